@@ -98,6 +98,27 @@ QStringList ids(const QAbstractItemModel &m)
     return out;
 }
 
+// A record of the typed list: its key and a value that changes in place.
+struct Marca
+{
+    Q_GADGET
+    Q_PROPERTY(QString chave MEMBER chave)
+    Q_PROPERTY(QString valor MEMBER valor)
+
+public:
+    QString chave;
+    QString valor;
+    bool operator==(const Marca &) const = default;
+};
+
+QList<Marca> marcas(const QStringList &ids)
+{
+    QList<Marca> out;
+    for (const QString &id : ids)
+        out.append({id.endsWith(u'*') ? id.chopped(1) : id, id.endsWith(u'*') ? QStringLiteral("novo") : QString()});
+    return out;
+}
+
 // One named role of every row, as text.
 QStringList papel(const QAbstractItemModel &m, const QByteArray &nome)
 {
@@ -202,6 +223,34 @@ private Q_SLOTS:
         QCOMPARE(papel(*arquivosDa(0), "docId").size(), 1);
         arquivos.buscar(QString());
         QCOMPARE(papel(*arquivos.pastasModelo(), "nome"), (QStringList{"Projetos Executivos", "Contratos & Legal", "Outros"}));
+    }
+
+    // A list applied by keys goes through the same successive results as the document list, its
+    // roles the record's properties, a changed record changing its row in place.
+    void recordListModelPorChave_data() { documentListModel_data(); }
+    void recordListModelPorChave()
+    {
+        QFETCH(Resultados, resultados);
+        QScopedPointer<RecordListModel> modelo(RecordListModel::of<Marca>(nullptr));
+        QAbstractItemModelTester tester(modelo.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy mudancas(modelo.get(), &QAbstractItemModel::dataChanged);
+        for (const QStringList &r : resultados) {
+            const QList<Marca> lista = marcas(r);
+            modelo->apply(lista, [](const Marca &m) { return m.chave; });
+            QStringList chaves;
+            QStringList valores;
+            for (const Marca &m : lista) {
+                chaves << m.chave;
+                valores << m.valor;
+            }
+            QCOMPARE(papel(*modelo, "chave"), chaves);
+            QCOMPARE(papel(*modelo, "valor"), valores);
+        }
+        // Only the rows marked changed were told as changed.
+        qsizetype marcadas = 0;
+        for (qsizetype i = 1; i < resultados.size(); ++i)
+            marcadas += std::count_if(resultados.at(i).cbegin(), resultados.at(i).cend(), [](const QString &id) { return id.endsWith(u'*'); });
+        QCOMPARE(mudancas.size(), marcadas);
     }
 
     // The open dialogs: three opened, a held one marked closing in place while an unheld one
@@ -673,16 +722,16 @@ private Q_SLOTS:
         tela.setApp(f.app.get());
         tela.setPageId(f.app->navigator()->push(moduleUrl(u"screens/area_cliente/SelecaoObraClienteTela.qml")));
         tela.setObraId(QStringLiteral("o1"));
-        QTRY_COMPARE(ids(*tela.cartoes()), (QStringList{"b", "a"}));
+        QTRY_COMPARE(papel(*tela.cartoes(), "lancamentoId"), (QStringList{"b", "a"}));
         await(entradas.doc(QStringLiteral("c")).set(lanc("Cimento", 2)));
-        QTRY_COMPARE(ids(*tela.cartoes()), (QStringList{"c", "b", "a"}));
+        QTRY_COMPARE(papel(*tela.cartoes(), "lancamentoId"), (QStringList{"c", "b", "a"}));
         await(entradas.doc(QStringLiteral("a")).update({{"descricao", "Aço"}}));
-        QTRY_COMPARE(tela.cartoes()->get(2).value(QStringLiteral("dados")).toMap().value(QStringLiteral("descricao")).toString(),
+        QTRY_COMPARE(tela.cartoes()->record<CartaoLancamentoCliente>(2).descricao,
                      QStringLiteral("Aço"));
         tela.setBusca(QStringLiteral("i"));
-        QCOMPARE(ids(*tela.cartoes()), (QStringList{"c", "b"}));
+        QCOMPARE(papel(*tela.cartoes(), "lancamentoId"), (QStringList{"c", "b"}));
         await(entradas.doc(QStringLiteral("c")).remove());
-        QTRY_COMPARE(ids(*tela.cartoes()), QStringList{"b"});
+        QTRY_COMPARE(papel(*tela.cartoes(), "lancamentoId"), QStringList{"b"});
     }
 
     // The new report's lists: the active team followed live by name, the role filter, and the

@@ -1,6 +1,7 @@
 #include "models/RecordListModel.h"
 
 #include <QMetaProperty>
+#include <QSet>
 
 namespace vindral {
 
@@ -36,6 +37,7 @@ QHash<int, QByteArray> RecordListModel::roleNames() const
 
 void RecordListModel::setRows(QList<QVariant> linhas)
 {
+    m_keys.clear();
     if (linhas.size() == m_rows.size()) {
         m_rows = std::move(linhas);
         if (!m_rows.isEmpty())
@@ -46,6 +48,62 @@ void RecordListModel::setRows(QList<QVariant> linhas)
     m_rows = std::move(linhas);
     endResetModel();
     Q_EMIT countChanged();
+}
+
+void RecordListModel::replaceAt(qsizetype row, const QVariant &registro)
+{
+    if (m_rows.at(row) == registro)
+        return;
+    m_rows[row] = registro;
+    Q_EMIT dataChanged(index(int(row)), index(int(row)));
+}
+
+void RecordListModel::applyRows(const QStringList &chaves, const QList<QVariant> &linhas)
+{
+    const int antes = count();
+    // Rows given without keys are not matched: the new list replaces them at once.
+    if (m_keys.size() != m_rows.size()) {
+        beginResetModel();
+        m_rows = linhas;
+        m_keys = chaves;
+        endResetModel();
+        if (count() != antes)
+            Q_EMIT countChanged();
+        return;
+    }
+    // Rows whose record is gone go first (from the end, so that the rows before keep their place).
+    const QSet<QString> ficam(chaves.cbegin(), chaves.cend());
+    for (qsizetype i = m_rows.size() - 1; i >= 0; --i) {
+        if (ficam.contains(m_keys.at(i)))
+            continue;
+        beginRemoveRows({}, int(i), int(i));
+        m_rows.removeAt(i);
+        m_keys.removeAt(i);
+        endRemoveRows();
+    }
+    // Then each place is filled in order: kept, moved up from further down, or inserted.
+    for (qsizetype i = 0; i < linhas.size(); ++i) {
+        const QString &chave = chaves.at(i);
+        if (i < m_rows.size() && m_keys.at(i) == chave) {
+            replaceAt(i, linhas.at(i));
+            continue;
+        }
+        const qsizetype de = m_keys.indexOf(chave, i + 1);
+        if (de >= 0) {
+            beginMoveRows({}, int(de), int(de), {}, int(i));
+            m_rows.move(de, i);
+            m_keys.move(de, i);
+            endMoveRows();
+            replaceAt(i, linhas.at(i));
+        } else {
+            beginInsertRows({}, int(i), int(i));
+            m_rows.insert(i, linhas.at(i));
+            m_keys.insert(i, chave);
+            endInsertRows();
+        }
+    }
+    if (count() != antes)
+        Q_EMIT countChanged();
 }
 
 } // namespace vindral

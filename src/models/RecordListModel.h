@@ -1,11 +1,17 @@
 #pragma once
 // RecordListModel: a list of records of one Q_GADGET type for a QML view, one role per property
 // of the gadget (named as the property), so that a delegate takes each field as a required
-// property of its own type. A new list replaces the rows: the same number of rows changes them in
-// place (the delegates stay), another number resets the model.
+// property of its own type. Two ways to give it a new list:
+//   - setRecords: replaces the rows; the same number of rows changes them in place (the delegates
+//     stay), another number resets the model;
+//   - apply, with what tells the records apart: the smallest change to the rows, as
+//     DocumentListModel does (a record that did not change keeps its row untouched, a changed one
+//     gets one dataChanged, and only records that came, went or moved insert, remove or move
+//     rows). The record type then needs `operator==` (defaulted is enough).
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QStringList>
 #include <QVariant>
 
 namespace vindral {
@@ -42,6 +48,24 @@ public:
         setRows(std::move(linhas));
     }
 
+    // Makes the rows equal to `registros`, each told apart by `chaveDe(registro)` (unique in a
+    // list), with the fewest row changes.
+    template <class R, class ChaveDe>
+    void apply(const QList<R> &registros, ChaveDe chaveDe)
+    {
+        Q_ASSERT(QMetaType::fromType<R>() == m_metaTipo);
+        QList<QVariant> linhas;
+        QStringList chaves;
+        linhas.reserve(registros.size());
+        chaves.reserve(registros.size());
+        for (const R &r : registros) {
+            chaves.append(chaveDe(r));
+            linhas.append(QVariant::fromValue(r));
+        }
+        applyRows(chaves, linhas);
+    }
+
+    // The record of a row (a default record outside the list).
     template <class R>
     R record(int row) const
     {
@@ -53,10 +77,14 @@ Q_SIGNALS:
 
 private:
     void setRows(QList<QVariant> linhas);
+    void applyRows(const QStringList &chaves, const QList<QVariant> &linhas);
+    void replaceAt(qsizetype row, const QVariant &registro);
 
     const QMetaObject &m_tipo;
     QMetaType m_metaTipo;
     QList<QVariant> m_rows;
+    // The key of each row while the rows were given by apply(); empty after setRecords().
+    QStringList m_keys;
 };
 
 } // namespace vindral

@@ -13,7 +13,7 @@
 #include "shell/Navigator.h"
 #include "support/Scene.h"
 #include "utils/CurrencyHelper.h"
-#include "widgets/DocumentListModel.h"
+#include "models/RecordListModel.h"
 
 #include <QFile>
 #include <QQuickStyle>
@@ -44,11 +44,11 @@ QList<Lancamento> lidos(const QList<QVariantMap> &entradas)
     return out;
 }
 
-QStringList descricoesDe(const DocumentListModel *cartoes)
+QStringList descricoesDe(const RecordListModel *cartoes)
 {
     QStringList out;
-    for (const DocumentListModel::Row &c : cartoes->documents())
-        out.append(c.dados["descricao"].toString());
+    for (int i = 0; i < cartoes->count(); ++i)
+        out.append(cartoes->record<CartaoLancamentoCliente>(i).descricao);
     return out;
 }
 
@@ -183,12 +183,12 @@ private Q_SLOTS:
         ClienteFinanceiroState s;
         s.processarObra(Obra::fromDocument("o1", {{"progresso", 0.8}, {"valor_contrato", 1000.0}, {"area_total", 0.0}, {"area", 120.0}}));
         s.processarLancamentos(lidos({lanc("receita", 300), lanc("entrada", 200), lanc("despesa", 120, {}, "A"), lanc("despesa", 60)}));
-        const QVariantMap f = s.figuras();
-        QCOMPARE(f["fisico"].toDouble(), 80.0);
-        QCOMPARE(f["fisicoTexto"].toString(), QStringLiteral("80.0%"));
-        QCOMPARE(f["totalPago"].toString(), CurrencyHelper::formatarComLocale(QStringLiteral("pt_BR"), 500));
-        QCOMPARE(f["areaTexto"].toString(), pt().clientFinKpiAreaValid("120.0"));
-        QCOMPARE(f["eficiencia"].toString(), QStringLiteral("seguranca")); // 12 % against 80 %
+        const FigurasFinanceiroCliente f = s.figuras();
+        QCOMPARE(f.fisico, 80.0);
+        QCOMPARE(f.fisicoTexto, QStringLiteral("80.0%"));
+        QCOMPARE(f.totalPago, CurrencyHelper::formatarComLocale(QStringLiteral("pt_BR"), 500));
+        QCOMPARE(f.areaTexto, pt().clientFinKpiAreaValid("120.0"));
+        QCOMPARE(f.eficiencia, QStringLiteral("seguranca")); // 12 % against 80 %
     }
 
     // Export: not allowed shows the notice; nothing left by the filters says so; otherwise the

@@ -17,7 +17,9 @@
 #include "screens/area_cliente/tabs/rdos/VisualizarRdoClienteState.h"
 #include "shell/Navigator.h"
 #include "support/Scene.h"
+#include "models/RecordListModel.h"
 
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -147,16 +149,16 @@ private Q_SLOTS:
     {
         QFETCH(QVariantMap, dados);
         const QDateTime agora(QDate(2026, 1, 15), QTime(8, 0));
-        const QVariantMap c = RdoClienteRegras::valoresCartao(dados, agora, QStringLiteral("pt"));
-        QTEST(c.value("clima").toString(), "clima");
-        QTEST(c.value("pessoas").toInt(), "pessoas");
-        QTEST(c.value("fotos").toInt(), "fotos");
-        QTEST(c.value("temObservacoes").toBool(), "obs");
+        const CartaoRdoCliente c = RdoClienteRegras::valoresCartao(dados, agora, QStringLiteral("pt"));
+        QTEST(c.clima, "clima");
+        QTEST(c.pessoas, "pessoas");
+        QTEST(c.fotos, "fotos");
+        QTEST(c.temObservacoes, "obs");
         // A readable date gives its day and weekday; anything else, now.
         const bool dataLegivel = dados.value("data").metaType().id() == QMetaType::QDateTime;
-        QCOMPARE(c.value("dia").toString(), dataLegivel ? QStringLiteral("10") : QStringLiteral("15"));
-        QCOMPARE(c.value("diaSemana").toString(), dataLegivel ? QStringLiteral("Sábado") : QStringLiteral("Quinta-feira"));
-        QCOMPARE(c.value("mes").toString(), QStringLiteral("JAN."));
+        QCOMPARE(c.dia, dataLegivel ? QStringLiteral("10") : QStringLiteral("15"));
+        QCOMPARE(c.diaSemana, dataLegivel ? QStringLiteral("Sábado") : QStringLiteral("Quinta-feira"));
+        QCOMPARE(c.mes, QStringLiteral("JAN."));
     }
 
     void faixaDeFotos_data()
@@ -206,13 +208,13 @@ private Q_SLOTS:
             {"equipe_presente", QVariantList{QVariantMap{{"cargo", "Pedreiro"}, {"presenca", 1.0}},
                                              QVariantMap{{"cargo", "Pedreiro"}, {"presenca", 0.5}}, QVariantMap{{"nome", "Zé"}}}},
             {"mao_obra", QVariantMap{{"Servente", 2}, {"Pedreiro", 1}, {"Ajudante", "x"}}}};
-        const QVariantList tiles = RdoClienteRegras::efetivo(dados);
+        const QList<EfetivoCargo> tiles = RdoClienteRegras::efetivo(dados);
         QStringList vistos;
-        for (const QVariant &t : tiles)
-            vistos << t.toMap().value("cargo").toString() + QLatin1Char('=') + t.toMap().value("quantidade").toString();
+        for (const EfetivoCargo &t : tiles)
+            vistos << t.cargo + QLatin1Char('=') + QString::number(t.quantidade);
         QCOMPARE(vistos, (QStringList{"Pedreiro=3", "Servente=2", "Colaborador=1"}));
-        const QVariantMap v = VisualizarRdoClienteState::montarVisao(dados, QDateTime::currentDateTime(), QStringLiteral("pt_BR"), pt());
-        QCOMPARE(v.value("totalEfetivo").toInt(), 6);
+        const VisaoRdoCliente v = VisualizarRdoClienteState::montarVisao(dados, QDateTime::currentDateTime(), QStringLiteral("pt_BR"), pt());
+        QCOMPARE(v.totalEfetivo, 6);
         QVERIFY(RdoClienteRegras::efetivo({}).isEmpty());
     }
 
@@ -248,14 +250,14 @@ private Q_SLOTS:
     {
         QFETCH(QVariantMap, dados);
         dados.insert("data", QDateTime(QDate(2026, 3, 7), QTime(9, 0)));
-        const QVariantMap v = VisualizarRdoClienteState::montarVisao(dados, QDateTime::currentDateTime(), QStringLiteral("pt_BR"), pt());
-        QTEST(v.value("temObservacoes").toBool(), "obs");
-        QTEST(v.value("temAssinatura").toBool(), "assinatura");
-        QTEST(v.value("assinaturaNome").toString(), "nome");
-        QCOMPARE(v.value("dia").toString(), QStringLiteral("07"));
-        QCOMPARE(v.value("mesAno").toString(), QStringLiteral("MARÇO 2026"));
-        QCOMPARE(v.value("diaSemana").toString(), QStringLiteral("SÁBADO"));
-        QCOMPARE(v.value("climaRotulo").toString(), QStringLiteral("ENSOLARADO"));
+        const VisaoRdoCliente v = VisualizarRdoClienteState::montarVisao(dados, QDateTime::currentDateTime(), QStringLiteral("pt_BR"), pt());
+        QTEST(v.temObservacoes, "obs");
+        QTEST(v.temAssinatura, "assinatura");
+        QTEST(v.assinaturaNome, "nome");
+        QCOMPARE(v.dia, QStringLiteral("07"));
+        QCOMPARE(v.mesAno, QStringLiteral("MARÇO 2026"));
+        QCOMPARE(v.diaSemana, QStringLiteral("SÁBADO"));
+        QCOMPARE(v.climaRotulo, QStringLiteral("ENSOLARADO"));
     }
 
     void pager_data()
@@ -310,6 +312,7 @@ private Q_SLOTS:
 
         ClienteController controller(QStringLiteral("o1"));
         ClienteRdosTabState s;
+        QAbstractItemModelTester paginas(s.relatorios(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         s.setApp(f.app.get());
         s.setController(&controller);
         QTRY_VERIFY(!s.carregamentoInicial());
@@ -318,18 +321,18 @@ private Q_SLOTS:
                 s.aoRolar(800, 1000); // within 200 pixels of the end
                 QTRY_VERIFY(!s.carregando());
             }
-            QCOMPARE(s.relatorios().size(), carregados.at(i));
+            QCOMPARE(s.relatorios()->count(), carregados.at(i));
             QCOMPARE(s.temMais(), i + 1 < carregados.size());
         }
         QVERIFY(s.erro().isEmpty());
         if (total > 0) {
-            QCOMPARE(s.relatorios().first().toMap().value("id").toString(), QStringLiteral("r00"));
+            QCOMPARE(s.relatorios()->record<RdoDoCliente>(0).rdoId, QStringLiteral("r00"));
             // Far from the end nothing is read; a refresh starts from the first page again.
             s.refresh();
             QTRY_VERIFY(!s.carregando());
-            QCOMPARE(s.relatorios().size(), std::min(total, 20));
+            QCOMPARE(s.relatorios()->count(), std::min(total, 20));
             s.aoRolar(100, 1000);
-            QCOMPARE(s.relatorios().size(), std::min(total, 20));
+            QCOMPARE(s.relatorios()->count(), std::min(total, 20));
         }
     }
 
@@ -352,13 +355,13 @@ private Q_SLOTS:
         s.setApp(f.app.get());
         s.setController(&controller);
         QTRY_VERIFY(!s.carregamentoInicial());
-        QVERIFY(s.relatorios().isEmpty());
+        QCOMPARE(s.relatorios()->count(), 0);
         QVERIFY2(s.erro().startsWith(QStringLiteral("Erro: ")), qPrintable(s.erro()));
         QCOMPARE(registro.contar(QStringLiteral("Erro ao carregar RDOs Cliente: ")), qsizetype(1));
 
         await(b.adminDb().doc(QStringLiteral("obras/o1")).set(obraCompartilhada(dono.uid)));
         s.refresh();
-        QTRY_COMPARE(s.relatorios().size(), 3);
+        QTRY_COMPARE(s.relatorios()->count(), 3);
         QVERIFY(s.erro().isEmpty());
     }
 
@@ -408,7 +411,7 @@ private Q_SLOTS:
         // Read while the feed is shown.
         ClienteRdosTabState *estado = nullptr;
         QTRY_VERIFY((estado = estadoDaAba(c.window()->contentItem())));
-        QTRY_COMPARE(estado->relatorios().size(), 1);
+        QTRY_COMPARE(estado->relatorios()->count(), 1);
         QVERIFY(c.click(QStringLiteral("navRdos")));
         QQuickItem *card = c.waitFor(QStringLiteral("rdoCliente_r1"));
         QTRY_VERIFY(c.isShown(card));

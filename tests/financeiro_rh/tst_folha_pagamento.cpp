@@ -19,7 +19,7 @@
 #include "shell/Navigator.h"
 #include "support/Scene.h"
 #include "utils/CurrencyHelper.h"
-#include "widgets/DocumentListModel.h"
+#include "models/RecordListModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QQuickItem>
@@ -234,8 +234,7 @@ private Q_SLOTS:
         QCOMPARE(l.lancarBonus, marcado);
         QCOMPARE(l.motivoBonus, recusado ? QStringLiteral("Antes") : QStringLiteral("Meta batida"));
         QCOMPARE(c->totalGeral(), 550.0 + bonus);
-        const QVariantMap dados = c->folhasParaTela()->get(i).value("dados").toMap();
-        QCOMPARE(dados.value("bonusTexto").toString(),
+        QCOMPARE(c->folhasParaTela()->record<CartaoFolha>(i).bonusTexto,
                  bonus > 0 ? pt().payrollCardBonusLabel(CurrencyHelper::formatar("pt_BR", bonus)) : pt().payrollCardAddBonus());
         c->removerBonus(i);
         QCOMPARE(c->folhas().at(i).bonus, 0.0);

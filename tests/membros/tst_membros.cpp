@@ -15,6 +15,7 @@
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"
 #include "support/Scene.h"
+#include "models/RecordListModel.h"
 
 #include <QQuickStyle>
 #include <QTest>
@@ -135,7 +136,7 @@ private Q_SLOTS:
         QFETCH(QVariantMap, entrada);
         QFETCH(double, progresso);
         QFETCH(int, decisao);
-        QCOMPARE(int(MembrosViewState::decisao(entrada, progresso)), decisao);
+        QCOMPARE(int(MembrosViewState::decisao(MembroObra::fromDocument(entrada), progresso)), decisao);
     }
 
     void diasDeCarencia_data()
@@ -224,7 +225,7 @@ private Q_SLOTS:
         QCOMPARE(e.size(), 4);
         QCOMPARE(s.acessos(kBia), qsizetype(1));
         QCOMPARE(s.emails(), qsizetype(1));
-        QTRY_COMPARE(m->membrosQml().size(), qsizetype(1));
+        QTRY_COMPARE(m->membros()->count(), 1);
         QVERIFY(m->email().isEmpty());
         s.f.app->dialogs()->closeAll();
 
@@ -235,7 +236,7 @@ private Q_SLOTS:
         QCOMPARE(e.value(M::status).toString(), QStringLiteral("Pendente"));
 
         m->setEmail(QStringLiteral("bia@obra.com"));
-        QTRY_COMPARE(m->membrosQml().size(), qsizetype(2));
+        QTRY_COMPARE(m->membros()->count(), 2);
         QVERIFY(!emTempoVirtual(s.f.clock, m->adicionarMembro()));
         QCOMPARE(m->erroEmail(), QStringLiteral("Este e-mail já foi convidado para esta obra."));
         QCOMPARE(Obra::membros(s.obra()).size(), qsizetype(2));
@@ -249,7 +250,7 @@ private Q_SLOTS:
         await(s.b->adminDb().doc(Obra::caminhoSub(s.obraId, "membros") + "/" + s.biaUid).set({{"email", kBia}, {"uid", s.biaUid}}));
         auto m = s.estado();
         QTRY_VERIFY(!m->carregando());
-        emTempoVirtual(s.f.clock, m->ativarGracePeriod(bia));
+        emTempoVirtual(s.f.clock, m->ativarGracePeriod(MembroObra::fromDocument(bia)));
         const QVariantMap obra = s.obra();
         QCOMPARE(Obra::membros(obra).size(), qsizetype(1));
         const QVariantMap e = Obra::membros(obra).first().toMap();
@@ -259,7 +260,7 @@ private Q_SLOTS:
         QCOMPARE(s.acessos(kBia), qsizetype(1));
         QCOMPARE(s.emails(), qsizetype(1));
         QCOMPARE(s.f.app->messages()->current().kind, MessageBarService::Orange);
-        QTRY_COMPARE(m->membrosQml().first().toMap().value("dias").toString(), QStringLiteral("15 DIAS"));
+        QTRY_COMPARE(m->membros()->record<MembroDaLista>(0).dias, QStringLiteral("15 DIAS"));
     }
 
     // A second press while the grace question is open starts nothing: one question, one grace
@@ -333,7 +334,7 @@ private Q_SLOTS:
         QCOMPARE(s.acessos(kBia), qsizetype(0));
         QCOMPARE(s.emails(), qsizetype(1));
         QCOMPARE(registro.contar(QStringLiteral("🗑️ [Membros] Cliente expirado removido automaticamente: bia@obra.com")), qsizetype(1));
-        QCOMPARE(m->membrosQml().first().toMap().value("dias").toString(), QStringLiteral("ÚLTIMO DIA"));
+        QCOMPARE(m->membros()->record<MembroDaLista>(0).dias, QStringLiteral("ÚLTIMO DIA"));
         // A day later the next entry goes too.
         s.f.clock.advance(2 * 3600 * 1000);
         m->setObraId(QString());

@@ -8,6 +8,7 @@
 #include "l10n/AppLocalizations.h"
 #include "shell/AppServices.h"
 #include "shell/Navigator.h"
+#include "models/RecordListModel.h"
 
 #include <algorithm>
 
@@ -15,6 +16,7 @@ namespace vindral {
 
 SelecaoObraClienteState::SelecaoObraClienteState(QObject *parent)
     : ScreenState(parent)
+    , m_obras(RecordListModel::of<ObraDoCliente>(this))
 {
 }
 
@@ -31,23 +33,18 @@ void SelecaoObraClienteState::setCarregando(bool v)
     Q_EMIT carregandoChanged();
 }
 
-QVariantList SelecaoObraClienteState::obrasDoCliente(const QVariantList &lidas, const QString &uid,
-                                                     const QString &email, const QString &semNome)
+QList<ObraDoCliente> SelecaoObraClienteState::obrasDoCliente(const QList<Obra> &lidas, const QString &uid,
+                                                             const QString &email, const QString &semNome)
 {
-    QVariantList obras;
-    for (const QVariant &item : lidas) {
-        const QVariantMap m = item.toMap();
-        const QVariantMap dados = m.value(QStringLiteral("dados")).toMap();
-        if (projectroles::roleIn(dados, uid, email) != ProjectRole::Client)
+    QList<ObraDoCliente> obras;
+    for (const Obra &o : lidas) {
+        if (projectroles::roleIn(o.toDocument(), uid, email) != ProjectRole::Client)
             continue;
-        const QString nome = Obra::texto(dados, Obra::Chave::nome);
-        obras.append(QVariantMap{{QStringLiteral("id"), m.value(QStringLiteral("id"))},
-                                 {QStringLiteral("nome"), nome.isEmpty() ? semNome : nome}});
+        const QString nome = o.nome();
+        obras.append({o.id(), nome.isEmpty() ? semNome : nome});
     }
-    std::stable_sort(obras.begin(), obras.end(), [](const QVariant &a, const QVariant &b) {
-        return a.toMap().value(QStringLiteral("nome")).toString().localeAwareCompare(
-                   b.toMap().value(QStringLiteral("nome")).toString())
-               < 0;
+    std::stable_sort(obras.begin(), obras.end(), [](const ObraDoCliente &a, const ObraDoCliente &b) {
+        return a.nome.localeAwareCompare(b.nome) < 0;
     });
     return obras;
 }
@@ -65,10 +62,8 @@ QCoro::Task<> SelecaoObraClienteState::carregar()
         auto leitura = ObrasRepository(s->data).withMemberEmail(email);
         auto lida = step.shown(std::move(leitura));
         const QList<Obra> obras = co_await lida;
-        QVariantList lidas;
-        for (const Obra &o : obras)
-            lidas.append(QVariantMap{{QStringLiteral("id"), o.id()}, {QStringLiteral("dados"), o.toDocument()}});
-        m_obras = obrasDoCliente(lidas, user->uid, email, catalogue().clientProjectNoName());
+        m_obras->apply(obrasDoCliente(obras, user->uid, email, catalogue().clientProjectNoName()),
+                       [](const ObraDoCliente &o) { return o.obraId; });
         Q_EMIT obrasChanged();
     });
     co_await operacao;

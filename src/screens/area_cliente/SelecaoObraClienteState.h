@@ -4,28 +4,44 @@
 
 #include "widgets/ScreenState.h"
 
-#include <QVariantList>
+#include <QList>
 
 namespace vindral {
+
+class Obra;
+class RecordListModel;
+
+// A project of the choice: its id and the name shown.
+struct ObraDoCliente
+{
+    Q_GADGET
+    Q_PROPERTY(QString obraId MEMBER obraId)
+    Q_PROPERTY(QString nome MEMBER nome)
+
+public:
+    QString obraId;
+    QString nome;
+    bool operator==(const ObraDoCliente &) const = default;
+};
 
 class SelecaoObraClienteState : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT
-    // [{id, nome}], by name.
-    Q_PROPERTY(QVariantList obras READ obras NOTIFY obrasChanged)
+    // One ObraDoCliente a row, by name.
+    Q_PROPERTY(vindral::RecordListModel *obras READ obras CONSTANT)
     Q_PROPERTY(bool carregando READ carregando NOTIFY carregandoChanged)
 
 public:
     explicit SelecaoObraClienteState(QObject *parent = nullptr);
 
-    QVariantList obras() const { return m_obras; }
+    RecordListModel *obras() const { return m_obras; }
     bool carregando() const { return m_carregando; }
 
-    // The projects of a read ({id, dados} each) where this user is the client, as {id, nome};
-    // a project without a name gets `semNome`.
-    static QVariantList obrasDoCliente(const QVariantList &lidas, const QString &uid, const QString &email,
-                                       const QString &semNome);
+    // The projects of a read where this user is the client, by name; a project without a name
+    // gets `semNome`.
+    static QList<ObraDoCliente> obrasDoCliente(const QList<Obra> &lidas, const QString &uid, const QString &email,
+                                               const QString &semNome);
 
     Q_INVOKABLE void abrir(const QString &obraId, const QString &nome);
     static QUrl homeUrl();
@@ -41,7 +57,7 @@ private:
     QCoro::Task<> carregar();
     void setCarregando(bool v);
 
-    QVariantList m_obras;
+    RecordListModel *m_obras;
     bool m_carregando = false;
 };
 

@@ -45,7 +45,7 @@ BasePage {
             objectName: "clienteSemObras"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: !estado.carregando && estado.obras.length === 0
+            visible: !estado.carregando && estado.obras.count === 0
             icon: "apartment"
             title: L10n.t.clientEmptyProjectsTitle
             subtitle: L10n.t.clientEmptyProjectsDesc
@@ -55,18 +55,19 @@ BasePage {
             objectName: "clienteObras"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: estado.obras.length > 0
+            visible: estado.obras.count > 0
             spacing: AppTheme.space12
             clip: true
             model: estado.obras
             delegate: ItemDelegate {
                 id: obraItem
-                required property var modelData
+                required property string obraId
+                required property string nome
                 required property int index
                 objectName: "obraCliente_" + index
                 width: ListView.view.width
-                text: modelData.nome
-                Accessible.name: modelData.nome
+                text: nome
+                Accessible.name: nome
                 background: Rectangle { radius: AppTheme.radius16; color: page.colors.surface }
                 contentItem: RowLayout {
                     spacing: AppTheme.space12
@@ -74,12 +75,12 @@ BasePage {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: AppTheme.space2
-                        Label { text: obraItem.modelData.nome; font.pixelSize: AppTheme.fontSize16; font.bold: true; color: page.colors.text }
+                        Label { text: obraItem.nome; font.pixelSize: AppTheme.fontSize16; font.bold: true; color: page.colors.text }
                         Label { text: L10n.t.clientProjectTapToAccess; font.pixelSize: AppTheme.fontSize12; color: page.colors.hint }
                     }
                     AppIcon { name: "chevron_right"; size: 22; color: page.colors.hint }
                 }
-                onClicked: estado.abrir(modelData.id, modelData.nome)
+                onClicked: estado.abrir(obraId, nome)
             }
         }
     }

@@ -12,12 +12,11 @@
 #include "shell/MessageBarService.h"
 #include "shell/PdfShell.h"
 #include "utils/CurrencyHelper.h"
-#include "widgets/FieldListModel.h"
+#include "models/RecordListModel.h"
 #include "widgets/PeriodoEscolhido.h"
 
 #include <QJSValue>
 #include <QLoggingCategory>
-#include <QPointer>
 
 #include <cmath>
 
@@ -38,15 +37,7 @@ QString textoDias(double v)
 
 FolhaPagamentoController::FolhaPagamentoController(QObject *parent)
     : ScreenState(parent)
-    , m_modelo(new FieldListModel(
-          {QStringLiteral("nome"), QStringLiteral("cargo"), QStringLiteral("inicial"),
-           QStringLiteral("liquidoTexto"), QStringLiteral("rotulo1"), QStringLiteral("rotulo2"),
-           QStringLiteral("valor1"), QStringLiteral("valor2"), QStringLiteral("faltasTexto"),
-           QStringLiteral("comFaltas"), QStringLiteral("adiantamentos"),
-           QStringLiteral("adiantamentosTexto"), QStringLiteral("descontarVale"), QStringLiteral("bonus"),
-           QStringLiteral("bonusTexto"), QStringLiteral("bonusCampo"), QStringLiteral("motivoBonus"),
-           QStringLiteral("lancarBonus")},
-          this))
+    , m_modelo(RecordListModel::of<CartaoFolha>(this))
 {
 }
 
@@ -148,15 +139,13 @@ QCoro::Task<> FolhaPagamentoController::executarAlterarDatas()
     const std::shared_ptr<const AppServices> s = services();
     if (!s || !s->dialogs)
         co_return;
-    const QVariantMap propriedades{
-        {QStringLiteral("dataMinima"), dataMinima()},
-        {QStringLiteral("dataMaxima"), dataMaxima()},
-        {QStringLiteral("inicio"), m_dataInicio},
-        {QStringLiteral("fim"), m_dataFim},
-        {QStringLiteral("localeName"), catalogue().localeName()},
-    };
-    auto operacao = guarded([this, s, propriedades](Guard step) -> QCoro::Task<> {
-        auto dialogo = step.shown(s->dialogs->open(moduleUrl(u"widgets/ModalSeletorPeriodo.qml"), propriedades));
+    auto operacao = guarded([this, s](Guard step) -> QCoro::Task<> {
+        auto dialogo = step.shown(s->dialogs->open(moduleUrl(u"widgets/ModalSeletorPeriodo.qml"),
+                                                   {{QStringLiteral("dataMinima"), dataMinima()},
+                                                    {QStringLiteral("dataMaxima"), dataMaxima()},
+                                                    {QStringLiteral("inicio"), m_dataInicio},
+                                                    {QStringLiteral("fim"), m_dataFim},
+                                                    {QStringLiteral("localeName"), catalogue().localeName()}}));
         if (const auto periodo = periodoEscolhido(co_await dialogo)) {
             auto carga = aplicarPeriodo(periodo->first, periodo->second);
             co_await carga;
@@ -245,48 +234,44 @@ void FolhaPagamentoController::atualizarModelo()
 {
     const AppLocalizations &t = catalogue();
     const QString locale = t.localeName();
-    QList<DocumentListModel::Row> linhas;
-    for (int i = 0; i < m_folhas.size(); ++i) {
-        const FolhaPagamentoModel &l = m_folhas.at(i);
-        QString rotulo1 = t.payrollCardDaysWorked();
-        QString rotulo2 = t.payrollCardDailyRate();
+    QList<CartaoFolha> cartoes;
+    for (const FolhaPagamentoModel &l : std::as_const(m_folhas)) {
+        CartaoFolha c;
+        c.rotulo1 = t.payrollCardDaysWorked();
+        c.rotulo2 = t.payrollCardDailyRate();
         if (l.tipo == QLatin1String("porHora")) {
-            rotulo1 = t.payrollLabelHours();
-            rotulo2 = QStringLiteral("Valor / Hora");
+            c.rotulo1 = t.payrollLabelHours();
+            c.rotulo2 = QStringLiteral("Valor / Hora");
         } else if (l.tipo == QLatin1String("mensal")) {
-            rotulo1 = t.payrollLabelMonth();
-            rotulo2 = QStringLiteral("Salário Base");
+            c.rotulo1 = t.payrollLabelMonth();
+            c.rotulo2 = QStringLiteral("Salário Base");
         } else if (l.tipo == QLatin1String("empreitada")) {
-            rotulo1 = t.payrollLabelTask();
-            rotulo2 = QStringLiteral("Valor Fixo");
+            c.rotulo1 = t.payrollLabelTask();
+            c.rotulo2 = QStringLiteral("Valor Fixo");
         }
         const QString nome = l.nome.trimmed();
-        linhas.append({QString::number(i),
-                       QVariantMap{
-                           {QStringLiteral("index"), i},
-                           {QStringLiteral("nome"), l.nome},
-                           {QStringLiteral("cargo"), l.cargo},
-                           {QStringLiteral("inicial"), nome.isEmpty() ? QStringLiteral("?") : nome.left(1).toUpper()},
-                           {QStringLiteral("tipo"), l.tipo},
-                           {QStringLiteral("liquidoTexto"), CurrencyHelper::formatar(locale, l.liquido())},
-                           {QStringLiteral("rotulo1"), rotulo1},
-                           {QStringLiteral("rotulo2"), rotulo2},
-                           {QStringLiteral("valor1"), textoDias(l.diasTrabalhados)},
-                           {QStringLiteral("valor2"), CurrencyHelper::formatar(locale, l.valorReferencia)},
-                           {QStringLiteral("faltasTexto"), textoDias(l.faltas)},
-                           {QStringLiteral("comFaltas"), l.faltas > 0},
-                           {QStringLiteral("adiantamentos"), l.adiantamentos},
-                           {QStringLiteral("adiantamentosTexto"), t.payrollCardDeductAdvances(CurrencyHelper::formatar(locale, l.adiantamentos))},
-                           {QStringLiteral("descontarVale"), l.descontarVale},
-                           {QStringLiteral("bonus"), l.bonus},
-                           {QStringLiteral("bonusTexto"), l.bonus > 0 ? t.payrollCardBonusLabel(CurrencyHelper::formatar(locale, l.bonus))
-                                                                       : t.payrollCardAddBonus()},
-                           {QStringLiteral("bonusCampo"), l.bonus > 0 ? CurrencyHelper::textoValor(locale, l.bonus) : QString()},
-                           {QStringLiteral("motivoBonus"), l.motivoBonus},
-                           {QStringLiteral("lancarBonus"), l.lancarBonus},
-                       }});
+        c.nome = l.nome;
+        c.cargo = l.cargo;
+        c.inicial = nome.isEmpty() ? QStringLiteral("?") : nome.left(1).toUpper();
+        c.tipo = l.tipo;
+        c.liquidoTexto = CurrencyHelper::formatar(locale, l.liquido());
+        c.valor1 = textoDias(l.diasTrabalhados);
+        c.valor2 = CurrencyHelper::formatar(locale, l.valorReferencia);
+        c.faltasTexto = textoDias(l.faltas);
+        c.comFaltas = l.faltas > 0;
+        c.adiantamentos = l.adiantamentos;
+        c.adiantamentosTexto = t.payrollCardDeductAdvances(CurrencyHelper::formatar(locale, l.adiantamentos));
+        c.descontarVale = l.descontarVale;
+        c.bonus = l.bonus;
+        c.bonusTexto = l.bonus > 0 ? t.payrollCardBonusLabel(CurrencyHelper::formatar(locale, l.bonus)) : t.payrollCardAddBonus();
+        c.bonusCampo = l.bonus > 0 ? CurrencyHelper::textoValor(locale, l.bonus) : QString();
+        c.motivoBonus = l.motivoBonus;
+        c.lancarBonus = l.lancarBonus;
+        cartoes.append(c);
     }
-    m_modelo->apply(linhas);
+    // A card is told apart by its place: the lines keep their order between computations.
+    int linha = 0;
+    m_modelo->apply(cartoes, [&linha](const CartaoFolha &) { return QString::number(linha++); });
     Q_EMIT changed();
 }
 
@@ -316,94 +301,56 @@ QCoro::Task<> FolhaPagamentoController::executarRecibos(bool economizarPapel, bo
     const std::shared_ptr<const AppServices> s = services();
     if (!s || m_processando)
         co_return;
-    QPointer<FolhaPagamentoController> self(this);
-    const AppLocalizations &t = catalogue();
     if (m_folhas.isEmpty()) {
         if (s->messages && stillShown())
-            s->messages->showWarning(t.rhPayrollErrNoData());
+            s->messages->showWarning(catalogue().rhPayrollErrNoData());
         co_return;
     }
-    auto fim = [self](bool processando) {
-        if (!self)
-            return;
-        self->m_processando = processando;
-        Q_EMIT self->changed();
-    };
-    fim(true);
-
-    if (m_lancarFinanceiroAutomatico && temItensParaLancar()) {
-        bool seguir = false;
-        try {
-            auto teste = servico().verificarLancamentosExistentes(m_obraId, m_dataInicio, m_dataFim,
-                                                                 CurrencyHelper::getSymbol(t.localeName()), t);
-            const QStringList duplicados = co_await teste;
-            if (!self)
-                co_return;
-            if (!stillShown()) {
-                fim(false);
+    auto operacao = guarded(&FolhaPagamentoController::setProcessando, [this, s, economizarPapel, mostrarCabecalho](Guard step) -> QCoro::Task<> {
+        if (m_lancarFinanceiroAutomatico && temItensParaLancar()) {
+            const AppLocalizations &t = catalogue();
+            QStringList duplicados;
+            try {
+                auto teste = step(servico().verificarLancamentosExistentes(m_obraId, m_dataInicio, m_dataFim,
+                                                                          CurrencyHelper::getSymbol(t.localeName()), t));
+                duplicados = co_await teste;
+            } catch (const std::exception &e) {
+                // The test's own text ("Erro na verificação: ...").
+                if (stillShown() && s->messages)
+                    s->messages->show(MessageBarService::Error, errorMessage(e), 5000);
                 co_return;
             }
-            if (duplicados.isEmpty()) {
-                seguir = true;
-            } else {
-                fim(false);
-                auto pergunta = confirmarDuplicidade(duplicados);
-                seguir = co_await pergunta;
-                if (!self)
-                    co_return;
-                if (!stillShown()) {
-                    fim(false);
-                    co_return;
-                }
-                if (seguir)
-                    fim(true);
-            }
-        } catch (const std::exception &e) {
-            if (!self)
+            if (!stillShown())
                 co_return;
-            // The test's own text ("Erro na verificação: ...").
-            if (stillShown() && s->messages)
-                s->messages->show(MessageBarService::Error, errorMessage(e), 5000);
-            fim(false);
-            co_return;
-        }
-        if (!seguir) {
-            fim(false);
-            co_return;
-        }
-        try {
-            auto lancamentos = processarLancamentosFinanceiros();
+            if (!duplicados.isEmpty()) {
+                // The question is the user's to answer: the screen is not busy meanwhile.
+                setProcessando(false);
+                auto pergunta = step(confirmarDuplicidade(duplicados));
+                const bool seguir = co_await pergunta;
+                if (!seguir || !stillShown())
+                    co_return;
+                setProcessando(true);
+            }
+            auto lancamentos = processarLancamentosFinanceiros(step);
             co_await lancamentos;
-        } catch (const std::exception &e) {
-            if (!self)
-                co_return;
-            if (stillShown() && s->messages)
-                s->messages->showError(t.commonErrorMessage(errorMessage(e)));
-            fim(false);
-            co_return;
         }
-        if (!self)
-            co_return;
-    }
-
-    if (stillShown()) {
-        try {
-            auto recibos = RhPdfService::gerarRecibos(pdfHost(*app()), economizarPapel, m_dataFim, m_dataInicio, m_folhas,
-                                                      mostrarCabecalho);
+        if (stillShown()) {
+            auto recibos = step(RhPdfService::gerarRecibos(pdfHost(*app()), economizarPapel, m_dataFim, m_dataInicio, m_folhas,
+                                                           mostrarCabecalho));
             co_await recibos;
-        } catch (const std::exception &e) {
-            if (!self)
-                co_return;
-            if (stillShown() && s->messages)
-                s->messages->showError(t.commonErrorMessage(errorMessage(e)));
         }
-    }
-    fim(false);
+    });
+    co_await operacao;
 }
 
-QCoro::Task<> FolhaPagamentoController::processarLancamentosFinanceiros()
+void FolhaPagamentoController::setProcessando(bool processando)
 {
-    QPointer<FolhaPagamentoController> self(this);
+    m_processando = processando;
+    Q_EMIT changed();
+}
+
+QCoro::Task<> FolhaPagamentoController::processarLancamentosFinanceiros(Guard step)
+{
     const std::shared_ptr<const AppServices> s = services();
     const AppLocalizations &t = catalogue();
     const FolhaPagamentoService servicoFolha = servico();
@@ -411,23 +358,21 @@ QCoro::Task<> FolhaPagamentoController::processarLancamentosFinanceiros()
     const QDateTime inicio = m_dataInicio;
     const QDateTime fimPeriodo = m_dataFim;
     int lancados = 0;
-    for (int i = 0; self && i < m_folhas.size(); ++i) {
+    for (int i = 0; i < m_folhas.size(); ++i) {
         const FolhaPagamentoModel l = m_folhas.at(i);
         if (!(l.bonus > 0 && l.lancarBonus))
             continue;
-        auto lancamento = servicoFolha.lancarDespesaAutomatica(obraId, l.colaboradorId,
-                                                               t.rhPayrollDescBonusAuto(l.motivoBonus, l.nome), l.bonus,
-                                                               s->data->clock().now(), inicio, fimPeriodo, t);
+        auto lancamento = step(servicoFolha.lancarDespesaAutomatica(obraId, l.colaboradorId,
+                                                                    t.rhPayrollDescBonusAuto(l.motivoBonus, l.nome), l.bonus,
+                                                                    s->data->clock().now(), inicio, fimPeriodo, t));
         co_await lancamento;
-        if (!self)
-            co_return;
         ++lancados;
         if (i < m_folhas.size())
             m_folhas[i].lancarBonus = false;
         atualizarModelo();
     }
-    if (self && lancados > 0 && stillShown() && s->messages)
-        s->messages->showSuccess(t.rhPayrollSuccessAuto(lancados));
+    if (lancados > 0)
+        showSuccess(t.rhPayrollSuccessAuto(lancados));
 }
 
 } // namespace vindral

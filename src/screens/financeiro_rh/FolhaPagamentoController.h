@@ -14,18 +14,64 @@
 
 namespace vindral {
 
-class DocumentListModel;
+class RecordListModel;
 class FolhaPagamentoService;
+
+// One payroll card as the screen shows it: a line's figures as texts in the window's locale.
+struct CartaoFolha
+{
+    Q_GADGET
+    Q_PROPERTY(QString nome MEMBER nome)
+    Q_PROPERTY(QString cargo MEMBER cargo)
+    Q_PROPERTY(QString inicial MEMBER inicial)
+    Q_PROPERTY(QString tipo MEMBER tipo)
+    Q_PROPERTY(QString liquidoTexto MEMBER liquidoTexto)
+    Q_PROPERTY(QString rotulo1 MEMBER rotulo1)
+    Q_PROPERTY(QString rotulo2 MEMBER rotulo2)
+    Q_PROPERTY(QString valor1 MEMBER valor1)
+    Q_PROPERTY(QString valor2 MEMBER valor2)
+    Q_PROPERTY(QString faltasTexto MEMBER faltasTexto)
+    Q_PROPERTY(bool comFaltas MEMBER comFaltas)
+    Q_PROPERTY(double adiantamentos MEMBER adiantamentos)
+    Q_PROPERTY(QString adiantamentosTexto MEMBER adiantamentosTexto)
+    Q_PROPERTY(bool descontarVale MEMBER descontarVale)
+    Q_PROPERTY(double bonus MEMBER bonus)
+    Q_PROPERTY(QString bonusTexto MEMBER bonusTexto)
+    // The bonus dialog's pre-filled amount (empty without a bonus).
+    Q_PROPERTY(QString bonusCampo MEMBER bonusCampo)
+    Q_PROPERTY(QString motivoBonus MEMBER motivoBonus)
+    Q_PROPERTY(bool lancarBonus MEMBER lancarBonus)
+
+public:
+    QString nome;
+    QString cargo;
+    QString inicial;
+    QString tipo;
+    QString liquidoTexto;
+    QString rotulo1;
+    QString rotulo2;
+    QString valor1;
+    QString valor2;
+    QString faltasTexto;
+    bool comFaltas = false;
+    double adiantamentos = 0;
+    QString adiantamentosTexto;
+    bool descontarVale = false;
+    double bonus = 0;
+    QString bonusTexto;
+    QString bonusCampo;
+    QString motivoBonus;
+    bool lancarBonus = false;
+    bool operator==(const CartaoFolha &) const = default;
+};
 
 class FolhaPagamentoController : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString obraId READ obraId WRITE setObraId NOTIFY changed)
-    // The lines, each row's `dados`: nome, cargo, inicial, tipo, liquidoTexto, rotulo1, rotulo2,
-    // valor1, valor2, faltasTexto, comFaltas, adiantamentos, adiantamentosTexto, descontarVale,
-    // bonus, bonusTexto, bonusCampo (the dialog's pre-filled amount), motivoBonus, lancarBonus.
-    Q_PROPERTY(vindral::DocumentListModel *folhas READ folhasParaTela CONSTANT)
+    // The lines, one CartaoFolha a row, in the order of the lines.
+    Q_PROPERTY(vindral::RecordListModel *folhas READ folhasParaTela CONSTANT)
     Q_PROPERTY(QString periodoTexto READ periodoTexto NOTIFY changed)
     Q_PROPERTY(double totalGeral READ totalGeral NOTIFY changed)
     Q_PROPERTY(QString totalTexto READ totalTexto NOTIFY changed)
@@ -43,7 +89,7 @@ public:
 
     QString obraId() const { return m_obraId; }
     void setObraId(const QString &id);
-    DocumentListModel *folhasParaTela() const { return m_modelo; }
+    RecordListModel *folhasParaTela() const { return m_modelo; }
     const QList<FolhaPagamentoModel> &folhas() const { return m_folhas; }
     QDateTime dataInicio() const { return m_dataInicio; }
     QDateTime dataFim() const { return m_dataFim; }
@@ -93,7 +139,9 @@ protected:
 
 private:
     FolhaPagamentoService servico() const;
-    QCoro::Task<> processarLancamentosFinanceiros();
+    // Posts each marked bonus as an expense, unmarking it once posted.
+    QCoro::Task<> processarLancamentosFinanceiros(Guard step);
+    void setProcessando(bool processando);
     QCoro::Task<bool> confirmarDuplicidade(QStringList linhas);
     void recalcularTotalGeral();
     void atualizarModelo();
@@ -108,7 +156,7 @@ private:
     bool m_processando = false;
     bool m_lancarFinanceiroAutomatico = false;
     QString m_erroCarga;
-    DocumentListModel *m_modelo;
+    RecordListModel *m_modelo;
     // Each computation's number: an older one that ends late is dropped.
     int m_geracao = 0;
 };

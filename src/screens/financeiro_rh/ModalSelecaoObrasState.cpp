@@ -11,13 +11,12 @@
 #include "shell/DialogHost.h"
 #include "shell/MessageBarService.h"
 #include "shell/PdfShell.h"
-#include "widgets/FieldListModel.h"
+#include "models/RecordListModel.h"
 #include "widgets/PeriodoEscolhido.h"
 
 #include <QHash>
 #include <QJSValue>
 #include <QLoggingCategory>
-#include <QPointer>
 
 Q_LOGGING_CATEGORY(lcSelecaoObras, "vindral.financeiro_rh.fechamento")
 
@@ -25,7 +24,7 @@ namespace vindral {
 
 ModalSelecaoObrasState::ModalSelecaoObrasState(QObject *parent)
     : ScreenState(parent)
-    , m_modelo(new FieldListModel({QStringLiteral("nome"), QStringLiteral("selecionado")}, this))
+    , m_modelo(RecordListModel::of<ObraDoFechamento>(this))
 {
 }
 
@@ -76,13 +75,18 @@ QCoro::Task<> ModalSelecaoObrasState::carregarObras()
             return s->currentUser ? s->currentUser() : std::nullopt;
         });
         auto listagem = step(servico.listarObrasAtivas());
-        const QList<QVariantMap> obras = co_await listagem;
+        const auto ativas = co_await listagem;
         if (!aberta())
             co_return;
-        m_obras = obras;
+        m_obras.clear();
         m_selecao.clear();
-        for (const QVariantMap &o : obras)
-            m_selecao.append(o.value(QStringLiteral("id")).toString());
+        for (const auto &o : ativas) {
+            ObraDoFechamento obra;
+            obra.docId = o.value(QStringLiteral("id")).toString();
+            obra.nome = o.value(QStringLiteral("nome")).toString();
+            m_obras.append(obra);
+            m_selecao.append(obra.docId);
+        }
         m_carregando = false;
         atualizarModelo();
     });
@@ -93,7 +97,7 @@ void ModalSelecaoObrasState::alternarObra(const QString &id)
 {
     if (m_selecao.contains(id))
         m_selecao.removeAll(id);
-    else if (std::any_of(m_obras.cbegin(), m_obras.cend(), [&id](const QVariantMap &o) { return o.value(QStringLiteral("id")).toString() == id; }))
+    else if (std::any_of(m_obras.cbegin(), m_obras.cend(), [&id](const ObraDoFechamento &o) { return o.docId == id; }))
         m_selecao.append(id);
     atualizarModelo();
 }
@@ -103,22 +107,18 @@ void ModalSelecaoObrasState::alternarTodas()
     const bool todas = todasSelecionadas();
     m_selecao.clear();
     if (!todas) {
-        for (const QVariantMap &o : std::as_const(m_obras))
-            m_selecao.append(o.value(QStringLiteral("id")).toString());
+        for (const ObraDoFechamento &o : std::as_const(m_obras))
+            m_selecao.append(o.docId);
     }
     atualizarModelo();
 }
 
 void ModalSelecaoObrasState::atualizarModelo()
 {
-    QList<DocumentListModel::Row> linhas;
-    for (const QVariantMap &o : std::as_const(m_obras)) {
-        const QString id = o.value(QStringLiteral("id")).toString();
-        linhas.append({id, QVariantMap{{QStringLiteral("id"), id},
-                                       {QStringLiteral("nome"), o.value(QStringLiteral("nome")).toString()},
-                                       {QStringLiteral("selecionado"), m_selecao.contains(id)}}});
-    }
-    m_modelo->apply(linhas);
+    QList<ObraDoFechamento> linhas = m_obras;
+    for (ObraDoFechamento &o : linhas)
+        o.selecionado = m_selecao.contains(o.docId);
+    m_modelo->apply(linhas, [](const ObraDoFechamento &o) { return o.docId; });
     Q_EMIT changed();
 }
 
@@ -128,15 +128,13 @@ QCoro::Task<> ModalSelecaoObrasState::executarAlterarPeriodo()
     if (!s || !s->dialogs)
         co_return;
     const QDateTime agora = s->data ? s->data->clock().now() : QDateTime::currentDateTime();
-    const QVariantMap propriedades{
-        {QStringLiteral("dataMinima"), QDate(2023, 1, 1).startOfDay()},
-        {QStringLiteral("dataMaxima"), agora.addSecs(31536000)},
-        {QStringLiteral("inicio"), m_inicio},
-        {QStringLiteral("fim"), m_fim},
-        {QStringLiteral("localeName"), catalogue().localeName()},
-    };
-    auto operacao = guarded([this, s, propriedades](Guard step) -> QCoro::Task<> {
-        auto dialogo = step(s->dialogs->open(moduleUrl(u"widgets/ModalSeletorPeriodo.qml"), propriedades));
+    auto operacao = guarded([this, s, agora](Guard step) -> QCoro::Task<> {
+        auto dialogo = step(s->dialogs->open(moduleUrl(u"widgets/ModalSeletorPeriodo.qml"),
+                                             {{QStringLiteral("dataMinima"), QDate(2023, 1, 1).startOfDay()},
+                                              {QStringLiteral("dataMaxima"), agora.addSecs(31536000)},
+                                              {QStringLiteral("inicio"), m_inicio},
+                                              {QStringLiteral("fim"), m_fim},
+                                              {QStringLiteral("localeName"), catalogue().localeName()}}));
         QVariant resposta = co_await dialogo;
         if (!aberta())
             co_return;
@@ -158,38 +156,38 @@ QCoro::Task<> ModalSelecaoObrasState::gerarRelatorio()
     const std::shared_ptr<const AppServices> s = services();
     if (!s || !s->data || !podeGerar() || !m_inicio.isValid())
         co_return;
-    QPointer<ModalSelecaoObrasState> self(this);
-    m_gerando = true;
-    Q_EMIT changed();
-    const AppLocalizations &t = catalogue();
-    try {
-        const FolhaPagamentoService servico(s->data, [s]() -> std::optional<AuthUser> {
-            return s->currentUser ? s->currentUser() : std::nullopt;
-        });
-        auto calculo = servico.calcularFolhaUnificada(m_inicio, m_fim, m_selecao, &t);
-        const RhPdfService::FolhaPorObra folhas = co_await calculo;
-        if (!self || !aberta())
-            co_return;
-        QHash<QString, QString> nomes;
-        for (const QVariantMap &o : std::as_const(m_obras))
-            nomes.insert(o.value(QStringLiteral("id")).toString(), o.value(QStringLiteral("nome")).toString());
-        auto documento = RhPdfService::gerarRelatorioFechamentoGeral(pdfHost(*app()), folhas, m_fim, m_inicio, nomes);
-        co_await documento;
-        if (!self)
-            co_return;
-        if (aberta())
-            fechar();
-    } catch (const std::exception &e) {
-        qCWarning(lcSelecaoObras).noquote() << "Erro ao gerar relatório geral:" << errorMessage(e);
-        if (!self)
-            co_return;
-        if (aberta() && s->messages)
-            s->messages->showError(t.payrollModalErrGenerate());
-    }
-    if (self && aberta()) {
-        m_gerando = false;
-        Q_EMIT changed();
-    }
+    // The flag is cleared only while the sheet is open: a sheet closed by its success stays busy
+    // while it goes.
+    const BusyFlag gerando = [this](bool valor) {
+        if (valor || aberta()) {
+            m_gerando = valor;
+            Q_EMIT changed();
+        }
+    };
+    auto operacao = guarded(gerando, [this, s](Guard step) -> QCoro::Task<> {
+        const AppLocalizations &t = catalogue();
+        try {
+            const FolhaPagamentoService servico(s->data, [s]() -> std::optional<AuthUser> {
+                return s->currentUser ? s->currentUser() : std::nullopt;
+            });
+            auto calculo = step(servico.calcularFolhaUnificada(m_inicio, m_fim, m_selecao, &t));
+            const RhPdfService::FolhaPorObra folhas = co_await calculo;
+            if (!aberta())
+                co_return;
+            QHash<QString, QString> nomes;
+            for (const ObraDoFechamento &o : std::as_const(m_obras))
+                nomes.insert(o.docId, o.nome);
+            auto documento = step(RhPdfService::gerarRelatorioFechamentoGeral(pdfHost(*app()), folhas, m_fim, m_inicio, nomes));
+            co_await documento;
+            if (aberta())
+                fechar();
+        } catch (const std::exception &e) {
+            qCWarning(lcSelecaoObras).noquote() << "Erro ao gerar relatório geral:" << errorMessage(e);
+            if (aberta() && s->messages)
+                s->messages->showError(t.payrollModalErrGenerate());
+        }
+    });
+    co_await operacao;
 }
 
 } // namespace vindral

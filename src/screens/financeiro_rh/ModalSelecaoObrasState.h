@@ -10,11 +10,25 @@
 #include <QDateTime>
 #include <QList>
 #include <QStringList>
-#include <QVariantMap>
 
 namespace vindral {
 
-class DocumentListModel;
+class RecordListModel;
+
+// A project of the sheet's list, and whether it is chosen.
+struct ObraDoFechamento
+{
+    Q_GADGET
+    Q_PROPERTY(QString docId MEMBER docId)
+    Q_PROPERTY(QString nome MEMBER nome)
+    Q_PROPERTY(bool selecionado MEMBER selecionado)
+
+public:
+    QString docId;
+    QString nome;
+    bool selecionado = false;
+    bool operator==(const ObraDoFechamento &) const = default;
+};
 
 class ModalSelecaoObrasState : public vindral::ScreenState
 {
@@ -22,8 +36,8 @@ class ModalSelecaoObrasState : public vindral::ScreenState
     QML_ELEMENT
     // The dialog host's id of the sheet: closing it, and whether it is still open.
     Q_PROPERTY(int dialogId READ dialogId WRITE setDialogId NOTIFY changed)
-    // The projects, each row's `dados`: id, nome, selecionado.
-    Q_PROPERTY(vindral::DocumentListModel *obras READ obrasParaTela CONSTANT)
+    // The projects, one ObraDoFechamento a row.
+    Q_PROPERTY(vindral::RecordListModel *obras READ obrasParaTela CONSTANT)
     Q_PROPERTY(bool carregando READ carregando NOTIFY changed)
     Q_PROPERTY(bool gerando READ gerando NOTIFY changed)
     Q_PROPERTY(int quantidadeSelecionada READ quantidadeSelecionada NOTIFY changed)
@@ -38,7 +52,7 @@ public:
 
     int dialogId() const { return m_dialogId; }
     void setDialogId(int id);
-    DocumentListModel *obrasParaTela() const { return m_modelo; }
+    RecordListModel *obrasParaTela() const { return m_modelo; }
     bool carregando() const { return m_carregando; }
     bool gerando() const { return m_gerando; }
     int quantidadeSelecionada() const { return int(m_selecao.size()); }
@@ -72,13 +86,13 @@ private:
     void atualizarModelo();
 
     int m_dialogId = 0;
-    QList<QVariantMap> m_obras;
+    QList<ObraDoFechamento> m_obras;
     QStringList m_selecao;
     bool m_carregando = true;
     bool m_gerando = false;
     QDateTime m_inicio;
     QDateTime m_fim;
-    DocumentListModel *m_modelo;
+    RecordListModel *m_modelo;
 };
 
 } // namespace vindral

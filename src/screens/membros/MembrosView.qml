@@ -69,7 +69,7 @@ Item {
                 objectName: "membersEmpty"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 360
-                visible: membros.membros.length === 0
+                visible: membros.membros.count === 0
                 icon: "group_off"
                 title: L10n.t.hubMembersNoMembers
                 subtitle: L10n.t.hubMembersDesc
@@ -81,15 +81,21 @@ Item {
                 model: membros.membros
                 delegate: Rectangle {
                     id: linha
-                    required property var modelData
+                    required property string email
+                    required property string funcao
+                    required property string icone
+                    required property color cor
+                    required property bool carencia
+                    required property string dias
+                    required property bool whatsapp
                     required property int index
                     objectName: "member_" + index
                     Layout.fillWidth: true
                     implicitHeight: conteudo.implicitHeight + 24
                     radius: AppTheme.radius12
-                    color: modelData.carencia ? AppTheme.alpha(root.colors.orange, 0.05) : root.colors.surface
+                    color: carencia ? AppTheme.alpha(root.colors.orange, 0.05) : root.colors.surface
                     border.width: 1
-                    border.color: modelData.carencia ? AppTheme.alpha(root.colors.orange, 0.3) : root.colors.divider
+                    border.color: carencia ? AppTheme.alpha(root.colors.orange, 0.3) : root.colors.divider
 
                     RowLayout {
                         id: conteudo
@@ -102,15 +108,15 @@ Item {
                             implicitWidth: 40
                             implicitHeight: 40
                             radius: width / 2
-                            color: linha.modelData.cor
-                            AppIcon { anchors.centerIn: parent; name: linha.modelData.icone; size: 22; color: root.colors.white }
+                            color: linha.cor
+                            AppIcon { anchors.centerIn: parent; name: linha.icone; size: 22; color: root.colors.white }
                         }
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: AppTheme.space2
                             Text {
                                 Layout.fillWidth: true
-                                text: linha.modelData.email
+                                text: linha.email
                                 font.pixelSize: AppTheme.fontSize14
                                 font.bold: true
                                 color: root.colors.text
@@ -119,21 +125,21 @@ Item {
                             RowLayout {
                                 spacing: AppTheme.space8
                                 Text {
-                                    text: linha.modelData.funcao
+                                    text: linha.funcao
                                     font.pixelSize: AppTheme.fontSize12
                                     color: root.colors.grey
                                 }
                                 Rectangle {
                                     objectName: "memberGraceBadge_" + linha.index
-                                    visible: linha.modelData.carencia
+                                    visible: linha.carencia
                                     radius: AppTheme.radius6
                                     color: AppTheme.alpha(root.colors.orange, 0.15)
-                                    implicitWidth: dias.implicitWidth + 12
-                                    implicitHeight: dias.implicitHeight + 4
+                                    implicitWidth: textoDias.implicitWidth + 12
+                                    implicitHeight: textoDias.implicitHeight + 4
                                     Text {
-                                        id: dias
+                                        id: textoDias
                                         anchors.centerIn: parent
-                                        text: linha.modelData.dias
+                                        text: linha.dias
                                         font.pixelSize: AppTheme.fontSize10
                                         font.bold: true
                                         color: root.colors.orange
@@ -143,7 +149,7 @@ Item {
                         }
                         BotaoIcone {
                             objectName: "memberWhatsApp_" + linha.index
-                            visible: linha.modelData.whatsapp
+                            visible: linha.whatsapp
                             icone: "chat"
                             cor: root.colors.success
                             text: L10n.t.hubMembersTooltipWhatsApp
@@ -153,9 +159,9 @@ Item {
                             objectName: "memberRemove_" + linha.index
                             visible: membros.podeGerenciar
                             enabled: !membros.removendo
-                            icone: linha.modelData.carencia ? "block" : "delete"
+                            icone: linha.carencia ? "block" : "delete"
                             cor: root.vermelho
-                            text: linha.modelData.carencia ? L10n.t.hubMembersTooltipForceDelete : L10n.t.hubMembersTooltipRemove
+                            text: linha.carencia ? L10n.t.hubMembersTooltipForceDelete : L10n.t.hubMembersTooltipRemove
                             onClicked: membros.remover(linha.index)
                         }
                         BotaoIcone {

@@ -5,7 +5,6 @@
 #include "core/Clock.h"
 #include "core/ModuleFiles.h"
 #include "domain/DataContext.h"
-#include "domain/DocumentFields.h"
 #include "domain/obras/Obra.h"
 #include "domain/obras/ObrasRepository.h"
 #include "l10n/AppLocalizations.h"
@@ -15,6 +14,7 @@
 #include "shell/DialogHost.h"
 #include "shell/MessageBarService.h"
 #include "services/ErrorMessage.h"
+#include "models/RecordListModel.h"
 
 #include <QLoggingCategory>
 #include <QRegularExpression>
@@ -24,13 +24,6 @@ namespace vindral {
 Q_LOGGING_CATEGORY(lcMembros, "vindral.projects.members")
 
 namespace {
-
-using M = Obra::ChaveMembro;
-
-QString emailDe(const QVariantMap &entrada)
-{
-    return textoDe(entrada.value(M::email));
-}
 
 bool contemAlguma(const QString &texto, std::initializer_list<const char *> palavras)
 {
@@ -64,10 +57,14 @@ QUrl MembrosViewState::remocaoUrl()
 
 MembrosViewState::MembrosViewState(QObject *parent)
     : ScreenState(parent)
+    , m_membros(RecordListModel::of<MembroDaLista>(this))
+    , m_funcoes(RecordListModel::of<FuncaoConvite>(this))
 {
     // A change of language or theme starts the invitation again on the team label.
     connect(this, &ScreenState::catalogueChanged, this, [this] {
         m_funcao = catalogue().hubMembersInviteRoleTeam();
+        atualizarFuncoes();
+        atualizarLista();
         Q_EMIT conviteChanged();
         Q_EMIT listaChanged();
     });
@@ -101,6 +98,7 @@ void MembrosViewState::setDark(bool d)
         return;
     m_dark = d;
     m_funcao = catalogue().hubMembersInviteRoleTeam();
+    atualizarLista();
     Q_EMIT listaChanged();
     Q_EMIT conviteChanged();
 }
@@ -108,6 +106,7 @@ void MembrosViewState::setDark(bool d)
 void MembrosViewState::adoptApp()
 {
     m_funcao = catalogue().hubMembersInviteRoleTeam();
+    atualizarFuncoes();
     ouvir();
 }
 
@@ -132,7 +131,7 @@ void MembrosViewState::ouvir()
     // The live read ends with this object (its context): its callbacks never outlive it.
     m_listener = ObrasRepository(services()->data).listen(
         m_obraId, this, [this](const std::optional<Obra> &obra, ReadInfo) {
-            aplicar(obra ? std::optional<QVariantMap>(obra->toDocument()) : std::nullopt);
+            aplicar(obra);
         },
         [this](const BackendError &e) {
             qCWarning(lcMembros).noquote() << "members listener ended:" << e.message();
@@ -141,14 +140,12 @@ void MembrosViewState::ouvir()
         });
 }
 
-void MembrosViewState::aplicar(const std::optional<QVariantMap> &obra)
+void MembrosViewState::aplicar(const std::optional<Obra> &obra)
 {
-    const QVariantMap dados = obra.value_or(QVariantMap());
-    m_entradas.clear();
-    for (const QVariant &e : dados.value(Obra::Chave::membros).toList())
-        m_entradas << e;
-    m_emails = Obra::membrosEmails(dados);
+    m_entradas = obra ? obra->membros() : QList<MembroObra>();
+    m_emails = obra ? obra->membrosEmails() : QStringList();
     m_carregando = false;
+    atualizarLista();
     Q_EMIT listaChanged();
     // The purge runs over the entries of every snapshot with data, for whoever looks.
     if (obra)
@@ -202,14 +199,22 @@ QString MembrosViewState::descricaoFuncao() const
     return {};
 }
 
-QVariantList MembrosViewState::funcoesQml() const
+void MembrosViewState::atualizarFuncoes()
 {
-    QVariantList lista;
+    QList<FuncaoConvite> lista;
     for (const auto &[funcao, descricao] : funcoesDescricao(catalogue()))
-        lista << QVariantMap{{QStringLiteral("funcao"), funcao},
-                             {QStringLiteral("curto"), funcao.section(QLatin1Char(' '), 0, 0)},
-                             {QStringLiteral("descricao"), descricao}};
-    return lista;
+        lista.append({funcao, funcao.section(QLatin1Char(' '), 0, 0), descricao});
+    int posicao = 0;
+    m_funcoes->apply(lista, [&posicao](const FuncaoConvite &) { return QString::number(posicao++); });
+}
+
+int MembrosViewState::indiceFuncao() const
+{
+    const QList<QPair<QString, QString>> lista = funcoesDescricao(catalogue());
+    for (qsizetype i = 0; i < lista.size(); ++i)
+        if (lista.at(i).first == m_funcao)
+            return int(i);
+    return -1;
 }
 
 QString MembrosViewState::iconeFuncao(const QString &funcao)
@@ -237,13 +242,12 @@ bool MembrosViewState::funcaoDeCliente(const QString &funcao)
     return contemAlguma(funcao.toLower(), {"cliente", "proprietário", "dono", "client", "owner", "propietario"});
 }
 
-MembrosViewState::Remocao MembrosViewState::decisao(const QVariantMap &entrada, double progresso)
+MembrosViewState::Remocao MembrosViewState::decisao(const MembroObra &entrada, double progresso)
 {
-    const QVariant status = entrada.value(M::status);
-    const QString s = status.isValid() && !status.isNull() ? status.toString() : Obra::MembroAtivo;
-    if (s == Obra::MembroCarencia)
+    // An entry without a status reads as active.
+    if (entrada.status() == Obra::MembroCarencia)
         return Remocao::Forcada;
-    if (funcaoDeCliente(textoDe(entrada.value(M::funcao))) && progresso >= LimiarCarencia)
+    if (funcaoDeCliente(entrada.funcao()) && progresso >= LimiarCarencia)
         return Remocao::Carencia;
     return Remocao::Imediata;
 }
@@ -274,27 +278,26 @@ QString MembrosViewState::validarConvite(const QString &email) const
     return {};
 }
 
-QVariantList MembrosViewState::membrosQml() const
+void MembrosViewState::atualizarLista()
 {
     const AppLocalizations &l = catalogue();
     const QDateTime t = agora();
-    QVariantList lista;
-    for (const QVariant &item : m_entradas) {
-        const QVariantMap e = item.toMap();
-        const QString funcao = textoDe(e.value(M::funcao));
-        const QString status = textoDe(e.value(M::status));
-        const bool carencia = status == Obra::MembroCarencia;
-        lista << QVariantMap{
-            {QStringLiteral("email"), emailDe(e)},
-            {QStringLiteral("funcao"), funcao},
-            {QStringLiteral("icone"), iconeFuncao(funcao)},
-            {QStringLiteral("cor"), corFuncao(funcao, m_dark)},
-            {QStringLiteral("carencia"), carencia},
-            {QStringLiteral("dias"), carencia ? textoDias(carencia::diasRestantes(e, t), l) : QString()},
-            {QStringLiteral("whatsapp"), !carencia && status != QLatin1String("revoked")},
-        };
+    QList<MembroDaLista> lista;
+    for (const MembroObra &e : std::as_const(m_entradas)) {
+        MembroDaLista linha;
+        const QString status = e.status();
+        linha.email = e.email();
+        linha.funcao = e.funcao();
+        linha.icone = iconeFuncao(linha.funcao);
+        linha.cor = corFuncao(linha.funcao, m_dark);
+        linha.carencia = status == Obra::MembroCarencia;
+        linha.dias = linha.carencia ? textoDias(carencia::diasRestantes(e.toDocument(), t), l) : QString();
+        linha.whatsapp = !linha.carencia && status != QLatin1String("revoked");
+        lista.append(linha);
     }
-    return lista;
+    // A row is its entry's place in the list: the buttons name the entry by it.
+    int posicao = 0;
+    m_membros->apply(lista, [&posicao](const MembroDaLista &) { return QString::number(posicao++); });
 }
 
 void MembrosViewState::setRemovendo(bool v)
@@ -401,16 +404,16 @@ void MembrosViewState::avisarWhatsApp(int indice)
 {
     if (indice < 0 || indice >= m_entradas.size() || !app())
         return;
-    const QVariantMap e = m_entradas.at(indice).toMap();
-    ConviteService::enviarConviteWhatsApp(*app(), pageId(), catalogue(), emailDe(e), textoDe(e.value(M::funcao)), nomeObra());
+    const MembroObra &e = m_entradas.at(indice);
+    ConviteService::enviarConviteWhatsApp(*app(), pageId(), catalogue(), e.email(), e.funcao(), nomeObra());
 }
 
 QCoro::Task<> MembrosViewState::confirmarRemocao(int indice)
 {
     if (indice < 0 || indice >= m_entradas.size() || !podeGerenciar() || !services() || !services()->dialogs)
         co_return;
-    const QVariantMap entrada = m_entradas.at(indice).toMap();
-    const QString email = emailDe(entrada).trimmed().toLower();
+    const MembroObra entrada = m_entradas.at(indice);
+    const QString email = entrada.email().trimmed().toLower();
     if (email.isEmpty() || m_removendo)
         co_return;
     // A second press while the question is open or the writes wait would start the grace period
@@ -435,21 +438,20 @@ QCoro::Task<> MembrosViewState::confirmarRemocao(int indice)
     co_await operacao;
 }
 
-QCoro::Task<> MembrosViewState::ativarGracePeriod(QVariantMap entrada)
+QCoro::Task<> MembrosViewState::ativarGracePeriod(MembroObra entrada)
 {
     if (!app() || !hasData())
         co_return;
     auto operacao = guarded([this, entrada](Guard step) -> QCoro::Task<> {
         AppContext *a = app();
         const ObrasRepository obras(services()->data);
-        const MembroObra membro = MembroObra::fromDocument(entrada);
-        const MembroObra copia = membro.emCarencia(agora());
+        const MembroObra copia = entrada.emCarencia(agora());
         const QString obraId = m_obraId;
         // The entry and its copy in grace in one atomic write (never a moment without the
         // member), then the e-mail: both go on when the screen goes.
-        auto escrita = obras.startGrace(obraId, membro, copia);
+        auto escrita = obras.startGrace(obraId, entrada, copia);
         co_await escrita;
-        auto aviso = ConviteService::enviarAvisoCarenciaEmail(*a, emailDe(entrada), obraId);
+        auto aviso = ConviteService::enviarAvisoCarenciaEmail(*a, entrada.email(), obraId);
         co_await aviso;
         step.check();
         if (stillShown() && services()->messages)
@@ -458,14 +460,14 @@ QCoro::Task<> MembrosViewState::ativarGracePeriod(QVariantMap entrada)
     co_await operacao;
 }
 
-QCoro::Task<> MembrosViewState::removerAcesso(QVariantMap entrada, QString email)
+QCoro::Task<> MembrosViewState::removerAcesso(MembroObra entrada, QString email)
 {
     const ObrasRepository obras(services()->data);
-    auto remocao = obras.removeMember(m_obraId, MembroObra::fromDocument(entrada), email);
+    auto remocao = obras.removeMember(m_obraId, entrada, email);
     co_await remocao;
 }
 
-QCoro::Task<> MembrosViewState::executarRemocaoImediata(QVariantMap entrada, QString email)
+QCoro::Task<> MembrosViewState::executarRemocaoImediata(MembroObra entrada, QString email)
 {
     if (!app() || !hasData())
         co_return;
@@ -491,7 +493,7 @@ QCoro::Task<> MembrosViewState::executarRemocaoImediata(QVariantMap entrada, QSt
     co_await operacao;
 }
 
-QCoro::Task<> MembrosViewState::limparMembrosExpirados(QVariantList entradas)
+QCoro::Task<> MembrosViewState::limparMembrosExpirados(QList<MembroObra> entradas)
 {
     if (m_limpeza || !app() || !hasData())
         co_return;
@@ -500,13 +502,12 @@ QCoro::Task<> MembrosViewState::limparMembrosExpirados(QVariantList entradas)
         AppContext *a = app();
         const QString obraId = m_obraId;
         try {
-            for (const QVariant &item : entradas) {
+            for (const MembroObra &e : entradas) {
                 // A removal under way goes on when the screen goes; the next one does not start.
                 step.check();
-                const QVariantMap e = item.toMap();
-                if (!carencia::expirada(e, agora()))
+                if (!carencia::expirada(e.toDocument(), agora()))
                     continue;
-                const QString email = emailDe(e);
+                const QString email = e.email();
                 if (email.isEmpty())
                     continue;
                 auto remocao = removerAcesso(e, email);

@@ -12,11 +12,51 @@
 
 #include <QColor>
 #include <QUrl>
-#include <QVariantList>
 
 #include <optional>
 
 namespace vindral {
+
+class RecordListModel;
+
+// A member's row: the entry's address and function, the function's icon and colour, the grace
+// badge (carencia, dias: its text) and whether the chat button is offered.
+struct MembroDaLista
+{
+    Q_GADGET
+    Q_PROPERTY(QString email MEMBER email)
+    Q_PROPERTY(QString funcao MEMBER funcao)
+    Q_PROPERTY(QString icone MEMBER icone)
+    Q_PROPERTY(QColor cor MEMBER cor)
+    Q_PROPERTY(bool carencia MEMBER carencia)
+    Q_PROPERTY(QString dias MEMBER dias)
+    Q_PROPERTY(bool whatsapp MEMBER whatsapp)
+
+public:
+    QString email;
+    QString funcao;
+    QString icone;
+    QColor cor;
+    bool carencia = false;
+    QString dias;
+    bool whatsapp = false;
+    bool operator==(const MembroDaLista &) const = default;
+};
+
+// A function label offered by the invitation: the whole label, its first word, its description.
+struct FuncaoConvite
+{
+    Q_GADGET
+    Q_PROPERTY(QString funcao MEMBER funcao)
+    Q_PROPERTY(QString curto MEMBER curto)
+    Q_PROPERTY(QString descricao MEMBER descricao)
+
+public:
+    QString funcao;
+    QString curto;
+    QString descricao;
+    bool operator==(const FuncaoConvite &) const = default;
+};
 
 class MembrosViewState : public vindral::ScreenState
 {
@@ -27,9 +67,8 @@ class MembrosViewState : public vindral::ScreenState
     Q_PROPERTY(vindral::Obra obraData READ obraData WRITE setObraData NOTIFY obraChanged)
     Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY listaChanged)
     Q_PROPERTY(bool carregando READ carregando NOTIFY listaChanged)
-    // One map per entry, in array order: email, funcao, icone, cor, carencia (bool), dias (the
-    // badge's text), whatsapp (bool: the chat button is offered).
-    Q_PROPERTY(QVariantList membros READ membrosQml NOTIFY listaChanged)
+    // One MembroDaLista per entry, in array order.
+    Q_PROPERTY(vindral::RecordListModel *membros READ membros CONSTANT)
     Q_PROPERTY(bool podeGerenciar READ podeGerenciar NOTIFY obraChanged)
     // A member's removal (or grace period) is asked or under way: one at a time.
     Q_PROPERTY(bool removendo READ removendo NOTIFY removendoChanged)
@@ -37,8 +76,9 @@ class MembrosViewState : public vindral::ScreenState
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY conviteChanged)
     Q_PROPERTY(QString funcaoSelecionada READ funcaoSelecionada WRITE setFuncaoSelecionada NOTIFY conviteChanged)
     Q_PROPERTY(QString descricaoFuncao READ descricaoFuncao NOTIFY conviteChanged)
-    // Each {funcao (the whole label), curto (its first word), descricao}.
-    Q_PROPERTY(QVariantList funcoes READ funcoesQml NOTIFY conviteChanged)
+    // The labels offered, one FuncaoConvite each, and the row of the chosen one (-1: none).
+    Q_PROPERTY(vindral::RecordListModel *funcoes READ funcoes CONSTANT)
+    Q_PROPERTY(int indiceFuncao READ indiceFuncao NOTIFY conviteChanged)
     Q_PROPERTY(bool enviando READ enviando NOTIFY conviteChanged)
     Q_PROPERTY(QString erroEmail READ erroEmail NOTIFY conviteChanged)
 
@@ -63,15 +103,16 @@ public:
     bool dark() const { return m_dark; }
     void setDark(bool d);
     bool carregando() const { return m_carregando; }
-    const QVariantList &entradas() const { return m_entradas; }
-    QVariantList membrosQml() const;
+    const QList<MembroObra> &entradas() const { return m_entradas; }
+    RecordListModel *membros() const { return m_membros; }
     bool podeGerenciar() const;
     QString email() const { return m_email; }
     void setEmail(const QString &e);
     QString funcaoSelecionada() const { return m_funcao; }
     void setFuncaoSelecionada(const QString &f);
     QString descricaoFuncao() const;
-    QVariantList funcoesQml() const;
+    RecordListModel *funcoes() const { return m_funcoes; }
+    int indiceFuncao() const;
     bool enviando() const { return m_enviando; }
     bool removendo() const { return m_removendo; }
     QString erroEmail() const { return m_erroEmail; }
@@ -86,7 +127,7 @@ public:
     static QList<QPair<QString, QString>> funcoesDescricao(const AppLocalizations &l);
     // A function counts as a client's for the removal rule.
     static bool funcaoDeCliente(const QString &funcao);
-    static Remocao decisao(const QVariantMap &entrada, double progresso);
+    static Remocao decisao(const MembroObra &entrada, double progresso);
     // The badge of an entry in grace: "N DIAS", "1 DIA" or "ÚLTIMO DIA".
     static QString textoDias(int dias, const AppLocalizations &l);
     // A plausible address: one "@", a name before it and a dotted domain after it, no blanks.
@@ -106,9 +147,9 @@ public:
     QCoro::Task<> oferecerWhatsApp(QString email, QString funcao, QString nome);
     QCoro::Task<> confirmarRemocao(int indice);
     // The grace period of a client: the entry replaced by its copy in grace, in one write.
-    QCoro::Task<> ativarGracePeriod(QVariantMap entrada);
-    QCoro::Task<> executarRemocaoImediata(QVariantMap entrada, QString email);
-    QCoro::Task<> limparMembrosExpirados(QVariantList entradas);
+    QCoro::Task<> ativarGracePeriod(MembroObra entrada);
+    QCoro::Task<> executarRemocaoImediata(MembroObra entrada, QString email);
+    QCoro::Task<> limparMembrosExpirados(QList<MembroObra> entradas);
 
 Q_SIGNALS:
     void obraChanged();
@@ -121,11 +162,14 @@ protected:
 
 private:
     void ouvir();
-    void aplicar(const std::optional<QVariantMap> &obra);
+    void aplicar(const std::optional<Obra> &obra);
+    // The rows of the list and of the labels, in the current language and theme.
+    void atualizarLista();
+    void atualizarFuncoes();
     QString nomeObra() const;
     QDateTime agora() const;
     // Removes the entry and its address, then every access grant of that address.
-    QCoro::Task<> removerAcesso(QVariantMap entrada, QString email);
+    QCoro::Task<> removerAcesso(MembroObra entrada, QString email);
     void setEnviando(bool v);
     void setRemovendo(bool v);
 
@@ -133,7 +177,9 @@ private:
     Obra m_obraData;
     bool m_dark = false;
     bool m_carregando = true;
-    QVariantList m_entradas;
+    QList<MembroObra> m_entradas;
+    RecordListModel *m_membros;
+    RecordListModel *m_funcoes;
     QStringList m_emails;
     QString m_email;
     QString m_funcao;

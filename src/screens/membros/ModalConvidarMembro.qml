@@ -58,17 +58,11 @@ Rectangle {
             id: funcoes
             objectName: "inviteRole"
             Layout.fillWidth: true
-            model: dialogo.estado ? dialogo.estado.funcoes : []
+            model: dialogo.estado ? dialogo.estado.funcoes : null
             textRole: "curto"
             valueRole: "funcao"
             Accessible.name: currentText
-            currentIndex: {
-                const lista = dialogo.estado ? dialogo.estado.funcoes : []
-                for (let i = 0; i < lista.length; ++i)
-                    if (lista[i].funcao === (dialogo.estado ? dialogo.estado.funcaoSelecionada : ""))
-                        return i
-                return -1
-            }
+            currentIndex: dialogo.estado ? dialogo.estado.indiceFuncao : -1
             onActivated: i => { if (dialogo.estado) dialogo.estado.funcaoSelecionada = currentValue }
         }
         Text {

@@ -18,7 +18,7 @@
 #include "services/ErrorMessage.h"
 #include "theme/LocaleService.h"
 #include "utils/CurrencyHelper.h"
-#include "widgets/FieldListModel.h"
+#include "models/RecordListModel.h"
 
 #include <QLoggingCategory>
 #include <QSet>
@@ -49,9 +49,7 @@ QString moedaDoCliente(const QString &idioma, double valor)
 
 ClienteFinanceiroState::ClienteFinanceiroState(QObject *parent)
     : ScreenState(parent)
-    , m_cartoes(new FieldListModel({QStringLiteral("receita"), QStringLiteral("descricao"), QStringLiteral("dataTexto"),
-                                   QStringLiteral("etapa"), QStringLiteral("valor")},
-                                  this))
+    , m_cartoes(RecordListModel::of<CartaoLancamentoCliente>(this))
 {
     connect(this, &ScreenState::catalogueChanged, this, [this] {
         recalcular();
@@ -230,30 +228,29 @@ void ClienteFinanceiroState::recalcular()
     m_nomesEtapas = QStringList(nomes.begin(), nomes.end());
     std::sort(m_nomesEtapas.begin(), m_nomesEtapas.end());
     const double area = metricas.area;
-    m_figuras = {
-        {QStringLiteral("fisico"), fisico},
-        {QStringLiteral("fisicoTexto"), QString::number(fisico, 'f', 1) + QStringLiteral("%")},
-        {QStringLiteral("fracaoFisica"), std::clamp(fisico / 100.0, 0.0, 1.0)},
-        {QStringLiteral("contratoCabecalho"), moedaDoCliente(idioma, resumo.contrato)},
-        {QStringLiteral("contratoSimples"), moedaDoCliente(idioma, financeiro::contrato(obra))},
-        {QStringLiteral("financeiroPct"), resumo.financeiroPct},
-        {QStringLiteral("eficiencia"), financeiro::nomeEficiencia(resumo.eficiencia)},
-        {QStringLiteral("etapasTexto"), resumo.etapasTexto},
-        {QStringLiteral("totalPago"), moedaDoCliente(idioma, pago)},
-        {QStringLiteral("totalGeral"), moedaDoCliente(idioma, metricas.totalGeral)},
-        {QStringLiteral("totalAdm"), moedaDoCliente(idioma, metricas.totalAdm)},
-        {QStringLiteral("custoM2"), area > 0 ? moedaDoCliente(idioma, metricas.custoM2) : QStringLiteral("--")},
-        {QStringLiteral("areaTexto"), area > 0 ? t.clientFinKpiAreaValid(QString::number(area, 'f', 1))
-                                               : t.clientFinKpiAreaInvalid()},
-        {QStringLiteral("temArea"), area > 0},
-    };
+    FigurasFinanceiroCliente f;
+    f.fisico = fisico;
+    f.fisicoTexto = QString::number(fisico, 'f', 1) + QStringLiteral("%");
+    f.fracaoFisica = std::clamp(fisico / 100.0, 0.0, 1.0);
+    f.contratoCabecalho = moedaDoCliente(idioma, resumo.contrato);
+    f.contratoSimples = moedaDoCliente(idioma, financeiro::contrato(obra));
+    f.financeiroPct = resumo.financeiroPct;
+    f.eficiencia = financeiro::nomeEficiencia(resumo.eficiencia);
+    f.etapasTexto = resumo.etapasTexto;
+    f.totalPago = moedaDoCliente(idioma, pago);
+    f.totalGeral = moedaDoCliente(idioma, metricas.totalGeral);
+    f.totalAdm = moedaDoCliente(idioma, metricas.totalAdm);
+    f.custoM2 = area > 0 ? moedaDoCliente(idioma, metricas.custoM2) : QStringLiteral("--");
+    f.areaTexto = area > 0 ? t.clientFinKpiAreaValid(QString::number(area, 'f', 1)) : t.clientFinKpiAreaInvalid();
+    f.temArea = area > 0;
+    m_figuras = f;
 
     // The list: search, range and stage, in stream order.
     const QString busca = m_busca.toLower();
     const QDateTime de = m_inicio ? QDateTime(*m_inicio, QTime(0, 0)) : QDateTime();
     const QDateTime ate = m_fim ? QDateTime(*m_fim, QTime(23, 59, 59)) : QDateTime();
     m_filtradas.clear();
-    QList<DocumentListModel::Row> cartoes;
+    QList<CartaoLancamentoCliente> cartoes;
     for (const Lancamento &e : std::as_const(m_lancamentos)) {
         if (!busca.isEmpty() && !e.descricao.value_or(QString()).toLower().contains(busca))
             continue;
@@ -267,20 +264,17 @@ void ClienteFinanceiroState::recalcular()
         if (m_etapa && e.etapa() != *m_etapa)
             continue;
         m_filtradas.append(e);
-        cartoes.append({e.id,
-                        QVariantMap{
-                            {QStringLiteral("entrada"), e.toVariant()},
-                            {QStringLiteral("receita"), e.receitaExata()},
-                            {QStringLiteral("descricao"), e.descricao ? *e.descricao : t.financeListNoDesc()},
-                            {QStringLiteral("dataTexto"), e.data ? e.data->toLocalTime().toString(ingles(idioma)
-                                                                                                 ? QStringLiteral("MM/dd/yyyy")
-                                                                                                 : QStringLiteral("dd/MM/yyyy"))
-                                                            : QStringLiteral("-")},
-                            {QStringLiteral("etapa"), e.etapa()},
-                            {QStringLiteral("valor"), moedaDoCliente(idioma, e.quantia())},
-                        }});
+        CartaoLancamentoCliente c;
+        c.lancamentoId = e.id;
+        c.receita = e.receitaExata();
+        c.descricao = e.descricao ? *e.descricao : t.financeListNoDesc();
+        c.dataTexto = e.data ? e.data->toLocalTime().toString(ingles(idioma) ? QStringLiteral("MM/dd/yyyy") : QStringLiteral("dd/MM/yyyy"))
+                             : QStringLiteral("-");
+        c.etapa = e.etapa();
+        c.valor = moedaDoCliente(idioma, e.quantia());
+        cartoes.append(c);
     }
-    m_cartoes->apply(cartoes);
+    m_cartoes->apply(cartoes, [](const CartaoLancamentoCliente &c) { return c.lancamentoId; });
 }
 
 QCoro::Task<> ClienteFinanceiroState::executarExportacao(bool simples)

@@ -13,14 +13,76 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
 namespace vindral {
 
-class DocumentListModel;
+class RecordListModel;
+
+// The figures of the tab's header and of the simple view, as shown.
+struct FigurasFinanceiroCliente
+{
+    Q_GADGET
+    QML_VALUE_TYPE(figurasFinanceiroCliente)
+    // The physical progress in percent, as text, and as a fraction of the bar (0..1).
+    Q_PROPERTY(double fisico MEMBER fisico)
+    Q_PROPERTY(QString fisicoTexto MEMBER fisicoTexto)
+    Q_PROPERTY(double fracaoFisica MEMBER fracaoFisica)
+    Q_PROPERTY(QString contratoCabecalho MEMBER contratoCabecalho)
+    Q_PROPERTY(QString contratoSimples MEMBER contratoSimples)
+    Q_PROPERTY(double financeiroPct MEMBER financeiroPct)
+    // "adiantado", "equilibrado" or "seguranca".
+    Q_PROPERTY(QString eficiencia MEMBER eficiencia)
+    Q_PROPERTY(QString etapasTexto MEMBER etapasTexto)
+    // The incomes.
+    Q_PROPERTY(QString totalPago MEMBER totalPago)
+    Q_PROPERTY(QString totalGeral MEMBER totalGeral)
+    Q_PROPERTY(QString totalAdm MEMBER totalAdm)
+    Q_PROPERTY(QString custoM2 MEMBER custoM2)
+    Q_PROPERTY(QString areaTexto MEMBER areaTexto)
+    Q_PROPERTY(bool temArea MEMBER temArea)
+
+public:
+    double fisico = 0;
+    QString fisicoTexto;
+    double fracaoFisica = 0;
+    QString contratoCabecalho;
+    QString contratoSimples;
+    double financeiroPct = 0;
+    QString eficiencia;
+    QString etapasTexto;
+    QString totalPago;
+    QString totalGeral;
+    QString totalAdm;
+    QString custoM2;
+    QString areaTexto;
+    bool temArea = false;
+    bool operator==(const FigurasFinanceiroCliente &) const = default;
+};
+
+// A card of the list: one finance entry as shown.
+struct CartaoLancamentoCliente
+{
+    Q_GADGET
+    Q_PROPERTY(QString lancamentoId MEMBER lancamentoId)
+    Q_PROPERTY(bool receita MEMBER receita)
+    Q_PROPERTY(QString descricao MEMBER descricao)
+    Q_PROPERTY(QString dataTexto MEMBER dataTexto)
+    Q_PROPERTY(QString etapa MEMBER etapa)
+    Q_PROPERTY(QString valor MEMBER valor)
+
+public:
+    QString lancamentoId;
+    bool receita = false;
+    QString descricao;
+    QString dataTexto;
+    QString etapa;
+    QString valor;
+    bool operator==(const CartaoLancamentoCliente &) const = default;
+};
 
 class ClienteFinanceiroState : public vindral::ScreenState
 {
@@ -32,14 +94,11 @@ class ClienteFinanceiroState : public vindral::ScreenState
     Q_PROPERTY(bool detalhado READ detalhado NOTIFY dadosChanged)
     Q_PROPERTY(bool downloadPermitido READ downloadPermitido NOTIFY dadosChanged)
     Q_PROPERTY(bool eficienciaOferecida READ eficienciaOferecida NOTIFY dadosChanged)
-    // {fisico, contratoCabecalho, contratoSimples, metricas, financeiroPct, eficiencia,
-    //  etapasTexto, totalPago (incomes), totalGeral, totalAdm, custoM2, area, temArea}
-    Q_PROPERTY(QVariantMap figuras READ figuras NOTIFY dadosChanged)
+    Q_PROPERTY(vindral::FigurasFinanceiroCliente figuras READ figuras NOTIFY dadosChanged)
     // The stage names the entries carry, distinct and sorted.
     Q_PROPERTY(QStringList nomesEtapas READ nomesEtapas NOTIFY dadosChanged)
-    // The cards of the filtered entries, a row each (the entry's id; `dados`: {entrada, receita,
-    // descricao, data, etapa, valor}).
-    Q_PROPERTY(vindral::DocumentListModel *cartoes READ cartoes CONSTANT)
+    // The cards of the filtered entries, one CartaoLancamentoCliente a row.
+    Q_PROPERTY(vindral::RecordListModel *cartoes READ cartoes CONSTANT)
     Q_PROPERTY(QString busca READ busca WRITE setBusca NOTIFY dadosChanged)
     Q_PROPERTY(QString etapa READ etapa WRITE setEtapa NOTIFY dadosChanged)
     Q_PROPERTY(bool temPeriodo READ temPeriodo NOTIFY dadosChanged)
@@ -60,9 +119,9 @@ public:
     bool detalhado() const;
     bool downloadPermitido() const;
     bool eficienciaOferecida() const;
-    QVariantMap figuras() const { return m_figuras; }
+    FigurasFinanceiroCliente figuras() const { return m_figuras; }
     QStringList nomesEtapas() const { return m_nomesEtapas; }
-    DocumentListModel *cartoes() const { return m_cartoes; }
+    RecordListModel *cartoes() const { return m_cartoes; }
     QString busca() const { return m_busca; }
     void setBusca(const QString &b);
     QString etapa() const { return m_etapa.value_or(QString()); }
@@ -106,9 +165,9 @@ private:
     std::optional<Obra> m_obra;
     QList<Lancamento> m_lancamentos;
     QList<Lancamento> m_filtradas;
-    DocumentListModel *m_cartoes = nullptr;
+    RecordListModel *m_cartoes = nullptr;
     QStringList m_nomesEtapas;
-    QVariantMap m_figuras;
+    FigurasFinanceiroCliente m_figuras;
     QString m_busca;
     std::optional<QString> m_etapa;
     std::optional<QDate> m_inicio;

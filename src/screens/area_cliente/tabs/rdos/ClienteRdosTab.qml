@@ -40,7 +40,7 @@ Item {
         anchors.fill: parent
         anchors.leftMargin: AppTheme.space16
         anchors.rightMargin: AppTheme.space16
-        visible: !estado.carregamentoInicial && estado.relatorios.length > 0
+        visible: !estado.carregamentoInicial && estado.relatorios.count > 0
         topMargin: AppTheme.space20
         bottomMargin: AppTheme.space20
         spacing: AppTheme.space8
@@ -55,11 +55,11 @@ Item {
         }
 
         delegate: RdoClienteCard {
-            required property var modelData
+            required property string rdoId
+            required cartao
             required property int index
             width: ListView.view.width
-            objectName: "rdoCliente_" + modelData.id
-            cartao: modelData.cartao
+            objectName: "rdoCliente_" + rdoId
             exibirEfetivo: estado.exibirEfetivo
             onAcionado: estado.abrir(index)
         }
@@ -86,7 +86,7 @@ Item {
         id: vazio
         objectName: "clienteRdosVazio"
         anchors.fill: parent
-        visible: !estado.carregamentoInicial && estado.relatorios.length === 0
+        visible: !estado.carregamentoInicial && estado.relatorios.count === 0
         contentWidth: width
         contentHeight: Math.max(height + 1, 500)
         boundsBehavior: Flickable.DragOverBounds

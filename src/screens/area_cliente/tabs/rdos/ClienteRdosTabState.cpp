@@ -13,6 +13,7 @@
 #include "shell/AppServices.h"
 #include "shell/Navigator.h"
 #include "services/ErrorMessage.h"
+#include "models/RecordListModel.h"
 
 #include <QLocale>
 #include <QLoggingCategory>
@@ -22,7 +23,8 @@ namespace vindral {
 Q_LOGGING_CATEGORY(lcClienteRdos, "vindral.client.reports")
 
 ClienteRdosTabState::ClienteRdosTabState(QObject *parent)
-    : QObject(parent)
+    : ScreenState(parent)
+    , m_relatorios(RecordListModel::of<RdoDoCliente>(this))
 {
 }
 
@@ -31,18 +33,9 @@ ClienteRdosTabState::~ClienteRdosTabState()
     m_obraListener.remove();
 }
 
-AppContext *ClienteRdosTabState::app() const
+void ClienteRdosTabState::adoptApp()
 {
-    return m_app;
-}
-
-void ClienteRdosTabState::setApp(AppContext *app)
-{
-    if (m_app == app)
-        return;
-    m_app = app;
     m_dados.reset();
-    Q_EMIT appChanged();
     iniciar();
 }
 
@@ -75,11 +68,11 @@ QString ClienteRdosTabState::obraId() const
 
 std::shared_ptr<const DataContext> ClienteRdosTabState::dados() const
 {
-    if (!m_app)
+    if (!services())
         return nullptr;
     if (!m_dados)
-        m_dados = AppServices::fromApp(*m_app).data;
-    return m_dados->available() ? m_dados : nullptr;
+        m_dados = services()->data;
+    return m_dados && m_dados->available() ? m_dados : nullptr;
 }
 
 void ClienteRdosTabState::iniciar()
@@ -107,18 +100,14 @@ void ClienteRdosTabState::iniciar()
 
 void ClienteRdosTabState::atualizar()
 {
-    QVariantList lista;
-    if (m_app) {
+    QList<RdoDoCliente> lista;
+    if (services() && services()->clock) {
         const QString idioma = m_localeName.isEmpty() ? QStringLiteral("pt") : QLocale(m_localeName).name().section(QLatin1Char('_'), 0, 0);
-        const QDateTime agora = m_app->clock().now();
-        for (const Rdo &d : std::as_const(m_lista.items)) {
-            const QVariantMap &dados = d.armazenado;
-            lista.append(QVariantMap{{QStringLiteral("id"), d.id},
-                                     {QStringLiteral("dados"), dados},
-                                     {QStringLiteral("cartao"), RdoClienteRegras::valoresCartao(dados, agora, idioma)}});
-        }
+        const QDateTime agora = services()->clock->now();
+        for (const Rdo &d : std::as_const(m_lista.items))
+            lista.append({d.id, RdoClienteRegras::valoresCartao(d.armazenado, agora, idioma)});
     }
-    m_relatorios = lista;
+    m_relatorios->apply(lista, [](const RdoDoCliente &r) { return r.rdoId; });
     Q_EMIT relatoriosChanged();
 }
 
@@ -129,26 +118,25 @@ QCoro::Task<> ClienteRdosTabState::carregarRdosIniciais()
         co_return;
     if (m_carregando && !m_inicial)
         co_return;
-    QPointer<ClienteRdosTabState> self(this);
     m_carregando = true;
     m_lista.reset();
     m_erro.clear();
     atualizar();
-    try {
-        auto leitura = DiariosRepository(d).page(obraId(), RdoClienteRegras::TamanhoPagina);
-        const RecordPage<Rdo> pagina = co_await leitura;
-        if (!self)
-            co_return;
-        m_lista.replace(pagina);
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        qCWarning(lcClienteRdos).noquote() << QStringLiteral("Erro ao carregar RDOs Cliente: ") + errorMessage(e);
-        m_erro = AppServices::fromApp(*m_app).catalogue().commonErrorMessage(errorMessage(e));
-    }
-    m_carregando = false;
-    m_inicial = false;
-    atualizar();
+    // The read's failure is the list's own message; a tab gone meanwhile ends it quietly.
+    auto operacao = guarded([this, d](Guard step) -> QCoro::Task<> {
+        try {
+            auto leitura = step(DiariosRepository(d).page(obraId(), RdoClienteRegras::TamanhoPagina));
+            const RecordPage<Rdo> pagina = co_await leitura;
+            m_lista.replace(pagina);
+        } catch (const std::exception &e) {
+            qCWarning(lcClienteRdos).noquote() << QStringLiteral("Erro ao carregar RDOs Cliente: ") + errorMessage(e);
+            m_erro = catalogue().commonErrorMessage(errorMessage(e));
+        }
+        m_carregando = false;
+        m_inicial = false;
+        atualizar();
+    });
+    co_await operacao;
 }
 
 QCoro::Task<> ClienteRdosTabState::carregarProximosRdos()
@@ -156,23 +144,21 @@ QCoro::Task<> ClienteRdosTabState::carregarProximosRdos()
     const std::shared_ptr<const DataContext> d = dados();
     if (m_carregando || !m_lista.hasMore || m_lista.items.isEmpty() || !d)
         co_return;
-    QPointer<ClienteRdosTabState> self(this);
     m_carregando = true;
     Q_EMIT relatoriosChanged();
-    try {
-        auto leitura = DiariosRepository(d).page(obraId(), RdoClienteRegras::TamanhoPagina, m_lista.cursor);
-        const RecordPage<Rdo> pagina = co_await leitura;
-        if (!self)
-            co_return;
-        m_lista.append(pagina);
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        // The has-more flag stays: the next scroll near the end tries again.
-        qCWarning(lcClienteRdos).noquote() << QStringLiteral("Erro paginação RDO Cliente: ") + errorMessage(e);
-    }
-    m_carregando = false;
-    atualizar();
+    auto operacao = guarded([this, d](Guard step) -> QCoro::Task<> {
+        try {
+            auto leitura = step(DiariosRepository(d).page(obraId(), RdoClienteRegras::TamanhoPagina, m_lista.cursor));
+            const RecordPage<Rdo> pagina = co_await leitura;
+            m_lista.append(pagina);
+        } catch (const std::exception &e) {
+            // The has-more flag stays: the next scroll near the end tries again.
+            qCWarning(lcClienteRdos).noquote() << QStringLiteral("Erro paginação RDO Cliente: ") + errorMessage(e);
+        }
+        m_carregando = false;
+        atualizar();
+    });
+    co_await operacao;
 }
 
 void ClienteRdosTabState::aoRolar(double posicao, double maximo)
@@ -183,14 +169,11 @@ void ClienteRdosTabState::aoRolar(double posicao, double maximo)
 
 void ClienteRdosTabState::abrir(int row)
 {
-    if (!m_app || row < 0 || row >= m_relatorios.size())
+    if (!services() || !services()->navigator || row < 0 || row >= m_lista.items.size())
         return;
-    const AppServices s = AppServices::fromApp(*m_app);
-    if (!s.navigator)
-        return;
-    s.navigator->push(moduleUrl(u"screens/area_cliente/tabs/rdos/VisualizarRdoClienteScreen.qml"),
-                      {{QStringLiteral("obraId"), obraId()},
-                       {QStringLiteral("rdo"), m_relatorios.at(row).toMap().value(QStringLiteral("dados"))}});
+    // The viewer shows the report as stored, never read again.
+    services()->navigator->push(moduleUrl(u"screens/area_cliente/tabs/rdos/VisualizarRdoClienteScreen.qml"),
+                                {{QStringLiteral("obraId"), obraId()}, {QStringLiteral("rdo"), m_lista.items.at(row).armazenado}});
 }
 
 } // namespace vindral

@@ -7,30 +7,39 @@
 
 #include "domain/PagedRecords.h"
 #include "domain/diarios/Rdo.h"
+#include "screens/area_cliente/tabs/rdos/RdoClienteRegras.h"
+#include "widgets/ScreenState.h"
 
-#include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariantList>
-#include <QtQml/qqmlregistration.h>
-
-#include <qcorotask.h>
 
 namespace vindral {
 
-class AppContext;
 class DataContext;
 class ClienteController;
+class RecordListModel;
 
-class ClienteRdosTabState : public QObject
+// A report of the list: its id and its card.
+struct RdoDoCliente
+{
+    Q_GADGET
+    Q_PROPERTY(QString rdoId MEMBER rdoId)
+    Q_PROPERTY(vindral::CartaoRdoCliente cartao MEMBER cartao)
+
+public:
+    QString rdoId;
+    CartaoRdoCliente cartao;
+    bool operator==(const RdoDoCliente &) const = default;
+};
+
+class ClienteRdosTabState : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(vindral::AppContext *app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(vindral::ClienteController *controller READ controller WRITE setController NOTIFY controllerChanged)
     Q_PROPERTY(QString localeName READ localeName WRITE setLocaleName NOTIFY relatoriosChanged)
-    // Each {id, dados, cartao}: the card's values (RdoClienteRegras::valoresCartao).
-    Q_PROPERTY(QVariantList relatorios READ relatorios NOTIFY relatoriosChanged)
+    // One RdoDoCliente a row, newest first.
+    Q_PROPERTY(vindral::RecordListModel *relatorios READ relatorios CONSTANT)
     Q_PROPERTY(bool carregando READ carregando NOTIFY relatoriosChanged)
     Q_PROPERTY(bool temMais READ temMais NOTIFY relatoriosChanged)
     // The first read since the tab was made has not ended: the spinner.
@@ -43,13 +52,11 @@ public:
     explicit ClienteRdosTabState(QObject *parent = nullptr);
     ~ClienteRdosTabState() override;
 
-    AppContext *app() const;
-    void setApp(AppContext *app);
     ClienteController *controller() const;
     void setController(ClienteController *c);
     QString localeName() const { return m_localeName; }
     void setLocaleName(const QString &nome);
-    QVariantList relatorios() const { return m_relatorios; }
+    RecordListModel *relatorios() const { return m_relatorios; }
     bool carregando() const { return m_carregando; }
     bool temMais() const { return m_lista.hasMore; }
     bool carregamentoInicial() const { return m_inicial; }
@@ -70,10 +77,12 @@ public:
     Q_INVOKABLE void abrir(int row);
 
 Q_SIGNALS:
-    void appChanged();
     void controllerChanged();
     void relatoriosChanged();
     void exibirEfetivoChanged();
+
+protected:
+    void adoptApp() override;
 
 private:
     void iniciar();
@@ -81,13 +90,12 @@ private:
     // The stored data while the application has a backend; null otherwise.
     std::shared_ptr<const DataContext> dados() const;
 
-    QPointer<AppContext> m_app;
     QPointer<ClienteController> m_controller;
     QString m_localeName;
     QString m_obraIniciada;
     mutable std::shared_ptr<const DataContext> m_dados;
     PagedRecords<Rdo> m_lista;
-    QVariantList m_relatorios;
+    RecordListModel *m_relatorios;
     bool m_carregando = false;
     bool m_inicial = true;
     QString m_erro;

@@ -82,7 +82,7 @@ QDateTime RdoClienteRegras::dataDe(const QVariantMap &dados, const QDateTime &ag
     return Obra::data(dados.value(Rdo::Chave::data)).value_or(agora).toLocalTime();
 }
 
-QVariantMap RdoClienteRegras::valoresCartao(const QVariantMap &dados, const QDateTime &agora, const QString &idioma)
+CartaoRdoCliente RdoClienteRegras::valoresCartao(const QVariantMap &dados, const QDateTime &agora, const QString &idioma)
 {
     const QLocale locale(idioma);
     const QDateTime data = dataDe(dados, agora);
@@ -91,18 +91,18 @@ QVariantMap RdoClienteRegras::valoresCartao(const QVariantMap &dados, const QDat
         semana[0] = semana[0].toUpper();
     const QString clima = RdoLista::climaDe(dados);
     const ClimaVisual visual = climaVisual(clima);
-    return {
-        {QStringLiteral("dia"), data.toString(QStringLiteral("dd"))},
-        {QStringLiteral("mes"), locale.toString(data.date(), QStringLiteral("MMM")).toUpper()},
-        {QStringLiteral("diaSemana"), semana},
-        {QStringLiteral("clima"), clima.toUpper()},
-        {QStringLiteral("icone"), visual.icone},
-        {QStringLiteral("corInicio"), visual.inicio},
-        {QStringLiteral("corFim"), visual.fim},
-        {QStringLiteral("pessoas"), RdoLista::trabalhadores(dados)},
-        {QStringLiteral("fotos"), RdoLista::fotos(dados)},
-        {QStringLiteral("temObservacoes"), RdoLista::temObservacoes(dados)},
-    };
+    CartaoRdoCliente c;
+    c.dia = data.toString(QStringLiteral("dd"));
+    c.mes = locale.toString(data.date(), QStringLiteral("MMM")).toUpper();
+    c.diaSemana = semana;
+    c.clima = clima.toUpper();
+    c.icone = visual.icone;
+    c.corInicio = visual.inicio;
+    c.corFim = visual.fim;
+    c.pessoas = RdoLista::trabalhadores(dados);
+    c.fotos = RdoLista::fotos(dados);
+    c.temObservacoes = RdoLista::temObservacoes(dados);
+    return c;
 }
 
 QStringList RdoClienteRegras::enderecosFotos(const QVariant &fotos)
@@ -160,7 +160,7 @@ std::optional<QString> RdoClienteRegras::observacoes(const QVariantMap &dados)
     return o.toString();
 }
 
-QVariantList RdoClienteRegras::efetivo(const QVariantMap &dados)
+QList<EfetivoCargo> RdoClienteRegras::efetivo(const QVariantMap &dados)
 {
     QStringList ordem;
     QHash<QString, qint64> contagens;
@@ -184,9 +184,9 @@ QVariantList RdoClienteRegras::efetivo(const QVariantMap &dados)
             somar(nulo(cargo) ? QStringLiteral("Colaborador") : cargo.toString(), 1);
         }
     }
-    QVariantList tiles;
+    QList<EfetivoCargo> tiles;
     for (const QString &cargo : std::as_const(ordem))
-        tiles.append(QVariantMap{{QStringLiteral("cargo"), cargo}, {QStringLiteral("quantidade"), int(contagens.value(cargo))}});
+        tiles.append({cargo, int(contagens.value(cargo))});
     return tiles;
 }
 
@@ -197,3 +197,5 @@ bool RdoClienteRegras::exibirEfetivo(const std::optional<Obra> &obra)
 }
 
 } // namespace vindral
+
+#include "moc_RdoClienteRegras.cpp"

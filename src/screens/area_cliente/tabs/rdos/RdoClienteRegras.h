@@ -6,6 +6,7 @@
 #include "domain/obras/Obra.h"
 
 #include <QColor>
+#include <QtQml/qqmlregistration.h>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,50 @@
 namespace vindral {
 
 class AppLocalizations;
+
+// What a card of the client's report list shows. Names in the list's language.
+struct CartaoRdoCliente
+{
+    Q_GADGET
+    QML_VALUE_TYPE(cartaoRdoCliente)
+    Q_PROPERTY(QString dia MEMBER dia)
+    Q_PROPERTY(QString mes MEMBER mes)
+    Q_PROPERTY(QString diaSemana MEMBER diaSemana)
+    // The stored weather in capitals, its icon and gradient.
+    Q_PROPERTY(QString clima MEMBER clima)
+    Q_PROPERTY(QString icone MEMBER icone)
+    Q_PROPERTY(QColor corInicio MEMBER corInicio)
+    Q_PROPERTY(QColor corFim MEMBER corFim)
+    Q_PROPERTY(int pessoas MEMBER pessoas)
+    Q_PROPERTY(int fotos MEMBER fotos)
+    Q_PROPERTY(bool temObservacoes MEMBER temObservacoes)
+
+public:
+    QString dia;
+    QString mes;
+    QString diaSemana;
+    QString clima;
+    QString icone;
+    QColor corInicio;
+    QColor corFim;
+    int pessoas = 0;
+    int fotos = 0;
+    bool temObservacoes = false;
+    bool operator==(const CartaoRdoCliente &) const = default;
+};
+
+// One role of the workforce tally and how many were on site.
+struct EfetivoCargo
+{
+    Q_GADGET
+    Q_PROPERTY(QString cargo MEMBER cargo)
+    Q_PROPERTY(int quantidade MEMBER quantidade)
+
+public:
+    QString cargo;
+    int quantidade = 0;
+    bool operator==(const EfetivoCargo &) const = default;
+};
 
 class RdoClienteRegras
 {
@@ -43,9 +88,8 @@ public:
     static QString rotuloClima(const QString &clima, const AppLocalizations &t);
     // The report's date: `data` when it holds one, else `agora`.
     static QDateTime dataDe(const QVariantMap &dados, const QDateTime &agora);
-    // What a list card shows: dia, mes, diaSemana, clima (the stored text in capitals), icone,
-    // corInicio, corFim, pessoas, fotos, temObservacoes. Names in the language `idioma` ("pt").
-    static QVariantMap valoresCartao(const QVariantMap &dados, const QDateTime &agora, const QString &idioma);
+    // What a list card shows, names in the language `idioma` ("pt").
+    static CartaoRdoCliente valoresCartao(const QVariantMap &dados, const QDateTime &agora, const QString &idioma);
     // The strip's addresses, full size first: `url_original`, else `url_thumb`, else `url` of a
     // map, the text of anything else; null elements, blanks and the text "null" are skipped, so a
     // photo kept only on the writer's machine never shows.
@@ -56,9 +100,8 @@ public:
     // Observations shown in the viewer: present, not null, text form not empty (blanks kept).
     static std::optional<QString> observacoes(const QVariantMap &dados);
     // The workforce by role in order of first appearance: the counts of `mao_obra`, then 1 per
-    // entry of `equipe_presente` under its `cargo` ("Colaborador" without one). Each {cargo,
-    // quantidade}.
-    static QVariantList efetivo(const QVariantMap &dados);
+    // entry of `equipe_presente` under its `cargo` ("Colaborador" without one).
+    static QList<EfetivoCargo> efetivo(const QVariantMap &dados);
     // Whether the client sees the workforce: the project's `exibir_efetivo_rdo`, absent or null
     // (or no project document) meaning yes.
     static bool exibirEfetivo(const std::optional<Obra> &obra);

@@ -277,10 +277,11 @@ BasePage {
                         rowSpacing: AppTheme.space10
                         columnSpacing: AppTheme.space10
                         Repeater {
-                            model: page.v.efetivo || []
+                            model: estado.efetivo
                             delegate: Rectangle {
                                 id: funcao
-                                required property var modelData
+                                required property string cargo
+                                required property int quantidade
                                 Layout.fillWidth: true
                                 Layout.preferredWidth: 1
                                 implicitHeight: 44
@@ -292,13 +293,13 @@ BasePage {
                                     anchors.rightMargin: AppTheme.space12
                                     Label {
                                         Layout.fillWidth: true
-                                        text: String(funcao.modelData.cargo)
+                                        text: String(funcao.cargo)
                                         font.pixelSize: AppTheme.fontSize13
                                         color: page.colors.text
                                         elide: Text.ElideRight
                                     }
                                     Label {
-                                        text: String(funcao.modelData.quantidade)
+                                        text: String(funcao.quantidade)
                                         font.pixelSize: AppTheme.fontSize14
                                         font.bold: true
                                         color: page.destaque

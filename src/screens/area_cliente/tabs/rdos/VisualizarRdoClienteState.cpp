@@ -12,6 +12,7 @@
 #include "shell/AppContext.h"
 #include "shell/AppServices.h"
 #include "shell/Navigator.h"
+#include "models/RecordListModel.h"
 
 #include <QLocale>
 #include <QLoggingCategory>
@@ -22,6 +23,7 @@ Q_LOGGING_CATEGORY(lcVisualizarRdoCliente, "vindral.client.report")
 
 VisualizarRdoClienteState::VisualizarRdoClienteState(QObject *parent)
     : ScreenState(parent)
+    , m_efetivo(RecordListModel::of<EfetivoCargo>(this))
 {
 }
 
@@ -86,39 +88,35 @@ void VisualizarRdoClienteState::ouvirObra()
         });
 }
 
-QVariantMap VisualizarRdoClienteState::montarVisao(const QVariantMap &rdo, const QDateTime &agora, const QString &localeName,
-                                                   const AppLocalizations &t)
+VisaoRdoCliente VisualizarRdoClienteState::montarVisao(const QVariantMap &rdo, const QDateTime &agora, const QString &localeName,
+                                                       const AppLocalizations &t)
 {
     const QLocale locale(localeName.isEmpty() ? QStringLiteral("pt") : QLocale(localeName).name().section(QLatin1Char('_'), 0, 0));
     const QDateTime data = RdoClienteRegras::dataDe(rdo, agora);
     const QString clima = RdoLista::climaDe(rdo);
     const RdoClienteRegras::ClimaVisual visual = RdoClienteRegras::climaVisual(clima);
-    const QVariantList efetivo = RdoClienteRegras::efetivo(rdo);
-    int total = 0;
-    for (const QVariant &e : efetivo)
-        total += e.toMap().value(QStringLiteral("quantidade")).toInt();
     const std::optional<QString> obs = RdoClienteRegras::observacoes(rdo);
     const QVariant assinatura = rdo.value(Rdo::Chave::assinaturaUrl);
     const QVariant nome = rdo.value(Rdo::Chave::assinaturaNome);
-    const bool temAssinatura = assinatura.isValid() && !assinatura.isNull();
-    return {
-        {QStringLiteral("dia"), data.toString(QStringLiteral("dd"))},
-        {QStringLiteral("mesAno"), locale.toString(data.date(), QStringLiteral("MMMM yyyy")).toUpper()},
-        {QStringLiteral("diaSemana"), locale.toString(data.date(), QStringLiteral("dddd")).toUpper()},
-        {QStringLiteral("climaRotulo"), RdoClienteRegras::rotuloClima(clima, t)},
-        {QStringLiteral("icone"), visual.icone},
-        {QStringLiteral("corInicio"), visual.inicio},
-        {QStringLiteral("corFim"), visual.fim},
-        {QStringLiteral("fotos"), RdoClienteRegras::enderecosFotos(rdo.value(Rdo::Chave::fotos))},
-        {QStringLiteral("atividades"), RdoClienteRegras::conteudoAtividades(rdo.value(Rdo::Chave::atividades), t)},
-        {QStringLiteral("temObservacoes"), obs.has_value()},
-        {QStringLiteral("observacoes"), obs.value_or(QString())},
-        {QStringLiteral("efetivo"), efetivo},
-        {QStringLiteral("totalEfetivo"), total},
-        {QStringLiteral("temAssinatura"), temAssinatura},
-        {QStringLiteral("assinaturaUrl"), temAssinatura ? assinatura.toString() : QString()},
-        {QStringLiteral("assinaturaNome"), nome.isValid() && !nome.isNull() ? nome.toString() : QString()},
-    };
+    VisaoRdoCliente v;
+    v.dia = data.toString(QStringLiteral("dd"));
+    v.mesAno = locale.toString(data.date(), QStringLiteral("MMMM yyyy")).toUpper();
+    v.diaSemana = locale.toString(data.date(), QStringLiteral("dddd")).toUpper();
+    v.climaRotulo = RdoClienteRegras::rotuloClima(clima, t);
+    v.icone = visual.icone;
+    v.corInicio = visual.inicio;
+    v.corFim = visual.fim;
+    v.fotos = RdoClienteRegras::enderecosFotos(rdo.value(Rdo::Chave::fotos));
+    v.atividades = RdoClienteRegras::conteudoAtividades(rdo.value(Rdo::Chave::atividades), t);
+    v.temObservacoes = obs.has_value();
+    v.observacoes = obs.value_or(QString());
+    v.efetivo = RdoClienteRegras::efetivo(rdo);
+    for (const EfetivoCargo &e : std::as_const(v.efetivo))
+        v.totalEfetivo += e.quantidade;
+    v.temAssinatura = assinatura.isValid() && !assinatura.isNull();
+    v.assinaturaUrl = v.temAssinatura ? assinatura.toString() : QString();
+    v.assinaturaNome = nome.isValid() && !nome.isNull() ? nome.toString() : QString();
+    return v;
 }
 
 void VisualizarRdoClienteState::atualizar()
@@ -126,12 +124,14 @@ void VisualizarRdoClienteState::atualizar()
     if (!app())
         return;
     m_visao = montarVisao(m_rdo, app()->clock().now(), m_localeName, catalogue());
+    int posicao = 0;
+    m_efetivo->apply(m_visao.efetivo, [&posicao](const EfetivoCargo &) { return QString::number(posicao++); });
     Q_EMIT visaoChanged();
 }
 
 void VisualizarRdoClienteState::abrirFoto(int indice)
 {
-    const QStringList fotos = m_visao.value(QStringLiteral("fotos")).toStringList();
+    const QStringList &fotos = m_visao.fotos;
     if (!services() || !services()->navigator || indice < 0 || indice >= fotos.size())
         return;
     services()->navigator->push(moduleUrl(u"screens/area_cliente/tabs/rdos/VisualizadorGaleria.qml"),

@@ -5,6 +5,7 @@
 // `exibir_efetivo_rdo` live, so the manager's switch shows or hides it while the page is open.
 
 #include "domain/DocumentRepository.h"
+#include "screens/area_cliente/tabs/rdos/RdoClienteRegras.h"
 #include "widgets/ScreenState.h"
 
 #include <QString>
@@ -12,17 +13,63 @@
 
 namespace vindral {
 
+class RecordListModel;
+
+// What the viewer shows of a report: the header's date, weather and gradient, the photo strip's
+// addresses, the activities, the observations, the workforce tally and the signature (empty
+// name or address: none).
+struct VisaoRdoCliente
+{
+    Q_GADGET
+    QML_VALUE_TYPE(visaoRdoCliente)
+    Q_PROPERTY(QString dia MEMBER dia)
+    Q_PROPERTY(QString mesAno MEMBER mesAno)
+    Q_PROPERTY(QString diaSemana MEMBER diaSemana)
+    Q_PROPERTY(QString climaRotulo MEMBER climaRotulo)
+    Q_PROPERTY(QString icone MEMBER icone)
+    Q_PROPERTY(QColor corInicio MEMBER corInicio)
+    Q_PROPERTY(QColor corFim MEMBER corFim)
+    Q_PROPERTY(QStringList fotos MEMBER fotos)
+    Q_PROPERTY(QString atividades MEMBER atividades)
+    Q_PROPERTY(bool temObservacoes MEMBER temObservacoes)
+    Q_PROPERTY(QString observacoes MEMBER observacoes)
+    Q_PROPERTY(int totalEfetivo MEMBER totalEfetivo)
+    Q_PROPERTY(bool temAssinatura MEMBER temAssinatura)
+    Q_PROPERTY(QString assinaturaUrl MEMBER assinaturaUrl)
+    Q_PROPERTY(QString assinaturaNome MEMBER assinaturaNome)
+
+public:
+    QString dia;
+    QString mesAno;
+    QString diaSemana;
+    QString climaRotulo;
+    QString icone;
+    QColor corInicio;
+    QColor corFim;
+    QStringList fotos;
+    QString atividades;
+    bool temObservacoes = false;
+    QString observacoes;
+    // The tally by role, shown by the state's `efetivo` list.
+    QList<EfetivoCargo> efetivo;
+    int totalEfetivo = 0;
+    bool temAssinatura = false;
+    QString assinaturaUrl;
+    QString assinaturaNome;
+    bool operator==(const VisaoRdoCliente &) const = default;
+};
+
 class VisualizarRdoClienteState : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString obraId READ obraId WRITE setObraId NOTIFY obraIdChanged)
+    // The report as the list read it, stored keys and all (the list's Rdo::armazenado).
     Q_PROPERTY(QVariantMap rdo READ rdo WRITE setRdo NOTIFY visaoChanged)
     Q_PROPERTY(QString localeName READ localeName WRITE setLocaleName NOTIFY visaoChanged)
-    // What the page shows: dia, mesAno, diaSemana, climaRotulo, icone, corInicio, corFim, fotos
-    // (addresses), atividades, temObservacoes, observacoes, efetivo ({cargo, quantidade}),
-    // totalEfetivo, temAssinatura, assinaturaUrl, assinaturaNome (empty: none).
-    Q_PROPERTY(QVariantMap visao READ visao NOTIFY visaoChanged)
+    // What the page shows, and the workforce tally by role (one EfetivoCargo a row).
+    Q_PROPERTY(vindral::VisaoRdoCliente visao READ visao NOTIFY visaoChanged)
+    Q_PROPERTY(vindral::RecordListModel *efetivo READ efetivo CONSTANT)
     // The workforce section shows: the project lets the client see it and the tally is not empty.
     Q_PROPERTY(bool mostraEfetivo READ mostraEfetivo NOTIFY visaoChanged)
 
@@ -36,12 +83,13 @@ public:
     void setRdo(const QVariantMap &rdo);
     QString localeName() const { return m_localeName; }
     void setLocaleName(const QString &nome);
-    QVariantMap visao() const { return m_visao; }
-    bool mostraEfetivo() const { return m_exibirEfetivo && m_visao.value(QStringLiteral("totalEfetivo")).toInt() > 0; }
+    VisaoRdoCliente visao() const { return m_visao; }
+    RecordListModel *efetivo() const { return m_efetivo; }
+    bool mostraEfetivo() const { return m_exibirEfetivo && m_visao.totalEfetivo > 0; }
     bool exibirEfetivo() const { return m_exibirEfetivo; }
 
     // The values of the page for a report, now and in a language ("pt", "en", "es").
-    static QVariantMap montarVisao(const QVariantMap &rdo, const QDateTime &agora, const QString &localeName,
+    static VisaoRdoCliente montarVisao(const QVariantMap &rdo, const QDateTime &agora, const QString &localeName,
                                    const AppLocalizations &t);
 
     // Opens the full-screen pager at the photo of the strip's position.
@@ -63,7 +111,8 @@ private:
     QString m_obraId;
     QVariantMap m_rdo;
     QString m_localeName;
-    QVariantMap m_visao;
+    VisaoRdoCliente m_visao;
+    RecordListModel *m_efetivo;
     bool m_exibirEfetivo = true;
     Subscription m_listener;
 };
