@@ -376,7 +376,7 @@ private Q_SLOTS:
         const auto descricoes = [&tela] {
             QStringList out;
             for (int r = 0; r < tela.linhas()->rowCount(); ++r)
-                out << tela.linhas()->data(tela.linhas()->index(r), Qt::UserRole).toMap().value(QStringLiteral("descricao")).toString();
+                out << tela.linhas()->data(tela.linhas()->index(r), LinhasFinanceiro::Descricao).toString();
             return out;
         };
         tela.processarLancamentos(lancamentos({"receita", "despesa", "despesa"}));

@@ -15,6 +15,7 @@
 #include "theme/LocaleService.h"
 #include "pdf/FinanceiroResumidoPdfService.h"
 #include "screens/financeiro/FinanceiroController.h"
+#include "models/RecordListModel.h"
 #include "screens/financeiro/ModalLancamentoState.h"
 #include "shell/AppServices.h"
 #include "shell/DialogHost.h"
@@ -227,24 +228,24 @@ private Q_SLOTS:
         QVariantList lista{entrada("despesa", 300, "Fundação"), entrada("saida", 100, "Fundação"),
                            entrada("despesa", 50, QString()), entrada("despesa", 20)};
         c.processarLancamentos(lidos(lista));
-        QVariantMap p = c.painel();
-        QCOMPARE(p["metricas"].toMap()["total_vinculado"].toDouble(), 400.0);
-        QCOMPARE(p["financeiroPct"].toDouble(), 40.0);
-        QCOMPARE(p["eficiencia"].toString(), QStringLiteral("adiantado"));
-        QCOMPARE(p["pago"].toDouble(), 400.0);
-        QCOMPARE(p["etapasGrafico"].toList().first().toMap()["valor_pago"].toDouble(), 400.0);
-        const QVariantList gastos = p["gastosPorEtapa"].toList();
-        QCOMPARE(gastos.size(), 3);
-        QCOMPARE(gastos[0].toMap()["nome"].toString(), QStringLiteral("Fundação"));
-        QCOMPARE(gastos[1].toMap()["nome"].toString(), QString()); // the empty stage
-        QCOMPARE(gastos[2].toMap()["nome"].toString(), pt().financeViewResumoNoStep());
+        PainelFinanceiro p = c.painel();
+        QCOMPARE(p.totalVinculado, 400.0);
+        QCOMPARE(p.financeiroPct, 40.0);
+        QCOMPARE(p.eficiencia, QStringLiteral("adiantado"));
+        QCOMPARE(p.pago, 400.0);
+        QCOMPARE(p.etapas.first().pago, 400.0);
+        const RecordListModel *gastos = c.gastosPorEtapa();
+        QCOMPARE(gastos->count(), 3);
+        QCOMPARE(gastos->record<GastoEtapa>(0).nome, QStringLiteral("Fundação"));
+        QCOMPARE(gastos->record<GastoEtapa>(1).nome, QString()); // the empty stage
+        QCOMPARE(gastos->record<GastoEtapa>(2).nome, pt().financeViewResumoNoStep());
         c.setFiltroEtapa(QStringLiteral("nenhuma"));
         p = c.painel();
-        QCOMPARE(p["metricas"].toMap()["total_geral"].toDouble(), 0.0);
-        QCOMPARE(p["contrato"].toDouble(), 1000.0);
+        QCOMPARE(p.totalGeral, 0.0);
+        QCOMPARE(p.contrato, 1000.0);
         // Without a contract the header divides by 1.
         c.processarDadosObra(Obra::fromDocument("o1", {}));
-        QCOMPARE(c.painel()["contrato"].toDouble(), 1.0);
+        QCOMPARE(c.painel().contrato, 1.0);
     }
 
     // The budget bar of the summary layout: income 0 leaves it empty; over-spending fills it.
@@ -264,8 +265,8 @@ private Q_SLOTS:
         QFETCH(double, fracao);
         FinanceiroController c;
         c.processarLancamentos(lidos({entrada("receita", receita), entrada("saida", despesa)}));
-        QCOMPARE(c.painel()["fracaoUsada"].toDouble(), fracao);
-        QCOMPARE(c.painel()["receitasGrafico"].toDouble() - c.painel()["despesasGrafico"].toDouble(), receita - despesa);
+        QCOMPARE(c.painel().fracaoUsada, fracao);
+        QCOMPARE(c.painel().receitasGrafico - c.painel().despesasGrafico, receita - despesa);
     }
 
     // The live list over the embedded backend: newest first, project figures, a new entry arriving.
@@ -286,8 +287,16 @@ private Q_SLOTS:
         QCOMPARE(c->nomeCliente(), QStringLiteral("Bia"));
         QCOMPARE(c->totalOrcado(), 1000.0);
         QCOMPARE(c->progressoFisico(), 20.0); // no weights: (400 × 50 %) / 1000
-        QCOMPARE(c->linhaDe(0)["data"].toString(), QStringLiteral("01/02/2026"));
-        QCOMPARE(c->linhaDe(0)["etapa"].toString(), QStringLiteral("Fundação"));
+        QCOMPARE(c->linhaDe(0).data, QStringLiteral("01/02/2026"));
+        QCOMPARE(c->linhaDe(0).etapa, QStringLiteral("Fundação"));
+        // The form opens on the listed entry of that id, as stored; a new entry on none.
+        c->abrirModal(c->linhaDe(0).lancamentoId);
+        const QVariantMap aberto = h.f.app->dialogs()->entries().back().properties;
+        QCOMPARE(aberto.value("lancamento").toMap().value("descricao").toString(), QStringLiteral("Areia"));
+        QCOMPARE(aberto.value("lancamento").toMap().value("id").toString(), c->linhaDe(0).lancamentoId);
+        QCOMPARE(aberto.value("nomesEtapas").toStringList(), (QStringList{"Fundação", "Telhado"}));
+        c->abrirModal(QString());
+        QVERIFY(!h.f.app->dialogs()->entries().back().properties.contains("lancamento"));
         QVariantMap outro = entrada("despesa", 10);
         outro.insert("data", QDateTime(QDate(2026, 3, 1), QTime(10, 0)));
         h.lancar(outro);

@@ -18,6 +18,7 @@
 #include "shell/Navigator.h"
 #include "services/ErrorMessage.h"
 #include "utils/CurrencyHelper.h"
+#include "models/RecordListModel.h"
 
 #include <QLoggingCategory>
 
@@ -56,19 +57,33 @@ int LinhasFinanceiro::rowCount(const QModelIndex &parent) const
 
 QVariant LinhasFinanceiro::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_linhas || role != Qt::UserRole)
+    if (!index.isValid() || index.row() >= m_linhas)
         return {};
-    return m_controller.linhaDe(index.row());
+    const LinhaFinanceiro l = m_controller.linhaDe(index.row());
+    switch (role) {
+    case LancamentoId:
+        return l.lancamentoId;
+    case Receita:
+        return l.receita;
+    case Descricao:
+        return l.descricao;
+    case Data:
+        return l.data;
+    case Etapa:
+        return l.etapa;
+    case TemEtapa:
+        return l.temEtapa;
+    case Valor:
+        return l.valor;
+    default:
+        return {};
+    }
 }
 
 QHash<int, QByteArray> LinhasFinanceiro::roleNames() const
 {
-    return {{Qt::UserRole, "linha"}};
-}
-
-QVariantMap LinhasFinanceiro::linha(int indice) const
-{
-    return indice >= 0 && indice < m_linhas ? m_controller.linhaDe(indice) : QVariantMap();
+    return {{LancamentoId, "lancamentoId"}, {Receita, "receita"}, {Descricao, "descricao"}, {Data, "data"},
+            {Etapa, "etapa"},           {TemEtapa, "temEtapa"}, {Valor, "valor"}};
 }
 
 void LinhasFinanceiro::redefinir(int linhas)
@@ -82,6 +97,7 @@ void LinhasFinanceiro::redefinir(int linhas)
 FinanceiroController::FinanceiroController(QObject *parent)
     : ScreenState(parent)
     , m_linhas(new LinhasFinanceiro(*this))
+    , m_gastos(RecordListModel::of<GastoEtapa>(this))
 {
     connect(this, &ScreenState::catalogueChanged, this, [this] {
         recalcularTudo();
@@ -225,22 +241,21 @@ QList<Lancamento> FinanceiroController::transacoesFiltradas() const
     return lista;
 }
 
-QVariantMap FinanceiroController::linhaDe(int indice) const
+LinhaFinanceiro FinanceiroController::linhaDe(int indice) const
 {
     if (indice < 0 || indice >= int(m_indices.size()))
         return {};
     const Item &i = m_itens[m_indices[indice]];
     const Lancamento &e = m_entradas.at(m_indices[indice]);
-    return {
-        {QStringLiteral("id"), e.id},
-        {QStringLiteral("entrada"), e.toVariant()},
-        {QStringLiteral("receita"), i.receitaExata},
-        {QStringLiteral("descricao"), e.descricao ? *e.descricao : catalogue().financeListNoDesc()},
-        {QStringLiteral("data"), dataDaLinha(e.data)},
-        {QStringLiteral("etapa"), i.temEtapa ? traduzirEtapa(i.etapa) : QString()},
-        {QStringLiteral("temEtapa"), i.temEtapa},
-        {QStringLiteral("valor"), moeda(i.valor)},
-    };
+    LinhaFinanceiro l;
+    l.lancamentoId = e.id;
+    l.receita = i.receitaExata;
+    l.descricao = e.descricao ? *e.descricao : catalogue().financeListNoDesc();
+    l.data = dataDaLinha(e.data);
+    l.etapa = i.temEtapa ? traduzirEtapa(i.etapa) : QString();
+    l.temEtapa = i.temEtapa;
+    l.valor = moeda(i.valor);
+    return l;
 }
 
 void FinanceiroController::recalcularTudo()
@@ -327,43 +342,41 @@ void FinanceiroController::recalcularTudo()
         }
         *g += v;
     }
-    QVariantList etapasGrafico;
-    double previsto = 0, pago = 0;
+    PainelFinanceiro painel;
     for (const QVariant &item : m_obra.etapas()) {
-        QVariantMap etapa = item.toMap();
-        QString nome = textoDaEtapa(etapa, QStringLiteral("titulo"));
+        const QVariantMap etapa = item.toMap();
+        EtapaPaga paga;
+        paga.nome = textoDaEtapa(etapa, QStringLiteral("titulo"));
         if (!etapa.contains(QStringLiteral("titulo")))
-            nome = textoDaEtapa(etapa, QStringLiteral("nome"));
-        etapa.insert(QStringLiteral("valor_pago"), pagoPorEtapa.value(nome, 0.0));
-        previsto += Obra::numero(etapa, QStringLiteral("valor_orcado"));
-        pago += pagoPorEtapa.value(nome, 0.0);
-        etapasGrafico.append(etapa);
+            paga.nome = textoDaEtapa(etapa, QStringLiteral("nome"));
+        paga.previsto = Obra::numero(etapa, QStringLiteral("valor_orcado"));
+        paga.pago = pagoPorEtapa.value(paga.nome, 0.0);
+        painel.previsto += paga.previsto;
+        painel.pago += paga.pago;
+        painel.etapas.append(paga);
     }
     std::stable_sort(ordemGastos.begin(), ordemGastos.end(),
                      [&](const QString &a, const QString &b) { return gastos.value(a) > gastos.value(b); });
-    QVariantList gastosPorEtapa;
+    QList<GastoEtapa> gastosPorEtapa;
     for (const QString &nome : std::as_const(ordemGastos))
-        gastosPorEtapa.append(QVariantMap{{QStringLiteral("nome"), nome},
-                                          {QStringLiteral("valor"), gastos.value(nome)},
-                                          {QStringLiteral("texto"), CurrencyHelper::formatarComLocale(
-                                                                        t.localeName(), gastos.value(nome))}});
+        gastosPorEtapa.append({nome, gastos.value(nome), CurrencyHelper::formatarComLocale(t.localeName(), gastos.value(nome))});
+    m_gastos->apply(gastosPorEtapa, [](const GastoEtapa &g) { return g.nome; });
 
-    m_painel = {
-        {QStringLiteral("metricas"), resumo.metricas.toMap()},
-        {QStringLiteral("contrato"), contrato},
-        {QStringLiteral("financeiroPct"), resumo.financeiroPct},
-        {QStringLiteral("eficiencia"), financeiro::nomeEficiencia(resumo.eficiencia)},
-        {QStringLiteral("etapasTexto"), resumo.etapasTexto},
-        {QStringLiteral("etapasGrafico"), etapasGrafico},
-        {QStringLiteral("previsto"), previsto},
-        {QStringLiteral("pago"), pago},
-        {QStringLiteral("eficienciaGasto"), pago / (previsto > 0 ? previsto : 1.0) * 100.0},
-        {QStringLiteral("saldoContrato"), contrato - pago},
-        {QStringLiteral("gastosPorEtapa"), gastosPorEtapa},
-        {QStringLiteral("receitasGrafico"), receitas},
-        {QStringLiteral("despesasGrafico"), despesas},
-        {QStringLiteral("fracaoUsada"), receitas > 0 ? std::clamp(despesas / receitas, 0.0, 1.0) : 0.0},
-    };
+    painel.totalGeral = resumo.metricas.totalGeral;
+    painel.totalVinculado = resumo.metricas.totalVinculado;
+    painel.totalAdm = resumo.metricas.totalAdm;
+    painel.custoM2 = resumo.metricas.custoM2;
+    painel.area = resumo.metricas.area;
+    painel.contrato = contrato;
+    painel.financeiroPct = resumo.financeiroPct;
+    painel.eficiencia = financeiro::nomeEficiencia(resumo.eficiencia);
+    painel.etapasTexto = resumo.etapasTexto;
+    painel.eficienciaGasto = painel.pago / (painel.previsto > 0 ? painel.previsto : 1.0) * 100.0;
+    painel.saldoContrato = contrato - painel.pago;
+    painel.receitasGrafico = receitas;
+    painel.despesasGrafico = despesas;
+    painel.fracaoUsada = receitas > 0 ? std::clamp(despesas / receitas, 0.0, 1.0) : 0.0;
+    m_painel = painel;
 }
 
 QCoro::Task<bool> FinanceiroController::executarConfirmacao(QString id)
@@ -453,7 +466,7 @@ QCoro::Task<> FinanceiroController::executarEscolhaExtrato()
     co_await operacao;
 }
 
-void FinanceiroController::abrirModal(const QVariantMap &entrada)
+void FinanceiroController::abrirModal(const QString &lancamentoId)
 {
     const std::shared_ptr<const AppServices> s = services();
     if (!s || !s->dialogs)
@@ -461,10 +474,15 @@ void FinanceiroController::abrirModal(const QVariantMap &entrada)
     QStringList nomes;
     for (const QVariant &e : m_obra.etapas())
         nomes.append(Obra::texto(e.toMap(), QStringLiteral("nome")));
+    // An edit hands the form the entry as stored, so that keys it does not show survive.
+    const auto entrada = std::find_if(m_entradas.cbegin(), m_entradas.cend(), [&lancamentoId](const Lancamento &e) {
+        return !lancamentoId.isEmpty() && e.id == lancamentoId;
+    });
+    // The dialog's initial properties.
     QVariantMap props{{QStringLiteral("obraId"), m_obraId}, {QStringLiteral("nomesEtapas"), nomes},
                       {QStringLiteral("pageId"), pageId()}};
-    if (!entrada.isEmpty())
-        props.insert(QStringLiteral("lancamento"), entrada);
+    if (entrada != m_entradas.cend())
+        props.insert(QStringLiteral("lancamento"), entrada->toVariant());
     s->dialogs->open(moduleUrl(u"screens/financeiro/ModalLancamento.qml"), props, DialogHost::BottomSheet);
 }
 

@@ -14,28 +14,111 @@
 #include <QAbstractListModel>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
-#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 namespace vindral {
 
 class FinanceiroController;
+class RecordListModel;
+
+// One row of the finance list as shown.
+struct LinhaFinanceiro
+{
+    QString lancamentoId;
+    bool receita = false;
+    QString descricao;
+    QString data;
+    // The stage as shown (empty without one).
+    QString etapa;
+    bool temEtapa = false;
+    QString valor;
+};
+
+// The expenses of one stage in the summary layout (the entries without a stage under the
+// catalogue's label).
+struct GastoEtapa
+{
+    Q_GADGET
+    Q_PROPERTY(QString nome MEMBER nome)
+    Q_PROPERTY(double valor MEMBER valor)
+    Q_PROPERTY(QString texto MEMBER texto)
+
+public:
+    QString nome;
+    double valor = 0;
+    QString texto;
+    bool operator==(const GastoEtapa &) const = default;
+};
+
+// A stage of the project with what the filtered expenses paid into it.
+struct EtapaPaga
+{
+    QString nome;
+    double previsto = 0;
+    double pago = 0;
+};
+
+// The figures of the header and of the summary layout, over the filtered entries.
+struct PainelFinanceiro
+{
+    Q_GADGET
+    QML_VALUE_TYPE(painelFinanceiro)
+    // The sums of the filtered expenses: all, those linked to a stage, the administration's, the
+    // cost per square metre of the project's area.
+    Q_PROPERTY(double totalGeral MEMBER totalGeral)
+    Q_PROPERTY(double totalVinculado MEMBER totalVinculado)
+    Q_PROPERTY(double totalAdm MEMBER totalAdm)
+    Q_PROPERTY(double custoM2 MEMBER custoM2)
+    Q_PROPERTY(double area MEMBER area)
+    // The header's contract (1 when missing).
+    Q_PROPERTY(double contrato MEMBER contrato)
+    Q_PROPERTY(double financeiroPct MEMBER financeiroPct)
+    // "adiantado", "equilibrado" or "seguranca".
+    Q_PROPERTY(QString eficiencia MEMBER eficiencia)
+    Q_PROPERTY(QString etapasTexto MEMBER etapasTexto)
+    Q_PROPERTY(double previsto MEMBER previsto)
+    Q_PROPERTY(double pago MEMBER pago)
+    Q_PROPERTY(double eficienciaGasto MEMBER eficienciaGasto)
+    Q_PROPERTY(double saldoContrato MEMBER saldoContrato)
+    Q_PROPERTY(double receitasGrafico MEMBER receitasGrafico)
+    Q_PROPERTY(double despesasGrafico MEMBER despesasGrafico)
+    Q_PROPERTY(double fracaoUsada MEMBER fracaoUsada)
+
+public:
+    double totalGeral = 0;
+    double totalVinculado = 0;
+    double totalAdm = 0;
+    double custoM2 = 0;
+    double area = 0;
+    double contrato = 1;
+    double financeiroPct = 0;
+    QString eficiencia;
+    QString etapasTexto;
+    // The project's stages with their paid sums, in the project's order.
+    QList<EtapaPaga> etapas;
+    double previsto = 0;
+    double pago = 0;
+    double eficienciaGasto = 0;
+    double saldoContrato = 0;
+    double receitasGrafico = 0;
+    double despesasGrafico = 0;
+    double fracaoUsada = 0;
+};
 
 // The rows of the finance list, made when a delegate asks for one (a project may hold thousands
-// of entries; only the rows on screen are formatted). One role, "linha": {id, entrada (the map),
-// receita, descricao, data, etapa, temEtapa, valor}.
+// of entries; only the rows on screen are formatted). Roles: lancamentoId, receita, descricao,
+// data, etapa, temEtapa, valor (LinhaFinanceiro).
 class LinhasFinanceiro : public QAbstractListModel
 {
     Q_OBJECT
     QML_ANONYMOUS
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 public:
+    enum Papel { LancamentoId = Qt::UserRole + 1, Receita, Descricao, Data, Etapa, TemEtapa, Valor };
     explicit LinhasFinanceiro(FinanceiroController &controller);
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-    // The row of the entry at `indice` of the filtered list.
-    Q_INVOKABLE QVariantMap linha(int indice) const;
     void redefinir(int linhas);
 Q_SIGNALS:
     void countChanged();
@@ -67,10 +150,12 @@ class FinanceiroController : public vindral::ScreenState
     // snapshot arrived yet (the section shows a spinner until then).
     Q_PROPERTY(vindral::Obra obra READ obra NOTIFY dadosChanged)
     Q_PROPERTY(bool obraRecebida READ obraRecebida NOTIFY dadosChanged)
-    // The rows of the list: {id, entrada (the map), receita, descricao, data, etapa, valor}.
+    // The rows of the list.
     Q_PROPERTY(vindral::LinhasFinanceiro *linhas READ linhas CONSTANT)
-    // The figures of the header and of the summary layout, over the filtered entries: see painel().
-    Q_PROPERTY(QVariantMap painel READ painel NOTIFY dadosChanged)
+    // The figures of the header and of the summary layout, over the filtered entries.
+    Q_PROPERTY(vindral::PainelFinanceiro painel READ painel NOTIFY dadosChanged)
+    // The summary layout's expenses per stage, largest first (one GastoEtapa a row).
+    Q_PROPERTY(vindral::RecordListModel *gastosPorEtapa READ gastosPorEtapa CONSTANT)
 
 public:
     explicit FinanceiroController(QObject *parent = nullptr);
@@ -100,13 +185,10 @@ public:
     bool obraRecebida() const { return m_obraRecebida; }
     LinhasFinanceiro *linhas() const { return m_linhas; }
     // The display row of one filtered entry.
-    QVariantMap linhaDe(int indice) const;
+    LinhaFinanceiro linhaDe(int indice) const;
 
-    // {metricas, contrato (the header's: 1 when missing), financeiroPct, eficiencia ("adiantado",
-    //  "equilibrado", "seguranca"), etapasTexto, etapasGrafico (the stages with "valor_pago" from
-    //  the filtered expenses), previsto, pago, eficienciaGasto, saldoContrato, gastosPorEtapa
-    //  ([{nome, valor}] largest first), receitasGrafico, despesasGrafico, fracaoUsada}
-    QVariantMap painel() const { return m_painel; }
+    PainelFinanceiro painel() const { return m_painel; }
+    RecordListModel *gastosPorEtapa() const { return m_gastos; }
 
     Q_INVOKABLE void setFiltroTexto(const QString &texto);
     Q_INVOKABLE void setFiltroTipo(const QString &tipo);
@@ -133,8 +215,8 @@ public:
     Q_INVOKABLE void escolherExtrato() { executarEscolhaExtrato(); }
     QCoro::Task<> executarEscolhaExtrato();
 
-    // Opens the entry form for a new entry (an empty map) or for the given one.
-    Q_INVOKABLE void abrirModal(const QVariantMap &entrada = {});
+    // Opens the entry form for a new entry (an empty id) or for the listed entry of that id.
+    Q_INVOKABLE void abrirModal(const QString &lancamentoId = {});
     // Opens the payroll of the project.
     Q_INVOKABLE void abrirFolha();
 
@@ -189,7 +271,8 @@ private:
     mutable QStringList m_textosBusca;
     std::vector<int> m_indices; // the filtered items
     LinhasFinanceiro *m_linhas = nullptr;
-    QVariantMap m_painel;
+    PainelFinanceiro m_painel;
+    RecordListModel *m_gastos = nullptr;
     Subscription m_subObra;
     Subscription m_subFinanceiro;
 };

@@ -7,7 +7,7 @@ import Vindral
 
 // The finance entries: a card per entry (tap to edit, swipe towards the start to delete after a
 // confirmation), or the empty state with an add button.
-//   linhas (the controller's rows: a model with the role "linha"), podeEditar; editar(entrada), adicionar(), excluir(id).
+//   linhas (the controller's rows), podeEditar; editar(id), adicionar(), excluir(id).
 ColumnLayout {
     id: root
 
@@ -16,7 +16,7 @@ ColumnLayout {
     readonly property var colors: App.theme.colors
     readonly property color acento: App.theme.dark ? colors.brandCyan : colors.brandBlue
 
-    signal editar(var entrada)
+    signal editar(string id)
     signal adicionar()
     signal excluir(string id)
 
@@ -39,20 +39,25 @@ ColumnLayout {
         model: root.linhas
         delegate: SwipeDelegate {
             id: cartaoLinha
-            required property var linha
+            required property string lancamentoId
+            required property bool receita
+            required property string descricao
+            required property string data
+            required property string etapa
+            required property bool temEtapa
+            required property string valor
             required property int index
-            readonly property var modelData: linha || ({})
             objectName: "lancamento_" + index
             Layout.fillWidth: true
             Layout.leftMargin: AppTheme.space20
             Layout.rightMargin: AppTheme.space20
             padding: 0
-            text: modelData.descricao
-            Accessible.name: modelData.descricao + " " + modelData.valor
+            text: descricao
+            Accessible.name: descricao + " " + valor
             swipe.enabled: root.podeEditar
-            onClicked: if (root.podeEditar) root.editar(modelData.entrada)
+            onClicked: if (root.podeEditar) root.editar(lancamentoId)
             swipe.onCompleted: {
-                root.excluir(modelData.id)
+                root.excluir(lancamentoId)
                 swipe.close()
             }
             background: Item {}
@@ -84,12 +89,12 @@ ColumnLayout {
                         implicitWidth: 36
                         implicitHeight: 36
                         radius: width / 2
-                        color: AppTheme.alpha(cartaoLinha.modelData.receita ? root.colors.successForest : root.colors.redDeep, 0.1)
+                        color: AppTheme.alpha(cartaoLinha.receita ? root.colors.successForest : root.colors.redDeep, 0.1)
                         AppIcon {
                             anchors.centerIn: parent
-                            name: cartaoLinha.modelData.receita ? "arrow_downward" : "arrow_upward"
+                            name: cartaoLinha.receita ? "arrow_downward" : "arrow_upward"
                             size: 18
-                            color: cartaoLinha.modelData.receita ? root.colors.successForest : root.colors.redDeep
+                            color: cartaoLinha.receita ? root.colors.successForest : root.colors.redDeep
                         }
                     }
                     ColumnLayout {
@@ -97,7 +102,7 @@ ColumnLayout {
                         spacing: AppTheme.space2
                         Label {
                             Layout.fillWidth: true
-                            text: cartaoLinha.modelData.descricao
+                            text: cartaoLinha.descricao
                             font.bold: true
                             elide: Text.ElideRight
                             color: root.colors.text
@@ -105,9 +110,9 @@ ColumnLayout {
                         RowLayout {
                             Layout.fillWidth: true
                             spacing: AppTheme.space4
-                            Label { text: cartaoLinha.modelData.data; font.pixelSize: AppTheme.fontSize12; color: root.colors.hint }
+                            Label { text: cartaoLinha.data; font.pixelSize: AppTheme.fontSize12; color: root.colors.hint }
                             Rectangle {
-                                visible: cartaoLinha.modelData.temEtapa
+                                visible: cartaoLinha.temEtapa
                                 implicitWidth: 4
                                 implicitHeight: 4
                                 radius: width / 2
@@ -116,8 +121,8 @@ ColumnLayout {
                             Label {
                                 objectName: "etapa"
                                 Layout.fillWidth: true
-                                visible: cartaoLinha.modelData.temEtapa
-                                text: cartaoLinha.modelData.etapa
+                                visible: cartaoLinha.temEtapa
+                                text: cartaoLinha.etapa
                                 font.pixelSize: AppTheme.fontSize12
                                 color: root.acento
                                 elide: Text.ElideRight
@@ -126,9 +131,9 @@ ColumnLayout {
                     }
                     Label {
                         objectName: "valor"
-                        text: cartaoLinha.modelData.valor
+                        text: cartaoLinha.valor
                         font.bold: true
-                        color: cartaoLinha.modelData.receita ? root.colors.successForest : root.colors.redDeep
+                        color: cartaoLinha.receita ? root.colors.successForest : root.colors.redDeep
                     }
                 }
             }

@@ -25,7 +25,6 @@ ColumnLayout {
     readonly property var colors: App.theme.colors
     readonly property color acento: App.theme.dark ? colors.brandCyan : colors.brandBlue
     readonly property var painel: ctrl.painel
-    readonly property var metricas: painel.metricas || ({})
     readonly property color corStatus: painel.eficiencia === "adiantado" ? colors.orangeAccent
                                        : painel.eficiencia === "seguranca" ? colors.success : acento
 
@@ -81,15 +80,15 @@ ColumnLayout {
             Layout.leftMargin: AppTheme.space20
             Layout.rightMargin: AppTheme.space20
             spacing: AppTheme.space8
-            readonly property var gastos: root.painel.gastosPorEtapa || []
+            readonly property RecordListModel gastos: ctrl.gastosPorEtapa
             Label {
                 Layout.alignment: Qt.AlignHCenter
-                visible: parent.gastos.length === 0
+                visible: parent.gastos.count === 0
                 text: L10n.t.financeViewResumoNoExpenses
                 color: root.colors.disabled
             }
             Label {
-                visible: parent.gastos.length > 0
+                visible: parent.gastos.count > 0
                 text: L10n.t.financeViewResumoGastosEtapa
                 font.bold: true
                 color: root.colors.text
@@ -98,10 +97,11 @@ ColumnLayout {
                 model: parent.gastos
                 delegate: RowLayout {
                     id: linhaDespesa
-                    required property var modelData
+                    required property string nome
+                    required property string texto
                     Layout.fillWidth: true
-                    Label { Layout.fillWidth: true; text: linhaDespesa.modelData.nome; color: root.colors.text; elide: Text.ElideRight }
-                    Label { text: linhaDespesa.modelData.texto; font.bold: true; color: root.colors.redAccent }
+                    Label { Layout.fillWidth: true; text: linhaDespesa.nome; color: root.colors.text; elide: Text.ElideRight }
+                    Label { text: linhaDespesa.texto; font.bold: true; color: root.colors.redAccent }
                 }
             }
         }
@@ -134,7 +134,7 @@ ColumnLayout {
                     objectName: "miniTotalPago"
                     icone: "check_circle"
                     rotulo: L10n.t.clientFinSimpleTotalPaid.toUpperCase()
-                    valor: root.moeda(root.metricas.total_geral || 0)
+                    valor: root.moeda(root.painel.totalGeral)
                     dica: L10n.t.financeViewTooltipTotalPaid
                 }
                 Rectangle { implicitWidth: 1; implicitHeight: 36; color: root.colors.divider }
@@ -238,7 +238,7 @@ ColumnLayout {
                     visible: root.abaSelecionada === 1
                     Layout.fillWidth: true
                     spacing: AppTheme.space12
-                    readonly property bool temArea: (root.metricas.area || 0) > 0
+                    readonly property bool temArea: root.painel.area > 0
                     RowLayout {
                         Layout.fillWidth: true
                         spacing: AppTheme.space12
@@ -247,8 +247,8 @@ ColumnLayout {
                             icone: "straighten"
                             cor: root.acento
                             titulo: L10n.t.clientFinKpiCostM2
-                            valor: blocoArea.temArea ? root.moeda(root.metricas.custo_m2) : "--"
-                            subtitulo: blocoArea.temArea ? L10n.t.clientFinKpiAreaValid(Number(root.metricas.area).toFixed(1))
+                            valor: blocoArea.temArea ? root.moeda(root.painel.custoM2) : "--"
+                            subtitulo: blocoArea.temArea ? L10n.t.clientFinKpiAreaValid(Number(root.painel.area).toFixed(1))
                                                              : L10n.t.financeViewKpiAreaNotInf
                             dica: blocoArea.temArea ? L10n.t.financeViewTooltipCostSqM : L10n.t.financeViewTooltipCostSqMNoArea
                             iconeDica: blocoArea.temArea ? "info_outline" : "help"
@@ -258,7 +258,7 @@ ColumnLayout {
                             icone: "work"
                             cor: root.colors.orangeAccent
                             titulo: L10n.t.clientFinKpiAdmCosts
-                            valor: root.moeda(root.metricas.total_adm || 0)
+                            valor: root.moeda(root.painel.totalAdm)
                             subtitulo: L10n.t.financeViewKpiNotLinked
                             dica: L10n.t.financeViewTooltipAdm + "\n\n" + (root.painel.etapasTexto || "") + "\n"
                             iconeDica: "info_outline"
@@ -329,7 +329,7 @@ ColumnLayout {
         onTipo: valor => ctrl.setFiltroTipo(valor)
         onEtapa: valor => ctrl.setFiltroEtapa(valor)
         onBusca: texto => ctrl.setFiltroTexto(texto)
-        onAdicionar: ctrl.abrirModal({})
+        onAdicionar: ctrl.abrirModal("")
         onExtrato: ctrl.escolherExtrato()
         onFolha: ctrl.abrirFolha()
     }
@@ -349,8 +349,8 @@ ColumnLayout {
         Layout.bottomMargin: AppTheme.space10
         linhas: ctrl.linhas
         podeEditar: root.podeEditar
-        onEditar: entrada => ctrl.abrirModal(entrada)
-        onAdicionar: ctrl.abrirModal({})
+        onEditar: id => ctrl.abrirModal(id)
+        onAdicionar: ctrl.abrirModal("")
         onExcluir: id => ctrl.confirmarExclusao(id)
     }
 
