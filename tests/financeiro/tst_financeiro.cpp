@@ -535,7 +535,7 @@ private Q_SLOTS:
         entrarComo(*h.b, kAna);
         auto m = h.form();
         QCOMPARE(m->equipe().size(), 2);
-        QCOMPARE(m->equipe().first().toMap()["texto"].toString(), pt().financeModalFormatRole("Ari", "Servente"));
+        QCOMPARE(m->equipe().first().texto, pt().financeModalFormatRole("Ari", "Servente"));
         m->escolherColaborador("c2");
         QCOMPARE(m->descricao(), pt().financeModalAdvanceAutoDesc("Zeca"));
         m->setDescricao("Vale semana ");

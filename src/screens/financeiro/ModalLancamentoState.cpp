@@ -100,7 +100,7 @@ int ModalLancamentoState::indiceColaborador() const
     if (!m_colaboradorId)
         return 0;
     for (int i = 0; i < m_equipe.size(); ++i)
-        if (m_equipe.at(i).toMap().value(QStringLiteral("id")).toString() == *m_colaboradorId)
+        if (m_equipe.at(i).id == *m_colaboradorId)
             return i + 1;
     return 0;
 }
@@ -130,10 +130,9 @@ void ModalLancamentoState::escolherColaborador(const QString &id)
 {
     m_colaboradorId = id.isEmpty() ? std::nullopt : std::optional<QString>(id);
     if (m_colaboradorId && m_descricao.isEmpty()) {
-        for (const QVariant &item : std::as_const(m_equipe)) {
-            const QVariantMap c = item.toMap();
-            if (c.value(QStringLiteral("id")).toString() == id)
-                m_descricao = catalogue().financeModalAdvanceAutoDesc(c.value(QStringLiteral("nome")).toString());
+        for (const MembroDaEquipe &c : std::as_const(m_equipe)) {
+            if (c.id == id)
+                m_descricao = catalogue().financeModalAdvanceAutoDesc(c.nome);
         }
     }
     Q_EMIT camposChanged();
@@ -154,10 +153,6 @@ Lancamento ModalLancamentoState::paraSalvar() const
     return e;
 }
 
-QVariantMap ModalLancamentoState::mapaParaSalvar() const
-{
-    return paraSalvar().toDocument(Lancamento::Origem::Formulario);
-}
 
 void ModalLancamentoState::setSalvando(bool v)
 {
@@ -240,7 +235,7 @@ QCoro::Task<bool> ModalLancamentoState::executarDeletar()
 
 QCoro::Task<> ModalLancamentoState::carregarEquipe()
 {
-    QVariantList equipe;
+    QList<MembroDaEquipe> equipe;
     const std::shared_ptr<const AppServices> s = services();
     if (s && s->data && s->data->available()) {
         auto leitura = guarded([s, &equipe](Guard step) -> QCoro::Task<> {
@@ -248,32 +243,33 @@ QCoro::Task<> ModalLancamentoState::carregarEquipe()
             const ColaboradorService servico(s->data, s->currentUser);
             auto colaboradores = step(servico.getColaboradores());
             for (const Colaborador &c : co_await colaboradores)
-                equipe.append(QVariantMap{{QStringLiteral("id"), c.id},
-                                          {QStringLiteral("nome"), c.nome},
-                                          {QStringLiteral("cargo"), c.cargo}});
+                equipe.append({c.id, c.nome, c.cargo, QString()});
         });
         // Not done: the dialog went meanwhile.
         if (!co_await leitura)
             co_return;
     }
-    for (QVariant &item : equipe) {
-        QVariantMap c = item.toMap();
-        c.insert(QStringLiteral("texto"), catalogue().financeModalFormatRole(c.value(QStringLiteral("nome")).toString(),
-                                                                            c.value(QStringLiteral("cargo")).toString()));
-        item = c;
-    }
+    for (MembroDaEquipe &c : equipe)
+        c.texto = catalogue().financeModalFormatRole(c.nome, c.cargo);
     m_equipe = equipe;
     m_carregandoEquipe = false;
     Q_EMIT camposChanged();
 }
 
-QStringList ModalLancamentoState::campoDaEquipe(const QString &chave) const
+QStringList ModalLancamentoState::equipeIds() const
 {
-    QStringList valores;
-    valores.reserve(m_equipe.size());
-    for (const QVariant &item : m_equipe)
-        valores.append(item.toMap().value(chave).toString());
-    return valores;
+    QStringList ids;
+    for (const MembroDaEquipe &c : m_equipe)
+        ids.append(c.id);
+    return ids;
+}
+
+QStringList ModalLancamentoState::equipeTextos() const
+{
+    QStringList textos;
+    for (const MembroDaEquipe &c : m_equipe)
+        textos.append(c.texto);
+    return textos;
 }
 
 } // namespace vindral

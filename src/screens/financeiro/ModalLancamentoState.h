@@ -9,7 +9,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 #include <QVariantMap>
 
 #include <optional>
@@ -58,10 +57,17 @@ public:
     void setEtapaVinculada(const QString &e);
     QString colaboradorId() const { return m_colaboradorId.value_or(QString()); }
     int indiceColaborador() const;
-    // Each {id, nome, cargo, texto (name and role as offered)}.
-    QVariantList equipe() const { return m_equipe; }
-    QStringList equipeIds() const { return campoDaEquipe(QStringLiteral("id")); }
-    QStringList equipeTextos() const { return campoDaEquipe(QStringLiteral("texto")); }
+    // A member of the team as the drop-down offers it.
+    struct MembroDaEquipe
+    {
+        QString id;
+        QString nome;
+        QString cargo;
+        QString texto; // name and role as offered
+    };
+    const QList<MembroDaEquipe> &equipe() const { return m_equipe; }
+    QStringList equipeIds() const;
+    QStringList equipeTextos() const;
     bool carregandoEquipe() const { return m_carregandoEquipe; }
     bool salvando() const { return m_salvando; }
     QString simboloMoeda() const;
@@ -79,9 +85,8 @@ public:
     // The member chosen in the drop-down (empty: none); fills the empty description.
     Q_INVOKABLE void escolherColaborador(const QString &id);
 
-    // The entry the save writes, and its stored keys.
+    // The entry the save writes.
     Lancamento paraSalvar() const;
-    QVariantMap mapaParaSalvar() const;
 
     Q_INVOKABLE void salvar() { executarSalvar(); }
     // True when written: the sheet closes (fechar()). Bad input or a failed write keeps it open.
@@ -112,8 +117,7 @@ private:
     QString m_tipo = QStringLiteral("despesa");
     std::optional<QString> m_etapa;
     std::optional<QString> m_colaboradorId;
-    QStringList campoDaEquipe(const QString &chave) const;
-    QVariantList m_equipe;
+    QList<MembroDaEquipe> m_equipe;
     bool m_carregandoEquipe = true;
     bool m_equipePedida = false;
     bool m_salvando = false;
