@@ -14,6 +14,7 @@
 // arena by running its rows through `run()`.
 
 #include "support/HostilePictures.h"
+#include "support/ScratchPostgres.h"
 #include "support/ServerProcess.h"
 
 #include <QBuffer>
@@ -1976,6 +1977,9 @@ class TestAttacks : public QObject
 
     std::unique_ptr<Arena> m_arena;
     QByteArray m_arenaOf;
+    // The PostgreSQL of the arena that keeps the server's data there, made when first needed.
+    std::unique_ptr<ScratchPostgres> m_pg;
+    int m_databases = 0;
 
     // The arena of the running test function: made at its first row.
     Arena &arena()
@@ -1984,6 +1988,14 @@ class TestAttacks : public QObject
         if (!m_arena || m_arenaOf != function) {
             m_arena.reset();
             auto fresh = std::make_unique<Arena>();
+            if (function == "onPostgres") {
+                if (!m_pg)
+                    m_pg = std::make_unique<ScratchPostgres>(QStringList{QStringLiteral("fsync=off")});
+                const QString database = QStringLiteral("arena%1").arg(++m_databases);
+                if (!m_pg->isRunning() || !m_pg->createDatabase(database))
+                    throw std::runtime_error(("PostgreSQL did not start: " + m_pg->error()).toStdString());
+                fresh->server.setSetting(QStringLiteral("server_database_url"), m_pg->url(database));
+            }
             prepare(*fresh);
             m_arena = std::move(fresh);
             m_arenaOf = function;
@@ -2022,7 +2034,26 @@ class TestAttacks : public QObject
     }
 
 private Q_SLOTS:
-    void cleanupTestCase() { m_arena.reset(); }
+    void cleanupTestCase()
+    {
+        m_arena.reset();
+        m_pg.reset();
+    }
+
+    // The server keeping its documents, accounts and file metadata in PostgreSQL: tokens,
+    // another project's documents and files, a removed member, a client.
+    void onPostgres_data()
+    {
+        QTest::addColumn<Attack>("attack");
+        QTest::newRow("forged ID tokens") << Attack{forgedToken};
+        QTest::newRow("stranger reads the finance of another project") << Attack{strangerReadsFinance};
+        QTest::newRow("stranger writes a finance entry into another project") << Attack{strangerWritesFinance};
+        QTest::newRow("client writes finance") << Attack{clientWritesFinance};
+        QTest::newRow("removed member comes back through a crafted grant") << Attack{removedMemberReturns, 160};
+        QTest::newRow("report of one's own project names another project's photo") << Attack{reportNamesAnotherProjectsPhoto};
+        QTest::newRow("client and team replace or delete the staff's photos") << Attack{clientReplacesStaffPhotos};
+    }
+    void onPostgres() { run(); }
 
     // What reaches the server before any rule: tokens and messages.
     void entry_data()

@@ -6,7 +6,9 @@
 // whose task ended (kept in its queue, or confirmed by the server). At the end every client is
 // started again and left to drain; then every queue must be empty with nothing refused, every
 // write whose task ended must be on the server exactly once and in the order it was written, and
-// every client's copy must equal the server's documents.
+// every client's copy must equal the server's documents. The run goes once with the server's data
+// in its folder and once with it in PostgreSQL, which is also stopped at once (as a crash would
+// stop it) and started again along the way.
 //
 // The run takes real time (processes, sockets, a killed server coming back on its port), so it is
 // bounded: about 15 s of disorder, then conditions waited for with generous limits. The schedule
@@ -520,12 +522,16 @@ class TestSyncChaos : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
+    // Each run in folders of its own.
+    std::unique_ptr<QTemporaryDir> m_dir;
     Child m_server;
     quint16 m_port = 0;
+    // The PostgreSQL the server keeps its data in (the "postgres" row).
+    std::unique_ptr<test::ScratchPostgres> m_pg;
+    QString m_databaseUrl;
 
-    QString serverDir() const { return m_dir.filePath(QStringLiteral("server")); }
-    QString clientDir(int i) const { return m_dir.filePath(QStringLiteral("client%1").arg(i)); }
+    QString serverDir() const { return m_dir->filePath(QStringLiteral("server")); }
+    QString clientDir(int i) const { return m_dir->filePath(QStringLiteral("client%1").arg(i)); }
     QUrl url() const { return QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(m_port)); }
 
     // On the port of the first start: a killed server's port may take a moment to be free.
@@ -534,10 +540,11 @@ class TestSyncChaos : public QObject
         for (int attempt = 0; attempt < 5; ++attempt) {
             if (attempt > 0)
                 QTest::qWait(500);
-            m_server.start(QStringLiteral(VINDRAL_SERVER),
-                           {QStringLiteral("--data-dir"), serverDir(), QStringLiteral("--listen"),
-                            QStringLiteral("127.0.0.1:%1").arg(m_port)},
-                           QString());
+            QStringList args{QStringLiteral("--data-dir"), serverDir(), QStringLiteral("--listen"),
+                             QStringLiteral("127.0.0.1:%1").arg(m_port)};
+            if (m_pg)
+                args << QStringLiteral("--database") << m_databaseUrl;
+            m_server.start(QStringLiteral(VINDRAL_SERVER), args, QString());
             // The server says where it listens.
             const QRegularExpression listening(QStringLiteral("Servidor da equipe em 127\\.0\\.0\\.1:(\\d+)"));
             QRegularExpressionMatch match;
@@ -576,26 +583,45 @@ class TestSyncChaos : public QObject
     }
 
 private Q_SLOTS:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_port = 0;
+    }
     void cleanup()
     {
         // The folders of a failed run (logs of every write, each client's copy, the server's
         // store) are kept for a look; VINDRAL_CHAOS_KEEP keeps them always.
         if (QTest::currentTestFailed() || qEnvironmentVariableIsSet("VINDRAL_CHAOS_KEEP")) {
-            m_dir.setAutoRemove(false);
-            std::printf("chaos: the run's folders are kept in %s\n", qPrintable(m_dir.path()));
+            m_dir->setAutoRemove(false);
+            std::printf("chaos: the run's folders are kept in %s\n", qPrintable(m_dir->path()));
         }
         for (Child *c : {&m_server})
             c->kill();
+        m_pg.reset();
     }
 
+    void boundedRunWithKillsAndDisconnects_data()
+    {
+        QTest::addColumn<bool>("postgres");
+        QTest::newRow("sqlite") << false;
+        QTest::newRow("postgres") << true;
+    }
     void boundedRunWithKillsAndDisconnects()
     {
+        QFETCH(bool, postgres);
+        if (postgres) {
+            m_pg = std::make_unique<test::ScratchPostgres>();
+            QVERIFY2(m_pg->isRunning(), qPrintable(m_pg->error()));
+            QVERIFY(m_pg->createDatabase(QStringLiteral("caos")));
+            m_databaseUrl = m_pg->url(QStringLiteral("caos"));
+        }
         const quint64 seed = chaosSeed();
         const int seconds = qEnvironmentVariableIsSet("VINDRAL_CHAOS_SECONDS") ? qEnvironmentVariableIntValue("VINDRAL_CHAOS_SECONDS") : 15;
         std::printf("chaos seed=%llu seconds=%d (replay with VINDRAL_CHAOS_SEED=%llu)\n", static_cast<unsigned long long>(seed), seconds,
                     static_cast<unsigned long long>(seed));
         std::fflush(stdout);
-        QVERIFY(m_dir.isValid());
+        QVERIFY(m_dir->isValid());
         QVERIFY2(startServer(), qPrintable(serverLog()));
 
         // Accounts and the shared project, before any disorder.
@@ -627,6 +653,7 @@ private Q_SLOTS:
         restartAt.fill(-1);
         onlineAt.fill(-1);
         qint64 serverBackAt = -1;
+        qint64 databaseBackAt = -1;
         std::map<QString, int> done;
         while (clock.elapsed() < seconds * 1000) {
             const qint64 until = clock.elapsed() + 150 + chaos.bounded(600);
@@ -642,6 +669,11 @@ private Q_SLOTS:
                     onlineAt[i] = -1;
                 }
             }
+            // A server starting needs its database: it comes back first.
+            if (databaseBackAt >= 0 && (now >= databaseBackAt || (serverBackAt >= 0 && now >= serverBackAt))) {
+                QVERIFY2(m_pg->start(), qPrintable(m_pg->error()));
+                databaseBackAt = -1;
+            }
             if (serverBackAt >= 0 && now >= serverBackAt) {
                 QVERIFY2(startServer(), qPrintable(serverLog()));
                 serverBackAt = -1;
@@ -654,6 +686,8 @@ private Q_SLOTS:
                     what = 30;
                 else if (!done.count("client killed"))
                     what = 0;
+                else if (m_pg && !done.count("database stopped") && databaseBackAt < 0)
+                    what = 90;
             }
             if (what < 25) {
                 if (restartAt[who] < 0) {
@@ -678,6 +712,13 @@ private Q_SLOTS:
                     onlineAt[who] = now + 300 + chaos.bounded(2000);
                     ++done["client offline"];
                 }
+            } else if (m_pg && what < 93) {
+                // PostgreSQL gone under the running server, mid-burst.
+                if (databaseBackAt < 0) {
+                    m_pg->stopImmediate();
+                    databaseBackAt = now + 300 + chaos.bounded(1500);
+                    ++done["database stopped"];
+                }
             }
             // else: nothing this time
         }
@@ -686,6 +727,8 @@ private Q_SLOTS:
         std::fflush(stdout);
 
         // Every client started again and left to drain against a server that stays up.
+        if (databaseBackAt >= 0)
+            QVERIFY2(m_pg->start(), qPrintable(m_pg->error()));
         if (!m_server.running())
             QVERIFY2(startServer(), qPrintable(serverLog()));
         for (int i = 0; i < kClients; ++i) {
@@ -716,8 +759,10 @@ private Q_SLOTS:
         // The server's documents, read from its store.
         VirtualClock storeClock;
         Connectivity storeNet;
-        DocumentStore store(QDir(serverDir()).filePath(QStringLiteral("vindral.db")), storeClock, storeNet);
-        Database admin = store.admin();
+        const std::unique_ptr<DocumentStore> store =
+            m_pg ? openStoreOn(std::make_unique<pq::PgDatabase>(pq::Address::parse(m_databaseUrl, false)), storeClock, storeNet)
+                 : std::make_unique<DocumentStore>(QDir(serverDir()).filePath(QStringLiteral("vindral.db")), storeClock, storeNet);
+        Database admin = store->admin();
         auto read = [&](const QString &path) {
             const DocumentSnapshot d = test::await(admin.doc(path).get());
             return d.exists() ? std::optional<QVariantMap>(d.data()) : std::nullopt;
