@@ -4,6 +4,7 @@
 #include "backend/Backend.h"
 
 #include "device/Device.h"
+#include "domain/conta/PerfilUsuario.h"
 #include "shell/AppContext.h"
 #include "ServicesTestSupport.h"
 #include "core/ModuleFiles.h"
@@ -189,8 +190,8 @@ private Q_SLOTS:
         for (const QString &line : logs)
             QVERIFY2(lines.contains(line), qPrintable(lines.join(QLatin1Char('\n'))));
         if (destino == kReativacao) {
-            const QVariantMap dados = nav.pages().back().properties.value(AuthGateService::PropriedadeDadosUsuario).toMap();
-            QCOMPARE(dados.value(QStringLiteral("status_conta")).toString(), QStringLiteral("agendada_para_exclusao"));
+            const PerfilUsuario dados = nav.pages().back().properties.value(AuthGateService::PropriedadeDadosUsuario).value<PerfilUsuario>();
+            QCOMPARE(dados.statusConta(), QStringLiteral("agendada_para_exclusao"));
         }
         if (perfil.isValid() && situacao != QLatin1String("reads fail")) {
             const auto doc = await(b.adminDb().doc(QStringLiteral("usuarios/") + user.uid).get());

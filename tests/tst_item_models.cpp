@@ -24,7 +24,6 @@
 #include "screens/area_cliente/ClienteFeedState.h"
 #include "screens/area_cliente/ClienteNotificacoesState.h"
 #include "screens/area_cliente/tabs/financeiro/ClienteFinanceiroState.h"
-#include "screens/dashboard/AtalhosListModel.h"
 #include "screens/dashboard/QuickActionsState.h"
 #include "screens/dashboard/TicketsListState.h"
 #include "screens/equipe/EquipeController.h"
@@ -32,14 +31,12 @@
 #include "screens/equipe/ModalExportacaoEquipeState.h"
 #include "screens/lembretes/LembretesMasterState.h"
 #include "screens/obra_hub/ObraHubState.h"
-#include "screens/obra_hub/widgets/EscopoContratadoListModel.h"
 #include "screens/ocorrencias/OcorrenciasMasterState.h"
 #include "screens/almoxarifado/ModalPermissoesAlmoxarifadoState.h"
 #include "screens/login/CadastroUsuarioTelaState.h"
 #include "screens/perfil_gestor/CountrySelectorState.h"
 #include "screens/rdo/NovoRdoController.h"
 #include "screens/suprimentos/SuprimentosController.h"
-#include "screens/tutoriais/ModulosListModel.h"
 #include "screens/tutoriais/TutorialController.h"
 #include "shell/AppServices.h"
 #include "shell/DialogHost.h"
@@ -560,7 +557,7 @@ private Q_SLOTS:
         QCOMPARE(papel(*c.modelosModulos(), "modulo"), TutorialController::modulos());
         const int financeiro = int(TutorialController::modulos().indexOf(QStringLiteral("Financeiro")));
         QCOMPARE(papel(*c.modelosModulos(), "atual").count(QStringLiteral("true")), 1);
-        QCOMPARE(c.modelosModulos()->index(financeiro, 0).data(ModulosListModel::AtualRole).toBool(), true);
+        QCOMPARE(c.modelosModulos()->index(financeiro, 0).data(c.modelosModulos()->roleNames().key("atual")).toBool(), true);
     }
 
     // The note form's member chips: loaded from the project, chosen and unchosen in place.
@@ -895,7 +892,7 @@ private Q_SLOTS:
         hub.setDadosObra(comEscopo({{Obra::EscopoProjetos, QVariantList{QStringLiteral("scope_proj_arch")}},
                                     {Obra::EscopoAdmin, QVariantList{}}}));
         QCOMPARE(papel(*hub.escopo(), "categoria"), (QStringList{QStringLiteral("PROJETOS")}));
-        QCOMPARE(hub.escopo()->index(0, 0).data(EscopoContratadoListModel::ItensRole).toStringList(),
+        QCOMPARE(hub.escopo()->index(0, 0).data(hub.escopo()->roleNames().key("itens")).toStringList(),
                  (QStringList{QStringLiteral("Arquitetônico")}));
         hub.setDadosObra(comEscopo({{Obra::EscopoExecucao, QVariantList{QStringLiteral("scope_exec_material")}},
                                     {Obra::EscopoProjetos, QVariantList{QStringLiteral("x")}}}));

@@ -7,6 +7,7 @@
 #include "app_router/Application.h"
 #include "backend/Backend.h"
 #include "core/ModuleFiles.h"
+#include "domain/conta/PerfilUsuario.h"
 #include "device/Connectivity.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/L10n.h"
@@ -166,7 +167,8 @@ private Q_SLOTS:
         const AppLocalizations &l = textos(run);
         const QVariantMap dados{{QStringLiteral("data_exclusao_final"), QDateTime::currentDateTimeUtc().addDays(12)}};
         QVERIFY(abrir(run, moduleUrl(u"screens/login/ReativacaoContaScreen.qml"),
-                      {{QStringLiteral("userData"), dados}}, l.reactivationBtnDeleteNow()));
+                      {{QStringLiteral("userData"), QVariant::fromValue(PerfilUsuario::fromDocument(dados))}},
+                      l.reactivationBtnDeleteNow()));
         OPEN_AND_CLOSE(s, l.reactivationBtnDeleteNow(), l.reactivationWarningFinalTitle(), l.commonBtnCancelCaps());
         VERIFY_SCENE_QUIET(s);
     }

@@ -19,6 +19,7 @@
 #include "utils/CountryFormats.h"
 #include "utils/CurrencyHelper.h"
 #include "utils/LegalTexts.h"
+#include "domain/conta/PerfilUsuario.h"
 #include "domain/obras/Obra.h"
 #include "domain/obras/ObraStatusManager.h"
 #include "shell/VerificadorVersao.h"
@@ -186,6 +187,14 @@ struct ObraForeign
     Q_GADGET
     QML_FOREIGN(vindral::Obra)
     QML_VALUE_TYPE(obra)
+};
+
+// A user's profile as a value: its stored keys read through the record's properties.
+struct PerfilUsuarioForeign
+{
+    Q_GADGET
+    QML_FOREIGN(vindral::PerfilUsuario)
+    QML_VALUE_TYPE(perfilUsuario)
 };
 
 // A cost proposal's start of a new project, handed to the registration.

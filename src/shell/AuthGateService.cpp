@@ -4,6 +4,7 @@
 #include "core/ModuleFiles.h"
 #include "core/Timeout.h"
 #include "device/Connectivity.h"
+#include "domain/conta/PerfilUsuario.h"
 #include "models/TextoDe.h"
 #include "shell/AppContext.h"
 #include "shell/AuthService.h"
@@ -209,7 +210,8 @@ QCoro::Task<> AuthGateService::redirecionarUsuario(AppContext &app, int pageId, 
             qCInfo(lcAuthGate).noquote()
                 << QStringLiteral("🛑 [AuthGate] Conta agendada para exclusão. Redirecionando para Reativação.");
             nav->pushAndRemoveAll(moduleUrl(TelaReativacao),
-                                  {{PropriedadeDadosUsuario, leituras.perfil->data()}});
+                                  {{PropriedadeDadosUsuario,
+                                    QVariant::fromValue(PerfilUsuario::fromDocument(leituras.perfil->data()))}});
             co_return;
         }
         if (leituras.dono && !leituras.dono->isEmpty()) {

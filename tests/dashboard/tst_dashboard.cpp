@@ -6,6 +6,7 @@
 #include "DashboardTestSupport.h"
 
 #include "domain/DataContext.h"
+#include "domain/conta/PerfilUsuario.h"
 #include "domain/obras/ObrasRepository.h"
 #include "device/Device.h"
 #include "device/UrlLauncher.h"
@@ -274,6 +275,11 @@ private Q_SLOTS:
         h.passar(1);
         QCOMPARE(mudadas.count(), 1);
         QCOMPARE(mudadas.first().at(0).toModelIndex().row(), m->indexOf(a));
+        // The changed project reaches the home's actions as its record, with the new value.
+        const QVariant projeto = m->index(m->indexOf(a)).data(ProjectListModel::ProjetoRole);
+        QCOMPARE(projeto.value<Obra>().id(), a);
+        QCOMPARE(projeto.value<Obra>().progresso(), 0.4);
+        QVERIFY(mudadas.first().at(2).value<QList<int>>().contains(ProjectListModel::ProjetoRole));
         QCOMPARE(inseridas.count() + removidas.count() + movidas.count() + reiniciado.count(), 0);
         QCOMPARE(h.contagens.size(), 3);
 
@@ -372,7 +378,7 @@ private Q_SLOTS:
         u.displayName = QStringLiteral("Ana da Conta");
         u.photoURL = QStringLiteral("http://google/ana.png");
         u.providers = {google ? providers::google : providers::password};
-        const DashboardController::DadosUsuario d = DashboardController::dadosDoUsuario(doc, u, kAdmin);
+        const DashboardController::DadosUsuario d = DashboardController::dadosDoUsuario(PerfilUsuario::fromDocument(doc), u, kAdmin);
         QCOMPARE(d.nome, nome);
         QCOMPARE(d.foto, foto);
         QCOMPARE(d.admin, admin);
@@ -541,7 +547,7 @@ private Q_SLOTS:
         painel.setController(h.c.get());
         QTRY_COMPARE(painel.notificacoes()->count(), 1);
         QTRY_VERIFY(h.c->temNaoLidas());
-        QCOMPARE(painel.temDownload(painel.notificacoes()->documents().first().dados), oferece);
+        QCOMPARE(painel.temDownload(0), oferece);
         const QVariant antes = await(ref.get()).get(QStringLiteral("download_usado"));
         painel.baixar(0);
         FakeUrlLauncher *launcher = h.f.device().fakeLauncher();
@@ -549,7 +555,7 @@ private Q_SLOTS:
             QTRY_COMPARE(await(ref.get()).get(QStringLiteral("download_usado")), QVariant(true));
             // The live row loses its button once the mark arrives, and the bell its dot: the
             // download read the notification.
-            QTRY_VERIFY(!painel.temDownload(painel.notificacoes()->documents().first().dados));
+            QTRY_VERIFY(!painel.temDownload(0));
             QCOMPARE(await(ref.get()).get(QStringLiteral("lida")), QVariant(true));
             QTRY_VERIFY(!h.c->temNaoLidas());
         } else {
@@ -576,7 +582,7 @@ private Q_SLOTS:
         QTRY_VERIFY(h.f.app->messages()->isVisible());
         QCOMPARE(h.f.app->messages()->text(), AppLocalizations::lookup(u"pt", u"BR").filesErrOpenLink());
         QCOMPARE(await(ref.get()).get(QStringLiteral("download_usado")), QVariant(false));
-        QTRY_VERIFY(painel.temDownload(painel.notificacoes()->documents().first().dados));
+        QTRY_VERIFY(painel.temDownload(0));
     }
 
     void marcarTodasComoLidas()
@@ -624,14 +630,15 @@ private Q_SLOTS:
         if (!funcao.isEmpty() && funcao != QLatin1String("-"))
             dados.insert(K::membros, QVariantList{QVariantMap{{"email", kAna}, {"funcao", funcao}}});
         const QString id = h.criar(dados);
-        QCOMPARE(h.c->podeAlterarStatus(dados), pode);
-        h.c->abrirStatus(id, dados);
+        const Obra projeto = Obra::fromDocument(id, dados);
+        QCOMPARE(h.c->podeAlterarStatus(projeto), pode);
+        h.c->abrirStatus(id, projeto);
         QCOMPARE(dialogo(h.f, DashboardController::modalStatusUrl()).value("obraId").toString(), pode ? id : QString());
 
         ModalStatusObraState editor;
         editor.setServices(AppServices::fromApp(*h.f.app));
         editor.setObraId(id);
-        editor.setStatusAtual(DashboardController::statusDoCartao(dados));
+        editor.setStatusAtual(DashboardController::statusDoCartao(projeto));
         editor.setTempStatus(QStringLiteral("paralisada"));
         QSignalSpy salvo(&editor, &ModalStatusObraState::statusAlterado);
         Registro registro;
@@ -670,7 +677,7 @@ private Q_SLOTS:
         ModalStatusObraState editor;
         editor.setServices(AppServices::fromApp(*h.f.app));
         editor.setObraId(id);
-        editor.setStatusAtual(DashboardController::statusDoCartao(doc));
+        editor.setStatusAtual(DashboardController::statusDoCartao(Obra::fromDocument(id, doc)));
         if (!escolha.isEmpty())
             editor.setTempStatus(escolha);
         QVERIFY(await(editor.salvar()));
@@ -708,7 +715,7 @@ private Q_SLOTS:
         QCOMPARE(nav.pages().back().source, DashboardController::cadastroObraUrl());
         nav.pop();
         const QVariantMap dados{{K::nome, "Casa"}};
-        h.c->abrirObra(QStringLiteral("o1"), dados);
+        h.c->abrirObra(QStringLiteral("o1"), Obra::fromDocument(QStringLiteral("o1"), dados));
         QCOMPARE(nav.pages().back().source, DashboardController::obraHubUrl());
         QCOMPARE(nav.pages().back().properties.value("obraId").toString(), QStringLiteral("o1"));
         QCOMPARE(nav.pages().back().properties.value("dadosObra").value<Obra>(), Obra::fromDocument(QStringLiteral("o1"), dados));
@@ -716,7 +723,7 @@ private Q_SLOTS:
         // The project's client reads it in the client's home.
         const QVariantMap doCliente{{K::nome, "Casa"},
                                     {K::membros, QVariantList{QVariantMap{{"email", h.user.email}, {"funcao", "Cliente"}}}}};
-        h.c->abrirObra(QStringLiteral("o2"), doCliente);
+        h.c->abrirObra(QStringLiteral("o2"), Obra::fromDocument(QStringLiteral("o2"), doCliente));
         QCOMPARE(nav.pages().back().source, DashboardController::areaClienteUrl());
         QCOMPARE(nav.pages().back().properties.value("obraId").toString(), QStringLiteral("o2"));
         QCOMPARE(nav.pages().back().properties.value("nomeObra").toString(), QStringLiteral("Casa"));

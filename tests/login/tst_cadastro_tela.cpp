@@ -6,7 +6,6 @@
 
 #include "l10n/AppLocalizations.h"
 #include "screens/login/CadastroUsuarioTelaState.h"
-#include "screens/login/OpcoesPaisListModel.h"
 #include "shell/AppContext.h"
 #include "support/BackendTest.h"
 #include "support/TestSupport.h"
@@ -150,9 +149,9 @@ private Q_SLOTS:
         QCOMPARE(s.editarDocumento(QStringLiteral("12345678901234567")), QStringLiteral("123456789012345"));
 
         // The picker offers every country of the form but "other", which has no code.
-        const QList<OpcaoPais> ddis = s.listaDdi();
+        const QList<CountryOption> ddis = s.listaDdi();
         QCOMPARE(ddis.size(), s.listaPaises().size() - 1);
-        for (const OpcaoPais &d : ddis)
+        for (const CountryOption &d : ddis)
             QVERIFY(d.key != QStringLiteral("other") && !d.diallingCode.isEmpty());
         QCOMPARE(ddis.first().name, AppLocalizations::lookup(u"en", u"US").countryBrazil());
 

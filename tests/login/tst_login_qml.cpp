@@ -5,6 +5,7 @@
 #include "screens/login/CadastroUsuarioTelaState.h"
 
 #include "core/ModuleFiles.h"
+#include "domain/conta/PerfilUsuario.h"
 #include "screens/login/LoginTelaState.h"
 #include "shell/AppContext.h"
 #include "support/Scene.h"
@@ -102,7 +103,8 @@ private Q_SLOTS:
         avisos += mostrar(tela("ModalVerificacaoEmail.qml"), comLogin, escuro);
         avisos += mostrar(tela("ModalSenhaEnviada.qml"), {{"email", "a@b.c"}}, escuro);
         avisos += mostrar(tela("ReativacaoContaScreen.qml"),
-                          {{"userData", QVariantMap{{"data_exclusao_final", QDateTime::currentDateTimeUtc().addDays(9)}}}},
+                          {{"userData", QVariant::fromValue(PerfilUsuario::fromDocument(
+                                            {{"data_exclusao_final", QDateTime::currentDateTimeUtc().addDays(9)}}))}},
                           escuro);
         QVERIFY2(avisos.isEmpty(), qPrintable(avisos.join(QLatin1Char('\n'))));
     }

@@ -36,7 +36,7 @@ struct Tela
                  {QStringLiteral("data_exclusao_final"), fixture.clock.now().addDays(30)}};
         test::await(perfil().set(dados));
         state.setApp(fixture.app.get());
-        state.setDadosUsuario(dados);
+        state.setDadosUsuario(PerfilUsuario::fromDocument(dados));
         state.setPageId(fixture.app->navigator()->pushNamedAndRemoveAll(QStringLiteral("/reativacao")));
     }
     docdb::DocumentReference perfil() const
@@ -78,7 +78,7 @@ private Q_SLOTS:
         QVariantMap dados;
         if (fim.isValid())
             dados.insert(QStringLiteral("data_exclusao_final"), fim);
-        QTEST(ReativacaoContaScreenState::calcularDiasRestantes(dados, agora), "dias");
+        QTEST(ReativacaoContaScreenState::calcularDiasRestantes(PerfilUsuario::fromDocument(dados), agora), "dias");
     }
 
     void daysLeftFollowTheClock()
@@ -86,7 +86,7 @@ private Q_SLOTS:
         test::Fixture fixture;
         ReativacaoContaScreenState s;
         s.setApp(fixture.app.get());
-        s.setDadosUsuario({{QStringLiteral("data_exclusao_final"), fixture.clock.now().addDays(30)}});
+        s.setDadosUsuario(PerfilUsuario::fromDocument({{QStringLiteral("data_exclusao_final"), fixture.clock.now().addDays(30)}}));
         QCOMPARE(s.calcularDiasRestantes(), 30);
         fixture.clock.advance(1);
         QCOMPARE(s.calcularDiasRestantes(), 29);

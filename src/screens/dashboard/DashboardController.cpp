@@ -213,29 +213,29 @@ void DashboardController::ouvirUsuario()
         m_user->uid, this,
         [this](const std::optional<PerfilUsuario> &perfil) {
             if (perfil)
-                aplicarUsuario(perfil->toDocument());
+                aplicarUsuario(*perfil);
         },
         [](const BackendError &e) {
             qCWarning(lcDashboard).noquote() << QStringLiteral("Erro ao escutar dados do usuário: ") + e.message();
         });
 }
 
-DashboardController::DadosUsuario DashboardController::dadosDoUsuario(const QVariantMap &doc, const AuthUser &user,
+DashboardController::DadosUsuario DashboardController::dadosDoUsuario(const PerfilUsuario &doc, const AuthUser &user,
                                                                      const QString &superAdminEmail)
 {
     DadosUsuario d;
-    const QVariant urlFoto = doc.value(PerfilUsuario::Chave::urlFoto);
-    d.foto = urlFoto.isValid() && !urlFoto.isNull() ? urlFoto.toString() : textoDe(doc.value(PerfilUsuario::Chave::fotoUrl));
+    const QVariant urlFoto = doc.valor(PerfilUsuario::Chave::urlFoto);
+    d.foto = urlFoto.isValid() && !urlFoto.isNull() ? urlFoto.toString() : textoDe(doc.valor(PerfilUsuario::Chave::fotoUrl));
     if (user.hasProvider(providers::google) && d.foto.isEmpty())
         d.foto = user.photoURL;
-    const QVariant nome = doc.value(PerfilUsuario::Chave::nome);
+    const QVariant nome = doc.valor(PerfilUsuario::Chave::nome);
     d.nome = nome.isValid() && !nome.isNull() ? nome.toString() : user.displayName;
     const QString admin = superAdminEmail.trimmed().toLower();
     d.admin = !admin.isEmpty() && user.email.toLower() == admin;
     return d;
 }
 
-void DashboardController::aplicarUsuario(const QVariantMap &doc)
+void DashboardController::aplicarUsuario(const PerfilUsuario &doc)
 {
     const DadosUsuario d = dadosDoUsuario(doc, *m_user, services()->superAdminEmail);
     const bool eraAdmin = m_isAdmin;
@@ -339,11 +339,7 @@ QCoro::Task<QVariant> DashboardController::lerProjetosDe(std::shared_ptr<const D
     const ObrasRepository obras(std::move(data));
     auto leitura = obras.ownedOrShared(uid, email);
     const QList<Obra> lidas = co_await leitura;
-    QVariantList projetos;
-    projetos.reserve(lidas.size());
-    for (const Obra &o : lidas)
-        projetos.append(QVariantMap{{QStringLiteral("id"), o.id()}, {QStringLiteral("dados"), o.toDocument()}});
-    co_return projetos;
+    co_return QVariant::fromValue(lidas);
 }
 
 QCoro::Task<QVariant> DashboardController::lerProjetos()
@@ -390,14 +386,14 @@ int DashboardController::colunasGrid(qreal largura)
     return 2;
 }
 
-bool DashboardController::podeAlterarStatus(const QVariantMap &obra) const
+bool DashboardController::podeAlterarStatus(const Obra &obra) const
 {
-    return m_user && projectroles::runsProject(projectroles::roleIn(obra, m_user->uid, m_user->email));
+    return m_user && projectroles::runsProject(projectroles::roleIn(obra.toDocument(), m_user->uid, m_user->email));
 }
 
-QString DashboardController::statusDoCartao(const QVariantMap &obra)
+QString DashboardController::statusDoCartao(const Obra &obra)
 {
-    return Obra::status(obra, ObraStatusManager::LimiarConcluidaCartao);
+    return obra.status(ObraStatusManager::LimiarConcluidaCartao);
 }
 
 QString DashboardController::textoEnviadaEm(const QVariant &data)
@@ -414,21 +410,21 @@ void DashboardController::novaObra()
         services()->navigator->push(cadastroObraUrl());
 }
 
-void DashboardController::abrirObra(const QString &obraId, const QVariantMap &dados)
+void DashboardController::abrirObra(const QString &obraId, const Obra &obra)
 {
     if (!services() || !services()->navigator || obraId.isEmpty())
         return;
     // The project's client reads it in the client's home, not in the hub.
-    if (m_user && projectroles::roleIn(dados, m_user->uid, m_user->emailVerified ? m_user->email : QString())
+    if (m_user && projectroles::roleIn(obra.toDocument(), m_user->uid, m_user->emailVerified ? m_user->email : QString())
                       == ProjectRole::Client) {
-        const QString nome = Obra::texto(dados, Obra::Chave::nome);
+        const QString nome = obra.nome();
         services()->navigator->push(areaClienteUrl(),
                                     {{QStringLiteral("obraId"), obraId},
                                      {QStringLiteral("nomeObra"), nome.isEmpty() ? catalogue().clientProjectNoName() : nome}});
         return;
     }
     services()->navigator->push(obraHubUrl(), {{QStringLiteral("obraId"), obraId},
-                                               {QStringLiteral("dadosObra"), QVariant::fromValue(Obra::fromDocument(obraId, dados))}});
+                                               {QStringLiteral("dadosObra"), QVariant::fromValue(obra)}});
 }
 
 void DashboardController::abrirPerfil()
@@ -443,7 +439,7 @@ void DashboardController::abrirAdmin()
         services()->navigator->push(adminUrl());
 }
 
-void DashboardController::abrirStatus(const QString &obraId, const QVariantMap &obra)
+void DashboardController::abrirStatus(const QString &obraId, const Obra &obra)
 {
     if (!podeAlterarStatus(obra) || !services() || !services()->dialogs || obraId.isEmpty())
         return;

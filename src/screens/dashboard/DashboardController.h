@@ -18,7 +18,6 @@
 
 #include <QDateTime>
 #include <QUrl>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -26,6 +25,8 @@
 namespace vindral {
 
 class AppLocalizations;
+class Obra;
+class PerfilUsuario;
 class ProjectListModel;
 class SafeStreamBuilder;
 
@@ -118,18 +119,18 @@ public:
     // The mobile tab of a section: sections above 2 show the first tab.
     Q_INVOKABLE static int abaMobile(int menuIndex) { return menuIndex > 2 || menuIndex < 0 ? 0 : menuIndex; }
     // The signed-in user runs the project (owner or manager): the status editor is offered.
-    Q_INVOKABLE bool podeAlterarStatus(const QVariantMap &obra) const;
+    Q_INVOKABLE bool podeAlterarStatus(const vindral::Obra &obra) const;
     // The status the wide card shows (stored, else derived from the progress).
-    Q_INVOKABLE static QString statusDoCartao(const QVariantMap &obra);
+    Q_INVOKABLE static QString statusDoCartao(const vindral::Obra &obra);
 
     // ---- operations ----
 
     Q_INVOKABLE void novaObra();
-    Q_INVOKABLE void abrirObra(const QString &obraId, const QVariantMap &dados);
+    Q_INVOKABLE void abrirObra(const QString &obraId, const vindral::Obra &obra);
     Q_INVOKABLE void abrirPerfil();
     Q_INVOKABLE void abrirAdmin();
     // Opens the status editor for a project the user runs; nothing for anyone else.
-    Q_INVOKABLE void abrirStatus(const QString &obraId, const QVariantMap &obra);
+    Q_INVOKABLE void abrirStatus(const QString &obraId, const vindral::Obra &obra);
 
     // The notification panel, as a sheet over the home.
     Q_INVOKABLE void mostrarNotificacoes();
@@ -168,7 +169,7 @@ public:
         QString foto;
         bool admin = false;
     };
-    static DadosUsuario dadosDoUsuario(const QVariantMap &doc, const AuthUser &user, const QString &superAdminEmail);
+    static DadosUsuario dadosDoUsuario(const PerfilUsuario &doc, const AuthUser &user, const QString &superAdminEmail);
 
     // "dd/MM/yyyy HH:mm" in local time; empty without a time.
     static QString textoEnviadaEm(const QVariant &data);
@@ -189,7 +190,7 @@ private:
     void ouvirSinos();
     void ouvirSuporte();
     void atualizarLista();
-    void aplicarUsuario(const QVariantMap &doc);
+    void aplicarUsuario(const PerfilUsuario &doc);
     QCoro::Task<> prepararNovidades();
 
     std::optional<AuthUser> m_user;

@@ -95,9 +95,12 @@ bool PainelNotificacoesState::ofereceDownload(const QVariant &link, const QVaria
     return StoreLink::temDownload(link, usado);
 }
 
-bool PainelNotificacoesState::temDownload(const QVariantMap &dados) const
+bool PainelNotificacoesState::temDownload(int row) const
 {
-    return ofereceDownload(dados.value(Notificacao::Chave::linkAcao), dados.value(Notificacao::Chave::downloadUsado));
+    if (row < 0 || row >= m_lista.size())
+        return false;
+    const Notificacao &n = m_lista.at(row);
+    return StoreLink::temDownload(n.linkAcao, n.downloadUsado);
 }
 
 void PainelNotificacoesState::baixar(int row)

@@ -47,7 +47,8 @@ public:
     // Whether a notification offers its download: a link not yet used (its stored link_acao and
     // download_usado, as the row's roles give them).
     Q_INVOKABLE bool ofereceDownload(const QVariant &link, const QVariant &usado) const;
-    bool temDownload(const QVariantMap &dados) const;
+    // The row at `row` offers its download.
+    bool temDownload(int row) const;
     // The row's download button: the same one-time link as the dialog's "Baixar ZIP".
     Q_INVOKABLE void baixar(int row);
 

@@ -3,9 +3,9 @@
 #include "domain/obras/Obra.h"
 
 #include <QLoggingCategory>
-#include <QPointer>
 
 #include <algorithm>
+#include <optional>
 
 namespace vindral {
 
@@ -50,12 +50,10 @@ QList<DocumentListModel::Row> ProjectListModel::filtrarEOrdenar(const QList<Row>
 QList<DocumentListModel::Row> ProjectListModel::daLeitura(const QVariant &leitura)
 {
     QList<Row> docs;
-    const QVariantList lista = leitura.toList();
+    const QList<Obra> lista = leitura.value<QList<Obra>>();
     docs.reserve(lista.size());
-    for (const QVariant &item : lista) {
-        const QVariantMap m = item.toMap();
-        docs.append({m.value(QStringLiteral("id")).toString(), m.value(QStringLiteral("dados")).toMap()});
-    }
+    for (const Obra &o : lista)
+        docs.append({o.id(), o.toDocument()});
     return docs;
 }
 
@@ -70,20 +68,31 @@ void ProjectListModel::mostrar(const QList<Row> &projetos)
     }
 }
 
-QCoro::Task<> ProjectListModel::contar(QString obraId)
+namespace {
+
+// The count, or none (logged) when it failed.
+QCoro::Task<std::optional<qint64>> contagemOuNada(ProjectListModel::Contador contador, QString obraId)
 {
-    QPointer<ProjectListModel> self(this);
-    const Contador contador = m_contador;
     try {
         auto contagem = contador(obraId);
-        const qint64 total = co_await contagem;
-        if (!self)
-            co_return;
-        m_contagens.insert(obraId, total);
-        notifyExtrasChanged(obraId, {TotalRdosRole, ContagemCarregadaRole});
+        co_return co_await contagem;
     } catch (const std::exception &e) {
         qCWarning(lcListaObras).noquote() << QStringLiteral("Erro fatal ao contar RDOs: ") + QString::fromUtf8(e.what());
     }
+    co_return std::nullopt;
+}
+
+} // namespace
+
+void ProjectListModel::contar(const QString &obraId)
+{
+    // The answer reaches the rows only while the model exists (QCoro::connect's context).
+    QCoro::connect(contagemOuNada(m_contador, obraId), this, [this, obraId](const std::optional<qint64> &total) {
+        if (!total)
+            return;
+        m_contagens.insert(obraId, *total);
+        notifyExtrasChanged(obraId, {TotalRdosRole, ContagemCarregadaRole});
+    });
 }
 
 QVariant ProjectListModel::extra(const Row &doc, int role) const
@@ -93,6 +102,8 @@ QVariant ProjectListModel::extra(const Row &doc, int role) const
         return m_contagens.value(doc.id, 0);
     case ContagemCarregadaRole:
         return m_contagens.contains(doc.id);
+    case ProjetoRole:
+        return QVariant::fromValue(Obra::fromDocument(doc.id, doc.dados));
     default:
         return {};
     }
@@ -100,7 +111,7 @@ QVariant ProjectListModel::extra(const Row &doc, int role) const
 
 QHash<int, QByteArray> ProjectListModel::extraRoles() const
 {
-    return {{TotalRdosRole, "totalRdos"}, {ContagemCarregadaRole, "contagemCarregada"}};
+    return {{TotalRdosRole, "totalRdos"}, {ContagemCarregadaRole, "contagemCarregada"}, {ProjetoRole, "projeto"}};
 }
 
 } // namespace vindral

@@ -5,8 +5,9 @@
 // cards of the others stay as they are) and a project's reports are counted once, when its row
 // first appears, not at every re-read.
 //
-// Roles: docId, dados (the project document), totalRdos (the last count) and contagemCarregada
-// (a count has arrived).
+// Roles: docId, dados (the project document, as the project cards read it), projeto (the project
+// as its record, for the home's actions), totalRdos (the last count) and contagemCarregada (a count
+// has arrived).
 
 #include "widgets/DocumentListModel.h"
 
@@ -25,7 +26,7 @@ class ProjectListModel : public vindral::DocumentListModel
     QML_UNCREATABLE("Made by the home's controller")
 
 public:
-    enum ExtraRole { TotalRdosRole = FirstExtraRole, ContagemCarregadaRole };
+    enum ExtraRole { TotalRdosRole = FirstExtraRole, ContagemCarregadaRole, ProjetoRole };
 
     // The status filter's three values.
     static inline const QString Todas = QStringLiteral("Todas");
@@ -48,7 +49,7 @@ public:
     static QList<Row> filtrarEOrdenar(const QList<Row> &projetos, const QString &filtroTexto,
                                             const QString &statusFiltro);
 
-    // The documents of one read of the list ({id, dados} maps).
+    // The rows of one read of the list (the projects as records).
     static QList<Row> daLeitura(const QVariant &leitura);
 
     // Shows the projects and starts the count of each project not counted before.
@@ -57,9 +58,11 @@ public:
 protected:
     QVariant extra(const Row &doc, int role) const override;
     QHash<int, QByteArray> extraRoles() const override;
+    QList<int> rolesOfData() const override { return {ProjetoRole}; }
 
 private:
-    QCoro::Task<> contar(QString obraId);
+    // Counts a project's reports; the count shows only while this model exists.
+    void contar(const QString &obraId);
 
     Contador m_contador;
     QHash<QString, qint64> m_contagens;

@@ -9,7 +9,7 @@
 #include "shell/AppServices.h"
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"
-#include "screens/dashboard/AtalhosListModel.h"
+#include "models/RecordListModel.h"
 
 namespace vindral {
 
@@ -34,7 +34,7 @@ QUrl QuickActionsState::lembretesUrl()
 
 QuickActionsState::QuickActionsState(QObject *parent)
     : ScreenState(parent)
-    , m_atalhos(new AtalhosListModel(this))
+    , m_atalhos(RecordListModel::of<Atalho>(this))
 {
     connect(this, &ScreenState::catalogueChanged, this, &QuickActionsState::atalhosChanged);
     connect(this, &QuickActionsState::atalhosChanged, this, &QuickActionsState::atualizarAtalhos);
@@ -115,7 +115,7 @@ void QuickActionsState::atualizarAtalhos()
         }
         lista << Atalho{chave, rotulo, icone};
     }
-    m_atalhos->preencher(lista);
+    m_atalhos->setRecords(lista);
 }
 
 void QuickActionsState::acionar(const QString &chave)

@@ -14,8 +14,22 @@
 
 namespace vindral {
 
-class AtalhosListModel;
 class PerfilUsuario;
+class RecordListModel;
+
+// One of the home's shortcuts: its key ("calc", "materiais", "ocorrencias", "lembretes",
+// "checklists"), its text in the user's language and its icon's name.
+struct Atalho
+{
+    Q_GADGET
+    Q_PROPERTY(QString chave MEMBER chave)
+    Q_PROPERTY(QString rotulo MEMBER rotulo)
+    Q_PROPERTY(QString icone MEMBER icone)
+public:
+    QString chave;
+    QString rotulo;
+    QString icone;
+};
 
 class QuickActionsState : public vindral::ScreenState
 {
@@ -39,7 +53,6 @@ public:
     void setIsAdmin(bool v);
     QString paisOrigem() const { return m_paisOrigem; }
     QAbstractItemModel *atalhos() const;
-    AtalhosListModel *modeloAtalhos() const { return m_atalhos; }
 
     // The shortcut keys for a country of origin and the administrator flag.
     static QStringList chaves(const QString &paisOrigem, bool isAdmin);
@@ -58,7 +71,7 @@ private:
     // The shortcuts' rows again from the country, the flag and the catalogue.
     void atualizarAtalhos();
 
-    AtalhosListModel *m_atalhos;
+    RecordListModel *m_atalhos;
     bool m_isAdmin = false;
     QString m_paisOrigem = QStringLiteral("Brasil");
     Subscription m_listener;

@@ -5,9 +5,9 @@
 #include "domain/DataContext.h"
 #include "domain/conta/UsuariosRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "screens/login/OpcoesPaisListModel.h"
 #include "services/PasswordRule.h"
 #include "shell/AppServices.h"
+#include "models/RecordListModel.h"
 #include "shell/DialogHost.h"
 #include "shell/Navigator.h"
 #include "utils/AppConstants.h"
@@ -33,12 +33,12 @@ QString textoDoErroDocumento(const QString &chave, const AppLocalizations &l)
 
 CadastroUsuarioTelaState::CadastroUsuarioTelaState(QObject *parent)
     : ScreenState(parent)
-    , m_opcoesPaises(new OpcoesPaisListModel(this))
-    , m_opcoesDdi(new OpcoesPaisListModel(this))
+    , m_opcoesPaises(RecordListModel::of<CountryOption>(this))
+    , m_opcoesDdi(RecordListModel::of<CountryOption>(this))
 {
     connect(this, &CadastroUsuarioTelaState::estadoChanged, this, &CadastroUsuarioTelaState::formatosChanged);
     connect(this, &ScreenState::catalogueChanged, this, &CadastroUsuarioTelaState::formatosChanged);
-    connect(this, &CadastroUsuarioTelaState::formatosChanged, this, &CadastroUsuarioTelaState::atualizarOpcoes);
+    connect(this, &ScreenState::catalogueChanged, this, &CadastroUsuarioTelaState::atualizarOpcoes);
     atualizarOpcoes();
 }
 
@@ -61,29 +61,17 @@ QAbstractItemModel *CadastroUsuarioTelaState::opcoesDdi() const
     return m_opcoesDdi;
 }
 
-const QList<OpcaoPais> &CadastroUsuarioTelaState::listaPaises() const
-{
-    return m_opcoesPaises->opcoes();
-}
-
-const QList<OpcaoPais> &CadastroUsuarioTelaState::listaDdi() const
-{
-    return m_opcoesDdi->opcoes();
-}
-
 void CadastroUsuarioTelaState::atualizarOpcoes()
 {
-    const TextLookup tr = textos();
-    QList<OpcaoPais> todos;
-    QList<OpcaoPais> comCodigo;
-    for (const CountryEntry &c : CountryFormats::paises()) {
-        const OpcaoPais opcao{c.key, tr ? tr(c.nameKey) : c.nameKey, c.diallingCode, c.flagCode};
-        todos.append(opcao);
+    const QList<CountryOption> todos = CountryFormats::opcoesDePais(textos());
+    QList<CountryOption> comCodigo;
+    for (const CountryOption &opcao : todos)
         if (!opcao.diallingCode.isEmpty())
             comCodigo.append(opcao);
-    }
-    m_opcoesPaises->preencher(todos);
-    m_opcoesDdi->preencher(comCodigo);
+    m_listaPaises = todos;
+    m_listaDdi = comCodigo;
+    m_opcoesPaises->setRecords(todos);
+    m_opcoesDdi->setRecords(comCodigo);
 }
 
 QString CadastroUsuarioTelaState::nomePaisEscolhido() const

@@ -16,8 +16,7 @@
 namespace vindral {
 
 class AppLocalizations;
-class OpcoesPaisListModel;
-struct OpcaoPais;
+class RecordListModel;
 
 class CadastroUsuarioTelaState : public vindral::ScreenState
 {
@@ -150,8 +149,8 @@ public:
     QString erroConfirmacao() const { return m_erros.value(QStringLiteral("confirmacao")); }
     QAbstractItemModel *opcoesPaises() const;
     QAbstractItemModel *opcoesDdi() const;
-    const QList<OpcaoPais> &listaPaises() const;
-    const QList<OpcaoPais> &listaDdi() const;
+    const QList<CountryOption> &listaPaises() const { return m_listaPaises; }
+    const QList<CountryOption> &listaDdi() const { return m_listaDdi; }
     QString nomePaisEscolhido() const;
     QString flagDoPais() const { return CountryFormats::getIsoCodeForFlag(m_pais); }
     QString documentoLabel() const;
@@ -227,8 +226,10 @@ private:
     QString m_flagCode = QStringLiteral("br");
     QString m_pais;
     QMap<QString, QString> m_erros;
-    OpcoesPaisListModel *m_opcoesPaises;
-    OpcoesPaisListModel *m_opcoesDdi;
+    QList<CountryOption> m_listaPaises;
+    QList<CountryOption> m_listaDdi;
+    RecordListModel *m_opcoesPaises;
+    RecordListModel *m_opcoesDdi;
 };
 
 } // namespace vindral

@@ -8,12 +8,12 @@ import QtQuick.Templates as T
 import Vindral
 
 // The screen of an account scheduled for deletion: days left, reactivate, delete at once, or
-// sign out. The access gate opens it with the profile document's fields (userData).
+// sign out. The access gate opens it with the profile as it read it (userData).
 BasePage {
     id: page
     screenState: estado
 
-    property var userData: ({})
+    property perfilUsuario userData
 
     readonly property bool dark: App.theme.dark
     readonly property var colors: App.theme.colors
@@ -21,7 +21,7 @@ BasePage {
 
     ReativacaoContaScreenState {
         id: estado
-        dadosUsuario: page.userData || {}
+        dadosUsuario: page.userData
     }
 
 

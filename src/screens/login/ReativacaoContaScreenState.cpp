@@ -24,9 +24,9 @@ ReativacaoContaScreenState::ReativacaoContaScreenState(QObject *parent)
 {
 }
 
-void ReativacaoContaScreenState::setDadosUsuario(const QVariantMap &dados)
+void ReativacaoContaScreenState::setDadosUsuario(const PerfilUsuario &dados)
 {
-    if (m_dados == dados)
+    if (m_dados.toDocument() == dados.toDocument())
         return;
     m_dados = dados;
     Q_EMIT dadosUsuarioChanged();
@@ -40,9 +40,9 @@ void ReativacaoContaScreenState::setOcupado(bool ocupado)
     Q_EMIT ocupadoChanged();
 }
 
-int ReativacaoContaScreenState::calcularDiasRestantes(const QVariantMap &dados, const QDateTime &agora)
+int ReativacaoContaScreenState::calcularDiasRestantes(const PerfilUsuario &dados, const QDateTime &agora)
 {
-    const QVariant fim = dados.value(QStringLiteral("data_exclusao_final"));
+    const QVariant fim = dados.valor(PerfilUsuario::Chave::dataExclusaoFinal);
     if (fim.typeId() != QMetaType::QDateTime)
         return 0;
     const QDateTime data = fim.toDateTime();

@@ -9,7 +9,6 @@
 #include "screens/obra_hub/AcoesObraState.h"
 #include "screens/obra_hub/EtapasHubState.h"
 #include "screens/obra_hub/LeituraObraHub.h"
-#include "screens/obra_hub/widgets/EscopoContratadoListModel.h"
 #include "screens/obra_hub/widgets/ResumoHeaderLogic.h"
 #include "shell/AppContext.h"
 #include "shell/AppServices.h"
@@ -17,6 +16,7 @@
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"
 #include "shell/NovidadesService.h"
+#include "models/RecordListModel.h"
 
 #include <QLoggingCategory>
 
@@ -54,7 +54,7 @@ QString tipoDoCorpo(Corpo::Tipo tipo)
 ObraHubState::ObraHubState(QObject *parent)
     : ScreenState(parent)
     , m_projeto(new LeituraObraHub(this))
-    , m_escopo(new EscopoContratadoListModel(this))
+    , m_escopo(RecordListModel::of<SecaoEscopo>(this))
     , m_cronograma(new EtapasHubState(*this))
     , m_acoes(new AcoesObraState(*this))
 {
@@ -71,7 +71,7 @@ ObraHubState::ObraHubState(QObject *parent)
     connect(m_projeto, &LeituraObraHub::acessoPerdido, this, &ObraHubState::perderAcesso);
     // The scope dialog's sections follow the project and the user's language.
     const auto preencherEscopo = [this] {
-        m_escopo->preencher(ResumoHeaderLogic::secoesEscopo(obra().servicosContratados(), catalogue().localeName()));
+        m_escopo->setRecords(ResumoHeaderLogic::secoesEscopo(obra().servicosContratados(), catalogue().localeName()));
     };
     connect(this, &ObraHubState::obraChanged, this, preencherEscopo);
     connect(this, &ScreenState::catalogueChanged, this, preencherEscopo);

@@ -24,9 +24,9 @@
 namespace vindral {
 
 class AcoesObraState;
-class EscopoContratadoListModel;
 class EtapasHubState;
 class LeituraObraHub;
+class RecordListModel;
 class SafeStreamBuilder;
 
 // What the section's body shows.
@@ -229,7 +229,7 @@ private:
     QString m_nomeUsuario;
     QString m_fotoUsuario;
     LeituraObraHub *m_projeto;
-    EscopoContratadoListModel *m_escopo;
+    RecordListModel *m_escopo;
     EtapasHubState *m_cronograma;
     AcoesObraState *m_acoes;
     QMetaObject::Connection m_novidades;

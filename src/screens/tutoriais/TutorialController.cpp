@@ -9,8 +9,8 @@
 #include "shell/DialogHost.h"
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"
-#include "screens/tutoriais/ModulosListModel.h"
 #include "widgets/FieldListModel.h"
+#include "models/RecordListModel.h"
 
 #include <QLoggingCategory>
 
@@ -26,7 +26,7 @@ QUrl TutorialController::seletorUrl()
 TutorialController::TutorialController(QObject *parent)
     : ScreenState(parent)
     , m_modelo(new FieldListModel({QStringLiteral("titulo"), QStringLiteral("emBreve")}, this))
-    , m_modulos(new ModulosListModel(this))
+    , m_modulos(RecordListModel::of<ModuloTutorial>(this))
 {
     connect(this, &TutorialController::mudou, this, &TutorialController::atualizarModulos);
     atualizarModulos();
@@ -217,7 +217,7 @@ void TutorialController::atualizarModulos()
     QList<ModuloTutorial> lista;
     for (const QString &m : modulos())
         lista << ModuloTutorial{m, nomeFormatado(m), m == m_modulo};
-    m_modulos->preencher(lista);
+    m_modulos->setRecords(lista);
 }
 
 } // namespace vindral

@@ -17,7 +17,21 @@
 
 namespace vindral {
 
-class ModulosListModel;
+class RecordListModel;
+
+// A module of the selector: its stored value, its formatted name in the reader's language and
+// whether it is the one shown.
+struct ModuloTutorial
+{
+    Q_GADGET
+    Q_PROPERTY(QString modulo MEMBER modulo)
+    Q_PROPERTY(QString nome MEMBER nome)
+    Q_PROPERTY(bool atual MEMBER atual)
+public:
+    QString modulo;
+    QString nome;
+    bool atual = false;
+};
 
 class DocumentListModel;
 
@@ -96,7 +110,7 @@ private:
     std::optional<PageCursor> m_cursor;
     int m_geracao = 0;
     DocumentListModel *m_modelo;
-    ModulosListModel *m_modulos;
+    RecordListModel *m_modulos;
 };
 
 } // namespace vindral

@@ -66,15 +66,16 @@ Item {
             delegate: ObraCardLargo {
                 required property string docId
                 required property var dados
+                required property obra projeto
                 required totalRdos
                 required contagemCarregada
                 width: coluna.width
                 obraId: docId
                 obra: dados
                 uid: root.controller ? root.controller.uid : ""
-                podeAlterarStatus: root.controller && root.controller.uid !== "" ? root.controller.podeAlterarStatus(dados) : false
-                onTapped: root.controller.abrirObra(docId, dados)
-                onStatusTapped: root.controller.abrirStatus(docId, dados)
+                podeAlterarStatus: root.controller && root.controller.uid !== "" ? root.controller.podeAlterarStatus(projeto) : false
+                onTapped: root.controller.abrirObra(docId, projeto)
+                onStatusTapped: root.controller.abrirStatus(docId, projeto)
             }
         }
     }
@@ -93,12 +94,13 @@ Item {
             delegate: ObraGridCard {
                 required property string docId
                 required property var dados
+                required property obra projeto
                 width: root.larguraCelula
                 height: root.larguraCelula / 1.3
                 obraId: docId
                 obra: dados
                 uid: root.controller ? root.controller.uid : ""
-                onTapped: root.controller.abrirObra(docId, dados)
+                onTapped: root.controller.abrirObra(docId, projeto)
             }
         }
     }

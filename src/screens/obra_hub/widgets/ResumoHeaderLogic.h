@@ -19,6 +19,10 @@ namespace vindral {
 // A section of the scope dialog: the category in capitals and its items, in the user's language.
 struct SecaoEscopo
 {
+    Q_GADGET
+    Q_PROPERTY(QString categoria MEMBER categoria)
+    Q_PROPERTY(QStringList itens MEMBER itens)
+public:
     QString categoria;
     QStringList itens;
     bool operator==(const SecaoEscopo &) const = default;
