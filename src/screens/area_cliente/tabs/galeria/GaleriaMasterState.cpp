@@ -73,7 +73,7 @@ void GaleriaMasterState::iniciar()
         [this](const std::optional<Obra> &obra, ReadInfo) {
             if (!obra)
                 return;
-            m_obra = obra->toDocument();
+            m_obra = *obra;
             Q_EMIT obraChanged();
         },
         [](const BackendError &e) { qCWarning(lcGaleriaCliente).noquote() << "Erro no stream da obra: " + e.message(); });
@@ -82,12 +82,12 @@ void GaleriaMasterState::iniciar()
 
 bool GaleriaMasterState::downloadPermitido() const
 {
-    return m_obra && m_obra->value(Obra::Chave::permissaoDownloadFotos) == QVariant(true);
+    return m_obra && m_obra->valor(Obra::Chave::permissaoDownloadFotos) == QVariant(true);
 }
 
 bool GaleriaMasterState::downloadMassaLiberado() const
 {
-    return FotoAlbum::downloadMassaLiberado(obra(), emailUsuario(), agora());
+    return FotoAlbum::downloadMassaLiberado(obra().toDocument(), emailUsuario(), agora());
 }
 
 QVariantList GaleriaMasterState::grupos() const
@@ -172,7 +172,7 @@ void GaleriaMasterState::tentarSelecionar(const QString &docId)
         return;
     }
     avisoVidro(QStringLiteral("check_circle_outline"), catalogue().clientGalleryMultiSelectBlockedTitle(),
-               catalogue().clientGalleryMultiSelectBlockedDesc(FotoAlbum::textoProgresso(obra())), false);
+               catalogue().clientGalleryMultiSelectBlockedDesc(FotoAlbum::textoProgresso(obra().toDocument())), false);
 }
 
 void GaleriaMasterState::clique(const QString &docId, int indice)
@@ -280,7 +280,7 @@ QCoro::Task<> GaleriaMasterState::tentarBaixarTudo()
         co_return;
     }
     avisoVidro(QStringLiteral("info_outline"), catalogue().clientGalleryRuleTitle(),
-               catalogue().clientGalleryRuleDesc(FotoAlbum::textoProgresso(obra())), false);
+               catalogue().clientGalleryRuleDesc(FotoAlbum::textoProgresso(obra().toDocument())), false);
 }
 
 } // namespace vindral

@@ -8,6 +8,7 @@
 #include "domain/DocumentRepository.h"
 #include "domain/album/AlbumPager.h"
 #include "domain/album/FotoAlbum.h"
+#include "domain/obras/Obra.h"
 #include "widgets/ScreenState.h"
 
 #include <QStringList>
@@ -42,7 +43,8 @@ public:
     QString obraId() const { return m_obraId; }
     void setObraId(const QString &id);
     bool obraCarregada() const { return m_obra.has_value(); }
-    QVariantMap obra() const { return m_obra.value_or(QVariantMap()); }
+    // The project as last read (an empty record before the first snapshot).
+    Obra obra() const { return m_obra.value_or(Obra()); }
     bool downloadPermitido() const;
     QVariantList grupos() const;
     int quantidade() const { return int(m_entradas.size()); }
@@ -94,7 +96,7 @@ private:
 
     QString m_obraId;
     bool m_iniciado = false;
-    std::optional<QVariantMap> m_obra;
+    std::optional<Obra> m_obra;
     QList<FotoAlbum> m_fotos;
     AlbumPager m_album;
     QVariantList m_entradas;

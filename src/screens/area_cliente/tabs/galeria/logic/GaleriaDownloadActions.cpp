@@ -51,7 +51,7 @@ QCoro::Task<std::optional<QString>> GaleriaDownloadActions::dispararCloudFunctio
     }
 }
 
-QCoro::Task<> GaleriaDownloadActions::solicitarZipNuvem(ScreenState *telaDada, QVariantMap obra, QString obraId)
+QCoro::Task<> GaleriaDownloadActions::solicitarZipNuvem(ScreenState *telaDada, Obra obra, QString obraId)
 {
     const QPointer<ScreenState> tela(telaDada);
     if (!tela || !tela->services() || !tela->services()->data || !tela->services()->data->available())
@@ -59,7 +59,7 @@ QCoro::Task<> GaleriaDownloadActions::solicitarZipNuvem(ScreenState *telaDada, Q
     const std::shared_ptr<const AppServices> s = tela->services();
     const AppLocalizations &l = tela->catalogue();
     const QString lang = l.localeName().section(QLatin1Char('_'), 0, 0);
-    const QString nomeObra = textoDe(obra.value(Obra::Chave::nome)).isEmpty() ? QStringLiteral("Obra") : textoDe(obra.value(Obra::Chave::nome));
+    const QString nomeObra = textoDe(obra.valor(Obra::Chave::nome)).isEmpty() ? QStringLiteral("Obra") : textoDe(obra.valor(Obra::Chave::nome));
     DialogHost *dialogos = s->dialogs;
     const auto fechar = [dialogos](int id) {
         if (id && dialogos->isOpen(id))

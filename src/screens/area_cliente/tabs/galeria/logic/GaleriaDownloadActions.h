@@ -5,9 +5,10 @@
 // the archive's link. The order-sent dialog shows on that acknowledgement; a refused or failed
 // order shows its error instead. Stateless: each operation works for the screen it is given.
 
+#include "domain/obras/Obra.h"
+
 #include <QString>
 #include <QUrl>
-#include <QVariantMap>
 
 #include <QCoro/QCoroTask>
 
@@ -32,7 +33,7 @@ public:
 
     // The whole flow, for the screen `tela` with the project's data and id; completes when a
     // dialog ends it or the order is acknowledged (or refused).
-    static QCoro::Task<> solicitarZipNuvem(ScreenState *tela, QVariantMap obra, QString obraId);
+    static QCoro::Task<> solicitarZipNuvem(ScreenState *tela, Obra obra, QString obraId);
 
     // The order request: POST {"data": {"obraId", "nomeObra", "lang"}} with the user's fresh ID
     // token to the backend's HTTPS functions (HttpsFunctions). None when acknowledged, else the
