@@ -301,7 +301,8 @@ private Q_SLOTS:
     }
 
     // PostgreSQL stopping under the accounts: a sign-in's reads fail "unavailable" (never a
-    // wrong answer such as "no such account"), and the store carries on once it is back.
+    // wrong answer such as "no such account") without the database's address, and the store
+    // carries on once it is back.
     void accountsRideOutAStoppedDatabase()
     {
         QVERIFY(m_pg->createDatabase(QStringLiteral("contas")));
@@ -316,6 +317,8 @@ private Q_SLOTS:
             QFAIL("answered without its database");
         } catch (const BackendError &e) {
             QCOMPARE(e.code(), QStringLiteral("unavailable"));
+            // What a client hears names no part of the database's address.
+            QVERIFY2(!e.message().contains(QString::number(m_pg->port())), qPrintable(e.message()));
         }
         QVERIFY_THROWS_EXCEPTION(BackendError, accounts.transaction([&] { accounts.removeAccount(ana.user.uid); }));
         QVERIFY2(m_pg->start(), qPrintable(m_pg->error()));

@@ -139,9 +139,13 @@ void StoreDatabase::fail(int code, const char *what) const
     const QString message = QStringLiteral("%1: %2").arg(QLatin1String(what), m_db->errorMessage());
     qCWarning(lcStoreDatabase).noquote() << m_failures.prefix << message;
     // A database server out of reach, or one asking for another try, is a failure of the moment.
+    // Its details (the database's address among them) stay in the server's log: the caller, who
+    // may be any client, hears only that.
     const int primary = code & 0xff;
     if (m_onServer && (primary == SQLITE_IOERR || primary == SQLITE_BUSY))
-        throw BackendError(QStringLiteral("unavailable"), QStringLiteral("%1 %2").arg(m_failures.prefix, message));
+        throw BackendError(QStringLiteral("unavailable"),
+                           QStringLiteral("%1 o banco de dados do servidor está fora de alcance; tente de novo em instantes.")
+                               .arg(m_failures.prefix));
     throw BackendError(m_failures.code, QStringLiteral("%1 %2").arg(m_failures.prefix, message));
 }
 
