@@ -2,6 +2,7 @@
 // in C++ and as QML sees them.
 
 #include "utils/CurrencyHelper.h"
+#include "domain/obras/Obra.h"
 #include "utils/ObraStatusManager.h"
 #include "support/Scene.h"
 
@@ -272,7 +273,7 @@ private Q_SLOTS:
         QFETCH(QVariantMap, obra);
         QFETCH(double, limiar);
         QFETCH(QString, esperado);
-        QCOMPARE(ObraStatusManager::statusDaObra(obra, limiar), esperado);
+        QCOMPARE(ObraStatusManager::statusDaObra(Obra::fromDocument("o1", obra), limiar), esperado);
     }
 
     void statusDisplay_data()
@@ -321,7 +322,7 @@ private Q_SLOTS:
                 property string dinheiro: CurrencyHelper.formatarComLocale("pt", 1234.5)
                 property string simbolo: CurrencyHelper.getSymbolDeLocale("es_ES")
                 property string status: ObraStatusManager.calcularStatusAutomatico("a_iniciar", 0.05)
-                property string cartao: ObraStatusManager.statusDaObra({ progresso: 0.9995 }, ObraStatusManager.limiarConcluidaCartao)
+                property string cartao: ObraStatusManager.statusDaObra("", 0.9995, ObraStatusManager.limiarConcluidaCartao)
                 property string chave: ObraStatusManager.chaveRotulo("paralisada")
                 property color cor: ObraStatusManager.cor("concluida", false)
                 property int opcoes: ObraStatusManager.valores.length

@@ -93,7 +93,12 @@ std::optional<QDateTime> Obra::primeiraData(const QVariantMap &obra, const QStri
 
 QString Obra::status(const QVariantMap &obra, double limiarConcluida)
 {
-    return ObraStatusManager::statusDaObra(obra, limiarConcluida);
+    return fromDocument(QString(), obra).status(limiarConcluida);
+}
+
+QString Obra::status(double limiarConcluida) const
+{
+    return ObraStatusManager::statusDaObra(*this, limiarConcluida);
 }
 
 double Obra::areaDoCartao(const QVariantMap &obra)

@@ -179,7 +179,7 @@ public:
     QStringList membrosEmails() const { return membrosEmails(m_dados); }
     QString permissaoFinanceiroCliente() const { return permissaoFinanceiroCliente(m_dados); }
     std::optional<qint64> totalRdosArmazenado() const { return totalRdosArmazenado(m_dados); }
-    QString status(double limiarConcluida) const { return status(m_dados, limiarConcluida); }
+    QString status(double limiarConcluida) const;
     QMap<QString, QStringList> servicosContratados() const { return servicosContratados(m_dados); }
     // One part of the area breakdown (`detalhes_area`).
     struct ParteArea

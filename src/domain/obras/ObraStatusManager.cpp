@@ -1,6 +1,7 @@
 #include "domain/obras/ObraStatusManager.h"
 
 #include "domain/FigureCompare.h"
+#include "domain/obras/Obra.h"
 
 namespace vindral {
 
@@ -55,12 +56,19 @@ QString ObraStatusManager::calcularStatusAutomatico(const QString &statusAtual, 
     return statusAtual;
 }
 
-QString ObraStatusManager::statusDaObra(const QVariantMap &obra, double limiarConcluida)
+QString ObraStatusManager::statusDaObra(const Obra &obra, double limiarConcluida)
 {
-    const QVariant status = obra.value(QStringLiteral("status"));
+    const QVariant status = obra.valor(Obra::Chave::status);
     if (status.isValid() && !status.isNull())
         return status.toString();
-    return obra.value(QStringLiteral("progresso")).toDouble() >= limiarConcluida ? concluida : emAndamento;
+    return obra.valor(Obra::Chave::progresso).toDouble() >= limiarConcluida ? concluida : emAndamento;
+}
+
+QString ObraStatusManager::statusDaObra(const QString &statusArmazenado, double progresso, double limiarConcluida)
+{
+    if (!statusArmazenado.isEmpty())
+        return statusArmazenado;
+    return progresso >= limiarConcluida ? concluida : emAndamento;
 }
 
 QString ObraStatusManager::chaveRotulo(const QString &status)

@@ -6,11 +6,12 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 
 #include <functional>
 
 namespace vindral {
+
+class Obra;
 
 class ObraStatusManager
 {
@@ -31,9 +32,11 @@ public:
     // The status a project should have for its progress (a fraction up to 1, else a percentage).
     static QString calcularStatusAutomatico(const QString &statusAtual, double progresso);
 
-    // The stored "status" of a project document; when there is none, "concluida" from a
-    // "progresso" (missing: 0) of `limiarConcluida` on, otherwise "em_andamento".
-    static QString statusDaObra(const QVariantMap &obra, double limiarConcluida);
+    // The stored "status" of a project; when there is none, "concluida" from a "progresso"
+    // (missing: 0) of `limiarConcluida` on, otherwise "em_andamento".
+    static QString statusDaObra(const Obra &obra, double limiarConcluida);
+    // The same over the two values: an empty stored status is none.
+    static QString statusDaObra(const QString &statusArmazenado, double progresso, double limiarConcluida);
 
     // The catalogue key of a status's label: statusAIniciar, statusEmAndamento, statusParalisada,
     // statusConcluida, and statusDesconhecido for any other value.
@@ -64,9 +67,9 @@ public:
     {
         return ObraStatusManager::calcularStatusAutomatico(statusAtual, progresso);
     }
-    Q_INVOKABLE QString statusDaObra(const QVariantMap &obra, double limiarConcluida) const
+    Q_INVOKABLE QString statusDaObra(const QString &statusArmazenado, double progresso, double limiarConcluida) const
     {
-        return ObraStatusManager::statusDaObra(obra, limiarConcluida);
+        return ObraStatusManager::statusDaObra(statusArmazenado, progresso, limiarConcluida);
     }
     Q_INVOKABLE QString chaveRotulo(const QString &status) const { return ObraStatusManager::chaveRotulo(status); }
     Q_INVOKABLE QColor cor(const QString &status, bool temaEscuro) const { return ObraStatusManager::cor(status, temaEscuro); }
