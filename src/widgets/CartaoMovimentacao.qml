@@ -8,22 +8,24 @@ import Vindral
 
 // One movement of a tool store's log as a list row: the proof thumbnail (a person icon without
 // a proof), the tool's name, who is accountable and when, and a chevron. A tap asks to open it.
-//   dados (the movement document), dataTexto (its time as shown); abrir(dados).
+//   nomeFerramenta (empty: none stored), responsavel, foto (the proof's address, empty without
+//   one), dataTexto (its time as shown); abrir().
 T.AbstractButton {
     id: cartao
 
-    property var dados: ({})
+    property string nomeFerramenta: ""
+    property string responsavel: ""
+    property string foto: ""
     property string dataTexto: ""
-    signal abrir(var dados)
+    signal abrir()
 
     readonly property var colors: App.theme.colors
-    readonly property string foto: dados && dados.foto_comprovante_url ? String(dados.foto_comprovante_url) : ""
 
     width: ListView.view ? ListView.view.width : implicitWidth
     implicitHeight: implicitContentHeight + 2 * AppTheme.space12
-    text: dados && dados.nome_ferramenta !== undefined && dados.nome_ferramenta !== null ? dados.nome_ferramenta : L10n.t.defaultToolName
+    text: nomeFerramenta !== "" ? nomeFerramenta : L10n.t.defaultToolName
     Accessible.name: text
-    onClicked: cartao.abrir(cartao.dados)
+    onClicked: cartao.abrir()
     background: Rectangle {
         radius: AppTheme.radius12
         color: cartao.colors.surface
@@ -54,7 +56,7 @@ T.AbstractButton {
             Label { Layout.fillWidth: true; text: cartao.text; font.bold: true; color: cartao.colors.text; elide: Text.ElideRight }
             Label {
                 Layout.fillWidth: true
-                text: L10n.t.responsibleLabel + " " + (cartao.dados && cartao.dados.responsavel ? cartao.dados.responsavel : "")
+                text: L10n.t.responsibleLabel + " " + cartao.responsavel
                 font.pixelSize: AppTheme.fontSize12
                 color: cartao.colors.grey
                 elide: Text.ElideRight

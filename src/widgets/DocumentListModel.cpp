@@ -1,11 +1,9 @@
 #include "widgets/DocumentListModel.h"
 
-#include <QSet>
-
 namespace vindral {
 
 DocumentListModel::DocumentListModel(QObject *parent)
-    : QAbstractListModel(parent)
+    : TypedListModelBase(parent)
 {
 }
 
@@ -65,50 +63,7 @@ void DocumentListModel::notifyExtrasChanged(const QString &id, const QList<int> 
 
 void DocumentListModel::apply(const QList<Row> &novos)
 {
-    const int antes = count();
-    // Rows whose document is gone go first (from the end, so that the rows before keep their place).
-    QSet<QString> ficam;
-    for (const Row &d : novos)
-        ficam.insert(d.id);
-    for (qsizetype i = m_rows.size() - 1; i >= 0; --i) {
-        if (ficam.contains(m_rows.at(i).id))
-            continue;
-        beginRemoveRows({}, int(i), int(i));
-        m_rows.removeAt(i);
-        endRemoveRows();
-    }
-    // Then each place is filled in order: kept, moved up from further down, or inserted.
-    for (qsizetype i = 0; i < novos.size(); ++i) {
-        const Row &novo = novos.at(i);
-        if (i < m_rows.size() && m_rows.at(i).id == novo.id) {
-            if (m_rows.at(i).dados != novo.dados) {
-                m_rows[i].dados = novo.dados;
-                Q_EMIT dataChanged(index(int(i)), index(int(i)), QList<int>{DadosRole} + rolesOfData());
-            }
-            continue;
-        }
-        qsizetype de = -1;
-        for (qsizetype j = i + 1; j < m_rows.size(); ++j)
-            if (m_rows.at(j).id == novo.id) {
-                de = j;
-                break;
-            }
-        if (de >= 0) {
-            beginMoveRows({}, int(de), int(de), {}, int(i));
-            m_rows.move(de, i);
-            endMoveRows();
-            if (m_rows.at(i).dados != novo.dados) {
-                m_rows[i].dados = novo.dados;
-                Q_EMIT dataChanged(index(int(i)), index(int(i)), QList<int>{DadosRole} + rolesOfData());
-            }
-        } else {
-            beginInsertRows({}, int(i), int(i));
-            m_rows.insert(i, novo);
-            endInsertRows();
-        }
-    }
-    if (count() != antes)
-        Q_EMIT countChanged();
+    aplicar(m_rows, novos, QList<int>{DadosRole} + rolesOfData());
 }
 
 } // namespace vindral

@@ -8,19 +8,19 @@
 //
 // Roles: docId (text), dados (the data map), and those a subclass adds.
 
-#include <QAbstractListModel>
+#include "widgets/TypedListModel.h"
+
 #include <QList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace vindral {
 
-class DocumentListModel : public QAbstractListModel
+class DocumentListModel : public vindral::TypedListModelBase
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made in C++ by the state that reads the documents")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     struct Row
@@ -38,7 +38,6 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    int count() const { return int(m_rows.size()); }
     const QList<Row> &documents() const { return m_rows; }
     // The row of a document; -1 when it is not listed.
     int indexOf(const QString &id) const;
@@ -47,9 +46,6 @@ public:
 
     // Makes the rows equal to `novos` (ids unique) with the fewest row changes.
     void apply(const QList<Row> &novos);
-
-Q_SIGNALS:
-    void countChanged();
 
 protected:
     // A subclass's own roles, from FirstExtraRole on.

@@ -576,7 +576,7 @@ private Q_SLOTS:
         c->setApp(l.f.app.get());
         QTRY_VERIFY(c->ferramentasProntas());
         QCOMPARE(c->ferramentas()->count(), 7);
-        QCOMPARE(c->ferramentas()->documents().first().id, QStringLiteral("t8"));
+        QCOMPARE(c->ferramentas()->records().first().id, QStringLiteral("t8"));
         c->carregarMaisFerramentas();
         QTRY_COMPARE(c->ferramentas()->count(), 9);
     }
@@ -614,11 +614,11 @@ private Q_SLOTS:
         Loja l;
         auto c = l.estado<AlmoxarifadoController>();
         c->setApp(l.f.app.get());
-        const QVariantMap card = c->cartao(tool);
+        const CartaoFerramenta card = c->cartao(Ferramenta::fromDocument(QString(), tool));
         QStringList chips;
-        for (const QVariant &ch : card.value("chips").toList())
-            chips << ch.toMap().value("texto").toString() + '/' + ch.toMap().value("cor").toString();
-        QCOMPARE(card.value("linha").toString() + '|' + chips.join(';'), esperado);
+        for (qsizetype i = 0; i < card.chipTextos.size(); ++i)
+            chips << card.chipTextos.at(i) + '/' + card.chipCores.value(i);
+        QCOMPARE(card.linha + '|' + chips.join(';'), esperado);
     }
 
     void detalhesENomesDasObras()
@@ -626,12 +626,12 @@ private Q_SLOTS:
         Loja l;
         auto c = l.estado<AlmoxarifadoController>();
         c->setApp(l.f.app.get());
-        const QVariantMap d = c->detalhes(lote(10, {{"o1", qint64(4)}, {"apagada", qint64(3)}}));
-        QCOMPARE(d.value("total").toString(), QStringLiteral("10 unidades"));
-        QCOMPARE(d.value("disponivel").toString(), QStringLiteral("3 unidades"));
-        QCOMPARE(d.value("emUso").toString(), QStringLiteral("7 unidades"));
-        QCOMPARE(d.value("alocacoes").toList().size(), 2);
-        QCOMPARE(d.value("atualizado").toString(), QStringLiteral("N/D"));
+        const DetalhesFerramenta d = c->detalhes(Ferramenta::fromDocument(QString(), lote(10, {{"o1", qint64(4)}, {"apagada", qint64(3)}})));
+        QCOMPARE(d.total, QStringLiteral("10 unidades"));
+        QCOMPARE(d.disponivel, QStringLiteral("3 unidades"));
+        QCOMPARE(d.emUso, QStringLiteral("7 unidades"));
+        QCOMPARE(d.alocacaoObras.size(), 2);
+        QCOMPARE(d.atualizado, QStringLiteral("N/D"));
         QCOMPARE(c->nomeAlocacao("o1"), QStringLiteral("Obra Sem Nome"));
         QCOMPARE(c->nomeLocalizacao("o1"), pt().inventoryLoadingSite());
         c->lerNomesObras({"o1", "apagada"});
@@ -640,10 +640,10 @@ private Q_SLOTS:
         QCOMPARE(c->nomeAlocacao("apagada"), QStringLiteral("Obra Sem Nome"));
         QCOMPARE(c->nomeLocalizacao("apagada"), pt().inventoryLoadingSite());
         QCOMPARE(c->nomeLocalizacao("o1"), QStringLiteral("Casa Azul"));
-        const QVariantMap u = c->detalhes(unidade("Disponível", "o1"));
-        QCOMPARE(u.value("status").toString(), QStringLiteral("Na Obra"));
-        QCOMPARE(c->detalhes(unidade("Manutenção", "o1")).value("status").toString(), QStringLiteral("Manutenção"));
-        QCOMPARE(c->detalhes(unidade()).value("local").toString(), QStringLiteral("Central"));
+        const DetalhesFerramenta u = c->detalhes(Ferramenta::fromDocument(QString(), unidade("Disponível", "o1")));
+        QCOMPARE(u.status, QStringLiteral("Na Obra"));
+        QCOMPARE(c->detalhes(Ferramenta::fromDocument(QString(), unidade("Manutenção", "o1"))).status, QStringLiteral("Manutenção"));
+        QCOMPARE(c->detalhes(Ferramenta::fromDocument(QString(), unidade())).local, QStringLiteral("Central"));
     }
 
     void exclusao()
@@ -718,7 +718,7 @@ private Q_SLOTS:
         l.ferramenta("t2", QVariantMap{{"nome", "Velha"}});
         auto form = l.estado<ModalNovaFerramentaState>();
         form->setFerramentaId("t1");
-        form->setDados(tool);
+        form->setCarregada({Ferramenta::fromDocument("t1", tool)});
         form->setApp(l.f.app.get());
         form->escolherTipo(Ferramenta::Rigoroso);
         await(l.b->adminDb().doc(FerramentasRepository::colecao(l.dono.uid) + "/t1").update({{"local_atual", "Central"}}));
@@ -732,7 +732,7 @@ private Q_SLOTS:
 
         auto velha = l.estado<ModalNovaFerramentaState>();
         velha->setFerramentaId("t2");
-        velha->setDados(QVariantMap{{"nome", "Velha"}});
+        velha->setCarregada({Ferramenta::fromDocument("t2", QVariantMap{{"nome", "Velha"}})});
         velha->setApp(l.f.app.get());
         QVERIFY(emTempoVirtual(l.f.clock, velha->executarSalvar()));
         t = l.ler("t2");

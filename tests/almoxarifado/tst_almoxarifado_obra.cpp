@@ -35,6 +35,14 @@ QVariant nulo()
 
 using Pares = QList<StoredDocument>;
 
+QList<Ferramenta> registros(const Pares &docs)
+{
+    QList<Ferramenta> lista;
+    for (const StoredDocument &d : docs)
+        lista << Ferramenta::fromDocument(d.id, d.data);
+    return lista;
+}
+
 // An owner (ana) with project o1 and a team member (rui) invited there.
 struct Obra
 {
@@ -165,11 +173,11 @@ private Q_SLOTS:
         lotes.append({"b0", {{"tipo_controle", "Livre"}, {"alocacoes", QVariantMap{{"o1", qint64(0)}}}}});
         // A batch whose old `obra_id` still names o1 counts by its allocations only.
         unidades.append({"c0", {{"tipo_controle", "Livre"}, {"obra_id", "o1"}}});
-        const Pares r = AlmoxarifadoObraTabState::ferramentasNaObra(unidades, lotes, "o1", 10);
+        const QList<Ferramenta> r = AlmoxarifadoObraTabState::ferramentasNaObra(registros(unidades), registros(lotes), "o1", 10);
         QCOMPARE(r.size(), qsizetype(2));
         QCOMPARE(r.at(0).id, QStringLiteral("z1"));
         QCOMPARE(r.at(1).id, QStringLiteral("z2"));
-        QCOMPARE(AlmoxarifadoObraTabState::ferramentasNaObra(unidades, lotes, "o1", 1).size(), qsizetype(1));
+        QCOMPARE(AlmoxarifadoObraTabState::ferramentasNaObra(registros(unidades), registros(lotes), "o1", 1).size(), qsizetype(1));
     }
 
     void cartoes_data()
@@ -189,8 +197,8 @@ private Q_SLOTS:
         QFETCH(QString, esperado);
         Obra o;
         auto a = o.aba(o.dono.uid);
-        const QVariantMap c = a->cartao(tool);
-        QCOMPARE(c.value("linha").toString() + '|' + c.value("badge").toString() + '|' + c.value("cor").toString(), esperado);
+        const CartaoFerramenta c = a->cartao(Ferramenta::fromDocument(QString(), tool));
+        QCOMPARE(c.linha + '|' + c.badge + '|' + c.cor, esperado);
     }
 
     void clientesForaDaLista_data()

@@ -45,7 +45,8 @@ Ferramenta Ferramenta::fromDocument(const QString &id, const QVariantMap &dados)
     for (auto it = alocacoes.cbegin(); it != alocacoes.cend(); ++it)
         f.alocacoes.insert(it.key(), inteiro(it.value(), 0));
     f.obraId = d.text(Chave::obraId);
-    f.responsavel = d.text(Chave::responsavel);
+    if (d.has(Chave::responsavel))
+        f.responsavel = d.text(Chave::responsavel);
     f.fotoUrl = d.text(Chave::fotoUrl);
     f.criadoEm = d.timestamp(Chave::criadoEm);
     f.atualizadoEm = d.timestamp(Chave::atualizadoEm);

@@ -60,10 +60,13 @@ struct Ferramenta
     QMap<QString, qint64> alocacoes;
     // The project a unit tool is at; empty at the central store (stored null).
     QString obraId;
-    QString responsavel;
+    // None: the tool never had a holder (absent or null); an empty text was stored empty.
+    std::optional<QString> responsavel;
     QString fotoUrl;
     std::optional<QDateTime> criadoEm;
     std::optional<QDateTime> atualizadoEm;
+
+    bool operator==(const Ferramenta &) const = default;
 
     static Ferramenta fromDocument(const QString &id, const QVariantMap &dados);
     // The document of a new tool, as the tool form writes it: `foto_url` only with a photo,

@@ -12,6 +12,18 @@ QString caminho(const QString &ownerUid, const QString &id)
     return FerramentasRepository::colecao(ownerUid) + QLatin1Char('/') + id;
 }
 
+// The listener of a query, handed the tools it lists.
+std::function<void(const QList<StoredDocument> &, ReadInfo)> comoFerramentas(FerramentasRepository::OnFerramentas onNext)
+{
+    return [onNext = std::move(onNext)](const QList<StoredDocument> &docs, ReadInfo info) {
+        QList<Ferramenta> lista;
+        lista.reserve(docs.size());
+        for (const StoredDocument &d : docs)
+            lista << Ferramenta::fromDocument(d.id, d.data);
+        onNext(lista, info);
+    };
+}
+
 } // namespace
 
 QString FerramentasRepository::colecao(const QString &ownerUid)
@@ -19,7 +31,7 @@ QString FerramentasRepository::colecao(const QString &ownerUid)
     return QStringLiteral("usuarios/%1/").arg(ownerUid) + Ferramenta::Colecao;
 }
 
-Subscription FerramentasRepository::listen(const QString &ownerUid, int limite, QObject *receiver, OnDocuments onNext,
+Subscription FerramentasRepository::listen(const QString &ownerUid, int limite, QObject *receiver, OnFerramentas onNext,
                                            OnError onError) const
 {
     const docdb::Query q = context()
@@ -27,22 +39,22 @@ Subscription FerramentasRepository::listen(const QString &ownerUid, int limite, 
                                .collection(colecao(ownerUid))
                                .orderBy(Ferramenta::Chave::criadoEm, docdb::Direction::Descending)
                                .limit(limite);
-    return listenQuery(q, receiver, std::move(onNext), std::move(onError));
+    return listenQuery(q, receiver, comoFerramentas(std::move(onNext)), std::move(onError));
 }
 
 Subscription FerramentasRepository::listenPorObraId(const QString &ownerUid, const QString &obraId, QObject *receiver,
-                                                    OnDocuments onNext, OnError onError) const
+                                                    OnFerramentas onNext, OnError onError) const
 {
     const docdb::Query q = context().database().collection(colecao(ownerUid)).where(Ferramenta::Chave::obraId, docdb::Op::Equal, obraId);
-    return listenQuery(q, receiver, std::move(onNext), std::move(onError));
+    return listenQuery(q, receiver, comoFerramentas(std::move(onNext)), std::move(onError));
 }
 
 Subscription FerramentasRepository::listenComUnidadesNaObra(const QString &ownerUid, const QString &obraId,
-                                                            QObject *receiver, OnDocuments onNext, OnError onError) const
+                                                            QObject *receiver, OnFerramentas onNext, OnError onError) const
 {
     const docdb::Query q = context().database().collection(colecao(ownerUid)).where(
         Ferramenta::Chave::alocacoes + QLatin1Char('.') + obraId, docdb::Op::Greater, qint64(0));
-    return listenQuery(q, receiver, std::move(onNext), std::move(onError));
+    return listenQuery(q, receiver, comoFerramentas(std::move(onNext)), std::move(onError));
 }
 
 QCoro::Task<QList<Ferramenta>> FerramentasRepository::all(QString ownerUid, ReadFrom from) const

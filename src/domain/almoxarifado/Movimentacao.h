@@ -60,6 +60,8 @@ struct Movimentacao
     // None: the server's time of the write.
     std::optional<QDateTime> dataMovimentacao;
 
+    bool operator==(const Movimentacao &) const = default;
+
     static Movimentacao fromDocument(const QString &id, const QVariantMap &dados);
     // The nine stored keys.
     QVariantMap toDocument() const;

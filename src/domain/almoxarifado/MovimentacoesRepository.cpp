@@ -7,12 +7,28 @@
 
 namespace vindral {
 
+namespace {
+
+// The listener of a query, handed the movements it lists.
+std::function<void(const QList<StoredDocument> &, ReadInfo)> comoMovimentacoes(MovimentacoesRepository::OnMovimentacoes onNext)
+{
+    return [onNext = std::move(onNext)](const QList<StoredDocument> &docs, ReadInfo info) {
+        QList<Movimentacao> lista;
+        lista.reserve(docs.size());
+        for (const StoredDocument &d : docs)
+            lista << Movimentacao::fromDocument(d.id, d.data);
+        onNext(lista, info);
+    };
+}
+
+} // namespace
+
 QString MovimentacoesRepository::colecao(const QString &ownerUid)
 {
     return QStringLiteral("usuarios/%1/").arg(ownerUid) + Movimentacao::Colecao;
 }
 
-Subscription MovimentacoesRepository::listen(const QString &ownerUid, int limite, QObject *receiver, OnDocuments onNext,
+Subscription MovimentacoesRepository::listen(const QString &ownerUid, int limite, QObject *receiver, OnMovimentacoes onNext,
                                              OnError onError) const
 {
     const docdb::Query q = context()
@@ -20,11 +36,11 @@ Subscription MovimentacoesRepository::listen(const QString &ownerUid, int limite
                                .collection(colecao(ownerUid))
                                .orderBy(Movimentacao::Chave::dataMovimentacao, docdb::Direction::Descending)
                                .limit(limite);
-    return listenQuery(q, receiver, std::move(onNext), std::move(onError));
+    return listenQuery(q, receiver, comoMovimentacoes(std::move(onNext)), std::move(onError));
 }
 
 Subscription MovimentacoesRepository::listenDaObra(const QString &ownerUid, const QString &obraId, int limite,
-                                                   QObject *receiver, OnDocuments onNext, OnError onError) const
+                                                   QObject *receiver, OnMovimentacoes onNext, OnError onError) const
 {
     const docdb::Query q = context()
                                .database()
@@ -32,7 +48,7 @@ Subscription MovimentacoesRepository::listenDaObra(const QString &ownerUid, cons
                                .where(Movimentacao::Chave::obraId, docdb::Op::Equal, obraId)
                                .orderBy(Movimentacao::Chave::dataMovimentacao, docdb::Direction::Descending)
                                .limit(limite);
-    return listenQuery(q, receiver, std::move(onNext), std::move(onError));
+    return listenQuery(q, receiver, comoMovimentacoes(std::move(onNext)), std::move(onError));
 }
 
 QCoro::Task<> MovimentacoesRepository::registrar(QString ownerUid, QString ferramentaId, Escrever escrever) const

@@ -10,12 +10,12 @@
 #include "domain/obras/ObrasRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "models/Obra.h"
+#include "screens/almoxarifado/ModalNovaFerramentaState.h"
 #include "services/AlmoxarifadoRegras.h"
 #include "shell/AppServices.h"
 #include "shell/DialogHost.h"
 #include "shell/Navigator.h"
 #include "services/ErrorMessage.h"
-#include "widgets/DocumentListModel.h"
 
 #include <QLoggingCategory>
 #include <QTimeZone>
@@ -24,34 +24,10 @@ namespace vindral {
 
 Q_LOGGING_CATEGORY(lcAlmoxarifado, "vindral.toolstore")
 
-namespace {
-
-QList<DocumentListModel::Row> documentos(const QList<StoredDocument> &docs)
-{
-    QList<DocumentListModel::Row> lista;
-    lista.reserve(docs.size());
-    for (const StoredDocument &d : docs)
-        lista.append({d.id, d.data});
-    return lista;
-}
-
-// A label and value row of the details.
-QVariantMap linha(const QString &rotulo, const QString &valor)
-{
-    return {{QStringLiteral("rotulo"), rotulo}, {QStringLiteral("valor"), valor}};
-}
-
-QVariantMap chip(const QString &texto, const char *cor)
-{
-    return {{QStringLiteral("texto"), texto}, {QStringLiteral("cor"), QLatin1String(cor)}};
-}
-
-} // namespace
-
 AlmoxarifadoController::AlmoxarifadoController(QObject *parent)
     : ScreenState(parent)
-    , m_ferramentas(new DocumentListModel(this))
-    , m_movimentacoes(new DocumentListModel(this))
+    , m_ferramentas(new FerramentasModel([this](const Ferramenta &tool) { return cartao(tool); }, this))
+    , m_movimentacoes(new MovimentacoesModel(this))
 {
 }
 
@@ -109,8 +85,8 @@ void AlmoxarifadoController::ouvirFerramentas()
     m_subFerramentas = FerramentasRepository(services()->data)
                            .listen(
                                m_uid, m_limiteFerramentas, this,
-                               [this](const QList<StoredDocument> &docs, ReadInfo) {
-                                   m_ferramentas->apply(documentos(docs));
+                               [this](const QList<Ferramenta> &lidas, ReadInfo) {
+                                   m_ferramentas->apply(lidas);
                                    m_ferramentasProntas = true;
                                    Q_EMIT estadoChanged();
                                },
@@ -127,8 +103,8 @@ void AlmoxarifadoController::ouvirMovimentacoes()
     m_subMovimentacoes = MovimentacoesRepository(services()->data)
                              .listen(
                                  m_uid, m_limiteMovimentacoes, this,
-                                 [this](const QList<StoredDocument> &docs, ReadInfo) {
-                                     m_movimentacoes->apply(documentos(docs));
+                                 [this](const QList<Movimentacao> &lidas, ReadInfo) {
+                                     m_movimentacoes->apply(lidas);
                                      m_movimentacoesProntas = true;
                                      Q_EMIT estadoChanged();
                                  },
@@ -178,91 +154,79 @@ bool AlmoxarifadoController::rolou(int lista, qreal posicao, qreal extensaoMaxim
     return true;
 }
 
-QVariantMap AlmoxarifadoController::cartao(const QVariantMap &dados) const
+CartaoFerramenta AlmoxarifadoController::cartao(const Ferramenta &tool) const
 {
     const AppLocalizations &l = catalogue();
-    const Ferramenta tool = Ferramenta::fromDocument(QString(), dados);
     const bool lote = tool.lote();
-    QVariantList chips;
-    QString linha;
+    CartaoFerramenta c;
+    QString &linha = c.linha;
     if (lote) {
         QString total = l.inventoryTotalCompany();
         total.remove(QLatin1Char(':'));
         linha = total + QLatin1Char(' ') + QString::number(tool.quantidadeTotal) + QLatin1Char(' ') + l.inventoryUnits();
-        chips.append(chip(l.quantityAtSite(tool.emUsoNasObras()), "ambar"));
-        chips.append(chip(QString::number(tool.disponivelCentral()) + QLatin1Char(' ') + l.toolStatusAvailable().toLower()
-                              + QLatin1Char('s'),
-                          "verde"));
+        c.chip(l.quantityAtSite(tool.emUsoNasObras()), QStringLiteral("ambar"));
+        c.chip(QString::number(tool.disponivelCentral()) + QLatin1Char(' ') + l.toolStatusAvailable().toLower() + QLatin1Char('s'),
+               QStringLiteral("verde"));
     } else {
         linha = tool.localAtual.value_or(l.unknownStatus());
         const QString status = tool.status.value_or(QString());
         switch (AlmoxarifadoRegras::estado(tool, l)) {
         case Ferramenta::Estado::Manutencao:
-            chips.append(chip(status, "vermelho"));
+            c.chip(status, QStringLiteral("vermelho"));
             break;
         case Ferramenta::Estado::EmUso: {
             // An empty holder is shown as stored; none at all as the site.
-            const QString quem = DocumentReader(dados).has(Ferramenta::Chave::responsavel) ? tool.responsavel : l.defaultSiteLabel();
-            chips.append(chip(l.inUseStatus() + QStringLiteral(" (") + quem + QLatin1Char(')'), "ambar"));
+            const QString quem = tool.responsavel.value_or(l.defaultSiteLabel());
+            c.chip(l.inUseStatus() + QStringLiteral(" (") + quem + QLatin1Char(')'), QStringLiteral("ambar"));
             break;
         }
         case Ferramenta::Estado::Disponivel:
             if (!tool.obraId.isEmpty())
-                chips.append(chip(l.toolLocationAtSite(), "ambar"));
+                c.chip(l.toolLocationAtSite(), QStringLiteral("ambar"));
             else
-                chips.append(chip(tool.status ? status : l.toolStatusAvailable(), "verde"));
+                c.chip(tool.status ? status : l.toolStatusAvailable(), QStringLiteral("verde"));
             break;
         }
     }
-    return {
-        {QStringLiteral("lote"), lote},
-        {QStringLiteral("nome"), AlmoxarifadoRegras::nome(tool, l)},
-        {QStringLiteral("linha"), linha},
-        {QStringLiteral("icone"), lote ? QStringLiteral("inventory_2") : QStringLiteral("build")},
-        {QStringLiteral("chips"), chips},
-        {QStringLiteral("foto"), tool.fotoUrl},
-    };
+    c.lote = lote;
+    c.nome = AlmoxarifadoRegras::nome(tool, l);
+    c.icone = lote ? QStringLiteral("inventory_2") : QStringLiteral("build");
+    c.foto = tool.fotoUrl;
+    return c;
 }
 
-QVariantMap AlmoxarifadoController::detalhes(const QVariantMap &dados) const
+DetalhesFerramenta AlmoxarifadoController::detalhes(const Ferramenta &tool) const
 {
     const AppLocalizations &l = catalogue();
-    const Ferramenta tool = Ferramenta::fromDocument(QString(), dados);
-    const bool lote = tool.lote();
     const auto unidades = [&](qint64 n) { return QString::number(n) + QLatin1Char(' ') + l.inventoryUnits(); };
-    QVariantMap d{
-        {QStringLiteral("lote"), lote},
-        {QStringLiteral("nome"), AlmoxarifadoRegras::nome(tool, l)},
-        {QStringLiteral("tipo"), lote ? l.toolControlLot() : l.toolControlRigorous()},
-        {QStringLiteral("foto"), tool.fotoUrl},
-        {QStringLiteral("atualizado"), tool.atualizadoEm ? Ferramenta::dataCurta(tool.atualizadoEm) : l.notAvailable()},
-    };
-    if (lote) {
-        d.insert(QStringLiteral("total"), unidades(tool.quantidadeTotal));
-        d.insert(QStringLiteral("disponivel"), unidades(tool.disponivelCentral()));
-        d.insert(QStringLiteral("emUso"), unidades(tool.emUsoNasObras()));
-        QVariantList alocacoes;
-        for (auto it = tool.alocacoes.cbegin(); it != tool.alocacoes.cend(); ++it)
-            alocacoes.append(QVariantMap{{QStringLiteral("obraId"), it.key()}, {QStringLiteral("unidades"), unidades(it.value())}});
-        d.insert(QStringLiteral("alocacoes"), alocacoes);
-        d.insert(QStringLiteral("linhas"),
-                 QVariantList{linha(l.inventoryTotalCompany(), d.value(QStringLiteral("total")).toString()),
-                              linha(l.inventoryAvailableCentral(), d.value(QStringLiteral("disponivel")).toString()),
-                              linha(l.inventoryInUseSites(), d.value(QStringLiteral("emUso")).toString())});
+    DetalhesFerramenta d;
+    d.lote = tool.lote();
+    d.nome = AlmoxarifadoRegras::nome(tool, l);
+    d.tipo = d.lote ? l.toolControlLot() : l.toolControlRigorous();
+    d.foto = tool.fotoUrl;
+    d.atualizado = tool.atualizadoEm ? Ferramenta::dataCurta(tool.atualizadoEm) : l.notAvailable();
+    if (d.lote) {
+        d.total = unidades(tool.quantidadeTotal);
+        d.disponivel = unidades(tool.disponivelCentral());
+        d.emUso = unidades(tool.emUsoNasObras());
+        for (auto it = tool.alocacoes.cbegin(); it != tool.alocacoes.cend(); ++it) {
+            d.alocacaoObras.append(it.key());
+            d.alocacaoUnidades.append(unidades(it.value()));
+        }
+        d.linha(l.inventoryTotalCompany(), d.total);
+        d.linha(l.inventoryAvailableCentral(), d.disponivel);
+        d.linha(l.inventoryInUseSites(), d.emUso);
     } else {
-        QString status = tool.status.value_or(l.toolStatusAvailable());
+        d.status = tool.status.value_or(l.toolStatusAvailable());
         if (!tool.obraId.isEmpty() && AlmoxarifadoRegras::estado(tool, l) == Ferramenta::Estado::Disponivel)
-            status = l.toolLocationAtSite();
-        d.insert(QStringLiteral("status"), status);
-        d.insert(QStringLiteral("obraId"), tool.obraId);
-        d.insert(QStringLiteral("local"), tool.localAtual.value_or(Ferramenta::Central));
-        d.insert(QStringLiteral("responsavel"), tool.responsavel);
-        QVariantMap lugar = linha(l.inventoryLocation(), d.value(QStringLiteral("local")).toString());
-        lugar.insert(QStringLiteral("obraId"), tool.obraId);
-        QVariantList linhas{linha(l.inventoryCurrentStatus(), status), lugar};
-        if (!tool.responsavel.isEmpty())
-            linhas.append(linha(l.responsibleLabel(), tool.responsavel));
-        d.insert(QStringLiteral("linhas"), linhas);
+            d.status = l.toolLocationAtSite();
+        d.obraId = tool.obraId;
+        d.local = tool.localAtual.value_or(Ferramenta::Central);
+        d.responsavel = tool.responsavel.value_or(QString());
+        d.linha(l.inventoryCurrentStatus(), d.status);
+        d.linha(l.inventoryLocation(), d.local, tool.obraId);
+        if (!d.responsavel.isEmpty())
+            d.linha(l.responsibleLabel(), d.responsavel);
     }
     return d;
 }
@@ -313,16 +277,6 @@ QCoro::Task<> AlmoxarifadoController::lerNomeObra(QString id)
     co_await operacao;
 }
 
-QString AlmoxarifadoController::formatarData(const QVariant &valor) const
-{
-    return Ferramenta::dataCurta(valor);
-}
-
-QString AlmoxarifadoController::corStatusMovimento(const QVariant &status) const
-{
-    return AlmoxarifadoRegras::corStatus(status, catalogue());
-}
-
 void AlmoxarifadoController::novaFerramenta()
 {
     if (services() && services()->dialogs)
@@ -330,13 +284,14 @@ void AlmoxarifadoController::novaFerramenta()
                                   {{QStringLiteral("pageId"), pageId()}});
 }
 
-void AlmoxarifadoController::editarFerramenta(const QString &id, const QVariantMap &dados)
+void AlmoxarifadoController::editarFerramenta(const QString &id)
 {
-    if (services() && services()->dialogs)
+    const std::optional<Ferramenta> tool = m_ferramentas->record(id);
+    if (tool && services() && services()->dialogs)
         services()->dialogs->open(moduleUrl(u"screens/almoxarifado/ModalNovaFerramenta.qml"),
                                   {{QStringLiteral("pageId"), pageId()},
                                    {QStringLiteral("ferramentaId"), id},
-                                   {QStringLiteral("dados"), dados}});
+                                   {QStringLiteral("carregada"), QVariant::fromValue(FerramentaCarregada{tool})}});
 }
 
 void AlmoxarifadoController::movimentar(const QString &id, const QString &nome)
@@ -380,27 +335,25 @@ QCoro::Task<bool> AlmoxarifadoController::executarExclusao(QString id, QString n
     co_return excluida;
 }
 
-void AlmoxarifadoController::detalhesFerramenta(const QVariantMap &dados)
+void AlmoxarifadoController::detalhesFerramenta(const QString &id)
 {
-    const QVariantMap d = detalhes(dados);
-    QStringList ids;
-    if (d.value(QStringLiteral("lote")).toBool()) {
-        for (const QVariant &a : d.value(QStringLiteral("alocacoes")).toList())
-            ids.append(a.toMap().value(QStringLiteral("obraId")).toString());
-    } else if (!d.value(QStringLiteral("obraId")).toString().isEmpty()) {
-        ids.append(d.value(QStringLiteral("obraId")).toString());
-    }
-    lerNomesObras(ids);
+    const std::optional<Ferramenta> tool = m_ferramentas->record(id);
+    if (!tool)
+        return;
+    const DetalhesFerramenta d = detalhes(*tool);
+    lerNomesObras(d.lote ? d.alocacaoObras : QStringList{d.obraId});
     if (services() && services()->dialogs)
         services()->dialogs->open(moduleUrl(u"screens/almoxarifado/ModalDetalhesFerramenta.qml"),
-                                  {{QStringLiteral("detalhes"), d}, {QStringLiteral("controller"), QVariant::fromValue<QObject *>(this)}});
+                                  {{QStringLiteral("detalhes"), QVariant::fromValue(d)}, {QStringLiteral("controller"), QVariant::fromValue<QObject *>(this)}});
 }
 
-void AlmoxarifadoController::detalhesMovimentacao(const QVariantMap &dados)
+void AlmoxarifadoController::detalhesMovimentacao(const QString &id)
 {
-    if (services() && services()->dialogs)
+    const std::optional<Movimentacao> m = m_movimentacoes->record(id);
+    if (m && services() && services()->dialogs)
         services()->dialogs->open(moduleUrl(u"screens/almoxarifado/ModalDetalhesMovimentacao.qml"),
-                                  {{QStringLiteral("dados"), dados}, {QStringLiteral("controller"), QVariant::fromValue<QObject *>(this)}});
+                                  {{QStringLiteral("detalhes"), QVariant::fromValue(DetalhesMovimentacao::de(*m, catalogue()))},
+                                   {QStringLiteral("controller"), QVariant::fromValue<QObject *>(this)}});
 }
 
 void AlmoxarifadoController::ampliarFoto(const QString &url)

@@ -6,19 +6,16 @@
 // the page (new tool, edit, move, delete, details).
 
 #include "domain/DocumentRepository.h"
+#include "screens/almoxarifado/AlmoxarifadoModels.h"
 #include "widgets/ScreenState.h"
 
 #include <QHash>
 #include <QSet>
 #include <QString>
-#include <QVariantList>
-#include <QVariantMap>
 
 #include <optional>
 
 namespace vindral {
-
-class DocumentListModel;
 
 class AlmoxarifadoController : public vindral::ScreenState
 {
@@ -34,8 +31,8 @@ class AlmoxarifadoController : public vindral::ScreenState
     // The first snapshot of each list arrived (the list shows a spinner until then).
     Q_PROPERTY(bool ferramentasProntas READ ferramentasProntas NOTIFY estadoChanged)
     Q_PROPERTY(bool movimentacoesProntas READ movimentacoesProntas NOTIFY estadoChanged)
-    Q_PROPERTY(vindral::DocumentListModel *ferramentas READ ferramentas CONSTANT)
-    Q_PROPERTY(vindral::DocumentListModel *movimentacoes READ movimentacoes CONSTANT)
+    Q_PROPERTY(vindral::TypedListModelBase *ferramentas READ ferramentas CONSTANT)
+    Q_PROPERTY(vindral::TypedListModelBase *movimentacoes READ movimentacoes CONSTANT)
     // Bumped whenever a project name read for the details arrives.
     Q_PROPERTY(int revisaoNomes READ revisaoNomes NOTIFY nomesChanged)
 
@@ -57,8 +54,8 @@ public:
     bool carregandoMais() const { return m_carregandoMais; }
     bool ferramentasProntas() const { return m_ferramentasProntas; }
     bool movimentacoesProntas() const { return m_movimentacoesProntas; }
-    DocumentListModel *ferramentas() const { return m_ferramentas; }
-    DocumentListModel *movimentacoes() const { return m_movimentacoes; }
+    FerramentasModel *ferramentas() const { return m_ferramentas; }
+    MovimentacoesModel *movimentacoes() const { return m_movimentacoes; }
     int revisaoNomes() const { return m_revisaoNomes; }
 
     // Each adds 5 to its list's limit and runs the list's query again.
@@ -68,12 +65,11 @@ public:
     // the shared flag is set, asks for more and sets the flag for 800 ms. True when it asked.
     Q_INVOKABLE bool rolou(int lista, qreal posicao, qreal extensaoMaxima);
 
-    // What a tool's card shows: {lote, nome, linha, icone, chips: [{texto, cor ("verde",
-    // "ambar", "vermelho")}]}.
-    Q_INVOKABLE QVariantMap cartao(const QVariantMap &tool) const;
-    // What the tool details show: {lote, nome, tipo, total, disponivel, emUso, alocacoes
-    // ([{obraId, unidades}]), status, obraId, local, responsavel, atualizado}.
-    Q_INVOKABLE QVariantMap detalhes(const QVariantMap &tool) const;
+    // What a tool's card shows: its name, a line, an icon, its photo and chips ("verde",
+    // "ambar", "vermelho").
+    CartaoFerramenta cartao(const Ferramenta &tool) const;
+    // What the tool details show.
+    DetalhesFerramenta detalhes(const Ferramenta &tool) const;
     // The name of a project for a batch's allocation row ("Obra Sem Nome" while it is read and
     // when it does not exist) and for a unit tool's location (the loading text then).
     Q_INVOKABLE QString nomeAlocacao(const QString &obraId) const;
@@ -81,19 +77,16 @@ public:
     // Reads the names of these projects once each.
     Q_INVOKABLE void lerNomesObras(const QStringList &ids);
 
-    // "dd/MM/yy HH:mm" in local time; empty without a timestamp.
-    Q_INVOKABLE QString formatarData(const QVariant &valor) const;
-    // The colour of a movement's status: "ambar" (in use), "vermelho" (maintenance), "verde".
-    Q_INVOKABLE QString corStatusMovimento(const QVariant &status) const;
-
     // The page's actions.
     Q_INVOKABLE void novaFerramenta();
-    Q_INVOKABLE void editarFerramenta(const QString &id, const QVariantMap &dados);
+    // The listed tool, in the tool form.
+    Q_INVOKABLE void editarFerramenta(const QString &id);
     Q_INVOKABLE void movimentar(const QString &id, const QString &nome);
     Q_INVOKABLE void excluir(const QString &id, const QString &nome) { executarExclusao(id, nome); }
     QCoro::Task<bool> executarExclusao(QString id, QString nome);
-    Q_INVOKABLE void detalhesFerramenta(const QVariantMap &dados);
-    Q_INVOKABLE void detalhesMovimentacao(const QVariantMap &dados);
+    // The details of a listed tool or movement.
+    Q_INVOKABLE void detalhesFerramenta(const QString &id);
+    Q_INVOKABLE void detalhesMovimentacao(const QString &id);
     Q_INVOKABLE void ampliarFoto(const QString &url);
     Q_INVOKABLE void voltar();
 
@@ -120,8 +113,8 @@ private:
     bool m_carregandoMais = false;
     bool m_ferramentasProntas = false;
     bool m_movimentacoesProntas = false;
-    DocumentListModel *m_ferramentas;
-    DocumentListModel *m_movimentacoes;
+    FerramentasModel *m_ferramentas;
+    MovimentacoesModel *m_movimentacoes;
     Subscription m_subFerramentas;
     Subscription m_subMovimentacoes;
     // Names read for the details: absent while read, none when the project does not exist or

@@ -184,9 +184,12 @@ BasePage {
                         onNearEnd: (posicao, maximo) => controller.rolou(1, posicao, maximo)
                     }
                     delegate: CartaoMovimentacao {
-                        required dados
-                        dataTexto: controller.formatarData(dados.data_movimentacao)
-                        onAbrir: dados => controller.detalhesMovimentacao(dados)
+                        required property string docId
+                        required nomeFerramenta
+                        required responsavel
+                        required foto
+                        required dataTexto
+                        onAbrir: controller.detalhesMovimentacao(docId)
                     }
                 }
             }
@@ -196,13 +199,12 @@ BasePage {
     component CartaoFerramenta: T.AbstractButton {
         id: cartao
         required property string docId
-        required property var dados
-        readonly property var info: controller.cartao(dados)
+        required property cartaoFerramenta info
         width: ListView.view ? ListView.view.width : 0
         implicitHeight: linhaCartao.implicitHeight + 2 * AppTheme.space12
         text: info.nome
         Accessible.name: text
-        onClicked: controller.detalhesFerramenta(dados)
+        onClicked: controller.detalhesFerramenta(docId)
         background: Rectangle {
             radius: AppTheme.radius12
             color: page.colors.surface
@@ -234,11 +236,12 @@ BasePage {
                     Layout.fillWidth: true
                     spacing: AppTheme.space6
                     Repeater {
-                        model: cartao.info.chips
+                        model: cartao.info.chipTextos
                         delegate: Chip {
-                            required property var modelData
-                            texto: modelData.texto
-                            cor: page.corDe(modelData.cor)
+                            required property string modelData
+                            required property int index
+                            texto: modelData
+                            cor: page.corDe(cartao.info.chipCores[index])
                         }
                     }
                 }
@@ -265,7 +268,7 @@ BasePage {
                         objectName: "menuEditar"
                         text: L10n.t.actionEditTool
                         Accessible.name: text
-                        onTriggered: controller.editarFerramenta(cartao.docId, cartao.dados)
+                        onTriggered: controller.editarFerramenta(cartao.docId)
                     }
                     MenuItem {
                         id: itemExcluir

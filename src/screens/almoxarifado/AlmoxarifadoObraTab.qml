@@ -187,10 +187,13 @@ Item {
             Repeater {
                 model: estado.podeMovimentar ? estado.movimentacoes : null
                 delegate: CartaoMovimentacao {
-                    required dados
+                    required property string docId
+                    required nomeFerramenta
+                    required responsavel
+                    required foto
+                    required dataTexto
                     Layout.fillWidth: true
-                    dataTexto: estado.formatarData(dados.data_movimentacao)
-                    onAbrir: dados => estado.detalhesMovimentacao(dados)
+                    onAbrir: estado.detalhesMovimentacao(docId)
                 }
             }
         }
@@ -199,13 +202,12 @@ Item {
     component CartaoFerramentaObra: T.AbstractButton {
         id: cartao
         required property string docId
-        required property var dados
-        readonly property var info: estado.cartao(dados)
+        required property cartaoFerramenta info
         Layout.fillWidth: true
         implicitHeight: linha.implicitHeight + 2 * AppTheme.space12
         text: info.nome
         Accessible.name: text
-        onClicked: estado.detalhesFerramenta(dados)
+        onClicked: estado.detalhesFerramenta(docId)
         background: Rectangle {
             radius: AppTheme.radius12
             color: root.colors.surface

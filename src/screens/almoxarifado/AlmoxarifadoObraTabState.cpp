@@ -11,7 +11,6 @@
 #include "services/AlmoxarifadoRegras.h"
 #include "shell/AppServices.h"
 #include "shell/DialogHost.h"
-#include "widgets/DocumentListModel.h"
 
 #include <QLoggingCategory>
 
@@ -32,8 +31,8 @@ bool disponivel(const std::shared_ptr<const AppServices> &s)
 
 AlmoxarifadoObraTabState::AlmoxarifadoObraTabState(QObject *parent)
     : ScreenState(parent)
-    , m_ferramentas(new DocumentListModel(this))
-    , m_movimentacoes(new DocumentListModel(this))
+    , m_ferramentas(new FerramentasModel([this](const Ferramenta &tool) { return cartao(tool); }, this))
+    , m_movimentacoes(new MovimentacoesModel(this))
 {
 }
 
@@ -155,16 +154,16 @@ void AlmoxarifadoObraTabState::ouvirListas()
     };
     m_subUnidades = tools.listenPorObraId(
         m_donoUid, m_obraId, this,
-        [this](const QList<StoredDocument> &docs, ReadInfo) {
-            m_unidades = docs;
+        [this](const QList<Ferramenta> &lidas, ReadInfo) {
+            m_unidades = lidas;
             m_unidadesProntas = true;
             juntarFerramentas();
         },
         erroFerramentas);
     m_subLotes = tools.listenComUnidadesNaObra(
         m_donoUid, m_obraId, this,
-        [this](const QList<StoredDocument> &docs, ReadInfo) {
-            m_lotes = docs;
+        [this](const QList<Ferramenta> &lidas, ReadInfo) {
+            m_lotes = lidas;
             m_lotesProntos = true;
             juntarFerramentas();
         },
@@ -172,11 +171,8 @@ void AlmoxarifadoObraTabState::ouvirListas()
     m_subHistorico = MovimentacoesRepository(services()->data)
                          .listenDaObra(
                              m_donoUid, m_obraId, m_limiteHistorico, this,
-                             [this](const QList<StoredDocument> &lidos, ReadInfo) {
-                                 QList<DocumentListModel::Row> docs;
-                                 for (const StoredDocument &d : lidos)
-                                     docs.append({d.id, d.data});
-                                 m_movimentacoes->apply(docs);
+                             [this](const QList<Movimentacao> &lidas, ReadInfo) {
+                                 m_movimentacoes->apply(lidas);
                                  m_historicoPronto = true;
                                  m_erroHistorico.clear();
                                  Q_EMIT estadoChanged();
@@ -203,22 +199,17 @@ void AlmoxarifadoObraTabState::pararListas()
         m_movimentacoes->apply({});
 }
 
-QList<StoredDocument> AlmoxarifadoObraTabState::ferramentasNaObra(const QList<StoredDocument> &unidades,
-                                                                 const QList<StoredDocument> &lotes, const QString &obraId,
-                                                                 int limite)
+QList<Ferramenta> AlmoxarifadoObraTabState::ferramentasNaObra(const QList<Ferramenta> &unidades, const QList<Ferramenta> &lotes,
+                                                             const QString &obraId, int limite)
 {
-    QList<StoredDocument> todas;
-    for (const StoredDocument &d : unidades) {
-        const Ferramenta f = Ferramenta::fromDocument(d.id, d.data);
+    QList<Ferramenta> todas;
+    for (const Ferramenta &f : unidades)
         if (!f.lote() && f.estaNaObra(obraId))
-            todas.append(d);
-    }
-    for (const StoredDocument &d : lotes) {
-        const Ferramenta f = Ferramenta::fromDocument(d.id, d.data);
+            todas.append(f);
+    for (const Ferramenta &f : lotes)
         if (f.lote() && f.estaNaObra(obraId))
-            todas.append(d);
-    }
-    std::sort(todas.begin(), todas.end(), [](const StoredDocument &a, const StoredDocument &b) { return a.id < b.id; });
+            todas.append(f);
+    std::sort(todas.begin(), todas.end(), [](const Ferramenta &a, const Ferramenta &b) { return a.id < b.id; });
     if (todas.size() > limite)
         todas.resize(limite);
     return todas;
@@ -228,10 +219,7 @@ void AlmoxarifadoObraTabState::juntarFerramentas()
 {
     if (!m_unidadesProntas || !m_lotesProntos)
         return;
-    QList<DocumentListModel::Row> docs;
-    for (const StoredDocument &d : ferramentasNaObra(m_unidades, m_lotes, m_obraId, m_limiteFerramentas))
-        docs.append({d.id, d.data});
-    m_ferramentas->apply(docs);
+    m_ferramentas->apply(ferramentasNaObra(m_unidades, m_lotes, m_obraId, m_limiteFerramentas));
     m_ferramentasProntas = true;
     m_erroFerramentas.clear();
     Q_EMIT estadoChanged();
@@ -257,14 +245,14 @@ bool AlmoxarifadoObraTabState::rolou(int lista, qreal posicao, qreal extensaoMax
     return true;
 }
 
-QVariantMap AlmoxarifadoObraTabState::cartao(const QVariantMap &dados) const
+CartaoFerramenta AlmoxarifadoObraTabState::cartao(const Ferramenta &tool) const
 {
     const AppLocalizations &l = catalogue();
-    const Ferramenta tool = Ferramenta::fromDocument(QString(), dados);
     const bool lote = tool.lote();
-    QString linha;
-    QString badge;
-    QString cor;
+    CartaoFerramenta c;
+    QString &linha = c.linha;
+    QString &badge = c.badge;
+    QString &cor = c.cor;
     if (lote) {
         linha = l.consumableFreeUse();
         badge = l.quantityAtSite(tool.naObra(m_obraId));
@@ -272,7 +260,7 @@ QVariantMap AlmoxarifadoObraTabState::cartao(const QVariantMap &dados) const
     } else {
         switch (AlmoxarifadoRegras::estado(tool, l)) {
         case Ferramenta::Estado::EmUso:
-            linha = l.withPerson(tool.responsavel.isEmpty() ? l.defaultResponsibleLabel() : tool.responsavel);
+            linha = l.withPerson(tool.responsavel.value_or(QString()).isEmpty() ? l.defaultResponsibleLabel() : *tool.responsavel);
             badge = l.inUseStatus();
             cor = QStringLiteral("ambar");
             break;
@@ -288,42 +276,26 @@ QVariantMap AlmoxarifadoObraTabState::cartao(const QVariantMap &dados) const
             break;
         }
     }
-    return {
-        {QStringLiteral("lote"), lote},
-        {QStringLiteral("nome"), AlmoxarifadoRegras::nome(tool, l)},
-        {QStringLiteral("linha"), linha},
-        {QStringLiteral("badge"), badge},
-        {QStringLiteral("cor"), cor},
-        {QStringLiteral("foto"), tool.fotoUrl},
-        {QStringLiteral("icone"), lote ? QStringLiteral("inventory_2") : QStringLiteral("build")},
-    };
+    c.lote = lote;
+    c.nome = AlmoxarifadoRegras::nome(tool, l);
+    c.foto = tool.fotoUrl;
+    c.icone = lote ? QStringLiteral("inventory_2") : QStringLiteral("build");
+    return c;
 }
 
-QVariantMap AlmoxarifadoObraTabState::detalhes(const QVariantMap &dados) const
+DetalhesFerramenta AlmoxarifadoObraTabState::detalhes(const Ferramenta &tool) const
 {
     const AppLocalizations &l = catalogue();
-    const Ferramenta tool = Ferramenta::fromDocument(QString(), dados);
-    const bool lote = tool.lote();
-    return {
-        {QStringLiteral("lote"), lote},
-        {QStringLiteral("nome"), AlmoxarifadoRegras::nome(tool, l)},
-        {QStringLiteral("tipo"), lote ? l.toolControlLot() : l.toolControlRigorous()},
-        {QStringLiteral("foto"), tool.fotoUrl},
-        {QStringLiteral("unidades"), QString::number(tool.naObra(m_obraId)) + QLatin1Char(' ') + l.inventoryUnits()},
-        {QStringLiteral("status"), tool.status.value_or(l.toolStatusAvailable())},
-        {QStringLiteral("responsavel"), tool.responsavel},
-        {QStringLiteral("atualizado"), tool.atualizadoEm ? Ferramenta::dataCurta(tool.atualizadoEm) : l.notAvailable()},
-    };
-}
-
-QString AlmoxarifadoObraTabState::formatarData(const QVariant &valor) const
-{
-    return Ferramenta::dataCurta(valor);
-}
-
-QString AlmoxarifadoObraTabState::corStatusMovimento(const QVariant &status) const
-{
-    return AlmoxarifadoRegras::corStatus(status, catalogue());
+    DetalhesFerramenta d;
+    d.lote = tool.lote();
+    d.nome = AlmoxarifadoRegras::nome(tool, l);
+    d.tipo = d.lote ? l.toolControlLot() : l.toolControlRigorous();
+    d.foto = tool.fotoUrl;
+    d.unidades = QString::number(tool.naObra(m_obraId)) + QLatin1Char(' ') + l.inventoryUnits();
+    d.status = tool.status.value_or(l.toolStatusAvailable());
+    d.responsavel = tool.responsavel.value_or(QString());
+    d.atualizado = tool.atualizadoEm ? Ferramenta::dataCurta(tool.atualizadoEm) : l.notAvailable();
+    return d;
 }
 
 void AlmoxarifadoObraTabState::movimentar(const QString &id, const QString &nome)
@@ -341,19 +313,22 @@ void AlmoxarifadoObraTabState::movimentar(const QString &id, const QString &nome
                                    {QStringLiteral("donoUid"), m_donoUid}});
 }
 
-void AlmoxarifadoObraTabState::detalhesFerramenta(const QVariantMap &dados)
+void AlmoxarifadoObraTabState::detalhesFerramenta(const QString &id)
 {
-    if (services() && services()->dialogs)
+    const std::optional<Ferramenta> tool = m_ferramentas->record(id);
+    if (tool && services() && services()->dialogs)
         services()->dialogs->open(moduleUrl(u"screens/almoxarifado/ModalDetalhesFerramentaObra.qml"),
-                                  {{QStringLiteral("detalhes"), detalhes(dados)},
+                                  {{QStringLiteral("detalhes"), QVariant::fromValue(detalhes(*tool))},
                                    {QStringLiteral("controller"), QVariant::fromValue<QObject *>(this)}});
 }
 
-void AlmoxarifadoObraTabState::detalhesMovimentacao(const QVariantMap &dados)
+void AlmoxarifadoObraTabState::detalhesMovimentacao(const QString &id)
 {
-    if (services() && services()->dialogs)
+    const std::optional<Movimentacao> m = m_movimentacoes->record(id);
+    if (m && services() && services()->dialogs)
         services()->dialogs->open(moduleUrl(u"screens/almoxarifado/ModalDetalhesMovimentacao.qml"),
-                                  {{QStringLiteral("dados"), dados}, {QStringLiteral("controller"), QVariant::fromValue<QObject *>(this)}});
+                                  {{QStringLiteral("detalhes"), QVariant::fromValue(DetalhesMovimentacao::de(*m, catalogue()))},
+                                   {QStringLiteral("controller"), QVariant::fromValue<QObject *>(this)}});
 }
 
 void AlmoxarifadoObraTabState::ampliarFoto(const QString &url)

@@ -7,6 +7,7 @@
 // allocated here), merged in the order of their ids.
 
 #include "domain/DocumentRepository.h"
+#include "screens/almoxarifado/AlmoxarifadoModels.h"
 #include "widgets/ScreenState.h"
 
 #include <QList>
@@ -14,8 +15,6 @@
 #include <QVariantMap>
 
 namespace vindral {
-
-class DocumentListModel;
 
 class AlmoxarifadoObraTabState : public vindral::ScreenState
 {
@@ -35,8 +34,8 @@ class AlmoxarifadoObraTabState : public vindral::ScreenState
     // The text of a failed query; empty while none failed.
     Q_PROPERTY(QString erroFerramentas READ erroFerramentas NOTIFY estadoChanged)
     Q_PROPERTY(QString erroHistorico READ erroHistorico NOTIFY estadoChanged)
-    Q_PROPERTY(vindral::DocumentListModel *ferramentas READ ferramentas CONSTANT)
-    Q_PROPERTY(vindral::DocumentListModel *movimentacoes READ movimentacoes CONSTANT)
+    Q_PROPERTY(vindral::TypedListModelBase *ferramentas READ ferramentas CONSTANT)
+    Q_PROPERTY(vindral::TypedListModelBase *movimentacoes READ movimentacoes CONSTANT)
 
 public:
     static constexpr int LimiteInicial = 10;
@@ -61,8 +60,8 @@ public:
     bool historicoPronto() const { return m_historicoPronto; }
     QString erroFerramentas() const { return m_erroFerramentas; }
     QString erroHistorico() const { return m_erroHistorico; }
-    DocumentListModel *ferramentas() const { return m_ferramentas; }
-    DocumentListModel *movimentacoes() const { return m_movimentacoes; }
+    FerramentasModel *ferramentas() const { return m_ferramentas; }
+    MovimentacoesModel *movimentacoes() const { return m_movimentacoes; }
 
     // The grant's answer: the right only when `permissao_almoxarifado` is the boolean true.
     static bool temPermissao(const std::optional<QVariantMap> &grant);
@@ -73,23 +72,22 @@ public:
     // end, 5 more. True when it asked.
     Q_INVOKABLE bool rolou(int lista, qreal posicao, qreal extensaoMaxima);
 
-    // What a tool's card shows: {lote, nome, linha, badge, cor ("verde", "ambar", "vermelho",
-    // "primaria"), foto, icone}.
-    Q_INVOKABLE QVariantMap cartao(const QVariantMap &tool) const;
-    // The local details: {lote, nome, tipo, foto, unidades, status, responsavel, atualizado}.
-    Q_INVOKABLE QVariantMap detalhes(const QVariantMap &tool) const;
-    Q_INVOKABLE QString formatarData(const QVariant &valor) const;
-    Q_INVOKABLE QString corStatusMovimento(const QVariant &status) const;
+    // What a tool's card shows: its name, a line, a badge in a colour ("verde", "ambar",
+    // "vermelho", "primaria"), its photo and an icon.
+    CartaoFerramenta cartao(const Ferramenta &tool) const;
+    // The local details: the units at this site, or the state and holder of a unit tool.
+    DetalhesFerramenta detalhes(const Ferramenta &tool) const;
 
     Q_INVOKABLE void movimentar(const QString &id, const QString &nome);
-    Q_INVOKABLE void detalhesFerramenta(const QVariantMap &dados);
-    Q_INVOKABLE void detalhesMovimentacao(const QVariantMap &dados);
+    // The details of a listed tool or movement.
+    Q_INVOKABLE void detalhesFerramenta(const QString &id);
+    Q_INVOKABLE void detalhesMovimentacao(const QString &id);
     Q_INVOKABLE void ampliarFoto(const QString &url);
     Q_INVOKABLE void abrirPermissoes();
 
     // The tools of the two queries at this site, in the order of their ids, cut to the limit.
-    static QList<StoredDocument> ferramentasNaObra(const QList<StoredDocument> &unidades, const QList<StoredDocument> &lotes,
-                                                   const QString &obraId, int limite);
+    static QList<Ferramenta> ferramentasNaObra(const QList<Ferramenta> &unidades, const QList<Ferramenta> &lotes,
+                                               const QString &obraId, int limite);
 
 Q_SIGNALS:
     void estadoChanged();
@@ -120,10 +118,10 @@ private:
     bool m_lotesProntos = false;
     QString m_erroFerramentas;
     QString m_erroHistorico;
-    QList<StoredDocument> m_unidades;
-    QList<StoredDocument> m_lotes;
-    DocumentListModel *m_ferramentas;
-    DocumentListModel *m_movimentacoes;
+    QList<Ferramenta> m_unidades;
+    QList<Ferramenta> m_lotes;
+    FerramentasModel *m_ferramentas;
+    MovimentacoesModel *m_movimentacoes;
     Subscription m_subPermissao;
     Subscription m_subUnidades;
     Subscription m_subLotes;

@@ -14,12 +14,12 @@ Pane {
     id: root
 
     property int dialogId: 0
-    property var detalhes: ({})
+    property detalhesFerramenta detalhes
     // The tools tab's state or the tool store's: either hands itself in, so it is not typed.
     property var controller: null
     readonly property var colors: App.theme.colors
     readonly property int revisao: controller ? controller.revisaoNomes : 0
-    readonly property bool lote: detalhes.lote === true
+    readonly property bool lote: detalhes.lote
 
     objectName: "ModalDetalhesFerramenta"
     padding: 0
@@ -58,12 +58,14 @@ Pane {
                 // The rows of the tool's kind, made once the details are given (rows shown or
                 // hidden later kept the heights they had while hidden).
                 Repeater {
-                    model: root.detalhes.linhas || []
+                    model: root.detalhes.linhaRotulos
                     delegate: Linha {
-                        required property var modelData
-                        rotulo: modelData.rotulo
-                        valor: modelData.obraId ? (root.revisao >= 0 && root.controller ? root.controller.nomeLocalizacao(modelData.obraId) : "")
-                                                : modelData.valor
+                        required property string modelData
+                        required property int index
+                        readonly property string obra: root.detalhes.linhaObras[index]
+                        rotulo: modelData
+                        valor: obra !== "" ? (root.revisao >= 0 && root.controller ? root.controller.nomeLocalizacao(obra) : "")
+                                           : root.detalhes.linhaValores[index]
                     }
                 }
                 Repeater {
@@ -74,20 +76,21 @@ Pane {
                         Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: root.colors.divider }
                         Label { text: L10n.t.inventoryActiveDistribution; font.bold: true; color: root.colors.text }
                         Label {
-                            visible: !root.detalhes.alocacoes || root.detalhes.alocacoes.length === 0
+                            visible: root.detalhes.alocacaoObras.length === 0
                             text: L10n.t.inventoryNoAllocations
                             color: root.colors.grey
                         }
                         Repeater {
-                            model: root.detalhes.alocacoes || []
+                            model: root.detalhes.alocacaoObras
                             delegate: RowLayout {
                                 id: alocacao
-                                required property var modelData
+                                required property string modelData
+                                required property int index
                                 Layout.fillWidth: true
                                 AppIcon { name: "apartment"; size: 18; color: root.colors.grey }
                                 Label {
                                     Layout.fillWidth: true
-                                    text: root.revisao >= 0 && root.controller ? root.controller.nomeAlocacao(alocacao.modelData.obraId) : ""
+                                    text: root.revisao >= 0 && root.controller ? root.controller.nomeAlocacao(alocacao.modelData) : ""
                                     color: root.colors.text
                                     elide: Text.ElideRight
                                 }
@@ -96,14 +99,14 @@ Pane {
                                     implicitHeight: unidades.implicitHeight + AppTheme.space4
                                     radius: AppTheme.radius6
                                     color: AppTheme.alpha(root.colors.warning, 0.15)
-                                    Label { id: unidades; anchors.centerIn: parent; text: alocacao.modelData.unidades; font.bold: true; color: root.colors.warning }
+                                    Label { id: unidades; anchors.centerIn: parent; text: root.detalhes.alocacaoUnidades[alocacao.index]; font.bold: true; color: root.colors.warning }
                                 }
                             }
                         }
                     }
                 }
                 Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: root.colors.divider }
-                Linha { rotulo: L10n.t.inventoryLastUpdate; valor: root.detalhes.atualizado || "" }
+                Linha { rotulo: L10n.t.inventoryLastUpdate; valor: root.detalhes.atualizado }
             }
         }
     }

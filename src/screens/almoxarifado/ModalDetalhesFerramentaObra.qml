@@ -12,7 +12,7 @@ Pane {
     id: root
 
     property int dialogId: 0
-    property var detalhes: ({})
+    property detalhesFerramenta detalhes
     property QtObject controller: null
     readonly property var colors: App.theme.colors
 
@@ -48,11 +48,11 @@ Pane {
                     closeObjectName: "fecharDetalhesObra"
                     photoHeight: 150
                 }
-                Linha { visible: root.detalhes.lote === true; rotulo: L10n.t.availableInThisSite; valor: root.detalhes.unidades || "" }
-                Linha { visible: root.detalhes.lote !== true; rotulo: L10n.t.inventoryCurrentStatus; valor: root.detalhes.status || "" }
-                Linha { visible: root.detalhes.lote !== true && !!root.detalhes.responsavel; rotulo: L10n.t.responsibleLabel; valor: root.detalhes.responsavel || "" }
+                Linha { visible: root.detalhes.lote; rotulo: L10n.t.availableInThisSite; valor: root.detalhes.unidades }
+                Linha { visible: !root.detalhes.lote; rotulo: L10n.t.inventoryCurrentStatus; valor: root.detalhes.status }
+                Linha { visible: !root.detalhes.lote && root.detalhes.responsavel !== ""; rotulo: L10n.t.responsibleLabel; valor: root.detalhes.responsavel }
                 Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: root.colors.divider }
-                Linha { rotulo: L10n.t.inventoryLastUpdate; valor: root.detalhes.atualizado || "" }
+                Linha { rotulo: L10n.t.inventoryLastUpdate; valor: root.detalhes.atualizado }
             }
         }
     }

@@ -8,23 +8,18 @@ import Vindral
 // The details of one movement of a tool store: tool, who is accountable, destination, time,
 // justification, the status as a coloured badge and the proof photo, which opens enlarged.
 // Opened by the company store and by a project's tool tab.
-//   dialogId, dados (the movement document), controller (formatarData, corStatusMovimento,
-//   ampliarFoto).
+//   dialogId, detalhes (the movement as shown), controller (ampliarFoto).
 Pane {
     id: root
 
     property int dialogId: 0
-    property var dados: ({})
+    property detalhesMovimentacao detalhes
     // The tools tab's state or the tool store's: either hands itself in, so it is not typed.
     property var controller: null
     readonly property var colors: App.theme.colors
-    readonly property string foto: dados.foto_comprovante_url ? String(dados.foto_comprovante_url) : ""
-    readonly property string justificativa: dados.justificativa ? String(dados.justificativa).trim() : ""
-    readonly property string cor: controller ? controller.corStatusMovimento(dados.status) : "verde"
-
-    function texto(valor) {
-        return valor !== undefined && valor !== null && String(valor) !== "" ? String(valor) : L10n.t.notAvailable
-    }
+    readonly property string foto: detalhes.foto
+    readonly property string justificativa: detalhes.justificativa
+    readonly property string cor: detalhes.cor
 
     objectName: "ModalDetalhesMovimentacao"
     padding: 0
@@ -64,10 +59,10 @@ Pane {
                         onClicked: App.dialogs.close(root.dialogId)
                     }
                 }
-                Linha { rotulo: L10n.t.toolLabel; valor: root.texto(root.dados.nome_ferramenta) }
-                Linha { rotulo: L10n.t.responsibleLabel; valor: root.texto(root.dados.responsavel) }
-                Linha { rotulo: L10n.t.destinationLabel; valor: root.texto(root.dados.local_destino) }
-                Linha { rotulo: L10n.t.dateTimeLabel; valor: root.controller ? root.controller.formatarData(root.dados.data_movimentacao) : "" }
+                Linha { rotulo: L10n.t.toolLabel; valor: root.detalhes.ferramenta }
+                Linha { rotulo: L10n.t.responsibleLabel; valor: root.detalhes.responsavel }
+                Linha { rotulo: L10n.t.destinationLabel; valor: root.detalhes.destino }
+                Linha { rotulo: L10n.t.dateTimeLabel; valor: root.detalhes.data }
                 Linha { visible: root.justificativa !== ""; rotulo: L10n.t.moveJustificationLabelShort; valor: root.justificativa }
                 RowLayout {
                     spacing: AppTheme.space8
@@ -83,7 +78,7 @@ Pane {
                             id: status
                             objectName: "statusMovimento"
                             anchors.centerIn: parent
-                            text: root.dados.status ? root.dados.status : L10n.t.unknownStatus
+                            text: root.detalhes.status
                             font.bold: true
                             color: parent.corBadge
                         }

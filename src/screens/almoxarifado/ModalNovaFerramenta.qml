@@ -8,14 +8,14 @@ import Vindral
 
 // The tool form: a new tool or an edit of one, with its photo, control type, name, total
 // quantity (batch control) and description. Its logic is ModalNovaFerramentaState's.
-//   dialogId, pageId (the store's page), ferramentaId and dados (editing; none for a new tool).
+//   dialogId, pageId (the store's page), ferramentaId and carregada (the tool when editing; none for a new tool).
 Pane {
     id: root
 
     property int dialogId: 0
     property int pageId: 0
     property string ferramentaId: ""
-    property var dados: ({})
+    property ferramentaCarregada carregada
     // Set once the user types: what was typed asks before the sheet is dismissed (DialogLayer).
     property bool temEntrada: false
     readonly property alias estado: estado
@@ -32,7 +32,7 @@ Pane {
         onFechar: App.dialogs.close(root.dialogId)
         Component.onCompleted: {
             ferramentaId = root.ferramentaId
-            dados = root.dados || ({})
+            carregada = root.carregada
             pageId = root.pageId
             app = App
             start()

@@ -21,7 +21,7 @@ ModalNovaFerramentaState::ModalNovaFerramentaState(QObject *parent)
 void ModalNovaFerramentaState::adoptApp()
 {
     // A new tool is stored with the available text of its creator's language.
-    if (m_dados.isEmpty())
+    if (!m_carregada.ferramenta)
         m_status = catalogue().toolStatusAvailable();
 }
 
@@ -31,11 +31,11 @@ void ModalNovaFerramentaState::setFerramentaId(const QString &id)
     Q_EMIT camposChanged();
 }
 
-void ModalNovaFerramentaState::setDados(const QVariantMap &dados)
+void ModalNovaFerramentaState::setCarregada(const FerramentaCarregada &carregada)
 {
-    m_dados = dados;
-    if (!dados.isEmpty()) {
-        const Ferramenta f = Ferramenta::fromDocument(m_id, dados);
+    m_carregada = carregada;
+    if (carregada.ferramenta) {
+        const Ferramenta &f = *carregada.ferramenta;
         m_nome = f.nome.value_or(QString());
         m_descricao = f.descricao;
         m_status = f.status.value_or(Ferramenta::DisponivelPt);
@@ -128,7 +128,7 @@ QCoro::Task<bool> ModalNovaFerramentaState::executarSalvar()
         const FerramentasRepository ferramentas(s->data);
         if (edicao()) {
             // The movements own the state and the place: written only where the tool had none.
-            auto escrita = step(ferramentas.saveEdit(user->uid, paraSalvar(foto), Ferramenta::fromDocument(m_id, m_dados)));
+            auto escrita = step(ferramentas.saveEdit(user->uid, paraSalvar(foto), m_carregada.ferramenta.value_or(Ferramenta())));
             co_await escrita;
         } else {
             auto escrita = step(ferramentas.add(user->uid, paraSalvar(foto)));

@@ -11,17 +11,28 @@
 
 #include <QString>
 #include <QUrl>
-#include <QVariantMap>
 
 namespace vindral {
+
+// The tool an edit starts from, as stored when the form opened; handed to the form by the page
+// that lists it.
+struct FerramentaCarregada
+{
+    Q_GADGET
+    QML_VALUE_TYPE(ferramentaCarregada)
+public:
+    // None: a new tool.
+    std::optional<Ferramenta> ferramenta;
+    bool operator==(const FerramentaCarregada &) const = default;
+};
 
 class ModalNovaFerramentaState : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString ferramentaId READ ferramentaId WRITE setFerramentaId NOTIFY camposChanged)
-    // The tool's data when editing; set once, after the id.
-    Q_PROPERTY(QVariantMap dados READ dados WRITE setDados NOTIFY camposChanged)
+    // The tool when editing; set once, after the id.
+    Q_PROPERTY(vindral::FerramentaCarregada carregada READ carregada WRITE setCarregada NOTIFY camposChanged)
     Q_PROPERTY(bool edicao READ edicao NOTIFY camposChanged)
     Q_PROPERTY(QString nome MEMBER m_nome NOTIFY camposChanged)
     Q_PROPERTY(QString descricao MEMBER m_descricao NOTIFY camposChanged)
@@ -39,8 +50,8 @@ public:
 
     QString ferramentaId() const { return m_id; }
     void setFerramentaId(const QString &id);
-    QVariantMap dados() const { return m_dados; }
-    void setDados(const QVariantMap &dados);
+    FerramentaCarregada carregada() const { return m_carregada; }
+    void setCarregada(const FerramentaCarregada &carregada);
     bool edicao() const { return !m_id.isEmpty(); }
     QString tipoControle() const { return m_tipo; }
     QString fotoLocal() const { return m_fotoLocal; }
@@ -76,7 +87,7 @@ private:
     void setSalvando(bool v);
 
     QString m_id;
-    QVariantMap m_dados;
+    FerramentaCarregada m_carregada;
     QString m_nome;
     QString m_descricao;
     QString m_quantidadeTexto = QStringLiteral("1");

@@ -11,7 +11,7 @@ ColumnLayout {
     id: head
 
     property int dialogId: 0
-    property var detalhes: ({})
+    property detalhesFerramenta detalhes
     property string titulo: ""
     property string closeObjectName: ""
     property int photoHeight: 0
@@ -33,12 +33,12 @@ ColumnLayout {
         }
     }
     ImagemSegura {
-        visible: !!head.detalhes.foto
+        visible: head.detalhes.foto !== ""
         Layout.fillWidth: true
         Layout.preferredHeight: visible ? head.photoHeight : 0
         radius: AppTheme.radius12
         url: head.detalhes.foto
     }
-    Label { Layout.fillWidth: true; text: head.detalhes.nome || ""; font.pixelSize: AppTheme.fontSize22; font.bold: true; color: head.colors.text; wrapMode: Text.Wrap }
-    Label { text: head.detalhes.tipo || ""; color: head.colors.primary; font.bold: true }
+    Label { Layout.fillWidth: true; text: head.detalhes.nome; font.pixelSize: AppTheme.fontSize22; font.bold: true; color: head.colors.text; wrapMode: Text.Wrap }
+    Label { text: head.detalhes.tipo; color: head.colors.primary; font.bold: true }
 }
