@@ -28,6 +28,12 @@ using namespace vindral::test;
 
 namespace {
 
+// An incident as the list hands it to its detail page.
+OcorrenciaVista vista(const QString &id, const QVariantMap &dados)
+{
+    return {OcorrenciaModel::fromDocument(id, dados, QDateTime(QDate(2026, 3, 2), QTime(9, 0)))};
+}
+
 QVariantMap membro(const QString &email, const QString &funcao, const QString &nome = {})
 {
     QVariantMap m{{"email", email}, {"funcao", funcao}};
@@ -36,14 +42,11 @@ QVariantMap membro(const QString &email, const QString &funcao, const QString &n
     return m;
 }
 
-QStringList resumo(const QVariantList &membros)
+QStringList resumo(const QList<MembroOferecido> &membros)
 {
     QStringList out;
-    for (const QVariant &v : membros) {
-        const QVariantMap m = v.toMap();
-        out << m.value("email").toString() + "|" + m.value("nome_exibicao").toString() + (m.value("is_autor").toBool() ? "|autor" : "")
-                   + (m.value("is_cliente").toBool() ? "|cliente" : "");
-    }
+    for (const MembroOferecido &m : membros)
+        out << m.id + "|" + m.nome + (m.autor ? "|autor" : "") + (m.cliente ? "|cliente" : "");
     return out;
 }
 
@@ -168,20 +171,20 @@ private Q_SLOTS:
         Fixture f;
         OcorrenciaDetalhesState d;
         d.setApp(f.app.get());
-        d.setOcorrencia({{"status", "ABERTA"}, {"descricao", "[Alta] Cano"}, {"id", "i1"}, {"obra_id", "o1"}});
+        d.setOcorrencia(vista("i1", {{"status", "ABERTA"}, {"descricao", "[Alta] Cano"}, {"obra_id", "o1"}}));
         QVERIFY(d.aberta());
         QVERIFY(d.mostraPainel());
         QCOMPARE(d.descricaoExibida(), QStringLiteral("Alta\n\nCano"));
         d.setIsCliente(true);
         QVERIFY(!d.mostraPainel());
-        d.setOcorrencia({{"status", "Em Análise"}, {"resolucao_descricao", QVariant::fromValue(nullptr)}});
+        d.setOcorrencia(vista("i2", {{"status", "Em Análise"}, {"resolucao_descricao", QVariant::fromValue(nullptr)}}));
         QVERIFY(!d.aberta());
         QCOMPARE(d.resolvidoPor(), d.catalogue().occDefaultTeam());
         QCOMPARE(d.solucao(), d.catalogue().occDetailNoDescription());
         QVERIFY(d.fotosSolucao().isEmpty());
 
         d.setIsCliente(false);
-        d.setOcorrencia({{"status", "Aberta"}, {"id", "sumiu"}, {"obra_id", "o1"}});
+        d.setOcorrencia(vista("sumiu", {{"status", "Aberta"}, {"obra_id", "o1"}}));
         OcorrenciaController c;
         c.setApp(f.app.get());
         d.setController(&c);
@@ -196,9 +199,9 @@ private Q_SLOTS:
     {
         Fixture f;
         auto tela = Scene::load(moduleUrl(u"screens/ocorrencias/OcorrenciaDetalhesScreen.qml"),
-                                {{"ocorrencia", QVariantMap{{"id", "i1"}, {"obra_id", "o1"}, {"status", "Aberta"},
-                                                            {"titulo", "Vazamento na cozinha"}, {"descricao", "Cano rompido"},
-                                                            {"categoria", "Hidráulica"}}}},
+                                {{"ocorrencia", QVariant::fromValue(vista("i1", {{"obra_id", "o1"}, {"status", "Aberta"},
+                                                                                 {"titulo", "Vazamento na cozinha"}, {"descricao", "Cano rompido"},
+                                                                                 {"categoria", "Hidráulica"}}))}},
                                 QSize(900, 1200));
         QVERIFY2(tela->root(), qPrintable(tela->loadError()));
         QVERIFY(tela->waitFor(QStringLiteral("Vazamento na cozinha")));
@@ -220,6 +223,8 @@ private Q_SLOTS:
         OcorrenciaController c;
         c.setApp(f.app.get());
         ModalNovaOcorrenciaState s;
+        // The chips follow the members, the visibility and the choices.
+        QAbstractItemModelTester chips(s.modeloOferecidos(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         s.setObraId("o1");
         s.setController(&c);
         s.setApp(f.app.get());
@@ -228,11 +233,12 @@ private Q_SLOTS:
         s.start();
         QTRY_VERIFY(!s.carregandoMembros());
         QCOMPARE(s.destinatarios(), QStringList({"rdo@obra.com"}));
-        QCOMPARE(s.membrosOferecidos().size(), 1);
+        QCOMPARE(s.oferecidos().size(), 1);
         QVERIFY(s.exigeDestinatario());
         QTRY_VERIFY(s.travaConhecida());
         s.setVisibilidadeCliente(true);
-        QCOMPARE(s.membrosOferecidos().size(), 2);
+        QCOMPARE(s.oferecidos().size(), 2);
+        QCOMPARE(s.modeloOferecidos()->count(), 2);
         QCOMPARE(s.destinatarios(), QStringList({"rdo@obra.com"}));
         s.alternarMembro("cli@obra.com");
         s.setVisibilidadeCliente(false);

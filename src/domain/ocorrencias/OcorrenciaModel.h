@@ -66,6 +66,8 @@ struct OcorrenciaModel
     std::optional<QString> resolvidoPorId;
     std::optional<QString> resolvidoPorNome;
 
+    bool operator==(const OcorrenciaModel &) const = default;
+
     // `agora` stands in for an absent `data_abertura`.
     static OcorrenciaModel fromDocument(const QString &id, const QVariantMap &dados, const QDateTime &agora);
     // The sixteen keys, resolution keys as nulls while absent.

@@ -1,16 +1,14 @@
 #include "screens/lembretes/LembretesMasterState.h"
 
 #include "shell/AppServices.h"
-#include "services/FolhaPagamentoService.h"
 #include "shell/Navigator.h"
-#include "widgets/FieldListModel.h"
 
 
 namespace vindral {
 
 LembretesMasterState::LembretesMasterState(QObject *parent)
     : ScreenState(parent)
-    , m_obras(new FieldListModel({QStringLiteral("nome")}, this))
+    , m_obras(new ObrasAtivasModel(this))
 {
 }
 
@@ -26,17 +24,11 @@ QCoro::Task<> LembretesMasterState::listar()
     m_erro = false;
     m_obras->apply({});
     Q_EMIT listagemChanged();
-    QList<QVariantMap> obras;
+    QList<ObraAtiva> obras;
     auto listagem = guarded([this, &obras](Guard step) -> QCoro::Task<> {
         try {
-            if (m_listagem) {
-                auto leitura = step(m_listagem());
-                obras = co_await leitura;
-            } else if (services() && services()->data) {
-                const std::optional<AuthUser> user = services()->currentUser ? services()->currentUser() : std::nullopt;
-                auto leitura = step(FolhaPagamentoService::listarObrasAtivas(services()->data, user));
-                obras = co_await leitura;
-            }
+            auto leitura = step(lerObrasAtivas(services(), m_listagem));
+            obras = co_await leitura;
         } catch (const std::exception &) {
             m_erro = true;
         }
@@ -44,10 +36,7 @@ QCoro::Task<> LembretesMasterState::listar()
     // Not done: the screen went meanwhile.
     if (!co_await listagem)
         co_return;
-    QList<DocumentListModel::Row> linhas;
-    for (const QVariantMap &o : std::as_const(obras))
-        linhas.append({o.value(QStringLiteral("id")).toString(), o});
-    m_obras->apply(linhas);
+    m_obras->apply(obras);
     m_listando = false;
     Q_EMIT listagemChanged();
 }

@@ -3,15 +3,10 @@
 // his active projects, then sees its notes, and can switch back to the choice at any time. The
 // listing is read anew every time the choice is shown.
 
+#include "widgets/ObrasAtivas.h"
 #include "widgets/ScreenState.h"
 
-#include <QVariantMap>
-
-#include <functional>
-
 namespace vindral {
-
-class DocumentListModel;
 
 class LembretesMasterState : public vindral::ScreenState
 {
@@ -22,13 +17,10 @@ class LembretesMasterState : public vindral::ScreenState
     Q_PROPERTY(bool escolhendo READ escolhendo NOTIFY selecaoChanged)
     Q_PROPERTY(bool listando READ listando NOTIFY listagemChanged)
     Q_PROPERTY(bool erroListagem READ erroListagem NOTIFY listagemChanged)
-    // One row per project (its id the project's), its `dados`: {"id", "nome"}, sorted by name.
-    Q_PROPERTY(vindral::DocumentListModel *obras READ obras CONSTANT)
+    // One row per project, sorted by name.
+    Q_PROPERTY(vindral::TypedListModelBase *obras READ obras CONSTANT)
 
 public:
-    // The listing of the user's active projects; a test puts its own.
-    using Listagem = std::function<QCoro::Task<QList<QVariantMap>>()>;
-
     explicit LembretesMasterState(QObject *parent = nullptr);
 
     QString obraSelecionadaId() const { return m_obraId; }
@@ -36,10 +28,10 @@ public:
     bool escolhendo() const { return m_obraId.isEmpty(); }
     bool listando() const { return m_listando; }
     bool erroListagem() const { return m_erro; }
-    DocumentListModel *obras() const { return m_obras; }
+    ObrasAtivasModel *obras() const { return m_obras; }
     int listagens() const { return m_listagens; }
 
-    void setListagem(Listagem listagem) { m_listagem = std::move(listagem); }
+    void setListagem(FonteObrasAtivas listagem) { m_listagem = std::move(listagem); }
 
     // A tap on a project's banner.
     Q_INVOKABLE void escolher(const QString &id, const QString &nome);
@@ -61,8 +53,8 @@ private:
     QString m_obraNome;
     bool m_listando = false;
     bool m_erro = false;
-    DocumentListModel *m_obras;
-    Listagem m_listagem;
+    ObrasAtivasModel *m_obras;
+    FonteObrasAtivas m_listagem;
     int m_listagens = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "screens/ocorrencias/EscolhaDeFotos.h"
 
+#include "l10n/AppLocalizations.h"
 #include "services/ErrorMessage.h"
 #include "services/PictureDecoder.h"
 #include "shell/AppServices.h"
@@ -39,4 +40,36 @@ QCoro::Task<FotosEscolhidas> escolherFotosDeOcorrencia(std::shared_ptr<const App
     co_return escolha;
 }
 
+OcorrenciaComFotosState::OcorrenciaComFotosState(const QLoggingCategory &(*categoria)(), QObject *parent)
+    : ScreenState(parent)
+    , m_categoria(categoria)
+{
+}
+
+void OcorrenciaComFotosState::removerFoto(int indice)
+{
+    if (indice < 0 || indice >= m_fotos.size())
+        return;
+    m_fotos.removeAt(indice);
+    Q_EMIT fotosChanged();
+}
+
+QCoro::Task<> OcorrenciaComFotosState::executarEscolha(bool camera)
+{
+    auto operacao = guarded([this, camera](Guard step) -> QCoro::Task<> {
+        auto escolha = step(escolherFotosDeOcorrencia(services(), camera, m_categoria));
+        const FotosEscolhidas novas = co_await escolha;
+        if (novas.recusadas > 0)
+            mostrarErro(catalogue().rdoErrNotImage());
+        if (novas.fotos.isEmpty())
+            co_return;
+        m_fotos.append(novas.fotos);
+        Q_EMIT fotosChanged();
+    });
+    co_await operacao;
+}
+
 } // namespace vindral
+
+#include "moc_EscolhaDeFotos.cpp"
+

@@ -266,25 +266,27 @@ Pane {
                             }
                             Flow {
                                 Layout.fillWidth: true
-                                visible: !estado.carregandoMembros && estado.membrosOferecidos.length > 0
+                                visible: !estado.carregandoMembros && estado.membrosOferecidos.count > 0
                                 spacing: AppTheme.space8
                                 Repeater {
                                     model: estado.membrosOferecidos
                                     delegate: Escolha {
-                                        required property var modelData
-                                        objectName: "membro_" + modelData.email
-                                        text: (modelData.nome_exibicao !== "" ? modelData.nome_exibicao : L10n.t.occFormTeamMember)
-                                              + (modelData.is_autor ? " " + L10n.t.occFormYouSuffix : "")
-                                        marcado: modelData.selecionado
-                                        apagado: modelData.is_autor
+                                        required property string docId
+                                        required property string nome
+                                        required property bool autor
+                                        required property bool selecionado
+                                        objectName: "membro_" + docId
+                                        text: (nome !== "" ? nome : L10n.t.occFormTeamMember) + (autor ? " " + L10n.t.occFormYouSuffix : "")
+                                        marcado: selecionado
+                                        apagado: autor
                                         comMarca: true
-                                        onClicked: estado.alternarMembro(modelData.email)
+                                        onClicked: estado.alternarMembro(docId)
                                     }
                                 }
                             }
                             Text {
                                 objectName: "semMembros"
-                                visible: !estado.carregandoMembros && estado.membrosOferecidos.length === 0
+                                visible: !estado.carregandoMembros && estado.membrosOferecidos.count === 0
                                 text: L10n.t.occFormNotifyEmpty
                                 font.pixelSize: AppTheme.fontSize13
                                 color: root.colors.grey

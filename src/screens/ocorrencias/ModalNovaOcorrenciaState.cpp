@@ -5,7 +5,6 @@
 #include "domain/obras/ObrasRepository.h"
 #include "domain/ocorrencias/OcorrenciaModel.h"
 #include "l10n/AppLocalizations.h"
-#include "screens/ocorrencias/EscolhaDeFotos.h"
 #include "screens/ocorrencias/OcorrenciaController.h"
 #include "screens/ocorrencias/OcorrenciaLogic.h"
 #include "services/ErrorMessage.h"
@@ -15,6 +14,8 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
+
 namespace vindral {
 
 Q_LOGGING_CATEGORY(lcNovaOcorrencia, "vindral.incidents.form")
@@ -22,9 +23,6 @@ Q_LOGGING_CATEGORY(lcNovaOcorrencia, "vindral.incidents.form")
 namespace {
 
 const QString kEmail = QStringLiteral("email");
-const QString kNome = QStringLiteral("nome_exibicao");
-const QString kAutor = QStringLiteral("is_autor");
-const QString kCliente = QStringLiteral("is_cliente");
 
 QString textoDe(const QVariantMap &m, const QString &chave)
 {
@@ -39,8 +37,34 @@ std::optional<AuthUser> usuario(const std::shared_ptr<const AppServices> &s)
 } // namespace
 
 ModalNovaOcorrenciaState::ModalNovaOcorrenciaState(QObject *parent)
-    : ScreenState(parent)
+    : OcorrenciaComFotosState(&lcNovaOcorrencia, parent)
+    , m_oferecidos(new MembrosOferecidosModel(this))
 {
+}
+
+QHash<int, QByteArray> MembrosOferecidosModel::roleNames() const
+{
+    return {{DocIdRole, "docId"}, {NomeRole, "nome"}, {AutorRole, "autor"}, {SelecionadoRole, "selecionado"}};
+}
+
+QVariant MembrosOferecidosModel::value(const MembroOferecido &m, int role) const
+{
+    switch (role) {
+    case NomeRole:
+        return m.nome;
+    case AutorRole:
+        return m.autor;
+    case SelecionadoRole:
+        return m.selecionado;
+    default:
+        return {};
+    }
+}
+
+void ModalNovaOcorrenciaState::mudou()
+{
+    m_oferecidos->apply(oferecidos());
+    Q_EMIT changed();
 }
 
 ModalNovaOcorrenciaState::~ModalNovaOcorrenciaState()
@@ -140,10 +164,10 @@ void ModalNovaOcorrenciaState::carregar()
         });
 }
 
-QVariantList ModalNovaOcorrenciaState::membrosDaObra(const QVariantMap &obra, const QString &emailUsuario)
+QList<MembroOferecido> ModalNovaOcorrenciaState::membrosDaObra(const QVariantMap &obra, const QString &emailUsuario)
 {
     const QString eu = emailUsuario.trimmed().toLower();
-    QVariantList out;
+    QList<MembroOferecido> out;
     QStringList vistos;
     for (const QVariant &v : obra.value(QStringLiteral("membros")).toList()) {
         if (v.metaType().id() != QMetaType::QVariantMap)
@@ -162,7 +186,7 @@ QVariantList ModalNovaOcorrenciaState::membrosDaObra(const QVariantMap &obra, co
             if (nome.size() > 1)
                 nome = nome.left(1).toUpper() + nome.mid(1);
         }
-        out.append(QVariantMap{{kEmail, email}, {kNome, nome}, {kAutor, !eu.isEmpty() && email == eu}, {kCliente, cliente}});
+        out.append({email, nome, !eu.isEmpty() && email == eu, cliente});
     }
     return out;
 }
@@ -200,7 +224,7 @@ QCoro::Task<> ModalNovaOcorrenciaState::carregarMembros()
     if (!s || !s->data)
         co_return;
     const std::optional<AuthUser> u = usuario(s);
-    QVariantList membros;
+    QList<MembroOferecido> membros;
     auto leitura = guarded([this, s, &membros, email = u ? u->email : QString()](Guard step) -> QCoro::Task<> {
         try {
             auto obra = step(ObrasRepository(s->data).read(m_obraId));
@@ -216,23 +240,20 @@ QCoro::Task<> ModalNovaOcorrenciaState::carregarMembros()
         co_return;
     m_membros = membros;
     m_destinatarios.clear();
-    for (const QVariant &v : std::as_const(m_membros)) {
-        const QVariantMap m = v.toMap();
-        if (!m.value(kAutor).toBool() && !m.value(kCliente).toBool())
-            m_destinatarios.append(m.value(kEmail).toString());
-    }
+    for (const MembroOferecido &m : std::as_const(m_membros))
+        if (!m.autor && !m.cliente)
+            m_destinatarios.append(m.id);
     m_carregandoMembros = false;
-    Q_EMIT changed();
+    mudou();
 }
 
-QVariantList ModalNovaOcorrenciaState::membrosOferecidos() const
+QList<MembroOferecido> ModalNovaOcorrenciaState::oferecidos() const
 {
-    QVariantList out;
-    for (const QVariant &v : m_membros) {
-        QVariantMap m = v.toMap();
-        if (m.value(kCliente).toBool() && !m_visibilidadeCliente)
+    QList<MembroOferecido> out;
+    for (MembroOferecido m : m_membros) {
+        if (m.cliente && !m_visibilidadeCliente)
             continue;
-        m.insert(QStringLiteral("selecionado"), !m.value(kAutor).toBool() && m_destinatarios.contains(m.value(kEmail).toString()));
+        m.selecionado = !m.autor && m_destinatarios.contains(m.id);
         out.append(m);
     }
     return out;
@@ -240,10 +261,8 @@ QVariantList ModalNovaOcorrenciaState::membrosOferecidos() const
 
 bool ModalNovaOcorrenciaState::exigeDestinatario() const
 {
-    for (const QVariant &v : membrosOferecidos())
-        if (!v.toMap().value(kAutor).toBool())
-            return true;
-    return false;
+    const QList<MembroOferecido> lista = oferecidos();
+    return std::any_of(lista.cbegin(), lista.cend(), [](const MembroOferecido &m) { return !m.autor; });
 }
 
 void ModalNovaOcorrenciaState::setVisibilidadeCliente(bool v)
@@ -252,20 +271,19 @@ void ModalNovaOcorrenciaState::setVisibilidadeCliente(bool v)
         return;
     m_visibilidadeCliente = v;
     if (!v) {
-        for (const QVariant &m : std::as_const(m_membros))
-            if (m.toMap().value(kCliente).toBool())
-                m_destinatarios.removeAll(m.toMap().value(kEmail).toString());
+        for (const MembroOferecido &m : std::as_const(m_membros))
+            if (m.cliente)
+                m_destinatarios.removeAll(m.id);
     }
-    Q_EMIT changed();
+    mudou();
 }
 
 void ModalNovaOcorrenciaState::alternarMembro(const QString &email)
 {
-    for (const QVariant &v : membrosOferecidos()) {
-        const QVariantMap m = v.toMap();
-        if (m.value(kEmail).toString() != email)
+    for (const MembroOferecido &m : oferecidos()) {
+        if (m.id != email)
             continue;
-        if (m.value(kAutor).toBool()) {
+        if (m.autor) {
             if (services() && services()->messages)
                 services()->messages->show(MessageBarService::Info, catalogue().occFormNotifyAuthorWarning(), 2000);
             return;
@@ -275,32 +293,9 @@ void ModalNovaOcorrenciaState::alternarMembro(const QString &email)
         else
             m_destinatarios.append(email);
         m_erro.clear();
-        Q_EMIT changed();
+        mudou();
         return;
     }
-}
-
-QCoro::Task<> ModalNovaOcorrenciaState::executarEscolha(bool camera)
-{
-    auto operacao = guarded([this, camera](Guard step) -> QCoro::Task<> {
-        auto escolha = step(escolherFotosDeOcorrencia(services(), camera, &lcNovaOcorrencia));
-        const FotosEscolhidas novas = co_await escolha;
-        if (novas.recusadas > 0)
-            mostrarErro(catalogue().rdoErrNotImage());
-        if (novas.fotos.isEmpty())
-            co_return;
-        m_fotos.append(novas.fotos);
-        Q_EMIT changed();
-    });
-    co_await operacao;
-}
-
-void ModalNovaOcorrenciaState::removerFoto(int indice)
-{
-    if (indice < 0 || indice >= m_fotos.size())
-        return;
-    m_fotos.removeAt(indice);
-    Q_EMIT changed();
 }
 
 void ModalNovaOcorrenciaState::setErro(const QString &e)
@@ -335,7 +330,7 @@ QCoro::Task<bool> ModalNovaOcorrenciaState::executarSalvar(QString titulo, QStri
     MessageBarService *mensagens = s ? s->messages : nullptr;
     const AppLocalizations &l = catalogue();
     OcorrenciaController *c = controller();
-    const bool iniciado = c && c->salvarNovaOcorrencia(OcorrenciaLogic::descricaoArmazenada(l, m_prioridade, descricao), m_fotos,
+    const bool iniciado = c && c->salvarNovaOcorrencia(OcorrenciaLogic::descricaoArmazenada(l, m_prioridade, descricao), fotos(),
                                                        m_obraId, destinatarios, l, m_categoria, titulo.trimmed(), visibilidade);
     m_salvando = false;
     Q_EMIT changed();

@@ -4,16 +4,41 @@
 // it hands everything to the incident controller, whose background job stores it, and closes.
 
 #include "domain/DocumentRepository.h"
-#include "widgets/ScreenState.h"
+#include "screens/ocorrencias/EscolhaDeFotos.h"
+#include "widgets/TypedListModel.h"
 
 #include <QStringList>
-#include <QVariantList>
+#include <QVariantMap>
 
 namespace vindral {
 
 class OcorrenciaController;
 
-class ModalNovaOcorrenciaState : public vindral::ScreenState
+// A project member the form offers to notify.
+struct MembroOferecido
+{
+    QString id; // the address, lower case
+    QString nome;
+    bool autor = false;
+    bool cliente = false;
+    bool selecionado = false;
+    bool operator==(const MembroOferecido &) const = default;
+};
+
+// The chips of the members. Roles: docId (the address), nome, autor, selecionado.
+class MembrosOferecidosModel : public TypedListModel<MembroOferecido>
+{
+public:
+    enum Role { NomeRole = FirstRole, AutorRole, SelecionadoRole };
+
+    using TypedListModel::TypedListModel;
+    QHash<int, QByteArray> roleNames() const override;
+
+protected:
+    QVariant value(const MembroOferecido &m, int role) const override;
+};
+
+class ModalNovaOcorrenciaState : public vindral::OcorrenciaComFotosState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -27,11 +52,10 @@ class ModalNovaOcorrenciaState : public vindral::ScreenState
     // The fields' own messages after a submit with the field empty.
     Q_PROPERTY(QString erroTitulo READ erroTitulo NOTIFY changed)
     Q_PROPERTY(QString erroDescricao READ erroDescricao NOTIFY changed)
-    Q_PROPERTY(QStringList fotos READ fotos NOTIFY changed)
     Q_PROPERTY(bool salvando READ salvando NOTIFY changed)
     Q_PROPERTY(bool carregandoMembros READ carregandoMembros NOTIFY changed)
-    // The chips: {email, nome_exibicao, is_autor, is_cliente, selecionado}, offered members only.
-    Q_PROPERTY(QVariantList membrosOferecidos READ membrosOferecidos NOTIFY changed)
+    // The chips of the offered members.
+    Q_PROPERTY(vindral::TypedListModelBase *membrosOferecidos READ modeloOferecidos CONSTANT)
     // Some offered member is not the author: a recipient is required (the red asterisk).
     Q_PROPERTY(bool exigeDestinatario READ exigeDestinatario NOTIFY changed)
     Q_PROPERTY(bool visibilidadeTravada READ visibilidadeTravada NOTIFY changed)
@@ -58,10 +82,11 @@ public:
     QString erro() const { return m_erro; }
     QString erroTitulo() const { return m_erroTitulo; }
     QString erroDescricao() const { return m_erroDescricao; }
-    QStringList fotos() const { return m_fotos; }
     bool salvando() const { return m_salvando; }
     bool carregandoMembros() const { return m_carregandoMembros; }
-    QVariantList membrosOferecidos() const;
+    // The members offered now: the clients only while the incident is visible to them.
+    QList<MembroOferecido> oferecidos() const;
+    MembrosOferecidosModel *modeloOferecidos() const { return m_oferecidos; }
     bool exigeDestinatario() const;
     bool visibilidadeTravada() const { return m_travada; }
     bool travaConhecida() const { return m_travaConhecida; }
@@ -70,8 +95,8 @@ public:
     const QStringList &destinatarios() const { return m_destinatarios; }
 
     // The project's members as the form offers them, in stored order: one entry per address
-    // (the first wins), {email, nome_exibicao, is_autor, is_cliente}.
-    static QVariantList membrosDaObra(const QVariantMap &obra, const QString &emailUsuario);
+    // (the first wins), none selected.
+    static QList<MembroOferecido> membrosDaObra(const QVariantMap &obra, const QString &emailUsuario);
     // The visibility switch is locked for a team entry that is not a manager's; never for the owner.
     static bool travaVisibilidade(const QVariantMap &obra, const QString &uid, const QString &email);
 
@@ -79,12 +104,9 @@ public:
     Q_INVOKABLE void setVisibilidadeCliente(bool v);
     // Selects or deselects a member; the author's chip only tells that the author is not notified.
     Q_INVOKABLE void alternarMembro(const QString &email);
-    Q_INVOKABLE void escolherFotos(bool camera) { executarEscolha(camera); }
-    Q_INVOKABLE void removerFoto(int indice);
     // Hands the incident over; `titulo` and `descricao` as typed (the view has validated them).
     Q_INVOKABLE void salvar(const QString &titulo, const QString &descricao) { executarSalvar(titulo, descricao); }
     QCoro::Task<bool> executarSalvar(QString titulo, QString descricao);
-    QCoro::Task<> executarEscolha(bool camera);
     // Reads the members (member variant) and follows the project for the lock.
     void carregar();
 
@@ -100,6 +122,8 @@ protected:
 private:
     QCoro::Task<> carregarMembros();
     void setErro(const QString &e);
+    // Tells the view that the chips may have changed.
+    void mudou();
 
     QString m_obraId;
     bool m_isCliente = false;
@@ -110,10 +134,10 @@ private:
     QString m_erro;
     QString m_erroTitulo;
     QString m_erroDescricao;
-    QStringList m_fotos;
     bool m_salvando = false;
     bool m_carregandoMembros = true;
-    QVariantList m_membros;
+    QList<MembroOferecido> m_membros;
+    MembrosOferecidosModel *m_oferecidos;
     QStringList m_destinatarios;
     bool m_travada = false;
     bool m_travaConhecida = false;

@@ -124,7 +124,6 @@ OcorrenciaController::OcorrenciaController(QObject *parent)
 
 OcorrenciaController::~OcorrenciaController()
 {
-    *m_vivo = false;
     m_subscription.remove();
 }
 
@@ -207,12 +206,12 @@ void OcorrenciaController::aplicarLista(const QList<OcorrenciaModel> &lista)
     Q_EMIT changed();
 }
 
-QVariantMap OcorrenciaController::ocorrencia(const QString &id) const
+std::optional<OcorrenciaModel> OcorrenciaController::ocorrencia(const QString &id) const
 {
     for (const OcorrenciaModel &o : m_lista)
         if (o.id == id)
-            return visaoDe(o);
-    return {};
+            return o;
+    return std::nullopt;
 }
 
 // ---- the jobs ----
@@ -369,8 +368,6 @@ QCoro::Task<> OcorrenciaController::executar(QString pasta)
     if (!user || user->uid != t.value(T::uid).toString())
         co_return;
     m_emExecucao.insert(pasta);
-    const std::shared_ptr<bool> vivo = m_vivo;
-    const QPointer<OcorrenciaController> self(this);
     Clock &clock = s->clock ? *s->clock : Clock::system();
     const bool criacao = t.value(T::tipo).toString() == kTipoCriacao;
     const AppLocalizations &l = catalogoDe(t.value(T::idioma).toString());
@@ -384,152 +381,149 @@ QCoro::Task<> OcorrenciaController::executar(QString pasta)
     bool concluido = false;
     bool abandonado = false;
     QString erro;
-    try {
-        int etapa = t.value(T::etapa).toInt();
-        if (etapa == EtapaDocumento) {
-            qCInfo(lcOcorrenciaJobs).noquote() << (criacao ? QStringLiteral("🚀 Iniciando Upload Seguro em Segundo Plano (Ocorrência)...")
-                                                           : QStringLiteral("🚀 Iniciando Upload Seguro em Segundo Plano (Resolução)..."));
-            const QStringList fotos = t.value(T::fotos).toStringList();
-            QStringList urls = t.value(T::urls).toStringList();
-            const QString destino = criacao ? QStringLiteral("obras/%1/ocorrencias").arg(obraId)
-                                            : QStringLiteral("obras/%1/ocorrencias/resolucoes").arg(obraId);
-            const auto envio = s->uploadPhotoInBackground ? s->uploadPhotoInBackground : s->uploadPhotoOfKind;
-            for (qsizetype i = urls.size(); i < fotos.size(); ++i) {
-                if (!envio)
-                    throw BackendError(QStringLiteral("unavailable"), QStringLiteral("sem serviço de envio"));
-                auto upload = envio(QDir(pasta).filePath(fotos.at(i)), destino, TipoUpload::rdo);
-                const QVariantMap resposta = co_await upload;
-                if (!*vivo)
-                    co_return;
-                urls.append(resposta.value(QStringLiteral("url_original")).toString());
-                t.insert(T::urls, urls);
-                salvar();
-                co_await sleepFor(clock, PausaFotoMs);
-                if (!*vivo)
-                    co_return;
-            }
-            const OcorrenciaService repo(s->data);
-            if (criacao) {
-                QVariantMap registro = t.value(T::registro).toMap();
-                OcorrenciaModel o = OcorrenciaModel::fromDocument(QString(), {}, QDateTime::fromString(
-                                                                               registro.value(OcorrenciaModel::Chave::dataAbertura).toString(), Qt::ISODateWithMs));
-                o.obraId = obraId;
-                o.titulo = registro.value(OcorrenciaModel::Chave::titulo).toString();
-                o.descricao = registro.value(OcorrenciaModel::Chave::descricao).toString();
-                o.tipo = registro.value(OcorrenciaModel::Chave::tipo).toString();
-                o.visibilidade = registro.value(OcorrenciaModel::Chave::visibilidade).toString();
-                o.autorId = uid;
-                o.autorNome = registro.value(OcorrenciaModel::Chave::autorNome).toString();
-                o.responsaveisNotificados = registro.value(OcorrenciaModel::Chave::responsaveisNotificados).toStringList();
-                o.fotosProblema = urls;
-                // Written once: a retry after a cut finds it stored.
-                auto leitura = repo.ler(obraId, ocorrenciaId);
-                const std::optional<OcorrenciaModel> existente = co_await leitura;
-                if (!existente) {
-                    auto escrita = repo.criarOcorrenciaComId(o, ocorrenciaId);
+    // The job ends quietly after a wait when this controller went meanwhile; its folder stays.
+    auto trabalho = guarded([&, this](Guard step) -> QCoro::Task<> {
+        try {
+            int etapa = t.value(T::etapa).toInt();
+            if (etapa == EtapaDocumento) {
+                qCInfo(lcOcorrenciaJobs).noquote() << (criacao ? QStringLiteral("🚀 Iniciando Upload Seguro em Segundo Plano (Ocorrência)...")
+                                                               : QStringLiteral("🚀 Iniciando Upload Seguro em Segundo Plano (Resolução)..."));
+                const QStringList fotos = t.value(T::fotos).toStringList();
+                QStringList urls = t.value(T::urls).toStringList();
+                const QString destino = criacao ? QStringLiteral("obras/%1/ocorrencias").arg(obraId)
+                                                : QStringLiteral("obras/%1/ocorrencias/resolucoes").arg(obraId);
+                const auto envio = s->uploadPhotoInBackground ? s->uploadPhotoInBackground : s->uploadPhotoOfKind;
+                for (qsizetype i = urls.size(); i < fotos.size(); ++i) {
+                    if (!envio)
+                        throw BackendError(QStringLiteral("unavailable"), QStringLiteral("sem serviço de envio"));
+                    auto upload = envio(QDir(pasta).filePath(fotos.at(i)), destino, TipoUpload::rdo);
+                    const QVariantMap resposta = co_await upload;
+                    step.check();
+                    urls.append(resposta.value(QStringLiteral("url_original")).toString());
+                    t.insert(T::urls, urls);
+                    salvar();
+                    co_await sleepFor(clock, PausaFotoMs);
+                    step.check();
+                }
+                const OcorrenciaService repo(s->data);
+                if (criacao) {
+                    QVariantMap registro = t.value(T::registro).toMap();
+                    OcorrenciaModel o = OcorrenciaModel::fromDocument(QString(), {}, QDateTime::fromString(
+                                                                                   registro.value(OcorrenciaModel::Chave::dataAbertura).toString(), Qt::ISODateWithMs));
+                    o.obraId = obraId;
+                    o.titulo = registro.value(OcorrenciaModel::Chave::titulo).toString();
+                    o.descricao = registro.value(OcorrenciaModel::Chave::descricao).toString();
+                    o.tipo = registro.value(OcorrenciaModel::Chave::tipo).toString();
+                    o.visibilidade = registro.value(OcorrenciaModel::Chave::visibilidade).toString();
+                    o.autorId = uid;
+                    o.autorNome = registro.value(OcorrenciaModel::Chave::autorNome).toString();
+                    o.responsaveisNotificados = registro.value(OcorrenciaModel::Chave::responsaveisNotificados).toStringList();
+                    o.fotosProblema = urls;
+                    // Written once: a retry after a cut finds it stored.
+                    auto leitura = repo.ler(obraId, ocorrenciaId);
+                    const std::optional<OcorrenciaModel> existente = co_await leitura;
+                    if (!existente) {
+                        auto escrita = repo.criarOcorrenciaComId(o, ocorrenciaId);
+                        co_await escrita;
+                    }
+                } else {
+                    auto escrita = repo.resolverOcorrencia(t.value(T::texto).toString(), urls, nome.isEmpty() ? l.occDefaultTeam() : nome,
+                                                           obraId, ocorrenciaId, uid);
                     co_await escrita;
                 }
-            } else {
-                auto escrita = repo.resolverOcorrencia(t.value(T::texto).toString(), urls, nome.isEmpty() ? l.occDefaultTeam() : nome,
-                                                       obraId, ocorrenciaId, uid);
-                co_await escrita;
+                step.check();
+                etapa = EtapaNotificacoes;
+                t.insert(T::etapa, etapa);
+                salvar();
             }
-            if (!*vivo)
-                co_return;
-            etapa = EtapaNotificacoes;
-            t.insert(T::etapa, etapa);
-            salvar();
-        }
-        if (etapa == EtapaNotificacoes) {
-            QString nomeObra = l.occDefaultProject();
-            try {
-                auto leitura = ObrasRepository(s->data).read(obraId);
-                const std::optional<Obra> obra = co_await leitura;
-                const QString n = obra ? obra->valor(Obra::Chave::nome).toString() : QString();
-                if (!n.isEmpty())
-                    nomeObra = n;
-            } catch (const std::exception &e) {
-                qCDebug(lcOcorrenciaJobs).noquote() << "project not read:" << errorMessage(e);
+            if (etapa == EtapaNotificacoes) {
+                QString nomeObra = l.occDefaultProject();
+                try {
+                    auto leitura = ObrasRepository(s->data).read(obraId);
+                    const std::optional<Obra> obra = co_await leitura;
+                    const QString n = obra ? obra->valor(Obra::Chave::nome).toString() : QString();
+                    if (!n.isEmpty())
+                        nomeObra = n;
+                } catch (const std::exception &e) {
+                    qCDebug(lcOcorrenciaJobs).noquote() << "project not read:" << errorMessage(e);
+                }
+                step.check();
+                if (!s->callFunction)
+                    throw BackendError(QStringLiteral("unavailable"), QStringLiteral("sem funções"));
+                auto chamada = s->callFunction(OcorrenciaFunctions::IncidentRecipients,
+                                               QVariantMap{{QStringLiteral("obraId"), obraId},
+                                                           {QStringLiteral("ocorrenciaId"), ocorrenciaId},
+                                                           {QStringLiteral("evento"), criacao ? OcorrenciaFunctions::EventoCriacao
+                                                                                              : OcorrenciaFunctions::EventoResolucao}});
+                const QVariant resposta = co_await chamada;
+                step.check();
+                const QString remetente = nome.isEmpty() ? l.occDefaultTeam() : nome;
+                const QString categoria = t.value(T::registro).toMap().value(OcorrenciaModel::Chave::tipo).toString();
+                QList<Notificacao> notificacoes;
+                for (const QVariant &u : resposta.toMap().value(QStringLiteral("uids")).toList()) {
+                    Notificacao n;
+                    n.obraId = obraId;
+                    n.usuarioId = u.toString();
+                    n.titulo = criacao ? l.occNotificationNewTitle(categoria) : l.occNotificationResolvedTitle();
+                    n.mensagem = criacao ? l.occNotificationNewDesc(remetente, nomeObra) : l.occNotificationResolvedDesc(remetente, nomeObra);
+                    n.tipo = criacao ? QStringLiteral("ocorrencia") : QStringLiteral("ocorrencia_resolvida");
+                    n.referenciaId = ocorrenciaId;
+                    n.enviadoPor = uid;
+                    notificacoes.append(n);
+                }
+                if (!notificacoes.isEmpty()) {
+                    auto lote = NotificacoesRepository(s->data).enviar(notificacoes);
+                    co_await lote;
+                }
+                step.check();
+                etapa = EtapaAviso;
+                t.insert(T::etapa, etapa);
+                salvar();
             }
-            if (!*vivo)
-                co_return;
-            if (!s->callFunction)
-                throw BackendError(QStringLiteral("unavailable"), QStringLiteral("sem funções"));
-            auto chamada = s->callFunction(OcorrenciaFunctions::IncidentRecipients,
-                                           QVariantMap{{QStringLiteral("obraId"), obraId},
-                                                       {QStringLiteral("ocorrenciaId"), ocorrenciaId},
-                                                       {QStringLiteral("evento"), criacao ? OcorrenciaFunctions::EventoCriacao
-                                                                                          : OcorrenciaFunctions::EventoResolucao}});
-            const QVariant resposta = co_await chamada;
-            if (!*vivo)
-                co_return;
-            const QString remetente = nome.isEmpty() ? l.occDefaultTeam() : nome;
-            const QString categoria = t.value(T::registro).toMap().value(OcorrenciaModel::Chave::tipo).toString();
-            QList<Notificacao> notificacoes;
-            for (const QVariant &u : resposta.toMap().value(QStringLiteral("uids")).toList()) {
-                Notificacao n;
-                n.obraId = obraId;
-                n.usuarioId = u.toString();
-                n.titulo = criacao ? l.occNotificationNewTitle(categoria) : l.occNotificationResolvedTitle();
-                n.mensagem = criacao ? l.occNotificationNewDesc(remetente, nomeObra) : l.occNotificationResolvedDesc(remetente, nomeObra);
-                n.tipo = criacao ? QStringLiteral("ocorrencia") : QStringLiteral("ocorrencia_resolvida");
-                n.referenciaId = ocorrenciaId;
-                n.enviadoPor = uid;
-                notificacoes.append(n);
+            if (etapa == EtapaAviso) {
+                auto aviso = NotificacoesRepository(s->data).enviar(
+                    {Notificacao::doSistema(uid, l.occNotificationSystemTitle(),
+                                            criacao ? l.occBackgroundUploadSuccess() : l.occResolutionUploadSuccess())});
+                co_await aviso;
             }
-            if (!notificacoes.isEmpty()) {
-                auto lote = NotificacoesRepository(s->data).enviar(notificacoes);
-                co_await lote;
-            }
-            if (!*vivo)
-                co_return;
-            etapa = EtapaAviso;
-            t.insert(T::etapa, etapa);
-            salvar();
-        }
-        if (etapa == EtapaAviso) {
-            auto aviso = NotificacoesRepository(s->data).enviar(
-                {Notificacao::doSistema(uid, l.occNotificationSystemTitle(),
-                                        criacao ? l.occBackgroundUploadSuccess() : l.occResolutionUploadSuccess())});
-            co_await aviso;
-        }
-        concluido = true;
-    } catch (const std::exception &e) {
-        erro = errorMessage(e);
-        abandonado = !codigoDeRecusa(e).isEmpty();
-        qCWarning(lcOcorrenciaJobs).noquote() << prefixoErro + erro
-                                                     + (abandonado ? QString() : QStringLiteral(" (nova tentativa mais tarde)"));
-    }
-    if (!*vivo)
-        co_return;
-    if (abandonado) {
-        // The sender learns that it was not stored.
-        try {
-            auto aviso = NotificacoesRepository(s->data).enviar(
-                {Notificacao::doSistema(uid, l.occNotificationSystemTitle(), l.occErrSave(erro))});
-            co_await aviso;
+            concluido = true;
         } catch (const std::exception &e) {
-            qCWarning(lcOcorrenciaJobs).noquote() << prefixoErro + errorMessage(e);
+            erro = errorMessage(e);
+            abandonado = !codigoDeRecusa(e).isEmpty();
+            qCWarning(lcOcorrenciaJobs).noquote() << prefixoErro + erro
+                                                         + (abandonado ? QString() : QStringLiteral(" (nova tentativa mais tarde)"));
         }
-        if (!*vivo)
+        step.check();
+        if (abandonado) {
+            // The sender learns that it was not stored.
+            try {
+                auto aviso = NotificacoesRepository(s->data).enviar(
+                    {Notificacao::doSistema(uid, l.occNotificationSystemTitle(), l.occErrSave(erro))});
+                co_await aviso;
+            } catch (const std::exception &e) {
+                qCWarning(lcOcorrenciaJobs).noquote() << prefixoErro + errorMessage(e);
+            }
+            step.check();
+        }
+        if (concluido)
+            qCInfo(lcOcorrenciaJobs).noquote() << (criacao ? QStringLiteral("✅ Background Ocorrência: Processo Concluído com Sucesso!")
+                                                           : QStringLiteral("✅ Background Resolução: Concluído e Espelhado!"));
+        m_emExecucao.remove(pasta);
+        if (concluido || abandonado) {
+            QDir(pasta).removeRecursively();
+            Q_EMIT trabalhoTerminado(QFileInfo(pasta).fileName(), concluido);
             co_return;
-    }
-    if (concluido)
-        qCInfo(lcOcorrenciaJobs).noquote() << (criacao ? QStringLiteral("✅ Background Ocorrência: Processo Concluído com Sucesso!")
-                                                       : QStringLiteral("✅ Background Resolução: Concluído e Espelhado!"));
-    m_emExecucao.remove(pasta);
-    if (concluido || abandonado) {
-        QDir(pasta).removeRecursively();
-        Q_EMIT trabalhoTerminado(QFileInfo(pasta).fileName(), concluido);
-        co_return;
-    }
-    // Kept: tried again after a while (and sooner when the device comes online).
-    clock.schedule(IntervaloRetomadaMs, this, [self, pasta] {
-        if (self && !self->m_emExecucao.contains(pasta)) {
-            auto job = self->executar(pasta);
-            Q_UNUSED(job);
         }
+        // Kept: tried again after a while (and sooner when the device comes online).
+        // Dropped when this controller goes first (it is the call's context).
+        clock.schedule(IntervaloRetomadaMs, this, [this, pasta] {
+            if (!m_emExecucao.contains(pasta)) {
+                auto job = executar(pasta);
+                Q_UNUSED(job);
+            }
+        });
     });
+    co_await trabalho;
 }
 
 } // namespace vindral

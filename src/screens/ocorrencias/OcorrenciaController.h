@@ -58,7 +58,7 @@ public:
     // The next page: ignored during a fresh load and for 500 ms after the last accepted request.
     Q_INVOKABLE void carregarMaisOcorrencias(const QString &obraId, bool isCliente);
     // The record of a loaded incident, as the card's view; empty when it is not loaded.
-    Q_INVOKABLE QVariantMap ocorrencia(const QString &id) const;
+    std::optional<OcorrenciaModel> ocorrencia(const QString &id) const;
 
     // Starts the creation job; true once it is kept and started, false when it could not be
     // (nobody signed in, a photo that is not a readable image, the data folder not writable).
@@ -102,7 +102,6 @@ private:
     QString m_pastaDados;
     QSet<QString> m_emExecucao;
     bool m_ligado = false;
-    std::shared_ptr<bool> m_vivo = std::make_shared<bool>(true);
 };
 
 } // namespace vindral

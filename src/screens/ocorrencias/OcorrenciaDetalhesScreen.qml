@@ -12,7 +12,7 @@ import Vindral
 BasePage {
     id: page
 
-    property var ocorrencia: ({})
+    property ocorrenciaVista ocorrencia
     property bool isCliente: false
 
     screenState: estado

@@ -1,7 +1,6 @@
 #include "screens/ocorrencias/OcorrenciaDetalhesState.h"
 
 #include "l10n/AppLocalizations.h"
-#include "screens/ocorrencias/EscolhaDeFotos.h"
 #include "screens/ocorrencias/OcorrenciaController.h"
 #include "screens/ocorrencias/OcorrenciaLogic.h"
 #include "services/ErrorMessage.h"
@@ -16,15 +15,15 @@ namespace vindral {
 Q_LOGGING_CATEGORY(lcDetalhesOcorrencia, "vindral.incidents.detail")
 
 OcorrenciaDetalhesState::OcorrenciaDetalhesState(QObject *parent)
-    : ScreenState(parent)
+    : OcorrenciaComFotosState(&lcDetalhesOcorrencia, parent)
 {
 }
 
-void OcorrenciaDetalhesState::setOcorrencia(const QVariantMap &o)
+void OcorrenciaDetalhesState::setOcorrencia(const OcorrenciaVista &o)
 {
-    if (o == m_ocorrencia)
+    if (o.ocorrencia == m_ocorrencia)
         return;
-    m_ocorrencia = o;
+    m_ocorrencia = o.ocorrencia;
     Q_EMIT changed();
 }
 
@@ -54,16 +53,9 @@ int OcorrenciaDetalhesState::maxResolucao()
     return OcorrenciaLogic::MaxResolucao;
 }
 
-bool OcorrenciaDetalhesState::aberta() const
-{
-    const QVariant s = m_ocorrencia.value(QStringLiteral("status"));
-    // An absent status reads as "Aberta".
-    return s.isNull() || s.toString().compare(QStringLiteral("Aberta"), Qt::CaseInsensitive) == 0;
-}
-
 QString OcorrenciaDetalhesState::descricaoExibida() const
 {
-    const QVariantMap p = OcorrenciaLogic::parseDescricao(m_ocorrencia.value(QStringLiteral("descricao")).toString());
+    const QVariantMap p = OcorrenciaLogic::parseDescricao(m_ocorrencia.descricao);
     const QString badge = p.value(QStringLiteral("badge")).toString();
     const QString limpa = p.value(QStringLiteral("descLimpa")).toString();
     return badge.isEmpty() ? limpa : badge + QStringLiteral("\n\n") + limpa;
@@ -71,54 +63,27 @@ QString OcorrenciaDetalhesState::descricaoExibida() const
 
 QString OcorrenciaDetalhesState::dataAbertura() const
 {
-    const QVariant v = m_ocorrencia.value(QStringLiteral("data_abertura"));
-    return v.isValid() && !v.isNull() ? OcorrenciaLogic::dataHora(v.toDateTime()) : QString();
+    return m_ocorrencia.dataAbertura.isValid() ? OcorrenciaLogic::dataHora(m_ocorrencia.dataAbertura) : QString();
 }
 
 QString OcorrenciaDetalhesState::resolvidoPor() const
 {
-    const QVariant v = m_ocorrencia.value(QStringLiteral("resolvido_por_nome"));
-    return v.isNull() ? catalogue().occDefaultTeam() : v.toString();
+    return m_ocorrencia.resolvidoPorNome.value_or(catalogue().occDefaultTeam());
 }
 
 QString OcorrenciaDetalhesState::solucao() const
 {
-    const QVariant v = m_ocorrencia.value(QStringLiteral("resolucao_descricao"));
-    return v.isNull() ? catalogue().occDetailNoDescription() : v.toString();
+    return m_ocorrencia.resolucaoDescricao.value_or(catalogue().occDetailNoDescription());
 }
 
 QStringList OcorrenciaDetalhesState::fotosProblema() const
 {
-    return m_ocorrencia.value(QStringLiteral("fotos_problema")).toStringList();
+    return m_ocorrencia.fotosProblema;
 }
 
 QStringList OcorrenciaDetalhesState::fotosSolucao() const
 {
-    const QVariant v = m_ocorrencia.value(QStringLiteral("fotos_resolucao"));
-    return v.isNull() ? QStringList() : v.toStringList();
-}
-
-void OcorrenciaDetalhesState::removerFoto(int indice)
-{
-    if (indice < 0 || indice >= m_fotos.size())
-        return;
-    m_fotos.removeAt(indice);
-    Q_EMIT changed();
-}
-
-QCoro::Task<> OcorrenciaDetalhesState::executarEscolha(bool camera)
-{
-    auto operacao = guarded([this, camera](Guard step) -> QCoro::Task<> {
-        auto escolha = step(escolherFotosDeOcorrencia(services(), camera, &lcDetalhesOcorrencia));
-        const FotosEscolhidas novas = co_await escolha;
-        if (novas.recusadas > 0)
-            mostrarErro(catalogue().rdoErrNotImage());
-        if (novas.fotos.isEmpty())
-            co_return;
-        m_fotos.append(novas.fotos);
-        Q_EMIT changed();
-    });
-    co_await operacao;
+    return m_ocorrencia.fotosResolucao.value_or(QStringList());
 }
 
 QCoro::Task<bool> OcorrenciaDetalhesState::executarResolver(QString texto)
@@ -134,9 +99,8 @@ QCoro::Task<bool> OcorrenciaDetalhesState::executarResolver(QString texto)
     const std::shared_ptr<const AppServices> s = services();
     MessageBarService *mensagens = s ? s->messages : nullptr;
     OcorrenciaController *c = controller();
-    const bool iniciado = c && c->enviarResolucao(texto.trimmed().left(OcorrenciaLogic::MaxResolucao), m_fotos,
-                                                  m_ocorrencia.value(QStringLiteral("obra_id")).toString(),
-                                                  m_ocorrencia.value(QStringLiteral("id")).toString(), l);
+    const bool iniciado = c && c->enviarResolucao(texto.trimmed().left(OcorrenciaLogic::MaxResolucao), fotos(),
+                                                  m_ocorrencia.obraId, m_ocorrencia.id, l);
     if (!iniciado) {
         if (mensagens && stillShown())
             mensagens->showColored(MessageBarService::Error, 0xFFD32F2F,

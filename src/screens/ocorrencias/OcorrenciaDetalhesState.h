@@ -3,21 +3,30 @@
 // tapped, and, for a viewer who is not the client while it is open, its resolution (a text of at
 // most 500 characters and photos) handed to the incident controller's background job.
 
-#include "widgets/ScreenState.h"
+#include "domain/ocorrencias/OcorrenciaModel.h"
+#include "screens/ocorrencias/EscolhaDeFotos.h"
 
 #include <QStringList>
-#include <QVariantMap>
 
 namespace vindral {
 
 class OcorrenciaController;
 
-class OcorrenciaDetalhesState : public vindral::ScreenState
+// The incident a detail page shows, as the list had it when it was tapped.
+struct OcorrenciaVista
+{
+    Q_GADGET
+    QML_VALUE_TYPE(ocorrenciaVista)
+public:
+    OcorrenciaModel ocorrencia;
+    bool operator==(const OcorrenciaVista &) const = default;
+};
+
+class OcorrenciaDetalhesState : public vindral::OcorrenciaComFotosState
 {
     Q_OBJECT
     QML_ELEMENT
-    // The card's view of the incident (OcorrenciaController::ocorrencia).
-    Q_PROPERTY(QVariantMap ocorrencia READ ocorrencia WRITE setOcorrencia NOTIFY changed)
+    Q_PROPERTY(vindral::OcorrenciaVista ocorrencia READ ocorrencia WRITE setOcorrencia NOTIFY changed)
     Q_PROPERTY(bool isCliente READ isCliente WRITE setIsCliente NOTIFY changed)
     Q_PROPERTY(QString titulo READ titulo NOTIFY changed)
     Q_PROPERTY(QString autorNome READ autorNome NOTIFY changed)
@@ -33,24 +42,23 @@ class OcorrenciaDetalhesState : public vindral::ScreenState
     Q_PROPERTY(QString solucao READ solucao NOTIFY changed)
     Q_PROPERTY(QStringList fotosProblema READ fotosProblema NOTIFY changed)
     Q_PROPERTY(QStringList fotosSolucao READ fotosSolucao NOTIFY changed)
-    Q_PROPERTY(QStringList fotos READ fotos NOTIFY changed)
     Q_PROPERTY(QString erroResolucao READ erroResolucao NOTIFY changed)
     Q_PROPERTY(int maxResolucao READ maxResolucao CONSTANT)
 
 public:
     explicit OcorrenciaDetalhesState(QObject *parent = nullptr);
 
-    QVariantMap ocorrencia() const { return m_ocorrencia; }
-    void setOcorrencia(const QVariantMap &o);
+    OcorrenciaVista ocorrencia() const { return {m_ocorrencia}; }
+    void setOcorrencia(const OcorrenciaVista &o);
     bool isCliente() const { return m_isCliente; }
     void setIsCliente(bool v);
     OcorrenciaController *controller() const;
     void setController(OcorrenciaController *c);
-    QString titulo() const { return m_ocorrencia.value(QStringLiteral("titulo")).toString(); }
-    QString autorNome() const { return m_ocorrencia.value(QStringLiteral("autor_nome")).toString(); }
-    QString tipo() const { return m_ocorrencia.value(QStringLiteral("tipo")).toString(); }
+    QString titulo() const { return m_ocorrencia.titulo; }
+    QString autorNome() const { return m_ocorrencia.autorNome; }
+    QString tipo() const { return m_ocorrencia.tipo; }
     QString dataAbertura() const;
-    bool aberta() const;
+    bool aberta() const { return m_ocorrencia.aberta(); }
     bool mostraPainel() const { return aberta() && !m_isCliente; }
     // "[word] text" shows as the word, a blank line and the text; anything else as stored.
     QString descricaoExibida() const;
@@ -58,25 +66,20 @@ public:
     QString solucao() const;
     QStringList fotosProblema() const;
     QStringList fotosSolucao() const;
-    QStringList fotos() const { return m_fotos; }
     QString erroResolucao() const { return m_erroResolucao; }
     static int maxResolucao();
 
-    Q_INVOKABLE void escolherFotos(bool camera) { executarEscolha(camera); }
-    Q_INVOKABLE void removerFoto(int indice);
     Q_INVOKABLE void resolver(const QString &texto) { executarResolver(texto); }
     // True when the job started: the screen closes and the page below shows the saving note.
     QCoro::Task<bool> executarResolver(QString texto);
-    QCoro::Task<> executarEscolha(bool camera);
 
 Q_SIGNALS:
     void changed();
 
 private:
-    QVariantMap m_ocorrencia;
+    OcorrenciaModel m_ocorrencia;
     bool m_isCliente = false;
     QPointer<QObject> m_controller;
-    QStringList m_fotos;
     QString m_erroResolucao;
 };
 

@@ -4,18 +4,17 @@
 #include "core/ModuleFiles.h"
 #include "domain/obras/ObrasRepository.h"
 #include "screens/ocorrencias/OcorrenciaController.h"
-#include "services/FolhaPagamentoService.h"
+#include "screens/ocorrencias/OcorrenciaDetalhesState.h"
 #include "shell/AppServices.h"
 #include "shell/DialogHost.h"
 #include "shell/Navigator.h"
-#include "widgets/FieldListModel.h"
 
 
 namespace vindral {
 
 OcorrenciasMasterState::OcorrenciasMasterState(QObject *parent)
     : ScreenState(parent)
-    , m_obras(new FieldListModel({QStringLiteral("nome")}, this))
+    , m_obras(new ObrasAtivasModel(this))
 {
 }
 
@@ -92,18 +91,12 @@ QCoro::Task<> OcorrenciasMasterState::executarListagem()
     m_listando = true;
     m_erro = false;
     Q_EMIT changed();
-    QList<QVariantMap> obras;
+    QList<ObraAtiva> obras;
     bool falhou = false;
     auto listagem = guarded([this, &obras, &falhou](Guard step) -> QCoro::Task<> {
         try {
-            if (m_listagem) {
-                auto leitura = step(m_listagem());
-                obras = co_await leitura;
-            } else if (services() && services()->data) {
-                const std::optional<AuthUser> user = services()->currentUser ? services()->currentUser() : std::nullopt;
-                auto leitura = step(FolhaPagamentoService::listarObrasAtivas(services()->data, user));
-                obras = co_await leitura;
-            }
+            auto leitura = step(lerObrasAtivas(services(), m_listagem));
+            obras = co_await leitura;
         } catch (const std::exception &) {
             falhou = true;
         }
@@ -111,10 +104,7 @@ QCoro::Task<> OcorrenciasMasterState::executarListagem()
     // Not done: the screen went meanwhile.
     if (!co_await listagem)
         co_return;
-    QList<DocumentListModel::Row> linhas;
-    for (const QVariantMap &o : std::as_const(obras))
-        linhas.append({o.value(QStringLiteral("id")).toString(), o});
-    m_obras->apply(linhas);
+    m_obras->apply(obras);
     m_erro = falhou;
     m_listando = false;
     Q_EMIT changed();
@@ -155,11 +145,12 @@ void OcorrenciasMasterState::abrirDetalhe(const QString &id)
     OcorrenciaController *c = controller();
     if (!s || !s->navigator || !c)
         return;
-    const QVariantMap ocorrencia = c->ocorrencia(id);
-    if (ocorrencia.isEmpty())
+    const std::optional<OcorrenciaModel> ocorrencia = c->ocorrencia(id);
+    if (!ocorrencia)
         return;
     s->navigator->push(moduleUrl(u"screens/ocorrencias/OcorrenciaDetalhesScreen.qml"),
-                       {{QStringLiteral("ocorrencia"), ocorrencia}, {QStringLiteral("isCliente"), m_isCliente}});
+                       {{QStringLiteral("ocorrencia"), QVariant::fromValue(OcorrenciaVista{*ocorrencia})},
+                        {QStringLiteral("isCliente"), m_isCliente}});
 }
 
 void OcorrenciasMasterState::abrirSeletor()

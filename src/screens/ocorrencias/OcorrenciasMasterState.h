@@ -6,13 +6,11 @@
 // project, the project list of the pickers and the client lock, which follows the project live.
 
 #include "domain/DocumentRepository.h"
+#include "widgets/ObrasAtivas.h"
 #include "widgets/ScreenState.h"
-
-#include <functional>
 
 namespace vindral {
 
-class DocumentListModel;
 class OcorrenciaController;
 
 class OcorrenciasMasterState : public vindral::ScreenState
@@ -25,14 +23,12 @@ class OcorrenciasMasterState : public vindral::ScreenState
     Q_PROPERTY(QString obraSelecionadaId READ obraSelecionadaId NOTIFY changed)
     // A client whose project does not (yet) let them record incidents.
     Q_PROPERTY(bool travado READ travado NOTIFY changed)
-    // The user's active projects, for both pickers: rows {id, nome}.
-    Q_PROPERTY(vindral::DocumentListModel *obras READ obras CONSTANT)
+    // The user's active projects, for both pickers.
+    Q_PROPERTY(vindral::TypedListModelBase *obras READ obras CONSTANT)
     Q_PROPERTY(bool listando READ listando NOTIFY changed)
     Q_PROPERTY(bool erroListagem READ erroListagem NOTIFY changed)
 
 public:
-    using Listagem = std::function<QCoro::Task<QList<QVariantMap>>()>;
-
     explicit OcorrenciasMasterState(QObject *parent = nullptr);
     ~OcorrenciasMasterState() override;
 
@@ -44,11 +40,11 @@ public:
     void setController(OcorrenciaController *c);
     QString obraSelecionadaId() const { return m_selecionada; }
     bool travado() const { return m_isCliente && !m_clienteCria; }
-    DocumentListModel *obras() const { return m_obras; }
+    ObrasAtivasModel *obras() const { return m_obras; }
     bool listando() const { return m_listando; }
     bool erroListagem() const { return m_erro; }
     // Tests stand in for the active projects' source.
-    void setListagem(Listagem listagem) { m_listagem = std::move(listagem); }
+    void setListagem(FonteObrasAtivas listagem) { m_listagem = std::move(listagem); }
 
     // Shows the incidents of the chosen project.
     Q_INVOKABLE void escolher(const QString &id);
@@ -76,10 +72,10 @@ private:
     QPointer<QObject> m_controller;
     QString m_selecionada;
     bool m_clienteCria = false;
-    DocumentListModel *m_obras = nullptr;
+    ObrasAtivasModel *m_obras = nullptr;
     bool m_listando = false;
     bool m_erro = false;
-    Listagem m_listagem;
+    FonteObrasAtivas m_listagem;
     Subscription m_obra;
 };
 
