@@ -51,6 +51,7 @@
 #include "widgets/DocumentListModel.h"
 #include "widgets/FieldListModel.h"
 #include "models/RecordListModel.h"
+#include "widgets/TypedListModel.h"
 #include "widgets/notas/NotaFormState.h"
 #include "widgets/notas/NotasViewState.h"
 
@@ -84,6 +85,32 @@ QList<DocumentListModel::Row> documentos(const QStringList &ids, const QString &
         const QString nome = id.endsWith(u'*') ? id.chopped(1) : id;
         out.append({nome, {{QStringLiteral("v"), id.endsWith(u'*') ? QStringLiteral("novo") : versao}}});
     }
+    return out;
+}
+
+// A record of the typed list: "b*" is b with other contents.
+struct Linha
+{
+    QString id;
+    QString versao;
+    bool operator==(const Linha &) const = default;
+};
+
+class LinhasModel : public TypedListModel<Linha>
+{
+public:
+    using TypedListModel::TypedListModel;
+    QHash<int, QByteArray> roleNames() const override { return {{DocIdRole, "docId"}, {FirstRole, "versao"}}; }
+
+protected:
+    QVariant value(const Linha &l, int role) const override { return role == FirstRole ? QVariant(l.versao) : QVariant(); }
+};
+
+QList<Linha> linhas(const QStringList &ids)
+{
+    QList<Linha> out;
+    for (const QString &id : ids)
+        out.append({id.endsWith(u'*') ? id.chopped(1) : id, id.endsWith(u'*') ? QStringLiteral("novo") : QString()});
     return out;
 }
 
@@ -248,6 +275,32 @@ private Q_SLOTS:
         for (qsizetype i = 1; i < resultados.size(); ++i)
             marcadas += std::count_if(resultados.at(i).cbegin(), resultados.at(i).cend(), [](const QString &id) { return id.endsWith(u'*'); });
         QCOMPARE(mudancas.size(), marcadas);
+    }
+
+    // The typed list applies the same successions as the smallest changes, and tells a record
+    // changed in place by its roles.
+    void typedListModel_data() { documentListModel_data(); }
+    void typedListModel()
+    {
+        QFETCH(Resultados, resultados);
+        LinhasModel modelo;
+        QAbstractItemModelTester tester(&modelo, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy mudou(&modelo, &QAbstractItemModel::dataChanged);
+        QSignalSpy contagem(&modelo, &TypedListModelBase::countChanged);
+        for (const QStringList &r : resultados) {
+            const int antes = modelo.count();
+            const qsizetype mudancas = mudou.size();
+            const qsizetype contagens = contagem.size();
+            const QList<Linha> novas = linhas(r);
+            modelo.apply(novas);
+            QCOMPARE(modelo.records(), novas);
+            QCOMPARE(contagem.size() - contagens, qsizetype(antes != modelo.count() ? 1 : 0));
+            for (qsizetype i = mudancas; i < mudou.size(); ++i) {
+                const QModelIndex linha = mudou.at(i).at(0).value<QModelIndex>();
+                QCOMPARE(modelo.data(linha, LinhasModel::FirstRole).toString(), QStringLiteral("novo"));
+                QCOMPARE(mudou.at(i).at(2).value<QList<int>>(), QList<int>{LinhasModel::FirstRole});
+            }
+        }
     }
 
     // The open dialogs: three opened, a held one marked closing in place while an unheld one
@@ -591,12 +644,12 @@ private Q_SLOTS:
     void obrasDosSeletores()
     {
         const auto listar = [](auto &tela, auto listarDeNovo) {
-            QList<QList<QVariantMap>> listagens{{{{"id", "a"}, {"nome", "A"}}, {{"id", "b"}, {"nome", "B"}}},
-                                                {{{"id", "b"}, {"nome", "B"}}}};
+            QList<QList<ObraAtiva>> listagens{{{"a", "A"}, {"b", "B"}}, {{"b", "B"}}};
             QAbstractItemModelTester tester(tela.obras(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-            tela.setListagem([&listagens]() -> QCoro::Task<QList<QVariantMap>> { co_return listagens.takeFirst(); });
+            tela.setListagem([&listagens]() -> QCoro::Task<QList<ObraAtiva>> { co_return listagens.takeFirst(); });
             tela.listar();
             QTRY_COMPARE(ids(*tela.obras()), (QStringList{"a", "b"}));
+            QCOMPARE(papel(*tela.obras(), "nome"), (QStringList{"A", "B"}));
             listarDeNovo();
             QTRY_COMPARE(ids(*tela.obras()), QStringList{"b"});
         };
@@ -625,7 +678,7 @@ private Q_SLOTS:
         tela.toggleMostrarInativos(true);
         QTRY_COMPARE(ids(*tela.filtradosParaTela()), (QStringList{"a", "b"}));
         await(equipe.doc(QStringLiteral("a")).update({{Colaborador::Chave::ativo, false}}));
-        QTRY_VERIFY(!tela.filtradosParaTela()->get(0).value(QStringLiteral("dados")).toMap().value(QStringLiteral("ativo")).toBool());
+        QTRY_COMPARE(papel(*tela.filtradosParaTela(), "ativo").value(0), QStringLiteral("false"));
         await(equipe.doc(QStringLiteral("b")).remove());
         QTRY_COMPARE(ids(*tela.filtradosParaTela()), QStringList{"a"});
     }
@@ -643,7 +696,7 @@ private Q_SLOTS:
                                                             QVariantMap{{"email", "bia@obra.com"}, {"funcao", "Cliente"}},
                                                             QVariantMap{{"email", "gestor@obra.com"}}}}}));
         EquipeController tela;
-        DocumentListModel *m = tela.convidadosParaTela();
+        ConvidadosEquipeModel *m = tela.convidadosParaTela();
         QAbstractItemModelTester tester(m, QAbstractItemModelTester::FailureReportingMode::QtTest);
         tela.setApp(f.app.get());
         tela.setPageId(f.app->navigator()->push(moduleUrl(u"screens/equipe/EquipeHomeScreen.qml")));
@@ -679,12 +732,7 @@ private Q_SLOTS:
         QAbstractItemModelTester campos(folha.camposParaTela(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         folha.setController(&tela);
         QCOMPARE(ids(*folha.membrosParaTela()), (QStringList{"a", "b"}));
-        const auto escolhidos = [&folha] {
-            QStringList out;
-            for (int r = 0; r < folha.membrosParaTela()->rowCount(); ++r)
-                out << folha.membrosParaTela()->get(r).value(QStringLiteral("dados")).toMap().value(QStringLiteral("selecionado")).toString();
-            return out;
-        };
+        const auto escolhidos = [&folha] { return papel(*folha.membrosParaTela(), "selecionado"); };
         QCOMPARE(escolhidos(), (QStringList{"true", "false"}));
         folha.alternarSelecionado(QStringLiteral("b"));
         QCOMPARE(escolhidos(), (QStringList{"true", "true"}));

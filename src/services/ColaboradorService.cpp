@@ -133,17 +133,15 @@ QCoro::Task<> ColaboradorService::togglePermissaoConvidado(QString email, bool p
     co_await escrita;
 }
 
-QCoro::Task<QList<QVariantMap>> ColaboradorService::getConvidadosGestao() const
+QCoro::Task<QList<EquipeRepository::Convidado>> ColaboradorService::getConvidadosGestao() const
 {
     const std::optional<AuthUser> user = m_usuario ? m_usuario() : std::nullopt;
-    QList<QVariantMap> lista;
+    QList<EquipeRepository::Convidado> lista;
     if (!user)
         co_return lista;
     try {
         auto leitura = EquipeRepository(m_data).convidados(user->uid, user->email);
-        const QList<EquipeRepository::Convidado> convidados = co_await leitura;
-        for (const EquipeRepository::Convidado &c : convidados)
-            lista << QVariantMap{{QStringLiteral("email"), c.email}, {QStringLiteral("funcao"), c.funcao}};
+        lista = co_await leitura;
     } catch (const std::exception &e) {
         qCWarning(lcColaboradores).noquote() << QStringLiteral("Erro ao buscar convidados para permissão: ") + errorMessage(e);
         lista.clear();

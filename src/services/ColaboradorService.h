@@ -8,6 +8,7 @@
 #include "backend/auth/AuthUser.h"
 #include "domain/DocumentRepository.h"
 #include "domain/equipe/Colaborador.h"
+#include "domain/equipe/EquipeRepository.h"
 
 #include <QCoro/QCoroTask>
 
@@ -63,10 +64,10 @@ public:
     // Allows (array union) or withdraws (array removal) a guest's address on the signed-in user's
     // document. A failed withdrawal is ignored; a failed allowance reaches the caller.
     QCoro::Task<> togglePermissaoConvidado(QString email, bool permitir);
-    // The guests of the signed-in user's projects, {"email", "funcao"}, sorted by address. Empty
+    // The guests of the signed-in user's projects (address and function), sorted by address. Empty
     // when nobody is signed in and on a failure (logged as "Erro ao buscar convidados para
     // permissão: ").
-    QCoro::Task<QList<QVariantMap>> getConvidadosGestao() const;
+    QCoro::Task<QList<EquipeRepository::Convidado>> getConvidadosGestao() const;
 
     // The base rate as money text in the locale `localeName` ("pt" as pt_BR, "es" as es_MX, "en"
     // as en_US, any other locale name as it stands).

@@ -163,10 +163,10 @@ private Q_SLOTS:
                                                    {"membros", QVariantList{QVariantMap{{"email", kEng}, {"funcao", "Equipe (RDO)"}},
                                                                             QVariantMap{{"email", "novo@obra.com"}}}}}));
         ColaboradorService s = t.servico();
-        const QList<QVariantMap> convidados = await(s.getConvidadosGestao());
+        const QList<EquipeRepository::Convidado> convidados = await(s.getConvidadosGestao());
         QStringList linhas;
-        for (const QVariantMap &c : convidados)
-            linhas << c.value("email").toString() + "=" + c.value("funcao").toString();
+        for (const EquipeRepository::Convidado &c : convidados)
+            linhas << c.email + "=" + c.funcao;
         QCOMPARE(linhas, QStringList({"cli@obra.com=Cliente (Visualizador)", "eng@obra.com=Engenheiro (Admin)", "novo@obra.com=Convidado"}));
 
         const QString perfil = QStringLiteral("usuarios/") + t.dono;
@@ -216,7 +216,7 @@ private Q_SLOTS:
         QCOMPARE(e->quantidade(), int(esperado.size()));
         const int b = e->filtradosParaTela()->indexOf("b");
         if (b >= 0) // a task price reads "(Global)" after two blanks
-            QVERIFY(e->filtradosParaTela()->get(b).value("dados").toMap().value("valorTexto").toString().endsWith("  (Global)"));
+            QVERIFY(e->filtradosParaTela()->records().at(b).valorTexto.endsWith("  (Global)"));
     }
 
     // A guest's right follows the owner's list (other capitals count); withdrawn, a tap shows the
@@ -234,9 +234,9 @@ private Q_SLOTS:
             QVERIFY(dono->visaoDono());
             emTempoVirtual(t.f.clock, dono->executarCarregarConvidados());
             QTRY_COMPARE(dono->convidadosParaTela()->count(), 2);
-            const QVariantMap cli = dono->convidadosParaTela()->get(0).value("dados").toMap();
-            QCOMPARE(cli.value("email").toString(), kCliente);
-            QVERIFY(cli.value("cliente").toBool() && !cli.value("permitido").toBool());
+            const ConvidadoEquipe cli = dono->convidadosParaTela()->records().at(0);
+            QCOMPARE(cli.id, kCliente);
+            QVERIFY(cli.cliente && !cli.permitido);
         }
 
         await(t.b->adminDb().doc("usuarios/" + t.dono).set({{"pais", "spain"}}, docdb::Merge));

@@ -289,7 +289,6 @@ QCoro::Task<> CadastroColaboradorState::submit()
     m_salvando = true;
     Q_EMIT changed();
 
-    QPointer<CadastroColaboradorState> self(this);
     const std::shared_ptr<const AppServices> s = services();
     const AppLocalizations &textos = catalogue();
     // What the save needs after a wait, taken now: the page may close meanwhile.
@@ -313,55 +312,70 @@ QCoro::Task<> CadastroColaboradorState::submit()
     c.telefone = ouNenhum(m_telefone);
     const Acao acaoSalvar = m_salvar;
 
-    bool online = true;
-    if (s && s->checkConnectivity) {
-        auto consulta = s->checkConnectivity();
-        online = co_await consulta;
-    }
-    std::optional<QString> foto = anterior;
-    if (imagem.isEmpty()) {
-        if (removida) {
-            foto.reset();
-            if (online && armazenada && !armazenada->isEmpty() && s && s->deletarImagem) {
+    // The save goes on when the page closes meanwhile (its waits are not steps); what it shows
+    // and where it goes only while the page is there.
+    auto operacao = guarded([this, s, textos = &textos, anterior, armazenada, imagem, removida, pasta, c,
+                             acaoSalvar](Guard step) mutable -> QCoro::Task<> {
+        const auto aindaAqui = [&step] {
+            try {
+                step.check();
+                return true;
+            } catch (const OperationEnded &) {
+                return false;
+            }
+        };
+        bool online = true;
+        if (s && s->checkConnectivity) {
+            auto consulta = s->checkConnectivity();
+            online = co_await consulta;
+        }
+        std::optional<QString> foto = anterior;
+        if (imagem.isEmpty()) {
+            if (removida) {
+                foto.reset();
+                if (online && armazenada && !armazenada->isEmpty() && s && s->deletarImagem) {
+                    auto apagar = s->deletarImagem(*armazenada);
+                    co_await apagar;
+                }
+            }
+        } else if (online) {
+            if (armazenada && armazenada != anterior && s && s->deletarImagem) {
                 auto apagar = s->deletarImagem(*armazenada);
                 co_await apagar;
             }
+            QString falha;
+            try {
+                if (!s || !s->uploadPhotoOfKind)
+                    throw std::runtime_error("Falha no upload: indisponível");
+                // A file that is no picture would be sent as it is and shown broken on the card.
+                if (!PictureDecoder::isPictureFile(imagem))
+                    throw std::runtime_error(textos->rdoErrNotImage().toStdString());
+                auto envio = s->uploadPhotoOfKind(imagem, pasta, TipoUpload::perfil);
+                const QVariantMap r = co_await envio;
+                const QString thumb = r.value(QStringLiteral("url_thumb")).toString();
+                foto = thumb.isEmpty() ? r.value(QStringLiteral("url_original")).toString() : thumb;
+            } catch (const std::exception &e) {
+                falha = errorMessage(e);
+                qCWarning(lcCadastroColaborador).noquote() << QStringLiteral("Erro upload: ") + falha;
+            }
+            if (!falha.isEmpty() && aindaAqui() && stillShown() && s && s->messages)
+                s->messages->showColored(MessageBarService::Error, 0xFFFF5252, textos->teamMemberErrUploadPhoto(falha));
+        } else if (aindaAqui() && stillShown() && s && s->messages) {
+            s->messages->showColored(MessageBarService::Orange, MessageBarService::OrangeColor, textos->teamMemberOfflinePhotoIgnored());
         }
-    } else if (online) {
-        if (armazenada && armazenada != anterior && s && s->deletarImagem) {
-            auto apagar = s->deletarImagem(*armazenada);
-            co_await apagar;
-        }
-        QString falha;
-        try {
-            if (!s || !s->uploadPhotoOfKind)
-                throw std::runtime_error("Falha no upload: indisponível");
-            // A file that is no picture would be sent as it is and shown broken on the card.
-            if (!PictureDecoder::isPictureFile(imagem))
-                throw std::runtime_error(textos.rdoErrNotImage().toStdString());
-            auto envio = s->uploadPhotoOfKind(imagem, pasta, TipoUpload::perfil);
-            const QVariantMap r = co_await envio;
-            const QString thumb = r.value(QStringLiteral("url_thumb")).toString();
-            foto = thumb.isEmpty() ? r.value(QStringLiteral("url_original")).toString() : thumb;
-        } catch (const std::exception &e) {
-            falha = errorMessage(e);
-            qCWarning(lcCadastroColaborador).noquote() << QStringLiteral("Erro upload: ") + falha;
-        }
-        if (!falha.isEmpty() && self && self->stillShown() && s && s->messages)
-            s->messages->showColored(MessageBarService::Error, 0xFFFF5252, textos.teamMemberErrUploadPhoto(falha));
-    } else if (self && self->stillShown() && s && s->messages) {
-        s->messages->showColored(MessageBarService::Orange, MessageBarService::OrangeColor, textos.teamMemberOfflinePhotoIgnored());
-    }
-    c.fotoUrl = foto;
+        c.fotoUrl = foto;
 
-    if (acaoSalvar)
-        acaoSalvar(c); // not waited for: the team screen's live list shows the outcome
-    if (!self || !self->stillShown())
-        co_return;
-    m_salvando = false;
-    Q_EMIT changed();
-    if (s && s->navigator)
-        s->navigator->pop();
+        if (acaoSalvar)
+            acaoSalvar(c); // not waited for: the team screen's live list shows the outcome
+        step.check();
+        if (!stillShown())
+            co_return;
+        m_salvando = false;
+        Q_EMIT changed();
+        if (s && s->navigator)
+            s->navigator->pop();
+    });
+    co_await operacao;
 }
 
 QCoro::Task<> CadastroColaboradorState::executarExclusao()

@@ -12,7 +12,6 @@
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"
 #include "services/ErrorMessage.h"
-#include "widgets/FieldListModel.h"
 #include "pdf/PdfCommons.h"
 #include "pdf/RelatorioEquipePdf.h"
 #include "shell/DialogHost.h"
@@ -54,14 +53,57 @@ bool papelDeCliente(const QString &funcao)
 
 } // namespace
 
+QHash<int, QByteArray> CartoesColaboradorModel::roleNames() const
+{
+    return {{DocIdRole, "docId"},     {NomeRole, "nome"},       {CargoRole, "cargo"},          {InicialRole, "inicial"},
+            {AtivoRole, "ativo"},     {FotoUrlRole, "fotoUrl"}, {ValorTextoRole, "valorTexto"}};
+}
+
+QVariant CartoesColaboradorModel::value(const CartaoColaborador &c, int role) const
+{
+    switch (role) {
+    case NomeRole:
+        return c.nome;
+    case CargoRole:
+        return c.cargo;
+    case InicialRole:
+        return c.inicial;
+    case AtivoRole:
+        return c.ativo;
+    case FotoUrlRole:
+        return c.fotoUrl;
+    case ValorTextoRole:
+        return c.valorTexto;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> ConvidadosEquipeModel::roleNames() const
+{
+    return {{DocIdRole, "docId"}, {EmailRole, "email"}, {FuncaoRole, "funcao"}, {ClienteRole, "cliente"}, {PermitidoRole, "permitido"}};
+}
+
+QVariant ConvidadosEquipeModel::value(const ConvidadoEquipe &c, int role) const
+{
+    switch (role) {
+    case EmailRole:
+        return c.id;
+    case FuncaoRole:
+        return c.funcao;
+    case ClienteRole:
+        return c.cliente;
+    case PermitidoRole:
+        return c.permitido;
+    default:
+        return {};
+    }
+}
+
 EquipeController::EquipeController(QObject *parent)
     : ScreenState(parent)
-    , m_filtradosModelo(new FieldListModel({QStringLiteral("nome"), QStringLiteral("cargo"), QStringLiteral("inicial"),
-                                            QStringLiteral("ativo"), QStringLiteral("fotoUrl"), QStringLiteral("valorTexto")},
-                                           this))
-    , m_convidadosModelo(new FieldListModel({QStringLiteral("email"), QStringLiteral("funcao"), QStringLiteral("cliente"),
-                                             QStringLiteral("permitido")},
-                                            this))
+    , m_filtradosModelo(new CartoesColaboradorModel(this))
+    , m_convidadosModelo(new ConvidadosEquipeModel(this))
 {
     connect(this, &ScreenState::catalogueChanged, this, [this] {
         filtrar();
@@ -248,7 +290,7 @@ QCoro::Task<> EquipeController::lerPaisProprio()
 void EquipeController::filtrar()
 {
     m_filtrados.clear();
-    QList<DocumentListModel::Row> linhas;
+    QList<CartaoColaborador> linhas;
     const QString locale = catalogue().localeName();
     for (const Colaborador &c : std::as_const(m_colaboradores)) {
         if (!c.ativo && !m_mostrarInativos)
@@ -258,15 +300,8 @@ void EquipeController::filtrar()
             continue;
         m_filtrados.append(c);
         const QString inicial = c.nome.isEmpty() ? QStringLiteral("?") : c.nome.left(1).toUpper();
-        linhas.append({c.id,
-                       {{QStringLiteral("id"), c.id},
-                        {QStringLiteral("nome"), c.nome},
-                        {QStringLiteral("cargo"), c.cargo.toUpper()},
-                        {QStringLiteral("inicial"), inicial},
-                        {QStringLiteral("ativo"), c.ativo},
-                        {QStringLiteral("fotoUrl"), c.fotoUrl.value_or(QString())},
-                        {QStringLiteral("valorTexto"),
-                         ColaboradorService::formatarValor(c, locale) + QLatin1Char(' ') + sufixo(c.tipo)}}});
+        linhas.append({c.id, c.nome, c.cargo.toUpper(), inicial, c.ativo, c.fotoUrl.value_or(QString()),
+                       ColaboradorService::formatarValor(c, locale) + QLatin1Char(' ') + sufixo(c.tipo)});
     }
     m_filtradosModelo->apply(linhas);
 }
@@ -287,14 +322,10 @@ void EquipeController::toggleMostrarInativos(bool valor)
 
 void EquipeController::atualizarConvidadosModelo()
 {
-    QList<DocumentListModel::Row> linhas;
-    for (const QVariantMap &c : std::as_const(m_convidados)) {
-        const QString email = c.value(QStringLiteral("email")).toString();
-        const bool cliente = papelDeCliente(c.value(QStringLiteral("funcao")).toString());
-        QVariantMap dados = c;
-        dados.insert(QStringLiteral("cliente"), cliente);
-        dados.insert(QStringLiteral("permitido"), !cliente && m_emailsPermitidos.contains(email));
-        linhas.append({email, dados});
+    QList<ConvidadoEquipe> linhas;
+    for (const EquipeRepository::Convidado &c : std::as_const(m_convidados)) {
+        const bool cliente = papelDeCliente(c.funcao);
+        linhas.append({c.email, c.funcao, cliente, !cliente && m_emailsPermitidos.contains(c.email)});
     }
     m_convidadosModelo->apply(linhas);
 }

@@ -8,6 +8,8 @@
 
 #include "domain/DocumentRepository.h"
 #include "domain/equipe/Colaborador.h"
+#include "domain/equipe/EquipeRepository.h"
+#include "widgets/TypedListModel.h"
 #include "widgets/ScreenState.h"
 
 #include <QStringList>
@@ -18,7 +20,57 @@
 namespace vindral {
 
 class ColaboradorService;
-class DocumentListModel;
+
+// A member's card as the team list shows it.
+struct CartaoColaborador
+{
+    QString id;
+    QString nome;
+    QString cargo; // upper case
+    QString inicial;
+    bool ativo = true;
+    QString fotoUrl;
+    // The rate with the pay basis's suffix.
+    QString valorTexto;
+    bool operator==(const CartaoColaborador &) const = default;
+};
+
+// The members shown. Roles: docId, nome, cargo, inicial, ativo, fotoUrl, valorTexto.
+class CartoesColaboradorModel : public TypedListModel<CartaoColaborador>
+{
+public:
+    enum Role { NomeRole = FirstRole, CargoRole, InicialRole, AtivoRole, FotoUrlRole, ValorTextoRole };
+
+    using TypedListModel::TypedListModel;
+    QHash<int, QByteArray> roleNames() const override;
+
+protected:
+    QVariant value(const CartaoColaborador &c, int role) const override;
+};
+
+// A guest of the permission sheet.
+struct ConvidadoEquipe
+{
+    QString id; // the address
+    QString funcao;
+    bool cliente = false;
+    // On the owner's list of allowed guests (a client never).
+    bool permitido = false;
+    bool operator==(const ConvidadoEquipe &) const = default;
+};
+
+// The guests. Roles: docId, email, funcao, cliente, permitido.
+class ConvidadosEquipeModel : public TypedListModel<ConvidadoEquipe>
+{
+public:
+    enum Role { EmailRole = FirstRole, FuncaoRole, ClienteRole, PermitidoRole };
+
+    using TypedListModel::TypedListModel;
+    QHash<int, QByteArray> roleNames() const override;
+
+protected:
+    QVariant value(const ConvidadoEquipe &c, int role) const override;
+};
 
 class EquipeController : public vindral::ScreenState
 {
@@ -26,11 +78,10 @@ class EquipeController : public vindral::ScreenState
     QML_ELEMENT
     // The owner whose team is shown; empty: the signed-in user.
     Q_PROPERTY(QString ownerUid READ ownerUid WRITE setOwnerUid NOTIFY ownerUidChanged)
-    // The members shown, each row's `dados`: id, nome, cargo (upper case), inicial, ativo,
-    // fotoUrl, valorTexto (the rate with the pay basis's suffix).
-    Q_PROPERTY(vindral::DocumentListModel *filtrados READ filtradosParaTela CONSTANT)
-    // The guests of the permission sheet, each row's `dados`: email, funcao, cliente, permitido.
-    Q_PROPERTY(vindral::DocumentListModel *convidados READ convidadosParaTela CONSTANT)
+    // The members shown.
+    Q_PROPERTY(vindral::TypedListModelBase *filtrados READ filtradosParaTela CONSTANT)
+    // The guests of the permission sheet.
+    Q_PROPERTY(vindral::TypedListModelBase *convidados READ convidadosParaTela CONSTANT)
     Q_PROPERTY(bool carregando READ carregando NOTIFY changed)
     Q_PROPERTY(bool carregandoConvidados READ carregandoConvidados NOTIFY changed)
     Q_PROPERTY(bool mostrarInativos READ mostrarInativos NOTIFY changed)
@@ -47,8 +98,8 @@ public:
 
     QString ownerUid() const { return m_ownerUid; }
     void setOwnerUid(const QString &uid);
-    DocumentListModel *filtradosParaTela() const { return m_filtradosModelo; }
-    DocumentListModel *convidadosParaTela() const { return m_convidadosModelo; }
+    CartoesColaboradorModel *filtradosParaTela() const { return m_filtradosModelo; }
+    ConvidadosEquipeModel *convidadosParaTela() const { return m_convidadosModelo; }
     bool carregando() const { return m_carregando; }
     bool carregandoConvidados() const { return m_carregandoConvidados; }
     bool mostrarInativos() const { return m_mostrarInativos; }
@@ -60,7 +111,7 @@ public:
     const QList<Colaborador> &colaboradores() const { return m_colaboradores; }
     const QList<Colaborador> &filtrados() const { return m_filtrados; }
     const QStringList &emailsPermitidos() const { return m_emailsPermitidos; }
-    const QList<QVariantMap> &convidados() const { return m_convidados; }
+    const QList<EquipeRepository::Convidado> &convidados() const { return m_convidados; }
     QString termoBusca() const { return m_termoBusca; }
 
     // The search text, lower-cased (not trimmed).
@@ -134,9 +185,9 @@ private:
     bool m_carregandoConvidados = false;
     bool m_podeEditar = false;
     QStringList m_emailsPermitidos;
-    QList<QVariantMap> m_convidados;
-    DocumentListModel *m_filtradosModelo;
-    DocumentListModel *m_convidadosModelo;
+    QList<EquipeRepository::Convidado> m_convidados;
+    CartoesColaboradorModel *m_filtradosModelo;
+    ConvidadosEquipeModel *m_convidadosModelo;
     Subscription m_equipe;
     // The owner's list of allowed guests (owner view), or the guest's right (guest view).
     Subscription m_permissoes;

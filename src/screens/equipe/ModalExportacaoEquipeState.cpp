@@ -6,16 +6,53 @@
 #include "shell/AppServices.h"
 #include "shell/DialogHost.h"
 #include "shell/MessageBarService.h"
-#include "widgets/FieldListModel.h"
 
 namespace vindral {
 
+QHash<int, QByteArray> MembrosExportadosModel::roleNames() const
+{
+    return {{DocIdRole, "docId"}, {NomeRole, "nome"}, {CargoRole, "cargo"}, {AtivoRole, "ativo"}, {SelecionadoRole, "selecionado"}};
+}
+
+QVariant MembrosExportadosModel::value(const MembroExportado &m, int role) const
+{
+    switch (role) {
+    case NomeRole:
+        return m.nome;
+    case CargoRole:
+        return m.cargo;
+    case AtivoRole:
+        return m.ativo;
+    case SelecionadoRole:
+        return m.selecionado;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> CamposExportadosModel::roleNames() const
+{
+    return {{DocIdRole, "docId"}, {CampoRole, "campo"}, {RotuloRole, "rotulo"}, {LigadoRole, "ligado"}};
+}
+
+QVariant CamposExportadosModel::value(const CampoExportado &c, int role) const
+{
+    switch (role) {
+    case CampoRole:
+        return c.campo;
+    case RotuloRole:
+        return c.rotulo;
+    case LigadoRole:
+        return c.ligado;
+    default:
+        return {};
+    }
+}
+
 ModalExportacaoEquipeState::ModalExportacaoEquipeState(QObject *parent)
     : ScreenState(parent)
-    , m_membrosModelo(new FieldListModel({QStringLiteral("nome"), QStringLiteral("cargo"), QStringLiteral("ativo"),
-                                          QStringLiteral("selecionado")},
-                                         this))
-    , m_camposModelo(new FieldListModel({QStringLiteral("campo"), QStringLiteral("rotulo"), QStringLiteral("ligado")}, this))
+    , m_membrosModelo(new MembrosExportadosModel(this))
+    , m_camposModelo(new CamposExportadosModel(this))
 {
     for (RelatorioEquipePdf::Campo c : RelatorioEquipePdf::todosOsCampos())
         m_campos.append(RelatorioEquipePdf::padrao(c));
@@ -115,27 +152,21 @@ bool ModalExportacaoEquipeState::gerar()
 
 void ModalExportacaoEquipeState::atualizar()
 {
-    QList<DocumentListModel::Row> membros;
+    QList<MembroExportado> membros;
     if (m_controller) {
         for (const QString &id : std::as_const(m_ids)) {
             const std::optional<Colaborador> c = m_controller->colaborador(id);
             if (!c)
                 continue;
-            membros.append({id, QVariantMap{{QStringLiteral("id"), id},
-                                            {QStringLiteral("nome"), c->nome},
-                                            {QStringLiteral("cargo"), c->cargo},
-                                            {QStringLiteral("ativo"), c->ativo},
-                                            {QStringLiteral("selecionado"), m_selecionados.contains(id)}}});
+            membros.append({id, c->nome, c->cargo, c->ativo, m_selecionados.contains(id)});
         }
     }
     m_membrosModelo->apply(membros);
-    QList<DocumentListModel::Row> campos;
+    QList<CampoExportado> campos;
     const QList<RelatorioEquipePdf::Campo> todos = RelatorioEquipePdf::todosOsCampos();
     for (int i = 0; i < todos.size(); ++i) {
         const int n = int(todos.at(i));
-        campos.append({QString::number(n), QVariantMap{{QStringLiteral("campo"), n},
-                                                       {QStringLiteral("rotulo"), app() ? RelatorioEquipePdf::rotulo(todos.at(i), catalogue()) : QString()},
-                                                       {QStringLiteral("ligado"), m_campos.at(i)}}});
+        campos.append({QString::number(n), n, app() ? RelatorioEquipePdf::rotulo(todos.at(i), catalogue()) : QString(), m_campos.at(i)});
     }
     m_camposModelo->apply(campos);
     Q_EMIT changed();

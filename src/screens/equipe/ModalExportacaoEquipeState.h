@@ -4,6 +4,7 @@
 // at first; select all; and the generate step, which refuses an empty choice with a message and
 // otherwise hands the choice to the team screen's controller and closes the sheet.
 
+#include "widgets/TypedListModel.h"
 #include "widgets/ScreenState.h"
 
 #include <QList>
@@ -12,8 +13,54 @@
 
 namespace vindral {
 
-class DocumentListModel;
 class EquipeController;
+
+// A member of the sheet's list.
+struct MembroExportado
+{
+    QString id;
+    QString nome;
+    QString cargo;
+    bool ativo = true;
+    bool selecionado = false;
+    bool operator==(const MembroExportado &) const = default;
+};
+
+// The members. Roles: docId, nome, cargo, ativo, selecionado.
+class MembrosExportadosModel : public TypedListModel<MembroExportado>
+{
+public:
+    enum Role { NomeRole = FirstRole, CargoRole, AtivoRole, SelecionadoRole };
+
+    using TypedListModel::TypedListModel;
+    QHash<int, QByteArray> roleNames() const override;
+
+protected:
+    QVariant value(const MembroExportado &m, int role) const override;
+};
+
+// A field of the report (its id the field's number).
+struct CampoExportado
+{
+    QString id;
+    int campo = 0;
+    QString rotulo;
+    bool ligado = false;
+    bool operator==(const CampoExportado &) const = default;
+};
+
+// The fields. Roles: docId, campo, rotulo, ligado.
+class CamposExportadosModel : public TypedListModel<CampoExportado>
+{
+public:
+    enum Role { CampoRole = FirstRole, RotuloRole, LigadoRole };
+
+    using TypedListModel::TypedListModel;
+    QHash<int, QByteArray> roleNames() const override;
+
+protected:
+    QVariant value(const CampoExportado &c, int role) const override;
+};
 
 class ModalExportacaoEquipeState : public vindral::ScreenState
 {
@@ -21,10 +68,8 @@ class ModalExportacaoEquipeState : public vindral::ScreenState
     QML_ELEMENT
     Q_PROPERTY(vindral::EquipeController *controller READ controller WRITE setController NOTIFY changed)
     Q_PROPERTY(int dialogId READ dialogId WRITE setDialogId NOTIFY changed)
-    // Each row's `dados`: id, nome, cargo, ativo, selecionado.
-    Q_PROPERTY(vindral::DocumentListModel *membros READ membrosParaTela CONSTANT)
-    // Each row's `dados`: campo (its number), rotulo, ligado.
-    Q_PROPERTY(vindral::DocumentListModel *campos READ camposParaTela CONSTANT)
+    Q_PROPERTY(vindral::TypedListModelBase *membros READ membrosParaTela CONSTANT)
+    Q_PROPERTY(vindral::TypedListModelBase *campos READ camposParaTela CONSTANT)
     Q_PROPERTY(int quantidadeSelecionada READ quantidadeSelecionada NOTIFY changed)
     Q_PROPERTY(bool todosSelecionados READ todosSelecionados NOTIFY changed)
 
@@ -36,8 +81,8 @@ public:
     void setController(EquipeController *controller);
     int dialogId() const { return m_dialogId; }
     void setDialogId(int id);
-    DocumentListModel *membrosParaTela() const { return m_membrosModelo; }
-    DocumentListModel *camposParaTela() const { return m_camposModelo; }
+    MembrosExportadosModel *membrosParaTela() const { return m_membrosModelo; }
+    CamposExportadosModel *camposParaTela() const { return m_camposModelo; }
     int quantidadeSelecionada() const { return int(m_selecionados.size()); }
     bool todosSelecionados() const { return m_selecionados.size() == m_ids.size(); }
     // The chosen ids in the order shown, and the fields on, in their fixed order.
@@ -62,8 +107,8 @@ private:
     QStringList m_ids;
     QStringList m_selecionados;
     QList<bool> m_campos;
-    DocumentListModel *m_membrosModelo;
-    DocumentListModel *m_camposModelo;
+    MembrosExportadosModel *m_membrosModelo;
+    CamposExportadosModel *m_camposModelo;
 };
 
 } // namespace vindral
