@@ -125,9 +125,9 @@ private Q_SLOTS:
         QFETCH(QString, badge);
         QFETCH(QString, limpa);
         QFETCH(QRgb, cor);
-        const QVariantMap p = OcorrenciaLogic::parseDescricao(descricao);
-        QCOMPARE(p.value("badge").toString(), badge);
-        QCOMPARE(p.value("descLimpa").toString(), limpa);
+        const DescricaoOcorrencia p = OcorrenciaLogic::parseDescricao(descricao);
+        QCOMPARE(p.badge, badge);
+        QCOMPARE(p.descLimpa, limpa);
         QCOMPARE(OcorrenciaLogic::corBadge(badge).rgba(), cor);
     }
 
@@ -158,9 +158,8 @@ private Q_SLOTS:
         QFETCH(int, total);
         QFETCH(int, largura);
         QFETCH(QString, esperado);
-        const QVariantMap v = OcorrenciaLogic::visaoGaleria(indice, total, largura);
-        QCOMPARE(v.value("contador").toString() + "|" + (v.value("anterior").toBool() ? "y" : "-") + "|" + (v.value("proxima").toBool() ? "y" : "-"),
-                 esperado);
+        const VisaoGaleria v = OcorrenciaLogic::visaoGaleria(indice, total, largura);
+        QCOMPARE(v.contador + "|" + (v.anterior ? "y" : "-") + "|" + (v.proxima ? "y" : "-"), esperado);
     }
 
     // The detail: open in any letter case; resolution texts by default; the panel for staff only;

@@ -19,7 +19,7 @@ GlassCard {
 
     readonly property var colors: App.theme.colors
     readonly property color corStatus: OcorrenciaLogic.corStatus(root.status, App.theme.dark)
-    readonly property var partes: OcorrenciaLogic.parseDescricao(root.descricao)
+    readonly property descricaoOcorrencia partes: OcorrenciaLogic.parseDescricao(root.descricao)
     readonly property color corBadge: OcorrenciaLogic.corBadge(root.partes.badge)
 
     objectName: "ocorrencia_" + root.docId

@@ -337,7 +337,7 @@ BasePage {
         objectName: "visorFotos"
         property var fotos: []
         property int indice: 0
-        readonly property var visao: OcorrenciaLogic.visaoGaleria(visor.indice, visor.fotos.length, visor.width)
+        readonly property visaoGaleria visao: OcorrenciaLogic.visaoGaleria(visor.indice, visor.fotos.length, visor.width)
         function abrir(lista, i) {
             fotos = lista
             indice = i

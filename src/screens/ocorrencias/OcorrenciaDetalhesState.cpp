@@ -55,10 +55,8 @@ int OcorrenciaDetalhesState::maxResolucao()
 
 QString OcorrenciaDetalhesState::descricaoExibida() const
 {
-    const QVariantMap p = OcorrenciaLogic::parseDescricao(m_ocorrencia.descricao);
-    const QString badge = p.value(QStringLiteral("badge")).toString();
-    const QString limpa = p.value(QStringLiteral("descLimpa")).toString();
-    return badge.isEmpty() ? limpa : badge + QStringLiteral("\n\n") + limpa;
+    const DescricaoOcorrencia p = OcorrenciaLogic::parseDescricao(m_ocorrencia.descricao);
+    return p.badge.isEmpty() ? p.descLimpa : p.badge + QStringLiteral("\n\n") + p.descLimpa;
 }
 
 QString OcorrenciaDetalhesState::dataAbertura() const

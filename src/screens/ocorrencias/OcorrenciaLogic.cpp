@@ -17,7 +17,7 @@ const AppLocalizations &catalogo(const QString &locale)
 
 } // namespace
 
-QVariantMap OcorrenciaLogic::parseDescricao(const QString &descricao)
+DescricaoOcorrencia OcorrenciaLogic::parseDescricao(const QString &descricao)
 {
     // Single-line: the dot stops at a line break and "$" is the end of the text.
     static const QRegularExpression padrao(QStringLiteral("^\\[(.*?)\\]\\s*(.*)$"),
@@ -26,8 +26,8 @@ QVariantMap OcorrenciaLogic::parseDescricao(const QString &descricao)
                                                    QRegularExpression::AnchorAtOffsetMatchOption);
     // "$" matches before a final line break too; only the whole text counts.
     if (m.hasMatch() && m.capturedEnd(0) == descricao.size() && !m.captured(2).contains(QLatin1Char('\n')))
-        return {{QStringLiteral("badge"), m.captured(1)}, {QStringLiteral("descLimpa"), m.captured(2)}};
-    return {{QStringLiteral("badge"), QString()}, {QStringLiteral("descLimpa"), descricao}};
+        return {m.captured(1), m.captured(2)};
+    return {QString(), descricao};
 }
 
 QColor OcorrenciaLogic::corStatus(const QString &status, bool escuro)
@@ -90,12 +90,11 @@ QColor OcorrenciaLogic::corPrioridade(const QString &prioridade)
     return QColor::fromRgba(0xFFFF9800);
 }
 
-QVariantMap OcorrenciaLogic::visaoGaleria(int indice, int total, qreal largura)
+VisaoGaleria OcorrenciaLogic::visaoGaleria(int indice, int total, qreal largura)
 {
     const bool setas = largura > LarguraSetas && total > 1;
-    return {{QStringLiteral("contador"), total > 1 ? QStringLiteral("%1 / %2").arg(indice + 1).arg(total) : QString()},
-            {QStringLiteral("anterior"), setas && indice > 0},
-            {QStringLiteral("proxima"), setas && indice < total - 1}};
+    return {total > 1 ? QStringLiteral("%1 / %2").arg(indice + 1).arg(total) : QString(), setas && indice > 0,
+            setas && indice < total - 1};
 }
 
 QString OcorrenciaLogic::dataHora(const QDateTime &quando)

@@ -5,14 +5,40 @@
 // shows at a width.
 
 #include <QColor>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace vindral {
 
 class AppLocalizations;
+
+// A description split into the badge it may carry and the rest.
+struct DescricaoOcorrencia
+{
+    Q_GADGET
+    QML_VALUE_TYPE(descricaoOcorrencia)
+    Q_PROPERTY(QString badge MEMBER badge)
+    Q_PROPERTY(QString descLimpa MEMBER descLimpa)
+public:
+    QString badge;
+    QString descLimpa;
+};
+
+// What the full-screen photo viewer shows: the counter (empty for one photo) and its arrows.
+struct VisaoGaleria
+{
+    Q_GADGET
+    QML_VALUE_TYPE(visaoGaleria)
+    Q_PROPERTY(QString contador MEMBER contador)
+    Q_PROPERTY(bool anterior MEMBER anterior)
+    Q_PROPERTY(bool proxima MEMBER proxima)
+public:
+    QString contador;
+    bool anterior = false;
+    bool proxima = false;
+};
 
 class OcorrenciaLogic : public QObject
 {
@@ -28,9 +54,9 @@ public:
     // The longest resolution text.
     static constexpr int MaxResolucao = 500;
 
-    // {badge, descLimpa}: a single-line description "[word] text" gives the word and the text;
-    // anything else no badge and the whole description.
-    Q_INVOKABLE static QVariantMap parseDescricao(const QString &descricao);
+    // A single-line description "[word] text" gives the word as its badge and the text; anything
+    // else no badge and the whole description.
+    Q_INVOKABLE static vindral::DescricaoOcorrencia parseDescricao(const QString &descricao);
     // By exact match: "Aberta" red, "Em Análise" orange, "Resolvida" and "Fechada" green (lighter
     // in the dark theme), anything else blue.
     Q_INVOKABLE static QColor corStatus(const QString &status, bool escuro);
@@ -41,8 +67,8 @@ public:
     // A priority value ("Baixa", "Média", "Alta") as shown, and its colour; anything else as "Média".
     Q_INVOKABLE static QString rotuloPrioridade(const QString &prioridade, const QString &locale);
     Q_INVOKABLE static QColor corPrioridade(const QString &prioridade);
-    // What the viewer shows on photo `indice` of `total` at `largura`: {contador, anterior, proxima}.
-    Q_INVOKABLE static QVariantMap visaoGaleria(int indice, int total, qreal largura);
+    // What the viewer shows on photo `indice` of `total` at `largura`.
+    Q_INVOKABLE static vindral::VisaoGaleria visaoGaleria(int indice, int total, qreal largura);
     // "dd/MM/yyyy HH:mm" in local time.
     Q_INVOKABLE static QString dataHora(const QDateTime &quando);
 
