@@ -16,8 +16,10 @@
 #include "domain/notificacoes/Notificacao.h"
 #include "l10n/AppLocalizations.h"
 #include "models/Obra.h"
+#include "models/RdoLista.h"
 #include "screens/almoxarifado/ModalMovimentacaoState.h"
 #include "screens/arquivos/ArquivosViewState.h"
+#include "screens/diarios/DiariosViewState.h"
 #include "screens/calculadoras/CalculadoraMateriaisScreenState.h"
 #include "screens/cadastro_obra/CadastroObraController.h"
 #include "screens/cadastro_obra/EscopoObraState.h"
@@ -212,6 +214,19 @@ private Q_SLOTS:
             if (!r.isEmpty())
                 QCOMPARE(papel(*modelo, "valor").last(), QString::number(r.size() - 1));
         }
+    }
+
+    // The status chips of the report list: every value, labelled in the application's language.
+    void chipsDosRelatorios()
+    {
+        Fixture f;
+        DiariosViewState lista;
+        QAbstractItemModelTester tester(lista.modeloOpcoesStatus(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(papel(*lista.modeloOpcoesStatus(), "valor"), RdoLista::opcoesStatus());
+        lista.setApp(f.app.get());
+        lista.escolherStatus(RdoLista::opcoesStatus().last());
+        QCOMPARE(papel(*lista.modeloOpcoesStatus(), "rotulo").last(),
+                 RdoLista::traduzirStatus(RdoLista::opcoesStatus().last(), AppServices::fromApp(*f.app).catalogue()));
     }
 
     // The files section's folder tiles and each tile's files, as the search narrows and widens.

@@ -279,9 +279,10 @@ Column {
                         model: estado.opcoesStatus
                         delegate: Rectangle {
                             id: chip
-                            required property var modelData
-                            readonly property bool selecionado: estado.filtroStatus === modelData.valor
-                            objectName: "diariosChip_" + modelData.valor
+                            required property string valor
+                            required property string rotulo
+                            readonly property bool selecionado: estado.filtroStatus === valor
+                            objectName: "diariosChip_" + valor
                             implicitWidth: rotuloChip.implicitWidth + 2 * AppTheme.space12
                             implicitHeight: rotuloChip.implicitHeight + AppTheme.space12
                             radius: AppTheme.radius6
@@ -290,20 +291,20 @@ Column {
                             border.color: selecionado || hoverChip.hovered ? root.colors.primary : root.colors.divider
                             Behavior on border.color { ColorAnimation { duration: 200 } }
                             Accessible.role: Accessible.Button
-                            Accessible.name: modelData.rotulo
+                            Accessible.name: rotulo
                             Accessible.checkable: true
                             Accessible.checked: selecionado
-                            Accessible.onPressAction: estado.escolherStatus(modelData.valor)
+                            Accessible.onPressAction: estado.escolherStatus(valor)
                             Label {
                                 id: rotuloChip
                                 anchors.centerIn: parent
-                                text: chip.modelData.rotulo
+                                text: chip.rotulo
                                 font.pixelSize: AppTheme.fontSize12
                                 font.bold: chip.selecionado
                                 color: chip.selecionado ? root.colors.primary : root.colors.text
                             }
                             HoverHandler { id: hoverChip; cursorShape: Qt.PointingHandCursor }
-                            TapHandler { onTapped: estado.escolherStatus(chip.modelData.valor) }
+                            TapHandler { onTapped: estado.escolherStatus(chip.valor) }
                         }
                     }
                 }

@@ -29,7 +29,14 @@ Q_LOGGING_CATEGORY(lcDiariosView, "vindral.projects.reportlist")
 
 DiariosViewState::DiariosViewState(QObject *parent)
     : QObject(parent)
+    , m_opcoesStatus(RecordListModel::of<OpcaoStatus>(this))
 {
+    // The chips' labels are read again with the application (its language) and whenever the
+    // filters are told as changed.
+    const auto rotular = [this] { m_opcoesStatus->setRecords(opcoesStatus()); };
+    connect(this, &DiariosViewState::appChanged, this, rotular);
+    connect(this, &DiariosViewState::filtrosChanged, this, rotular);
+    rotular();
 }
 
 DiariosViewState::~DiariosViewState()
@@ -97,12 +104,12 @@ bool DiariosViewState::mostraIndicadorFinal() const
     return m_lista.hasMore && m_termoBusca.isEmpty() && m_filtroStatus == RdoLista::Todos;
 }
 
-QVariantList DiariosViewState::opcoesStatus() const
+QList<OpcaoStatus> DiariosViewState::opcoesStatus() const
 {
     const AppLocalizations &l = m_app ? AppServices::fromApp(*m_app).catalogue() : AppLocalizations::lookup(u"pt", u"BR");
-    QVariantList lista;
+    QList<OpcaoStatus> lista;
     for (const QString &v : RdoLista::opcoesStatus())
-        lista.append(QVariantMap{{QStringLiteral("valor"), v}, {QStringLiteral("rotulo"), RdoLista::traduzirStatus(v, l)}});
+        lista.append({v, RdoLista::traduzirStatus(v, l)});
     return lista;
 }
 

@@ -6,6 +6,7 @@
 
 #include "domain/PagedRecords.h"
 #include "domain/diarios/DiariosRepository.h"
+#include "widgets/RecordListModel.h"
 
 #include <QDate>
 #include <QUrl>
@@ -22,6 +23,17 @@ namespace vindral {
 
 class AppContext;
 class DataContext;
+
+// A status chip of the filter panel: the stored value and its label.
+struct OpcaoStatus
+{
+    Q_GADGET
+    Q_PROPERTY(QString valor MEMBER valor)
+    Q_PROPERTY(QString rotulo MEMBER rotulo)
+public:
+    QString valor;
+    QString rotulo;
+};
 
 class DiariosViewState : public QObject
 {
@@ -45,8 +57,8 @@ class DiariosViewState : public QObject
     Q_PROPERTY(bool mostrarFiltros READ mostrarFiltros WRITE setMostrarFiltros NOTIFY filtrosChanged)
     Q_PROPERTY(QString termoBusca READ termoBusca NOTIFY filtrosChanged)
     Q_PROPERTY(QString filtroStatus READ filtroStatus NOTIFY filtrosChanged)
-    // The chips: each {valor, rotulo}.
-    Q_PROPERTY(QVariantList opcoesStatus READ opcoesStatus NOTIFY filtrosChanged)
+    // The chips (OpcaoStatus), labelled in the current language.
+    Q_PROPERTY(vindral::RecordListModel *opcoesStatus READ modeloOpcoesStatus CONSTANT)
     Q_PROPERTY(bool temPeriodo READ temPeriodo NOTIFY filtrosChanged)
     Q_PROPERTY(QDate periodoInicio READ periodoInicio NOTIFY filtrosChanged)
     Q_PROPERTY(QDate periodoFim READ periodoFim NOTIFY filtrosChanged)
@@ -86,7 +98,8 @@ public:
     void setMostrarFiltros(bool v);
     QString termoBusca() const { return m_termoBusca; }
     QString filtroStatus() const { return m_filtroStatus; }
-    QVariantList opcoesStatus() const;
+    QList<OpcaoStatus> opcoesStatus() const;
+    RecordListModel *modeloOpcoesStatus() const { return m_opcoesStatus; }
     bool temPeriodo() const { return m_periodoInicio.isValid(); }
     QDate periodoInicio() const { return m_periodoInicio; }
     QDate periodoFim() const { return m_periodoFim; }
@@ -171,6 +184,7 @@ private:
     mutable std::shared_ptr<const DataContext> m_dados;
     PagedRecords<Rdo> m_lista;
     QVariantList m_visiveis;
+    RecordListModel *m_opcoesStatus = nullptr;
     bool m_carregando = false;
     bool m_visivel = false;
     bool m_mostrarFiltros = false;
