@@ -28,13 +28,13 @@ namespace vindral {
 Q_LOGGING_CATEGORY(lcDiariosView, "vindral.projects.reportlist")
 
 DiariosViewState::DiariosViewState(QObject *parent)
-    : QObject(parent)
+    : ScreenState(parent)
     , m_opcoesStatus(RecordListModel::of<OpcaoStatus>(this))
 {
-    // The chips' labels are read again with the application (its language) and whenever the
-    // filters are told as changed.
+    // The chips' labels are read again in the user's language and whenever the filters are told
+    // as changed.
     const auto rotular = [this] { m_opcoesStatus->setRecords(opcoesStatus()); };
-    connect(this, &DiariosViewState::appChanged, this, rotular);
+    connect(this, &ScreenState::catalogueChanged, this, rotular);
     connect(this, &DiariosViewState::filtrosChanged, this, rotular);
     rotular();
 }
@@ -44,18 +44,9 @@ DiariosViewState::~DiariosViewState()
     m_listener.remove();
 }
 
-AppContext *DiariosViewState::app() const
+void DiariosViewState::adoptApp()
 {
-    return m_app;
-}
-
-void DiariosViewState::setApp(AppContext *app)
-{
-    if (m_app == app)
-        return;
-    m_app = app;
     m_dados.reset();
-    Q_EMIT appChanged();
     iniciar();
 }
 
@@ -106,7 +97,7 @@ bool DiariosViewState::mostraIndicadorFinal() const
 
 QList<OpcaoStatus> DiariosViewState::opcoesStatus() const
 {
-    const AppLocalizations &l = m_app ? AppServices::fromApp(*m_app).catalogue() : AppLocalizations::lookup(u"pt", u"BR");
+    const AppLocalizations &l = catalogue();
     QList<OpcaoStatus> lista;
     for (const QString &v : RdoLista::opcoesStatus())
         lista.append({v, RdoLista::traduzirStatus(v, l)});
@@ -125,22 +116,22 @@ QDate DiariosViewState::periodoInicialInicio() const
 {
     if (temPeriodo())
         return m_periodoInicio;
-    return m_app ? m_app->clock().now().toLocalTime().addDays(-7).date() : QDate();
+    return app() ? app()->clock().now().toLocalTime().addDays(-7).date() : QDate();
 }
 
 QDate DiariosViewState::periodoInicialFim() const
 {
     if (temPeriodo())
         return m_periodoFim;
-    return m_app ? m_app->clock().now().toLocalTime().date() : QDate();
+    return app() ? app()->clock().now().toLocalTime().date() : QDate();
 }
 
 std::shared_ptr<const DataContext> DiariosViewState::dados() const
 {
-    if (!m_app)
+    if (!app())
         return nullptr;
     if (!m_dados)
-        m_dados = AppServices::fromApp(*m_app).data;
+        m_dados = services()->data;
     return m_dados->available() ? m_dados : nullptr;
 }
 
@@ -155,10 +146,10 @@ std::optional<DiariosRepository::Periodo> DiariosViewState::periodo() const
 void DiariosViewState::atualizar()
 {
     QVariantList lista;
-    if (m_app) {
-        const AppLocalizations &l = AppServices::fromApp(*m_app).catalogue();
+    if (app()) {
+        const AppLocalizations &l = catalogue();
         const QLocale locale(l.localeName());
-        const QDateTime agora = m_app->clock().now();
+        const QDateTime agora = app()->clock().now();
         for (const Rdo &d : std::as_const(m_lista.items)) {
             const QVariantMap &dados = d.armazenado;
             if (!RdoLista::passaFiltros(dados, m_termoBusca, m_filtroStatus))
@@ -214,27 +205,25 @@ QCoro::Task<> DiariosViewState::buscarPagina()
 {
     m_carregando = true;
     Q_EMIT relatoriosChanged();
-    QPointer<DiariosViewState> self(this);
     const quint64 geracao = m_geracao;
-    try {
-        auto leitura = DiariosRepository(dados()).page(m_obraId, RdoLista::TamanhoPagina, m_lista.cursor, periodo());
-        const RecordPage<Rdo> pagina = co_await leitura;
-        if (!self)
-            co_return;
-        // A snapshot of the first page replaced the list meanwhile: the page read after the
-        // old list's end may repeat or skip reports, so it is dropped; the next scroll to the
-        // end reads after the new list's end.
-        if (geracao == m_geracao)
-            m_lista.append(pagina);
-        m_carregando = false;
-        atualizar();
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        qCWarning(lcDiariosView).noquote() << QStringLiteral("❌ [RDO] Erro na paginação: ") + QString::fromUtf8(e.what());
-        m_carregando = false;
-        Q_EMIT relatoriosChanged();
-    }
+    auto operacao = guarded([this, geracao](Guard step) -> QCoro::Task<> {
+        try {
+            auto leitura = step(DiariosRepository(dados()).page(m_obraId, RdoLista::TamanhoPagina, m_lista.cursor, periodo()));
+            const RecordPage<Rdo> pagina = co_await leitura;
+            // A snapshot of the first page replaced the list meanwhile: the page read after the
+            // old list's end may repeat or skip reports, so it is dropped; the next scroll to the
+            // end reads after the new list's end.
+            if (geracao == m_geracao)
+                m_lista.append(pagina);
+            m_carregando = false;
+            atualizar();
+        } catch (const std::exception &e) {
+            qCWarning(lcDiariosView).noquote() << QStringLiteral("❌ [RDO] Erro na paginação: ") + QString::fromUtf8(e.what());
+            m_carregando = false;
+            Q_EMIT relatoriosChanged();
+        }
+    });
+    co_await operacao;
 }
 
 void DiariosViewState::buscar(const QString &texto)
@@ -285,10 +274,9 @@ std::optional<QDate> diaDe(QVariant v)
 
 QCoro::Task<> DiariosViewState::abrirSeletorPeriodo()
 {
-    if (!m_app)
+    if (!app())
         co_return;
-    QPointer<DiariosViewState> self(this);
-    const AppServices s = AppServices::fromApp(*m_app);
+    const AppServices s = *services();
     if (!s.dialogs)
         co_return;
     const QVariantMap propriedades{
@@ -298,54 +286,53 @@ QCoro::Task<> DiariosViewState::abrirSeletorPeriodo()
         {QStringLiteral("fim"), periodoInicialFim().startOfDay()},
         {QStringLiteral("localeName"), s.catalogue().localeName()},
     };
-    auto dialogo = s.dialogs->open(moduleUrl(u"widgets/ModalSeletorPeriodo.qml"), propriedades);
-    QVariant resposta = co_await dialogo;
-    if (!self)
-        co_return;
-    if (resposta.metaType() == QMetaType::fromType<QJSValue>())
-        resposta = resposta.value<QJSValue>().toVariant();
-    if (resposta.metaType().id() != QMetaType::QVariantMap)
-        co_return;
-    const std::optional<QDate> a = diaDe(resposta.toMap().value(QStringLiteral("inicio")));
-    const std::optional<QDate> b = diaDe(resposta.toMap().value(QStringLiteral("fim")));
-    if (a && b)
-        escolherPeriodo(*a, *b);
+    auto operacao = guarded([this, s, propriedades](Guard step) -> QCoro::Task<> {
+        auto dialogo = step(s.dialogs->open(moduleUrl(u"widgets/ModalSeletorPeriodo.qml"), propriedades));
+        QVariant resposta = co_await dialogo;
+        if (resposta.metaType() == QMetaType::fromType<QJSValue>())
+            resposta = resposta.value<QJSValue>().toVariant();
+        if (resposta.metaType().id() != QMetaType::QVariantMap)
+            co_return;
+        const std::optional<QDate> a = diaDe(resposta.toMap().value(QStringLiteral("inicio")));
+        const std::optional<QDate> b = diaDe(resposta.toMap().value(QStringLiteral("fim")));
+        if (a && b)
+            escolherPeriodo(*a, *b);
+    });
+    co_await operacao;
 }
 
 QCoro::Task<> DiariosViewState::verificarPermissoes()
 {
-    QPointer<DiariosViewState> self(this);
-    const AppServices s = AppServices::fromApp(*m_app);
-    const std::optional<AuthUser> user = s.currentUser ? s.currentUser() : std::nullopt;
-    if (user) {
-        try {
-            auto leitura = ObrasRepository(s.data).read(m_obraId);
-            const std::optional<Obra> obra = co_await leitura;
-            if (!self)
-                co_return;
-            m_acessoRestrito = RdoLista::acessoRestrito(obra, user->uid, user->email);
-        } catch (const std::exception &e) {
-            if (!self)
-                co_return;
-            qCWarning(lcDiariosView).noquote() << QStringLiteral("Erro ao verificar permissões: ") + QString::fromUtf8(e.what());
-            m_acessoRestrito = true;
+    auto operacao = guarded([this](Guard step) -> QCoro::Task<> {
+        const AppServices s = *services();
+        const std::optional<AuthUser> user = s.currentUser ? s.currentUser() : std::nullopt;
+        if (user) {
+            try {
+                auto leitura = step(ObrasRepository(s.data).read(m_obraId));
+                const std::optional<Obra> obra = co_await leitura;
+                m_acessoRestrito = RdoLista::acessoRestrito(obra, user->uid, user->email);
+            } catch (const std::exception &e) {
+                qCWarning(lcDiariosView).noquote() << QStringLiteral("Erro ao verificar permissões: ") + QString::fromUtf8(e.what());
+                m_acessoRestrito = true;
+            }
         }
-    }
-    m_verificandoPermissoes = false;
-    Q_EMIT permissoesChanged();
+        m_verificandoPermissoes = false;
+        Q_EMIT permissoesChanged();
+    });
+    co_await operacao;
 }
 
 // ---- the batch export ----
 
 QString DiariosViewState::rotuloSelecionados() const
 {
-    const AppLocalizations &l = m_app ? AppServices::fromApp(*m_app).catalogue() : AppLocalizations::lookup(u"pt", u"BR");
+    const AppLocalizations &l = catalogue();
     return l.rdoBatchSelectedCount(int(m_selecionados.size()));
 }
 
 QString DiariosViewState::rotuloExportar() const
 {
-    const AppLocalizations &l = m_app ? AppServices::fromApp(*m_app).catalogue() : AppLocalizations::lookup(u"pt", u"BR");
+    const AppLocalizations &l = catalogue();
     const qsizetype n = m_selecionados.size();
     if (n == 0)
         return l.supplyBtnExport();
@@ -369,8 +356,8 @@ void DiariosViewState::toggleModoSelecao()
         atualizar();
         return;
     }
-    if (m_app) {
-        const AppServices s = AppServices::fromApp(*m_app);
+    if (app()) {
+        const AppServices s = *services();
         if (s.dialogs)
             s.dialogs->open(moduleUrl(u"screens/diarios/ModalAcessoRestritoLote.qml"));
     }
@@ -422,9 +409,9 @@ DiariosViewState::RespostaExportacao DiariosViewState::lerResposta(int status, c
 
 QUrl DiariosViewState::enderecoExportacao() const
 {
-    if (!m_app)
+    if (!app())
         return {};
-    const AppServices s = AppServices::fromApp(*m_app);
+    const AppServices s = *services();
     if (!s.data->available())
         return {};
     const QString configurado = s.deploymentSetting(QStringLiteral("batch_export_endpoint")).trimmed();
@@ -435,82 +422,76 @@ QUrl DiariosViewState::enderecoExportacao() const
 
 QCoro::Task<> DiariosViewState::exportar()
 {
-    if (m_selecionados.size() < 2 || m_exportando || !m_app)
+    if (m_selecionados.size() < 2 || m_exportando || !app())
         co_return;
-    QPointer<DiariosViewState> self(this);
-    const AppServices s = AppServices::fromApp(*m_app);
+    const AppServices s = *services();
     if (!s.data->available())
         co_return;
-    const AppLocalizations &l = s.catalogue();
     const std::optional<AuthUser> user = s.currentUser ? s.currentUser() : std::nullopt;
     if (!user)
         co_return;
-    m_exportando = true;
-    Q_EMIT selecaoChanged();
-    int progresso = 0;
-    try {
-        auto leitura = ObrasRepository(s.data).read(m_obraId);
-        const std::optional<Obra> obra = co_await leitura;
-        if (!self)
-            co_return;
-        const QVariant nome = obra ? obra->valor(Obra::Chave::nome) : QVariant();
-        const QString nomeObra = nome.isValid() && !nome.isNull() ? nome.toString() : QStringLiteral("Obra");
-        if (s.dialogs) {
-            auto aberto = s.dialogs->open(moduleUrl(u"screens/diarios/ModalExportandoLote.qml"), {}, DialogHost::Modal, false);
-            progresso = s.dialogs->topId();
-        }
-        const QStringList ids = m_selecionados;
-        const HttpsFunctions funcoes(s.data);
-        auto token = funcoes.idToken();
-        const QString idToken = co_await token;
-        if (!self)
-            co_return;
-        const QUrl endereco = enderecoExportacao();
-        if (!endereco.isValid() || (endereco.scheme() != QLatin1String("http") && endereco.scheme() != QLatin1String("https")))
-            throw std::runtime_error(QStringLiteral("endereço de exportação inválido: %1").arg(endereco.toString()).toStdString());
-        auto envio = funcoes.postJson(endereco, idToken,
-                                      corpoExportacao(m_obraId, nomeObra, ids, l.localeName().section(QLatin1Char('_'), 0, 0)),
-                                      LimiteExportacaoMs);
-        const std::optional<HttpsFunctions::Answer> resposta = co_await envio;
-        if (!self)
-            co_return;
-        if (!resposta)
-            throw std::runtime_error(l.rdoCloudExportTimeout().toStdString());
-        if (s.dialogs && progresso && s.dialogs->isOpen(progresso))
-            s.dialogs->close(progresso);
-        progresso = 0;
-        const RespostaExportacao r = lerResposta(resposta->status, resposta->body);
-        if (!r.erro.isEmpty())
-            throw std::runtime_error((QStringLiteral("Exception: ") + r.erro).toStdString());
-        if (!r.url.isEmpty()) {
-            // Only a web address is opened: an answer cannot make the application run a local
-            // file or another scheme's handler.
-            const QUrl url(r.url, QUrl::StrictMode);
-            if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
-                throw std::runtime_error(QStringLiteral("endereço de download inválido: %1").arg(r.url).toStdString());
-            if (s.urlLauncher && s.urlLauncher->canOpen(url)) {
-                auto abertura = s.urlLauncher->open(url);
-                co_await abertura;
+    auto operacao = guarded(&DiariosViewState::setExportando, [this, s](Guard step) -> QCoro::Task<> {
+        const AppLocalizations &l = s.catalogue();
+        int progresso = 0;
+        try {
+            auto leitura = step(ObrasRepository(s.data).read(m_obraId));
+            const std::optional<Obra> obra = co_await leitura;
+            const QVariant nome = obra ? obra->valor(Obra::Chave::nome) : QVariant();
+            const QString nomeObra = nome.isValid() && !nome.isNull() ? nome.toString() : QStringLiteral("Obra");
+            if (s.dialogs) {
+                auto aberto = s.dialogs->open(moduleUrl(u"screens/diarios/ModalExportandoLote.qml"), {}, DialogHost::Modal, false);
+                progresso = s.dialogs->topId();
             }
+            const QStringList ids = m_selecionados;
+            const HttpsFunctions funcoes(s.data);
+            auto token = step(funcoes.idToken());
+            const QString idToken = co_await token;
+            const QUrl endereco = enderecoExportacao();
+            if (!endereco.isValid() || (endereco.scheme() != QLatin1String("http") && endereco.scheme() != QLatin1String("https")))
+                throw std::runtime_error(QStringLiteral("endereço de exportação inválido: %1").arg(endereco.toString()).toStdString());
+            auto envio = step(funcoes.postJson(endereco, idToken,
+                                               corpoExportacao(m_obraId, nomeObra, ids, l.localeName().section(QLatin1Char('_'), 0, 0)),
+                                               LimiteExportacaoMs));
+            const std::optional<HttpsFunctions::Answer> resposta = co_await envio;
+            if (!resposta)
+                throw std::runtime_error(l.rdoCloudExportTimeout().toStdString());
+            if (s.dialogs && progresso && s.dialogs->isOpen(progresso))
+                s.dialogs->close(progresso);
+            progresso = 0;
+            const RespostaExportacao r = lerResposta(resposta->status, resposta->body);
+            if (!r.erro.isEmpty())
+                throw std::runtime_error((QStringLiteral("Exception: ") + r.erro).toStdString());
+            if (!r.url.isEmpty()) {
+                // Only a web address is opened: an answer cannot make the application run a local
+                // file or another scheme's handler.
+                const QUrl url(r.url, QUrl::StrictMode);
+                if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
+                    throw std::runtime_error(QStringLiteral("endereço de download inválido: %1").arg(r.url).toStdString());
+                if (s.urlLauncher && s.urlLauncher->canOpen(url)) {
+                    auto abertura = step(s.urlLauncher->open(url));
+                    co_await abertura;
+                }
+            }
+            if (s.dialogs)
+                s.dialogs->open(moduleUrl(u"screens/diarios/ModalExportacaoEnviada.qml"));
+            m_modoSelecao = false;
+            m_selecionados.clear();
+            atualizar();
+        } catch (const std::exception &e) {
+            if (s.dialogs && progresso && s.dialogs->isOpen(progresso))
+                s.dialogs->close(progresso);
+            const QString texto = errorMessage(e);
+            if (s.messages)
+                s.messages->showColored(MessageBarService::Error, 0xFFF44336, l.rdoCloudExportError() + QStringLiteral(" - ") + texto);
+            qCWarning(lcDiariosView).noquote() << QStringLiteral("Erro na Cloud Function via HTTP: ") + texto;
         }
-        if (!self)
-            co_return;
-        if (s.dialogs)
-            s.dialogs->open(moduleUrl(u"screens/diarios/ModalExportacaoEnviada.qml"));
-        m_modoSelecao = false;
-        m_selecionados.clear();
-        atualizar();
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        if (s.dialogs && progresso && s.dialogs->isOpen(progresso))
-            s.dialogs->close(progresso);
-        const QString texto = errorMessage(e);
-        if (s.messages)
-            s.messages->showColored(MessageBarService::Error, 0xFFF44336, l.rdoCloudExportError() + QStringLiteral(" - ") + texto);
-        qCWarning(lcDiariosView).noquote() << QStringLiteral("Erro na Cloud Function via HTTP: ") + texto;
-    }
-    m_exportando = false;
+    });
+    co_await operacao;
+}
+
+void DiariosViewState::setExportando(bool v)
+{
+    m_exportando = v;
     Q_EMIT selecaoChanged();
 }
 

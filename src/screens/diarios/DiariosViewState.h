@@ -7,11 +7,11 @@
 #include "domain/PagedRecords.h"
 #include "domain/diarios/DiariosRepository.h"
 #include "widgets/RecordListModel.h"
+#include "widgets/ScreenState.h"
 
 #include <QDate>
 #include <QUrl>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -35,11 +35,10 @@ public:
     QString rotulo;
 };
 
-class DiariosViewState : public QObject
+class DiariosViewState : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(vindral::AppContext *app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(QString obraId READ obraId WRITE setObraId NOTIFY obraIdChanged)
     // The reports that pass the local filters, in list order; each {id, dados, cartao} where
     // `cartao` holds the card's values.
@@ -82,8 +81,6 @@ public:
     explicit DiariosViewState(QObject *parent = nullptr);
     ~DiariosViewState() override;
 
-    AppContext *app() const;
-    void setApp(AppContext *app);
     QString obraId() const { return m_obraId; }
     void setObraId(const QString &id);
     QVariantList relatorios() const { return m_visiveis; }
@@ -161,7 +158,6 @@ public:
     Q_INVOKABLE void exportarEmMassa() { exportar(); }
 
 Q_SIGNALS:
-    void appChanged();
     void obraIdChanged();
     void relatoriosChanged();
     void visivelChanged();
@@ -169,7 +165,11 @@ Q_SIGNALS:
     void permissoesChanged();
     void selecaoChanged();
 
+protected:
+    void adoptApp() override;
+
 private:
+    void setExportando(bool v);
     QCoro::Task<> verificarPermissoes();
     QCoro::Task<> buscarPagina();
     QCoro::Task<> abrirSeletorPeriodo();
@@ -177,7 +177,6 @@ private:
     // Recomputes the shown reports from the loaded ones and the local filters.
     void atualizar();
 
-    QPointer<AppContext> m_app;
     QString m_obraId;
     // The stored data while the application has a backend; null otherwise.
     std::shared_ptr<const DataContext> dados() const;
