@@ -65,6 +65,24 @@ public:
         applyRows(chaves, linhas);
     }
 
+    // Lists `registros`, each row with a model of its own list `filhos`, set into its `modelo`
+    // member. The rows' models are kept by position in `modelos` (made as rows come, removed as
+    // they go), so that a row whose list changes keeps the delegates showing it.
+    template <class R, class F>
+    void setRecordsWithLists(QList<R> &registros, QList<F> R::*filhos, QObject *R::*modelo,
+                             QList<RecordListModel *> &modelos)
+    {
+        while (modelos.size() < registros.size())
+            modelos.append(of<F>(this));
+        for (qsizetype i = 0; i < registros.size(); ++i) {
+            modelos.at(i)->setRecords(registros.at(i).*filhos);
+            registros[i].*modelo = modelos.at(i);
+        }
+        setRecords(registros);
+        while (modelos.size() > registros.size())
+            modelos.takeLast()->deleteLater();
+    }
+
     // The record of a row (a default record outside the list).
     template <class R>
     R record(int row) const

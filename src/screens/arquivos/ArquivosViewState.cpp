@@ -206,17 +206,7 @@ void ArquivosViewState::agrupar()
 
 void ArquivosViewState::mostrarGrupos()
 {
-    // One files' model per tile position, kept while the position is shown, so that a tile whose
-    // files change keeps its delegates.
-    while (m_arquivosModelos.size() < m_grupos.size())
-        m_arquivosModelos.append(RecordListModel::of<ArquivoLinha>(this));
-    for (qsizetype i = 0; i < m_grupos.size(); ++i) {
-        m_arquivosModelos.at(i)->setRecords(m_grupos.at(i).arquivos);
-        m_grupos[i].modelo = m_arquivosModelos.at(i);
-    }
-    m_pastasModelo->setRecords(m_grupos);
-    while (m_arquivosModelos.size() > m_grupos.size())
-        m_arquivosModelos.takeLast()->deleteLater();
+    m_pastasModelo->setRecordsWithLists(m_grupos, &PastaLinha::arquivos, &PastaLinha::modelo, m_arquivosModelos);
     Q_EMIT listaChanged();
 }
 

@@ -155,15 +155,7 @@ void CronogramaViewState::recalcular()
     m_cartoes.clear();
     for (const QVariant &e : m_etapas)
         m_cartoes.append(cartao(e.toMap(), m_valorContrato, hoje, t));
-    while (m_modelosSubEtapas.size() < m_cartoes.size())
-        m_modelosSubEtapas.append(RecordListModel::of<SubEtapaCartao>(this));
-    for (qsizetype i = 0; i < m_cartoes.size(); ++i) {
-        m_modelosSubEtapas.at(i)->setRecords(m_cartoes.at(i).subEtapas);
-        m_cartoes[i].modeloSubEtapas = m_modelosSubEtapas.at(i);
-    }
-    m_modeloCartoes->setRecords(m_cartoes);
-    while (m_modelosSubEtapas.size() > m_cartoes.size())
-        m_modelosSubEtapas.takeLast()->deleteLater();
+    m_modeloCartoes->setRecordsWithLists(m_cartoes, &CartaoEtapa::subEtapas, &CartaoEtapa::modeloSubEtapas, m_modelosSubEtapas);
     Q_EMIT figurasChanged();
 }
 

@@ -6,7 +6,7 @@
 
 #include "domain/PagedRecords.h"
 #include "domain/diarios/DiariosRepository.h"
-#include "widgets/RecordListModel.h"
+#include "models/RecordListModel.h"
 #include "widgets/ScreenState.h"
 
 #include <QDate>
