@@ -133,7 +133,8 @@ public:
     // The status dialog: {negativo, magnitude ("3.20"), subtitulo, texto}.
     static QVariantMap infoStatus(double diferenca, const AppLocalizations &t);
 
-    Q_INVOKABLE QVariantMap statusInfo() const;
+    // The deadline dialog's properties for the schedule's current difference.
+    QVariantMap statusInfo() const;
     Q_INVOKABLE void mostrarStatus();
     static QUrl modalStatusUrl();
 

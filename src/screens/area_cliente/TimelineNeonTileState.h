@@ -55,7 +55,8 @@ public:
     // The details dialog: {titulo, progresso, vazio, itens: [{texto, atrasada}]}.
     static QVariantMap detalhes(const QVariantMap &etapa, const QDate &hoje, const AppLocalizations &t);
 
-    Q_INVOKABLE QVariantMap detalhes() const;
+    // The details dialog's properties for this tile's stage today.
+    QVariantMap detalhes() const;
     // Opens the stage details dialog.
     Q_INVOKABLE void mostrarDetalhesEtapa();
     static QUrl modalDetalhesUrl();
