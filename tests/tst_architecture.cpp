@@ -513,7 +513,6 @@ const QStringList &stillQuerying()
         QStringLiteral("models/FollowProject.h"),
         QStringLiteral("shell/AppServices.cpp"),
         QStringLiteral("shell/AppServices.h"),
-        QStringLiteral("shell/AuditoriaService.cpp"),
         QStringLiteral("shell/AuthGateService.cpp"),
         QStringLiteral("shell/AuthGateService.h"),
         QStringLiteral("shell/AuthService.cpp"),

@@ -62,7 +62,7 @@ QSize tamanhoDe(const QByteArray &bytes)
 }
 
 // The upload's failure message, or empty when it succeeded.
-QString falhaDe(test::Fixture &f, QCoro::Task<QVariantMap> upload)
+QString falhaDe(test::Fixture &f, QCoro::Task<FotoEnviada> upload)
 {
     try {
         test::emTempoVirtual(f.clock, std::move(upload));
@@ -91,12 +91,12 @@ private Q_SLOTS:
         const qint64 antes = f.clock.now().toMSecsSinceEpoch();
 
         UploadService upload(*f.app);
-        const QVariantMap r = test::emTempoVirtual(
+        const FotoEnviada r = test::emTempoVirtual(
             f.clock, upload.uploadFotoInteligente(arquivo, QStringLiteral("obras/o1/diarios"), TipoUpload::rdo));
 
         // Names: <folder>/<ms>.jpg and <folder>/thumbs/thumb_<ms>.jpg, the time of the upload.
-        const StorageRef ref = b.files().refFromUrl(r.value(QStringLiteral("url_original")).toString());
-        const StorageRef thumb = b.files().refFromUrl(r.value(QStringLiteral("url_thumb")).toString());
+        const StorageRef ref = b.files().refFromUrl(r.urlOriginal);
+        const StorageRef thumb = b.files().refFromUrl(r.urlThumb);
         const QRegularExpressionMatch nome =
             QRegularExpression(QStringLiteral("^obras/o1/diarios/(\\d+)\\.jpg$")).match(ref.fullPath);
         QVERIFY2(nome.hasMatch(), qPrintable(ref.fullPath));
@@ -106,16 +106,16 @@ private Q_SLOTS:
         // The addresses are the store's download addresses of what was uploaded.
         const StorageMetadata mOriginal = test::await(b.files().metadata(ref.fullPath));
         const StorageMetadata mThumb = test::await(b.files().metadata(thumb.fullPath));
-        QCOMPARE(r.value(QStringLiteral("url_original")).toString(), b.localFiles().downloadUrlFor(mOriginal));
-        QCOMPARE(r.value(QStringLiteral("url_thumb")).toString(), b.localFiles().downloadUrlFor(mThumb));
-        QCOMPARE(r.value(QStringLiteral("size_bytes")).toLongLong(), mOriginal.size + mThumb.size);
+        QCOMPARE(r.urlOriginal, b.localFiles().downloadUrlFor(mOriginal));
+        QCOMPARE(r.urlThumb, b.localFiles().downloadUrlFor(mThumb));
+        QCOMPARE(r.sizeBytes, mOriginal.size + mThumb.size);
         QCOMPARE(mOriginal.contentType, QStringLiteral("image/jpg"));
         QCOMPARE(mThumb.contentType, QStringLiteral("image/jpg"));
 
         // What the addresses serve: the picture 1920 pixels wide, the thumbnail 512, both smaller.
         QNetworkAccessManager nam;
-        const test::HttpReply baixado = test::fetch(nam, QNetworkRequest(QUrl(r.value(QStringLiteral("url_original")).toString())));
-        const test::HttpReply baixadoThumb = test::fetch(nam, QNetworkRequest(QUrl(r.value(QStringLiteral("url_thumb")).toString())));
+        const test::HttpReply baixado = test::fetch(nam, QNetworkRequest(QUrl(r.urlOriginal)));
+        const test::HttpReply baixadoThumb = test::fetch(nam, QNetworkRequest(QUrl(r.urlThumb)));
         QCOMPARE(baixado.status, 200);
         QCOMPARE(tamanhoDe(baixado.body), QSize(1920, 1440));
         QCOMPARE(tamanhoDe(baixadoThumb.body), QSize(512, 384));
@@ -139,8 +139,8 @@ private Q_SLOTS:
         upload.adiantarCompressao({a, bb, c}, TipoUpload::rdo);
         const QString pasta = QStringLiteral("obras/o1/diarios");
         const auto armazenada = [&](const QString &arquivo, TipoUpload tipo) {
-            const QVariantMap r = test::emTempoVirtual(f.clock, upload.uploadFotoInteligente(arquivo, pasta, tipo));
-            const StorageRef ref = b.files().refFromUrl(r.value(QStringLiteral("url_original")).toString());
+            const FotoEnviada r = test::emTempoVirtual(f.clock, upload.uploadFotoInteligente(arquivo, pasta, tipo));
+            const StorageRef ref = b.files().refFromUrl(r.urlOriginal);
             return tamanhoDe(test::await(b.files().getData(ref.fullPath)));
         };
         QCOMPARE(armazenada(bb, TipoUpload::rdo), QSize(1920, 960));
@@ -159,15 +159,15 @@ private Q_SLOTS:
         const QString arquivo = gravar(f.dir.path(), QStringLiteral("logo.PNG"), png);
 
         UploadService upload(*f.app);
-        const QVariantMap r = test::emTempoVirtual(
+        const FotoEnviada r = test::emTempoVirtual(
             f.clock, upload.uploadFotoInteligente(arquivo, QStringLiteral("usuarios/%1/branding").arg(gestor.uid), TipoUpload::capaObra));
-        const StorageRef ref = b.files().refFromUrl(r.value(QStringLiteral("url_original")).toString());
-        const StorageRef thumb = b.files().refFromUrl(r.value(QStringLiteral("url_thumb")).toString());
+        const StorageRef ref = b.files().refFromUrl(r.urlOriginal);
+        const StorageRef thumb = b.files().refFromUrl(r.urlThumb);
         QVERIFY(ref.fullPath.endsWith(QLatin1String(".png")));
         QCOMPARE(test::await(b.files().getData(ref.fullPath)), png);
         QCOMPARE(test::await(b.files().getData(thumb.fullPath)), png);
         QCOMPARE(test::await(b.files().metadata(thumb.fullPath)).contentType, QStringLiteral("image/png"));
-        QCOMPARE(r.value(QStringLiteral("size_bytes")).toLongLong(), 2 * png.size());
+        QCOMPARE(r.sizeBytes, 2 * png.size());
     }
 
     void falhas_data()

@@ -169,7 +169,7 @@ QCoro::Task<> portaoDeAcesso(QPointer<AppContext> app, int pageId, AuthUser user
     co_await AuthGateService::redirecionarUsuario(*app, pageId, user);
 }
 
-QCoro::Task<QVariantMap> semServicoDeUpload()
+QCoro::Task<FotoEnviada> semServicoDeUpload()
 {
     throw BackendError(QStringLiteral("unavailable"), QStringLiteral("Serviço de upload indisponível."));
     co_return {};
@@ -215,13 +215,13 @@ struct ServicosDeImagem
 
 // A picture service of the application made for one call and dropped after it: the call outlives
 // the screen that started it (the application ends it when it goes first).
-QCoro::Task<QVariantMap> enviarPelaAplicacao(QPointer<AppContext> app, QString arquivo, QString pasta, TipoUpload tipo)
+QCoro::Task<FotoEnviada> enviarPelaAplicacao(QPointer<AppContext> app, QString arquivo, QString pasta, TipoUpload tipo)
 {
     if (!app)
         co_return co_await semServicoDeUpload();
     QPointer<UploadService> upload(new UploadService(*app, app.data()));
     std::exception_ptr erro;
-    QVariantMap resultado;
+    FotoEnviada resultado;
     try {
         auto envio = upload->uploadFotoInteligente(std::move(arquivo), std::move(pasta), tipo);
         resultado = co_await envio;

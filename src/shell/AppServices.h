@@ -10,6 +10,7 @@
 
 #include "backend/auth/AuthUser.h"
 #include "device/AppInfo.h"
+#include "domain/arquivos/FotoEnviada.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -128,14 +129,14 @@ struct AppServices
     std::function<QCoro::Task<QVariant>(QString name, QVariant data)> callFunction;
 
     // Pictures.
-    // Uploads a picked picture into the folder with the `perfil` profile and answers
-    // {"url_original", "url_thumb", "size_bytes"}; throws when the upload fails.
-    std::function<QCoro::Task<QVariantMap>(QString arquivo, QString pasta)> uploadPhoto;
+    // Uploads a picked picture into the folder with the `perfil` profile and answers what it
+    // stored; throws when the upload fails.
+    std::function<QCoro::Task<FotoEnviada>(QString arquivo, QString pasta)> uploadPhoto;
     // Hands a stored picture to the deferred deletion; never fails.
     std::function<QCoro::Task<>(QString url)> deletarImagem;
     // Uploads a picked picture into the folder with the compression of `tipo`; answers as
     // uploadPhoto and throws when the upload fails.
-    std::function<QCoro::Task<QVariantMap>(QString arquivo, QString pasta, TipoUpload tipo)> uploadPhotoOfKind;
+    std::function<QCoro::Task<FotoEnviada>(QString arquivo, QString pasta, TipoUpload tipo)> uploadPhotoOfKind;
     // Lists the pictures the next uploadPhotoOfKind calls will send, in order, so that they are
     // compressed ahead of their uploads. May be empty (nothing is prepared ahead).
     std::function<void(QStringList arquivos, TipoUpload tipo)> preparePhotos;
@@ -155,7 +156,7 @@ struct AppServices
     // The same two for work that outlives the screen that starts it (a cover uploaded in the
     // background after the screen closed): run by the application's own picture services, with
     // the upload kind given. The upload throws UploadError.
-    std::function<QCoro::Task<QVariantMap>(QString arquivo, QString pasta, TipoUpload tipo)> uploadPhotoInBackground;
+    std::function<QCoro::Task<FotoEnviada>(QString arquivo, QString pasta, TipoUpload tipo)> uploadPhotoInBackground;
     std::function<QCoro::Task<>(QString url)> deleteImageInBackground;
     // Picks, uploads and records the company logo: its address, or none when cancelled or failed
     // (the failure already shown while the page is shown).

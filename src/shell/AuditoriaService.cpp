@@ -1,6 +1,7 @@
 #include "shell/AuditoriaService.h"
 
 #include "backend/Backend.h"
+#include "domain/conta/LogsConsumoDigitalRepository.h"
 #include "services/ErrorMessage.h"
 #include "shell/AppContext.h"
 #include "core/Timeout.h"
@@ -73,19 +74,9 @@ QCoro::Task<> AuditoriaService::registrarAcao(QString detalhe, QString obraId, Q
         const QString ip = co_await consulta;
         if (!self)
             co_return;
-        auto gravacao = backend->db().collection(QStringLiteral("logs_consumo_digital")).add({
-            {QStringLiteral("usuario_uid"), usuario.uid},
-            {QStringLiteral("usuario_email"), usuario.email},
-            {QStringLiteral("obra_id"), obraId},
-            {QStringLiteral("tipo_acao"), tipoAcao},
-            {QStringLiteral("arquivo"), arquivo},
-            {QStringLiteral("detalhe"), detalhe},
-            {QStringLiteral("ip_address"), ip},
-            {QStringLiteral("plataforma"), QStringLiteral("WINDOWS")},
-            {QStringLiteral("data_hora"), docdb::FieldValue::serverTimestamp()},
-            {QStringLiteral("is_web"), false},
-            {QStringLiteral("mes_ano"), mesAno(m_app.clock().now().toLocalTime())},
-        });
+        const RegistroConsumo registro{usuario.uid, usuario.email, obraId, tipoAcao, arquivo, detalhe, ip,
+                                       mesAno(m_app.clock().now().toLocalTime())};
+        auto gravacao = LogsConsumoDigitalRepository(m_app.dataContext()).registrar(registro);
         co_await gravacao;
         qCInfo(lcAuditoria).noquote()
             << QStringLiteral("🔒 [AUDITORIA FORENSE] Ação registrada. IP: %1 | Ação: %2").arg(ip, tipoAcao);

@@ -174,18 +174,6 @@ void DialogHost::closeAll()
         close(*it);
 }
 
-QVariantList DialogHost::dialogs() const
-{
-    QVariantList list;
-    for (const Entry &e : m_entries)
-        list.append(QVariantMap{{QStringLiteral("dialogId"), e.id},
-                                {QStringLiteral("source"), e.source},
-                                {QStringLiteral("properties"), e.properties},
-                                {QStringLiteral("kind"), int(e.kind)},
-                                {QStringLiteral("dismissible"), e.dismissible}});
-    return list;
-}
-
 bool DialogHost::isOpen(int id) const
 {
     return std::any_of(m_entries.begin(), m_entries.end(), [id](const Entry &e) { return e.id == id; });

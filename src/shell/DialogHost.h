@@ -21,7 +21,6 @@ class DialogListModel;
 class DialogHost : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QVariantList dialogs READ dialogs NOTIFY dialogsChanged)
     Q_PROPERTY(vindral::DialogListModel *model READ model CONSTANT)
 
 public:
@@ -51,7 +50,6 @@ public:
     // Closes every dialog open at the call, without a result.
     Q_INVOKABLE void closeAll();
 
-    QVariantList dialogs() const;
     DialogListModel *model() const { return m_model; }
     // The dialogs open, bottom first; a closing one is no longer open.
     const std::vector<Entry> &entries() const { return m_entries; }

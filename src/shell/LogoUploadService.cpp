@@ -42,11 +42,10 @@ QCoro::Task<std::optional<QString>> LogoUploadService::selecionarEEnviarLogo(int
             throw BackendError(QStringLiteral("no-current-user"), QStringLiteral("Nenhum usuário conectado."));
         const QString uid = backend->auth().currentUser()->uid;
         auto envio = m_upload->uploadFotoInteligente(*arquivo, pastaDoLogo(uid), TipoUpload::perfil);
-        const QVariantMap resultado = co_await envio;
+        const FotoEnviada resultado = co_await envio;
         if (!self)
             co_return std::nullopt;
-        const QString thumb = resultado.value(QStringLiteral("url_thumb")).toString();
-        const QString logo = thumb.isEmpty() ? resultado.value(QStringLiteral("url_original")).toString() : thumb;
+        const QString logo = resultado.urlThumb.isEmpty() ? resultado.urlOriginal : resultado.urlThumb;
         auto gravacao = backend->db().collection(QStringLiteral("usuarios")).doc(uid).set(
             {
                 {QStringLiteral("logo_empresa_url"), logo},

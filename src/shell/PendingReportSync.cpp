@@ -397,7 +397,7 @@ QCoro::Task<PendingReportSync::Desfecho> PendingReportSync::sincronizarEntrada(E
             s->preparePhotos(aEnviar, TipoUpload::rdo);
         for (const QString &foto : aEnviar) {
             auto envio = withTimeout(clock, s->uploadPhotoOfKind(foto, pastaFotos, TipoUpload::rdo), LimiteUploadMs);
-            const std::optional<QVariantMap> resultado = co_await envio;
+            const std::optional<FotoEnviada> resultado = co_await envio;
             if (!resultado)
                 throw std::runtime_error("Tempo esgotado no envio da foto.");
             const QVariantMap ref = Rdo::referenciaEnviada(*resultado, clock.now());

@@ -129,7 +129,7 @@ ParDeFoto UploadService::parDaFoto(const StorageRef &ref)
     return ParDeFoto::de(ref);
 }
 
-QCoro::Task<QVariantMap> UploadService::uploadFotoInteligente(QString arquivo, QString pasta, TipoUpload tipo)
+QCoro::Task<FotoEnviada> UploadService::uploadFotoInteligente(QString arquivo, QString pasta, TipoUpload tipo)
 {
     try {
         // The picture and its thumbnail come from one read and one decode, off this thread,
@@ -152,11 +152,7 @@ QCoro::Task<QVariantMap> UploadService::uploadFotoInteligente(QString arquivo, Q
         qCInfo(lcUpload).noquote() << QStringLiteral("✅ [Windows] Upload via REST concluído!");
 
         co_await sleepFor(m_app.clock(), PausaAposUploadMs);
-        co_return QVariantMap{
-            {QStringLiteral("url_original"), urlOriginal},
-            {QStringLiteral("url_thumb"), urlThumb},
-            {QStringLiteral("size_bytes"), foto.sizeBytes()},
-        };
+        co_return FotoEnviada{urlOriginal, urlThumb, foto.sizeBytes()};
     } catch (const std::exception &e) {
         const QString causa = errorMessage(e);
         qCWarning(lcUpload).noquote() << QStringLiteral("Erro crítico upload: ") + causa;

@@ -10,6 +10,7 @@
 #include "backend/storage/FileStore.h"
 #include "services/ParDeFoto.h"
 #include "services/StorageService.h"
+#include "domain/arquivos/FotoEnviada.h"
 
 #include <QFuture>
 #include <QList>
@@ -57,7 +58,7 @@ public:
 
     // Compresses the picked file for `tipo` and as a thumbnail, uploads both and answers
     // {"url_original", "url_thumb", "size_bytes"}. Throws UploadError.
-    QCoro::Task<QVariantMap> uploadFotoInteligente(QString arquivo, QString pasta, TipoUpload tipo);
+    QCoro::Task<FotoEnviada> uploadFotoInteligente(QString arquivo, QString pasta, TipoUpload tipo);
 
     // Starts compressing, a few at a time ahead of the uploads, the pictures that the next calls
     // of uploadFotoInteligente will send for `tipo` (several photos chosen at once, uploaded one

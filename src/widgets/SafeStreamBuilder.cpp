@@ -25,13 +25,9 @@ QString SafeStreamBuilder::error() const
     return m_failed ? m_error : QString();
 }
 
-QVariantMap SafeStreamBuilder::snapshot() const
+StreamSnapshot SafeStreamBuilder::snapshot() const
 {
-    return {{QStringLiteral("waiting"), isWaiting()},
-            {QStringLiteral("hasError"), hasError()},
-            {QStringLiteral("error"), error()},
-            {QStringLiteral("hasData"), hasData()},
-            {QStringLiteral("value"), value()}};
+    return {isWaiting(), hasError(), error(), hasData(), value()};
 }
 
 void SafeStreamBuilder::start()

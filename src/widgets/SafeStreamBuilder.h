@@ -12,8 +12,8 @@
 
 
 #include <QObject>
+#include <QString>
 #include <QVariant>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoro/QCoroTask>
@@ -26,6 +26,25 @@ namespace vindral {
 class Clock;
 class ClockTimer;
 
+// One answer of a SafeStreamBuilder as the view reads it, all fields from the same moment.
+struct StreamSnapshot
+{
+    Q_GADGET
+    QML_VALUE_TYPE(streamSnapshot)
+    Q_PROPERTY(bool waiting MEMBER waiting CONSTANT)
+    Q_PROPERTY(bool hasError MEMBER hasError CONSTANT)
+    Q_PROPERTY(QString error MEMBER error CONSTANT)
+    Q_PROPERTY(bool hasData MEMBER hasData CONSTANT)
+    Q_PROPERTY(QVariant value MEMBER value CONSTANT)
+
+public:
+    bool waiting = false;
+    bool hasError = false;
+    QString error;
+    bool hasData = false;
+    QVariant value;
+};
+
 class SafeStreamBuilder : public QObject
 {
     Q_OBJECT
@@ -37,9 +56,9 @@ class SafeStreamBuilder : public QObject
     Q_PROPERTY(QString error READ error NOTIFY snapshotChanged)
     Q_PROPERTY(bool hasData READ hasData NOTIFY snapshotChanged)
     Q_PROPERTY(QVariant value READ value NOTIFY snapshotChanged)
-    // All of the above in one map {waiting, hasError, error, hasData, value}, so that a view
-    // never sees a mix of an old and a new snapshot.
-    Q_PROPERTY(QVariantMap snapshot READ snapshot NOTIFY snapshotChanged)
+    // All of the above in one record, so that a view never sees a mix of an old and a new
+    // snapshot.
+    Q_PROPERTY(vindral::StreamSnapshot snapshot READ snapshot NOTIFY snapshotChanged)
     Q_PROPERTY(bool running READ isRunning NOTIFY runningChanged)
 
 public:
@@ -58,7 +77,7 @@ public:
     QString error() const;
     bool hasData() const { return m_answered && !m_failed; }
     QVariant value() const { return hasData() ? m_value : QVariant(); }
-    QVariantMap snapshot() const;
+    StreamSnapshot snapshot() const;
     // The last value read, kept while a later read fails.
     QVariant lastValue() const { return m_value; }
 

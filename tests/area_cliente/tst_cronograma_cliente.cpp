@@ -626,7 +626,7 @@ private Q_SLOTS:
         QVERIFY(c.click(info));
         QVERIFY(c.waitFor(QStringLiteral("statusEntendido")));
         QVERIFY(c.click(QStringLiteral("statusEntendido")));
-        QTRY_VERIFY(f.app->dialogs()->dialogs().isEmpty());
+        QTRY_VERIFY(f.app->dialogs()->entries().empty());
 
         // The tile of the stage in progress lists its late sub-stage.
         QVERIFY(c.click(QStringLiteral("tile_1")));
@@ -634,7 +634,7 @@ private Q_SLOTS:
         QTRY_VERIFY(c.isShown(c.find(QStringLiteral("tagAtrasada"))));
         VERIFY_SCENE_NAMED(c);
         QVERIFY(c.click(QStringLiteral("detalhesFechar")));
-        QTRY_VERIFY(f.app->dialogs()->dialogs().isEmpty());
+        QTRY_VERIFY(f.app->dialogs()->entries().empty());
 
         // The dashboard folds.
         QVERIFY(c.click(QStringLiteral("alternarPainel")));

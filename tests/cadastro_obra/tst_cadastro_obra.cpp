@@ -84,14 +84,12 @@ struct Cadastro
                 co_await semResposta(f.clock);
             }
         });
-        s.uploadPhotoInBackground = [this](QString arquivo, QString pasta, TipoUpload tipo) -> QCoro::Task<QVariantMap> {
+        s.uploadPhotoInBackground = [this](QString arquivo, QString pasta, TipoUpload tipo) -> QCoro::Task<FotoEnviada> {
             envios << pasta + u'|' + arquivo;
             tipos << int(tipo);
             if (uploadFalha)
                 throw std::runtime_error("Falha no upload: sem rede");
-            co_return QVariantMap{{QStringLiteral("url_original"), QStringLiteral("http://store/nova.jpg")},
-                                  {QStringLiteral("url_thumb"), QStringLiteral("http://store/thumbs/thumb_nova.jpg")},
-                                  {QStringLiteral("size_bytes"), 10}};
+            co_return FotoEnviada{QStringLiteral("http://store/nova.jpg"), QStringLiteral("http://store/thumbs/thumb_nova.jpg"), 10};
         };
         s.deleteImageInBackground = [this](QString url) -> QCoro::Task<> {
             apagadas << url;
@@ -830,10 +828,10 @@ private Q_SLOTS:
         k.editar();
         AppServices s = *k.c->services();
         Completion<bool> liberar;
-        s.uploadPhotoInBackground = [liberar](QString, QString, TipoUpload) -> QCoro::Task<QVariantMap> {
+        s.uploadPhotoInBackground = [liberar](QString, QString, TipoUpload) -> QCoro::Task<FotoEnviada> {
             auto espera = liberar.wait();
             co_await espera;
-            co_return QVariantMap{{QStringLiteral("url"), QStringLiteral("http://store/unica.jpg")}};
+            co_return FotoEnviada{QStringLiteral("http://store/unica.jpg"), {}, 0};
         };
         k.c->setServices(std::move(s));
         k.c->capa()->setArquivo(QStringLiteral("/fotos/nova.jpg"));

@@ -468,11 +468,11 @@ private Q_SLOTS:
             co_return;
         };
         s.pickImage = [escolhida](bool, int) -> QCoro::Task<std::optional<QString>> { co_return escolhida; };
-        s.uploadPhotoOfKind = [uploadFalha, &pastaVista](QString, QString pasta, TipoUpload) -> QCoro::Task<QVariantMap> {
+        s.uploadPhotoOfKind = [uploadFalha, &pastaVista](QString, QString pasta, TipoUpload) -> QCoro::Task<FotoEnviada> {
             pastaVista = pasta;
             if (uploadFalha)
                 throw std::runtime_error("Falha no upload: não é uma imagem");
-            co_return QVariantMap{{"url_original", "http://s/orig.jpg"}, {"url_thumb", "http://s/thumb.jpg"}};
+            co_return FotoEnviada{"http://s/orig.jpg", "http://s/thumb.jpg", 0};
         };
         CadastroColaboradorState form;
         form.setApp(f.app.get());

@@ -332,25 +332,30 @@ private Q_SLOTS:
     // What an uploaded photo's album record stores: the six keys, from the upload service's answer.
     void chavesDaFoto_data()
     {
-        QTest::addColumn<QVariantMap>("upload");
+        QTest::addColumn<QString>("original");
+        QTest::addColumn<QString>("thumb");
+        QTest::addColumn<qint64>("tamanho");
         QTest::addColumn<QString>("autor");
         QTest::addColumn<QVariantMap>("guardado");
         const QDateTime t(QDate(2024, 3, 20), QTime(12, 0), Qt::UTC);
         QTest::newRow("the upload's answer")
-            << QVariantMap{{"url_original", "http://x/o.jpg"}, {"url_thumb", "http://x/t.jpg"}, {"size_bytes", 500}} << "u1"
+            << "http://x/o.jpg" << "http://x/t.jpg" << qint64(500) << "u1"
             << QVariantMap{{"url", "http://x/t.jpg"}, {"url_original", "http://x/o.jpg"}, {"size_bytes", 500},
                            {"data", t}, {"autor", "u1"}, {"tipo", "marketing"}};
-        QTest::newRow("nobody signed in, size as text")
-            << QVariantMap{{"url_original", "o"}, {"url_thumb", "t"}, {"size_bytes", "500"}} << ""
+        QTest::newRow("nobody signed in, no size")
+            << "o" << "t" << qint64(0) << ""
             << QVariantMap{{"url", "t"}, {"url_original", "o"}, {"size_bytes", 0}, {"data", t}, {"autor", "Gestor"}, {"tipo", "marketing"}};
-        QTest::newRow("an empty answer") << QVariantMap{} << "u1"
+        QTest::newRow("an empty answer") << QString() << QString() << qint64(0) << "u1"
                                          << QVariantMap{{"url", ""}, {"url_original", ""}, {"size_bytes", 0},
                                                         {"data", t}, {"autor", "u1"}, {"tipo", "marketing"}};
     }
     void chavesDaFoto()
     {
-        QFETCH(QVariantMap, upload);
+        QFETCH(QString, original);
+        QFETCH(QString, thumb);
+        QFETCH(qint64, tamanho);
         QFETCH(QString, autor);
+        const FotoEnviada upload{original, thumb, tamanho};
         QFETCH(QVariantMap, guardado);
         Galeria g;
         const AlbumRepository album(DataContext::over(g.b->db(), g.f.clock));
@@ -390,13 +395,13 @@ private Q_SLOTS:
         AppServices servicos = AppServices::fromApp(*g.f.app, &s);
         servicos.pickImages = [](int) -> QCoro::Task<QStringList> { co_return QStringList{"/a.jpg", "/b.jpg"}; };
         servicos.pickImage = [](bool, int) -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("/a.jpg"); };
-        servicos.uploadPhotoOfKind = [&](QString arquivo, QString pasta, TipoUpload) -> QCoro::Task<QVariantMap> {
+        servicos.uploadPhotoOfKind = [&](QString arquivo, QString pasta, TipoUpload) -> QCoro::Task<FotoEnviada> {
             ++chamadas;
             progressos << s.progresso();
             pastas << pasta;
             if (falhar && !noRegistro && chamadas == 2)
                 throw std::runtime_error("Falha no upload: rede");
-            co_return QVariantMap{{"url_original", "http://x/" + arquivo}, {"url_thumb", "http://x/t" + arquivo}, {"size_bytes", 500}};
+            co_return FotoEnviada{"http://x/" + arquivo, "http://x/t" + arquivo, 500};
         };
         // The album record of the second photo fails as without a network.
         servicos.data = std::make_shared<const DataContext>(

@@ -71,12 +71,12 @@ struct Obra
         auto c = std::make_unique<OcorrenciaController>();
         c->setApp(f.app.get());
         AppServices s = AppServices::fromApp(*f.app);
-        s.uploadPhotoOfKind = [this](QString, QString pasta, TipoUpload) -> QCoro::Task<QVariantMap> {
+        s.uploadPhotoOfKind = [this](QString, QString pasta, TipoUpload) -> QCoro::Task<FotoEnviada> {
             const int n = ++envios;
             if (n == falhar)
                 throw UploadError(QStringLiteral("sem rede"));
             pastas.append(pasta);
-            co_return QVariantMap{{"url_original", QStringLiteral("https://arquivos/%1.jpg").arg(n)}, {"url_thumb", "t"}};
+            co_return FotoEnviada{QStringLiteral("https://arquivos/%1.jpg").arg(n), "t", 0};
         };
         s.uploadPhotoInBackground = s.uploadPhotoOfKind;
         c->setServices(s);

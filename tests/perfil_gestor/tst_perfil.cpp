@@ -81,12 +81,11 @@ struct Pagina
     {
         c = std::make_unique<PerfilController>();
         AppServices s = AppServices::fromApp(*f.app);
-        s.uploadPhoto = [this](QString arquivo, QString pasta) -> QCoro::Task<QVariantMap> {
+        s.uploadPhoto = [this](QString arquivo, QString pasta) -> QCoro::Task<FotoEnviada> {
             envios << pasta + u'|' + arquivo;
             if (uploadFalha)
                 throw BackendError(QStringLiteral("unavailable"), QStringLiteral("sem rede"));
-            co_return QVariantMap{{QStringLiteral("url_original"), QStringLiteral("http://x/orig.jpg")},
-                                  {QStringLiteral("url_thumb"), QStringLiteral("http://x/thumb.jpg")}};
+            co_return FotoEnviada{QStringLiteral("http://x/orig.jpg"), QStringLiteral("http://x/thumb.jpg"), 0};
         };
         s.deletarImagem = [this](QString url) -> QCoro::Task<> {
             apagadas << url;

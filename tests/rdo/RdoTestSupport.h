@@ -170,7 +170,7 @@ struct Projeto
         AppServices s = AppServices::fromApp(*f.app);
         s.checkConnectivity = [this]() -> QCoro::Task<bool> { co_return online; };
         if (!reais) {
-            s.uploadPhotoOfKind = [this](QString, QString pasta, TipoUpload) -> QCoro::Task<QVariantMap> {
+            s.uploadPhotoOfKind = [this](QString, QString pasta, TipoUpload) -> QCoro::Task<FotoEnviada> {
                 const int i = int(enviados.size());
                 enviados << pasta;
                 const Envio e = i < envios.size() ? envios.at(i) : Envio::Ok;
@@ -178,9 +178,7 @@ struct Projeto
                     throw std::runtime_error("Falha no upload: rede");
                 if (e == Envio::Trava)
                     co_await sleepFor(f.clock, 100000000);
-                co_return QVariantMap{{QStringLiteral("url_original"), QStringLiteral("http://x/o%1.jpg").arg(i)},
-                                      {QStringLiteral("url_thumb"), QStringLiteral("http://x/t%1.jpg").arg(i)},
-                                      {QStringLiteral("size_bytes"), 100 + i}};
+                co_return FotoEnviada{QStringLiteral("http://x/o%1.jpg").arg(i), QStringLiteral("http://x/t%1.jpg").arg(i), 100 + i};
             };
             s.uploadBytes = [this](QString caminho, QByteArray, QString) -> QCoro::Task<QString> {
                 bytesEnviados << caminho;

@@ -54,13 +54,12 @@ QVariantMap FotoAlbum::toDocument() const
     };
 }
 
-FotoAlbum FotoAlbum::doUpload(const QVariantMap &upload, const QDateTime &agora, const QString &autor)
+FotoAlbum FotoAlbum::doUpload(const FotoEnviada &upload, const QDateTime &agora, const QString &autor)
 {
     FotoAlbum f;
-    const QVariant tamanho = upload.value(QStringLiteral("size_bytes"));
-    f.url = textoDe(upload.value(QStringLiteral("url_thumb")));
-    f.urlOriginal = textoDe(upload.value(QStringLiteral("url_original")));
-    f.sizeBytes = isNumber(tamanho) ? tamanho.toLongLong() : qint64(0);
+    f.url = upload.urlThumb;
+    f.urlOriginal = upload.urlOriginal;
+    f.sizeBytes = upload.sizeBytes;
     f.data = agora;
     if (!autor.isEmpty())
         f.autor = autor;

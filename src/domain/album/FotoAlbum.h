@@ -4,6 +4,8 @@
 // report's photo list, the month groups, and the album's size as the full-album order estimates
 // and shows it.
 
+#include "domain/arquivos/FotoEnviada.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
@@ -86,7 +88,7 @@ struct FotoAlbum
 
     // The photo the upload screen records for one uploaded picture (`upload` is the upload
     // service's answer {url_original, url_thumb, size_bytes}); `autor` empty: "Gestor".
-    static FotoAlbum doUpload(const QVariantMap &upload, const QDateTime &agora, const QString &autor);
+    static FotoAlbum doUpload(const FotoEnviada &upload, const QDateTime &agora, const QString &autor);
 
     // "obras/{obraId}/album_mkt": where the upload service stores the album's photos.
     static QString pastaArmazenamento(const QString &obraId);

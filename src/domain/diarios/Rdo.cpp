@@ -16,7 +16,7 @@ QVariant nulo()
 
 // ---- a photo -------------------------------------------------------------------------------------
 
-FotoRdo FotoRdo::enviada(const QVariantMap &upload, const QDateTime &agora)
+FotoRdo FotoRdo::enviada(const FotoEnviada &upload, const QDateTime &agora)
 {
     return armazenada(Rdo::referenciaEnviada(upload, agora));
 }
@@ -224,13 +224,12 @@ QString Rdo::pastaAssinaturas(const QString &obraId)
     return QStringLiteral("obras/%1/assinaturas").arg(obraId);
 }
 
-QVariantMap Rdo::referenciaEnviada(const QVariantMap &upload, const QDateTime &agora)
+QVariantMap Rdo::referenciaEnviada(const FotoEnviada &upload, const QDateTime &agora)
 {
-    const QVariant tamanho = upload.value(QStringLiteral("size_bytes"));
     return {
-        {Chave::urlOriginal, upload.value(QStringLiteral("url_original")).toString()},
-        {Chave::urlThumb, upload.value(QStringLiteral("url_thumb")).toString()},
-        {Chave::sizeBytes, tamanho.isValid() && !tamanho.isNull() ? tamanho.toLongLong() : qint64(0)},
+        {Chave::urlOriginal, upload.urlOriginal},
+        {Chave::urlThumb, upload.urlThumb},
+        {Chave::sizeBytes, upload.sizeBytes},
         {Chave::dataUpload, agora.toUTC()},
     };
 }

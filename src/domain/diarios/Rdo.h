@@ -12,6 +12,8 @@
 // A pending reference names a copy kept in this installation's data folder; the pending-report
 // sync stores the file later and replaces the reference with an uploaded one.
 
+#include "domain/arquivos/FotoEnviada.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -34,8 +36,8 @@ class FotoRdo
 {
 public:
     FotoRdo() = default;
-    // A photo the upload stored, from the upload's answer {url_original, url_thumb, size_bytes}.
-    static FotoRdo enviada(const QVariantMap &upload, const QDateTime &agora);
+    // A photo the upload stored, from the upload's answer.
+    static FotoRdo enviada(const FotoEnviada &upload, const QDateTime &agora);
     // A photo kept at `caminhoLocal` for the pending-report sync.
     static FotoRdo pendente(const QString &caminhoLocal, const QDateTime &agora);
     // An element of a stored `fotos` list, kept as it is.
@@ -163,8 +165,8 @@ public:
     // "obras/{obraId}/assinaturas".
     static QString pastaAssinaturas(const QString &obraId);
 
-    // The reference of a stored photo from the upload's answer; `size_bytes` 0 when it has none.
-    static QVariantMap referenciaEnviada(const QVariantMap &upload, const QDateTime &agora);
+    // The reference of a stored photo from the upload's answer.
+    static QVariantMap referenciaEnviada(const FotoEnviada &upload, const QDateTime &agora);
     // The reference of a photo kept on this installation.
     static QVariantMap referenciaPendente(const QString &caminhoLocal, const QDateTime &agora);
     static bool ehPendente(const QVariant &referencia);

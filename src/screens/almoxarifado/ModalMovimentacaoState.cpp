@@ -254,7 +254,7 @@ QCoro::Task<bool> ModalMovimentacaoState::executarSalvar()
     QString recusa;
     auto operacao = guarded(&ModalMovimentacaoState::setSalvando, [&, this](Guard step) -> QCoro::Task<> {
         if (!foto.isEmpty()) {
-            QVariantMap envio;
+            FotoEnviada envio;
             try {
                 auto upload = step(s->uploadPhotoOfKind(foto, QStringLiteral("almoxarifado/%1/cautelas").arg(owner), TipoUpload::feed));
                 envio = co_await upload;
@@ -264,9 +264,8 @@ QCoro::Task<bool> ModalMovimentacaoState::executarSalvar()
                 qCWarning(lcMovimentacao).noquote() << "Erro no upload da foto: " << errorMessage(e);
                 throw std::runtime_error(l.movePhotoUploadError(errorMessage(e)).toStdString());
             }
-            const QVariant url = envio.value(QStringLiteral("url_original"));
-            if (!isAbsent(url))
-                pedido.fotoUrl = url.toString();
+            if (!envio.urlOriginal.isEmpty())
+                pedido.fotoUrl = envio.urlOriginal;
         }
         try {
             auto registro = step(AlmoxarifadoRegras::registrar(MovimentacoesRepository(s->data), owner, pedido, l));

@@ -118,7 +118,7 @@ QCoro::Task<bool> ModalNovaFerramentaState::executarSalvar()
             // A failed upload saves the tool without the new photo.
             try {
                 auto envio = step(s->uploadPhotoOfKind(m_fotoLocal, QStringLiteral("almoxarifado/") + user->uid, TipoUpload::perfil));
-                foto = (co_await envio).value(QStringLiteral("url_original")).toString();
+                foto = (co_await envio).urlOriginal;
             } catch (const OperationEnded &) {
                 throw;
             } catch (const std::exception &e) {

@@ -32,16 +32,12 @@ QCoro::Task<> enviarCapaEmSegundoPlano(std::shared_ptr<const AppServices> s, QPo
     try {
         auto envio = withTimeout(*s->clock, s->uploadPhotoInBackground(arquivo, Obra::pastaCapa(obraId), TipoUpload::capaObra),
                                  CapaObraState::LimiteUploadMs);
-        const std::optional<QVariantMap> resultado = co_await envio;
+        const std::optional<FotoEnviada> resultado = co_await envio;
         if (!resultado)
             throw std::runtime_error("tempo esgotado");
-        const QString url = resultado->value(QStringLiteral("url")).toString();
-        QString original = resultado->value(QStringLiteral("url_original")).toString();
-        QString thumb = resultado->value(QStringLiteral("url_thumb")).toString();
-        if (original.isEmpty())
-            original = url;
-        if (thumb.isEmpty())
-            thumb = url;
+        const QString original = resultado->urlOriginal;
+        // Without a thumbnail the cover shows the picture itself.
+        const QString thumb = resultado->urlThumb.isEmpty() ? original : resultado->urlThumb;
         auto escrita = ObrasRepository(s->data).update(obraId, ObraPatch::capaEnviada(original, thumb));
         co_await escrita;
     } catch (const std::exception &e) {

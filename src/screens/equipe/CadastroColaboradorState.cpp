@@ -351,9 +351,8 @@ QCoro::Task<> CadastroColaboradorState::submit()
                 if (!PictureDecoder::isPictureFile(imagem))
                     throw std::runtime_error(textos->rdoErrNotImage().toStdString());
                 auto envio = s->uploadPhotoOfKind(imagem, pasta, TipoUpload::perfil);
-                const QVariantMap r = co_await envio;
-                const QString thumb = r.value(QStringLiteral("url_thumb")).toString();
-                foto = thumb.isEmpty() ? r.value(QStringLiteral("url_original")).toString() : thumb;
+                const FotoEnviada r = co_await envio;
+                foto = r.urlThumb.isEmpty() ? r.urlOriginal : r.urlThumb;
             } catch (const std::exception &e) {
                 falha = errorMessage(e);
                 qCWarning(lcCadastroColaborador).noquote() << QStringLiteral("Erro upload: ") + falha;

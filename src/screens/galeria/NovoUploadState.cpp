@@ -18,13 +18,11 @@ Q_LOGGING_CATEGORY(lcNovoUpload, "vindral.gallery.upload")
 namespace {
 
 // Queues the stored files of an upload for deletion; a failure there is only logged.
-QCoro::Task<> descartarArquivos(std::shared_ptr<const AppServices> s, QVariantMap envio)
+QCoro::Task<> descartarArquivos(std::shared_ptr<const AppServices> s, FotoEnviada envio)
 {
     if (!s->deletarImagem)
         co_return;
-    const QStringList chaves{QStringLiteral("url_original"), QStringLiteral("url_thumb")};
-    for (const QString &chave : chaves) {
-        const QString url = envio.value(chave).toString();
+    for (const QString &url : {envio.urlOriginal, envio.urlThumb}) {
         if (url.isEmpty())
             continue;
         try {
@@ -151,7 +149,7 @@ QCoro::Task<> NovoUploadState::processarUpload()
                 m_progresso = double(enviadas) / total;
                 Q_EMIT progressoChanged();
                 auto envio = s->uploadPhotoOfKind(fotos.at(enviadas), pasta, TipoUpload::feed);
-                const QVariantMap resultado = co_await envio;
+                const FotoEnviada resultado = co_await envio;
                 std::exception_ptr falha;
                 try {
                     auto registro = album.add(obraId, FotoAlbum::doUpload(resultado, s->clock->now(), autor));

@@ -397,9 +397,9 @@ QCoro::Task<> OcorrenciaController::executar(QString pasta)
                     if (!envio)
                         throw BackendError(QStringLiteral("unavailable"), QStringLiteral("sem serviço de envio"));
                     auto upload = envio(QDir(pasta).filePath(fotos.at(i)), destino, TipoUpload::rdo);
-                    const QVariantMap resposta = co_await upload;
+                    const FotoEnviada resposta = co_await upload;
                     step.check();
-                    urls.append(resposta.value(QStringLiteral("url_original")).toString());
+                    urls.append(resposta.urlOriginal);
                     t.insert(T::urls, urls);
                     salvar();
                     co_await sleepFor(clock, PausaFotoMs);

@@ -320,9 +320,8 @@ QCoro::Task<> PerfilController::enviarFoto(QString arquivo)
     const QString pasta = QStringLiteral("uploads/") + m_user->uid + QStringLiteral("/perfil");
     auto operacao = guarded(&PerfilController::setLoading, [this, arquivo, pasta](Guard step) -> QCoro::Task<> {
         auto envio = step(services()->uploadPhoto(arquivo, pasta));
-        const QVariantMap resultado = co_await envio;
-        const QString thumb = textoDe(resultado.value(QStringLiteral("url_thumb")));
-        const QString endereco = thumb.isEmpty() ? textoDe(resultado.value(QStringLiteral("url_original"))) : thumb;
+        const FotoEnviada resultado = co_await envio;
+        const QString endereco = resultado.urlThumb.isEmpty() ? resultado.urlOriginal : resultado.urlThumb;
         auto escrita = step(perfis().merge(m_user->uid, PerfilPatch::foto(endereco)));
         co_await escrita;
         m_fotoUrl = endereco;

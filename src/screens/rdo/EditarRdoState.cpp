@@ -285,7 +285,7 @@ QCoro::Task<> EditarRdoState::salvarEdicao()
                 }
                 setStatus(l.editRdoStatusOptimizing(i + 1, n));
                 auto envio = step(s->uploadPhotoOfKind(arquivo, pasta, TipoUpload::rdo));
-                const QVariantMap resultado = co_await envio;
+                const FotoEnviada resultado = co_await envio;
                 const FotoRdo foto = FotoRdo::enviada(resultado, s->clock->now());
                 armazenados << foto.urlOriginal() << foto.urlThumb();
                 lista.append(foto);

@@ -648,7 +648,7 @@ QCoro::Task<NovoRdoController::Resultado> NovoRdoController::salvarRdo()
                 setProgressoUpload(double(i) / n);
                 try {
                     auto envio = withTimeout(*s->clock, s->uploadPhotoOfKind(fotos.at(i), pasta, TipoUpload::rdo), LimiteUploadMs);
-                    const std::optional<QVariantMap> resultado = co_await envio;
+                    const std::optional<FotoEnviada> resultado = co_await envio;
                     if (!resultado)
                         throw std::runtime_error("Tempo esgotado (90 s)");
                     const FotoRdo foto = FotoRdo::enviada(*resultado, s->clock->now());

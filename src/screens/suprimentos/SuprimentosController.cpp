@@ -292,7 +292,7 @@ QCoro::Task<bool> SuprimentosController::salvarCore(QString descricao, QStringLi
         }
         if (!convertida) {
             auto envio = s->uploadPhotoOfKind(arquivo, pasta + QStringLiteral("/notas"), TipoUpload::documento);
-            url = (co_await envio).value(QStringLiteral("url_original")).toString();
+            url = (co_await envio).urlOriginal;
         }
         urlsNotas.append(url);
     }
@@ -300,7 +300,7 @@ QCoro::Task<bool> SuprimentosController::salvarCore(QString descricao, QStringLi
     for (const QString &arquivo : std::as_const(materiais)) {
         co_await sleepFor(clock, PausaEnvioMs);
         auto envio = s->uploadPhotoOfKind(arquivo, pasta + QStringLiteral("/materiais"), TipoUpload::feed);
-        urlsMateriais.append((co_await envio).value(QStringLiteral("url_original")).toString());
+        urlsMateriais.append((co_await envio).urlOriginal);
     }
 
     SuprimentoModel compra;

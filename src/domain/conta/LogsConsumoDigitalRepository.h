@@ -1,0 +1,38 @@
+#pragma once
+// The audit trail of digital consumption, `logs_consumo_digital`: one entry per download or view
+// of a project's document, written by the user who did it and never changed.
+
+#include "domain/DocumentRepository.h"
+
+namespace vindral {
+
+// An entry: who (uid and address), of which project, what was done to which file and from which
+// public address; the platform "WINDOWS", `is_web` false and `data_hora` the server's time are
+// written with it.
+struct RegistroConsumo
+{
+    static inline const QString Colecao = QStringLiteral("logs_consumo_digital");
+
+    QString usuarioUid;
+    QString usuarioEmail;
+    QString obraId;
+    QString tipoAcao;
+    QString arquivo;
+    QString detalhe;
+    QString ipAddress;
+    // "MM_yyyy" of the local date.
+    QString mesAno;
+
+    QVariantMap toDocument() const;
+};
+
+class LogsConsumoDigitalRepository : public DocumentRepository
+{
+public:
+    using DocumentRepository::DocumentRepository;
+
+    // Adds the entry under a generated id.
+    QCoro::Task<> registrar(RegistroConsumo registro) const;
+};
+
+} // namespace vindral
