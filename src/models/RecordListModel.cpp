@@ -1,7 +1,8 @@
 #include "models/RecordListModel.h"
 
+#include "models/RowChanges.h"
+
 #include <QMetaProperty>
-#include <QSet>
 
 namespace vindral {
 
@@ -50,19 +51,11 @@ void RecordListModel::setRows(QList<QVariant> linhas)
     Q_EMIT countChanged();
 }
 
-void RecordListModel::replaceAt(qsizetype row, const QVariant &registro)
-{
-    if (m_rows.at(row) == registro)
-        return;
-    m_rows[row] = registro;
-    Q_EMIT dataChanged(index(int(row)), index(int(row)));
-}
-
 void RecordListModel::applyRows(const QStringList &chaves, const QList<QVariant> &linhas)
 {
-    const int antes = count();
     // Rows given without keys are not matched: the new list replaces them at once.
     if (m_keys.size() != m_rows.size()) {
+        const int antes = count();
         beginResetModel();
         m_rows = linhas;
         m_keys = chaves;
@@ -71,38 +64,46 @@ void RecordListModel::applyRows(const QStringList &chaves, const QList<QVariant>
             Q_EMIT countChanged();
         return;
     }
-    // Rows whose record is gone go first (from the end, so that the rows before keep their place).
-    const QSet<QString> ficam(chaves.cbegin(), chaves.cend());
-    for (qsizetype i = m_rows.size() - 1; i >= 0; --i) {
-        if (ficam.contains(m_keys.at(i)))
-            continue;
-        beginRemoveRows({}, int(i), int(i));
-        m_rows.removeAt(i);
-        m_keys.removeAt(i);
-        endRemoveRows();
-    }
-    // Then each place is filled in order: kept, moved up from further down, or inserted.
-    for (qsizetype i = 0; i < linhas.size(); ++i) {
-        const QString &chave = chaves.at(i);
-        if (i < m_rows.size() && m_keys.at(i) == chave) {
-            replaceAt(i, linhas.at(i));
-            continue;
+    // The rows as applyRowChanges reaches them: each told apart by its key in m_keys.
+    struct Linhas
+    {
+        RecordListModel &m;
+        const QStringList &chaves;
+        const QList<QVariant> &linhas;
+
+        qsizetype size() const { return m.m_rows.size(); }
+        const QString &key(qsizetype row) const { return m.m_keys.at(row); }
+        void remove(qsizetype row)
+        {
+            m.beginRemoveRows({}, int(row), int(row));
+            m.m_rows.removeAt(row);
+            m.m_keys.removeAt(row);
+            m.endRemoveRows();
         }
-        const qsizetype de = m_keys.indexOf(chave, i + 1);
-        if (de >= 0) {
-            beginMoveRows({}, int(de), int(de), {}, int(i));
-            m_rows.move(de, i);
-            m_keys.move(de, i);
-            endMoveRows();
-            replaceAt(i, linhas.at(i));
-        } else {
-            beginInsertRows({}, int(i), int(i));
-            m_rows.insert(i, linhas.at(i));
-            m_keys.insert(i, chave);
-            endInsertRows();
+        void move(qsizetype de, qsizetype para)
+        {
+            m.beginMoveRows({}, int(de), int(de), {}, int(para));
+            m.m_rows.move(de, para);
+            m.m_keys.move(de, para);
+            m.endMoveRows();
         }
-    }
-    if (count() != antes)
+        void insert(qsizetype row, qsizetype i)
+        {
+            m.beginInsertRows({}, int(row), int(row));
+            m.m_rows.insert(row, linhas.at(i));
+            m.m_keys.insert(row, chaves.at(i));
+            m.endInsertRows();
+        }
+        void update(qsizetype row, qsizetype i)
+        {
+            if (m.m_rows.at(row) == linhas.at(i))
+                return;
+            m.m_rows[row] = linhas.at(i);
+            Q_EMIT m.dataChanged(m.index(int(row)), m.index(int(row)));
+        }
+    };
+    Linhas rows{*this, chaves, linhas};
+    if (applyRowChanges(rows, chaves))
         Q_EMIT countChanged();
 }
 

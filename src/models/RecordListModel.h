@@ -4,10 +4,10 @@
 // property of its own type. Two ways to give it a new list:
 //   - setRecords: replaces the rows; the same number of rows changes them in place (the delegates
 //     stay), another number resets the model;
-//   - apply, with what tells the records apart: the smallest change to the rows, as
-//     DocumentListModel does (a record that did not change keeps its row untouched, a changed one
-//     gets one dataChanged, and only records that came, went or moved insert, remove or move
-//     rows). The record type then needs `operator==` (defaulted is enough).
+//   - apply, with what tells the records apart: the smallest change to the rows
+//     (applyRowChanges, shared with TypedListModel): a record that did not change keeps its row
+//     untouched, a changed one gets one dataChanged, and only records that came, went or moved
+//     insert, remove or move rows. The record type then needs `operator==` (defaulted is enough).
 
 #include <QAbstractListModel>
 #include <QList>
@@ -96,7 +96,6 @@ Q_SIGNALS:
 private:
     void setRows(QList<QVariant> linhas);
     void applyRows(const QStringList &chaves, const QList<QVariant> &linhas);
-    void replaceAt(qsizetype row, const QVariant &registro);
 
     const QMetaObject &m_tipo;
     QMetaType m_metaTipo;

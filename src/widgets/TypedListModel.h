@@ -10,8 +10,10 @@
 
 #include <QAbstractListModel>
 #include <QList>
-#include <QSet>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
+
+#include "models/RowChanges.h"
 
 #include <optional>
 
@@ -42,49 +44,53 @@ protected:
     QList<int> recordRoles() const;
 
     // Makes `linhas` (this model's rows, each with a QString `id` and an `operator==`) equal to
-    // `novas` (ids unique) with the fewest row changes: rows whose id is gone are removed, then
-    // each place is kept, filled by a row moved up from further down, or inserted; a kept or moved
-    // row that differs is replaced and told as changed in `papeis`.
+    // `novas` (ids unique) with the fewest row changes (applyRowChanges); a kept or moved row that
+    // differs is replaced and told as changed in `papeis`.
     template<typename R>
     void aplicar(QList<R> &linhas, const QList<R> &novas, const QList<int> &papeis)
     {
-        const int antes = rowCount();
-        QSet<QString> ficam;
+        // The rows as applyRowChanges reaches them: each told apart by its record's id.
+        struct Linhas
+        {
+            TypedListModelBase &m;
+            QList<R> &linhas;
+            const QList<R> &novas;
+            const QList<int> &papeis;
+
+            qsizetype size() const { return linhas.size(); }
+            const QString &key(qsizetype row) const { return linhas.at(row).id; }
+            void remove(qsizetype row)
+            {
+                m.beginRemoveRows({}, int(row), int(row));
+                linhas.removeAt(row);
+                m.endRemoveRows();
+            }
+            void move(qsizetype de, qsizetype para)
+            {
+                m.beginMoveRows({}, int(de), int(de), {}, int(para));
+                linhas.move(de, para);
+                m.endMoveRows();
+            }
+            void insert(qsizetype row, qsizetype i)
+            {
+                m.beginInsertRows({}, int(row), int(row));
+                linhas.insert(row, novas.at(i));
+                m.endInsertRows();
+            }
+            void update(qsizetype row, qsizetype i)
+            {
+                if (linhas.at(row) == novas.at(i))
+                    return;
+                linhas[row] = novas.at(i);
+                Q_EMIT m.dataChanged(m.index(int(row), 0), m.index(int(row), 0), papeis);
+            }
+        };
+        QStringList chaves;
+        chaves.reserve(novas.size());
         for (const R &r : novas)
-            ficam.insert(r.id);
-        // From the end, so that the rows before keep their place.
-        for (qsizetype i = linhas.size() - 1; i >= 0; --i) {
-            if (ficam.contains(linhas.at(i).id))
-                continue;
-            beginRemoveRows({}, int(i), int(i));
-            linhas.removeAt(i);
-            endRemoveRows();
-        }
-        for (qsizetype i = 0; i < novas.size(); ++i) {
-            const R &nova = novas.at(i);
-            if (i >= linhas.size() || linhas.at(i).id != nova.id) {
-                qsizetype de = -1;
-                for (qsizetype j = i + 1; j < linhas.size(); ++j)
-                    if (linhas.at(j).id == nova.id) {
-                        de = j;
-                        break;
-                    }
-                if (de < 0) {
-                    beginInsertRows({}, int(i), int(i));
-                    linhas.insert(i, nova);
-                    endInsertRows();
-                    continue;
-                }
-                beginMoveRows({}, int(de), int(de), {}, int(i));
-                linhas.move(de, i);
-                endMoveRows();
-            }
-            if (!(linhas.at(i) == nova)) {
-                linhas[i] = nova;
-                Q_EMIT dataChanged(index(int(i), 0), index(int(i), 0), papeis);
-            }
-        }
-        if (rowCount() != antes)
+            chaves.append(r.id);
+        Linhas rows{*this, linhas, novas, papeis};
+        if (applyRowChanges(rows, chaves))
             Q_EMIT countChanged();
     }
 };
