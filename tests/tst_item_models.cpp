@@ -24,6 +24,7 @@
 #include "screens/cadastro_obra/CadastroObraController.h"
 #include "screens/cadastro_obra/EscopoObraState.h"
 #include "screens/area_cliente/ClienteFeedState.h"
+#include "screens/galeria/GaleriaViewState.h"
 #include "screens/area_cliente/ClienteNotificacoesState.h"
 #include "screens/area_cliente/tabs/financeiro/ClienteFinanceiroState.h"
 #include "screens/dashboard/QuickActionsState.h"
@@ -262,6 +263,40 @@ private Q_SLOTS:
         QCOMPARE(papel(*arquivosDa(0), "docId").size(), 1);
         arquivos.buscar(QString());
         QCOMPARE(papel(*arquivos.pastasModelo(), "nome"), (QStringList{"Projetos Executivos", "Contratos & Legal", "Outros"}));
+    }
+
+    // The hub gallery's album by month: a month's photos in a model of their own, a next page
+    // adding a month and more photos to a month already shown.
+    void mesesDaGaleria()
+    {
+        Fixture f;
+        Backend &b = backendDeServicos(f);
+        const QString dono = entrarVerificado(b, QStringLiteral("dono@obra.com")).uid;
+        await(b.adminDb().doc(Obra::caminho(QStringLiteral("o1"))).set({{Obra::Chave::usuarioId, dono}, {"nome", "Casa"}}));
+        // 31 photos a day apart from 20 March backwards: a first page of 30 ends on 20 February.
+        for (int i = 0; i < 31; ++i)
+            await(b.adminDb().doc(Obra::caminhoSub(QStringLiteral("o1"), QStringLiteral("album")) + QStringLiteral("/f%1").arg(i, 2, 10, QLatin1Char('0')))
+                      .set({{FotoAlbum::Chave::url, QStringLiteral("http://x/%1.jpg").arg(i)},
+                            {FotoAlbum::Chave::data, QDateTime(QDate(2024, 3, 20), QTime(12, 0), Qt::UTC).addDays(-i)}}));
+        GaleriaViewState galeria;
+        QAbstractItemModelTester meses(galeria.gruposAlbum(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        galeria.setApp(f.app.get());
+        galeria.setObraId(QStringLiteral("o1"));
+        QTRY_VERIFY(!galeria.carregando() && galeria.fotosAlbum() == 30);
+        QCOMPARE(papel(*galeria.gruposAlbum(), "rotulo"), (QStringList{"Março de 2024", "Fevereiro de 2024"}));
+        const auto fotosDo = [&](int mes) {
+            return qobject_cast<RecordListModel *>(galeria.gruposAlbum()->data(galeria.gruposAlbum()->index(mes),
+                                                                                galeria.gruposAlbum()->roleNames().key("fotos"))
+                                                       .value<QObject *>());
+        };
+        QAbstractItemModelTester deFevereiro(fotosDo(1), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(fotosDo(0)->count(), 20);
+        QCOMPARE(papel(*fotosDo(1), "indice").first(), QStringLiteral("20"));
+        QCOMPARE(papel(*fotosDo(1), "dataCurta").first(), QLocale(QStringLiteral("pt_BR")).toString(QDate(2024, 2, 29), QStringLiteral("d MMM")));
+        galeria.aoFimDaRolagem(1000, 1000);
+        QTRY_VERIFY(!galeria.carregando() && galeria.fotosAlbum() == 31);
+        QCOMPARE(papel(*galeria.gruposAlbum(), "rotulo"), (QStringList{"Março de 2024", "Fevereiro de 2024"}));
+        QCOMPARE(papel(*fotosDo(1), "docId").last(), QStringLiteral("f30"));
     }
 
     // A list applied by keys goes through the same successive results as the document list, its
@@ -983,13 +1018,13 @@ private Q_SLOTS:
         QAbstractItemModelTester tester(feed.posts(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         feed.setApp(f.app.get());
         feed.setObraId(QStringLiteral("o1"));
-        QTRY_COMPARE(ids(*feed.posts()), (QStringList{"b", "a"}));
+        QTRY_COMPARE(papel(*feed.posts(), "docId"), (QStringList{"b", "a"}));
         await(b.adminDb().doc(QStringLiteral("obras/o1/album/a")).update({{FotoAlbum::Chave::legenda, QStringLiteral("Laje")}}));
-        QTRY_COMPARE(feed.posts()->get(1).value(QStringLiteral("dados")).toMap().value(QStringLiteral("legenda")).toString(), QStringLiteral("Laje"));
+        QTRY_COMPARE(feed.posts()->record<PostFeed>(1).legenda, QStringLiteral("Laje"));
         foto(QStringLiteral("c"), 3);
-        QTRY_COMPARE(ids(*feed.posts()), (QStringList{"c", "b", "a"}));
+        QTRY_COMPARE(papel(*feed.posts(), "docId"), (QStringList{"c", "b", "a"}));
         await(b.adminDb().doc(QStringLiteral("obras/o1/album/b")).remove());
-        QTRY_COMPARE(ids(*feed.posts()), (QStringList{"c", "a"}));
+        QTRY_COMPARE(papel(*feed.posts(), "docId"), (QStringList{"c", "a"}));
     }
 };
 

@@ -19,6 +19,7 @@
 #include "utils/CountryFormats.h"
 #include "utils/CurrencyHelper.h"
 #include "utils/LegalTexts.h"
+#include "domain/album/FotoAlbum.h"
 #include "domain/conta/PerfilUsuario.h"
 #include "domain/obras/Obra.h"
 #include "domain/obras/ObraStatusManager.h"
@@ -203,6 +204,14 @@ struct PropostaCadastroForeign
     Q_GADGET
     QML_FOREIGN(vindral::PropostaCadastro)
     QML_VALUE_TYPE(propostaCadastro)
+};
+
+// A gallery's photo as the full-screen viewers read it.
+struct FotoGaleriaForeign
+{
+    Q_GADGET
+    QML_FOREIGN(vindral::FotoGaleria)
+    QML_VALUE_TYPE(fotoGaleria)
 };
 
 } // namespace vindral::qmltypes

@@ -7,12 +7,13 @@ import Vindral
 
 // The month groups of a gallery: each group's label in bold above a grid of square tiles at most
 // 100 pixels wide with 4-pixel gaps, laid out in full (the grid does not scroll by itself).
-//   grupos (each {rotulo, fotos}), selecao (selected ids), alinharDataDireita, nomeTile (the
-//   tiles' object name prefix); clicado(docId, indice, modifiers), pressionadoLongo(docId).
+//   grupos (a model of month groups: rotulo, and fotos, a model of photos with docId, thumb,
+//   indice, dataCurta), selecao (selected ids), alinharDataDireita, nomeTile (the tiles' object
+//   name prefix); clicado(docId, indice, modifiers), pressionadoLongo(docId).
 ColumnLayout {
     id: root
 
-    property var grupos: []
+    property var grupos: null
     property var selecao: []
     property bool alinharDataDireita: false
     property string nomeTile: "foto"
@@ -29,11 +30,12 @@ ColumnLayout {
         model: root.grupos
         delegate: ColumnLayout {
             id: grupo
-            required property var modelData
+            required property string rotulo
+            required property var fotos
             Layout.fillWidth: true
             spacing: AppTheme.space8
             Label {
-                text: grupo.modelData.rotulo
+                text: grupo.rotulo
                 font.pixelSize: AppTheme.fontSize14
                 font.bold: true
                 color: App.theme.colors.text
@@ -42,18 +44,21 @@ ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 4
                 Repeater {
-                    model: grupo.modelData.fotos
+                    model: grupo.fotos
                     delegate: FotoGaleriaTile {
-                        required property var modelData
-                        objectName: root.nomeTile + "_" + modelData.indice
+                        id: tile
+                        required thumb
+                        required property string docId
+                        required property int indice
+                        required property string dataCurta
+                        objectName: root.nomeTile + "_" + tile.indice
                         width: root.lado
                         height: root.lado
-                        thumb: modelData.thumb
-                        dataTexto: modelData.dataCurta
+                        dataTexto: tile.dataCurta
                         alinharDataDireita: root.alinharDataDireita
-                        selecionado: root.selecao.indexOf(modelData.docId) >= 0
-                        onClicado: modifiers => root.clicado(modelData.docId, modelData.indice, modifiers)
-                        onPressionadoLongo: root.pressionadoLongo(modelData.docId)
+                        selecionado: root.selecao.indexOf(tile.docId) >= 0
+                        onClicado: modifiers => root.clicado(tile.docId, tile.indice, modifiers)
+                        onPressionadoLongo: root.pressionadoLongo(tile.docId)
                     }
                 }
             }

@@ -137,9 +137,10 @@ private Q_SLOTS:
             obra.insert("progresso", progresso);
         if (diasDeCarencia >= 0)
             obra.insert("membros", QVariantList{carencia(emailDaEntrada, agora.addMSecs(-diasDeCarencia * kDiaMs - 3600000))});
-        QCOMPARE(FotoAlbum::downloadMassaLiberado(obra, kCli, agora), liberado);
-        QCOMPARE(FotoAlbum::downloadMassaLiberado(obra, QString(), agora), FotoAlbum::progressoLiberacao(obra) >= 1);
-        QCOMPARE(FotoAlbum::textoProgresso(obra), texto);
+        const Obra projeto = Obra::fromDocument(QStringLiteral("o1"), obra);
+        QCOMPARE(FotoAlbum::downloadMassaLiberado(projeto, kCli, agora), liberado);
+        QCOMPARE(FotoAlbum::downloadMassaLiberado(projeto, QString(), agora), FotoAlbum::progressoLiberacao(projeto) >= 1);
+        QCOMPARE(FotoAlbum::textoProgresso(projeto), texto);
     }
 
     void tamanho_data()
@@ -179,8 +180,8 @@ private Q_SLOTS:
         c.album(3);
         auto s = c.estado();
         QTRY_VERIFY(s->obraCarregada() && s->quantidade() == 3);
-        const QString a = s->entradas().at(0).toMap().value("docId").toString();
-        const QString b = s->entradas().at(1).toMap().value("docId").toString();
+        const QString a = s->entradas().at(0).docId;
+        const QString b = s->entradas().at(1).docId;
         s->toqueLongo(a);
         QCOMPARE(s->selecao(), QStringList({a}));
         s->clique(b, 1);
@@ -209,14 +210,14 @@ private Q_SLOTS:
         QVERIFY(!s->downloadPermitido());
         s->ativarModoSelecaoManual();
         QVERIFY(!s->modoSelecao());
-        s->toqueLongo(s->entradas().first().toMap().value("docId").toString());
+        s->toqueLongo(s->entradas().first().docId);
         s->baixarDoPager("http://x/y.jpg");
         QTRY_COMPARE(c.f.app->dialogs()->entries().size(), std::size_t(3));
         for (const DialogHost::Entry &e : c.f.app->dialogs()->entries())
             QCOMPARE(e.properties.value("titulo").toString(), QStringLiteral("Recurso Não Habilitado 🔒"));
         c.f.app->dialogs()->closeAll();
         const int antes = c.f.app->navigator()->depth();
-        s->clique(s->entradas().first().toMap().value("docId").toString(), 0);
+        s->clique(s->entradas().first().docId, 0);
         QCOMPARE(c.f.app->navigator()->depth(), antes + 1);
     }
 
@@ -227,10 +228,10 @@ private Q_SLOTS:
         c.album(2);
         auto s = c.estado();
         QTRY_VERIFY(s->obraCarregada() && s->quantidade() == 2);
-        s->toqueLongo(s->entradas().at(1).toMap().value("docId").toString());
+        s->toqueLongo(s->entradas().at(1).docId);
         s->baixarFotoSelecionada();
         QTRY_COMPARE(c.f.app->messages()->text(), QStringLiteral("Iniciando download..."));
-        QCOMPARE(c.f.device().fakeLauncher()->opened.last().toString(), s->entradas().at(1).toMap().value("original").toString());
+        QCOMPARE(c.f.device().fakeLauncher()->opened.last().toString(), s->entradas().at(1).original);
         QVERIFY(!s->modoSelecao());
         c.f.device().fakeLauncher()->failing = true;
         await(s->executarDownloadSimples("http://x/y.jpg"));
@@ -348,11 +349,11 @@ private Q_SLOTS:
         QFETCH(bool, agora);
         QFETCH(QString, legenda);
         const QDateTime now(QDate(2025, 1, 1), QTime(9, 0));
-        const QVariantMap post = FotoAlbum::entradaFeed(FotoAlbum::fromDocument("d", doc), now);
-        QCOMPARE(post.value("thumb").toString(), thumb);
-        QCOMPARE(post.value("original").toString(), original);
-        QCOMPARE(post.value("data").toDateTime() == now, agora);
-        QCOMPARE(post.value("legenda").toString(), legenda);
+        const PostFeed post = FotoAlbum::entradaFeed(FotoAlbum::fromDocument("d", doc), now);
+        QCOMPARE(post.thumb, thumb);
+        QCOMPARE(post.original, original);
+        QCOMPARE(post.data == now, agora);
+        QCOMPARE(post.legenda, legenda);
     }
 
     void feedAoVivo()

@@ -9,6 +9,7 @@
 #include "core/ModuleFiles.h"
 #include "domain/DataContext.h"
 #include "domain/album/AlbumRepository.h"
+#include "domain/diarios/Rdo.h"
 #include "l10n/AppLocalizations.h"
 #include "models/Obra.h"
 #include "screens/galeria/GaleriaViewState.h"
@@ -30,8 +31,6 @@ using namespace vindral;
 using namespace vindral::test;
 
 namespace {
-
-using E = FotoAlbum::Entrada;
 
 const QString kDono = QStringLiteral("dono@obra.com");
 const QString kEquipe = QStringLiteral("rdo@obra.com");
@@ -87,11 +86,11 @@ struct Galeria
     const QString obraId = QStringLiteral("obra1");
 };
 
-QStringList ids(const QVariantList &entradas)
+QStringList ids(const QList<FotoGaleria> &entradas)
 {
     QStringList r;
-    for (const QVariant &e : entradas)
-        r << e.toMap().value(E::docId).toString();
+    for (const FotoGaleria &e : entradas)
+        r << e.docId;
     return r;
 }
 
@@ -113,18 +112,18 @@ private Q_SLOTS:
                                                      QVariantMap{{"url_thumb", "http://x/c_t.jpg"}},
                                                      QVariantMap{{"caminho_local", "/tmp/p.jpg"}, {"pendente", true}}, 42,
                                                      QVariantMap{{"url_thumb", ""}, {"url_original", ""}}}}};
-        const QVariantList fotos = FotoAlbum::fotosDoRdo(QStringLiteral("r1"), rdo, agora);
+        const QList<FotoGaleria> fotos = FotoAlbum::fotosDoRdo(Rdo::fromDocument("o1", "r1", rdo), agora);
         QCOMPARE(fotos.size(), 3);
-        QCOMPARE(fotos.at(0).toMap().value(E::thumb).toString(), QStringLiteral("http://x/a.jpg"));
-        QCOMPARE(fotos.at(1).toMap().value(E::original).toString(), QStringLiteral("http://x/b.jpg"));
-        QCOMPARE(fotos.at(2).toMap().value(E::original).toString(), QStringLiteral("http://x/c_t.jpg"));
+        QCOMPARE(fotos.at(0).thumb, QStringLiteral("http://x/a.jpg"));
+        QCOMPARE(fotos.at(1).original, QStringLiteral("http://x/b.jpg"));
+        QCOMPARE(fotos.at(2).original, QStringLiteral("http://x/c_t.jpg"));
         // A report whose date is not a timestamp files its photos under the current time.
-        QCOMPARE(fotos.at(0).toMap().value(E::data).toDateTime(), agora);
-        QCOMPARE(fotos.at(0).toMap().value(E::origem).toString(), QStringLiteral("RDO"));
-        QVERIFY(!fotos.at(0).toMap().value(E::selecionavel).toBool());
+        QCOMPARE(fotos.at(0).data, agora);
+        QCOMPARE(fotos.at(0).origem, QStringLiteral("RDO"));
+        QVERIFY(!fotos.at(0).selecionavel);
         // The ids tell the photos of one report apart.
         QCOMPARE(QSet<QString>({ids(fotos).at(0), ids(fotos).at(1), ids(fotos).at(2)}).size(), 3);
-        QVERIFY(FotoAlbum::fotosDoRdo("r2", {{"fotos", "nada"}}, agora).isEmpty());
+        QVERIFY(FotoAlbum::fotosDoRdo(Rdo::fromDocument("o1", "r2", {{"fotos", "nada"}}), agora).isEmpty());
     }
 
     void rotuloMes_data()
@@ -149,18 +148,21 @@ private Q_SLOTS:
     void gruposPorMes()
     {
         const auto entrada = [](const char *id, QDate d) {
-            return QVariantMap{{E::docId, id}, {E::data, QDateTime(d, QTime(12, 0))}};
+            FotoGaleria e;
+            e.docId = QString::fromLatin1(id);
+            e.data = QDateTime(d, QTime(12, 0));
+            return e;
         };
-        const QVariantList grupos = FotoAlbum::agruparPorMes(
+        const QList<GrupoMensal> grupos = FotoAlbum::agruparPorMes(
             {entrada("a", {2024, 4, 2}), entrada("b", {2024, 3, 30}), entrada("c", {2024, 3, 1}), entrada("d", {2023, 12, 5})},
             QLocale("pt_BR"), false, "d MMM");
         QCOMPARE(grupos.size(), 3);
-        const QVariantMap marco = grupos.at(1).toMap();
-        QCOMPARE(marco.value("rotulo").toString(), QStringLiteral("Março de 2024"));
-        const QVariantList fotos = marco.value("fotos").toList();
-        QCOMPARE(ids(fotos), QStringList({"b", "c"}));
+        const GrupoMensal &marco = grupos.at(1);
+        QCOMPARE(marco.rotulo, QStringLiteral("Março de 2024"));
+        QCOMPARE(ids(marco.fotos), QStringList({"b", "c"}));
         // The tile's index is its position in the whole list.
-        QCOMPARE(fotos.at(1).toMap().value(E::indice).toInt(), 2);
+        QCOMPARE(marco.fotos.at(1).indice, 2);
+        QCOMPARE(marco.fotos.at(1).dataCurta, QLocale("pt_BR").toString(QDate(2024, 3, 1), "d MMM"));
     }
 
     // Paging: a page exactly full, one over, and the next page after a scroll end near the bottom.
@@ -226,10 +228,10 @@ private Q_SLOTS:
         auto s = g.estado();
         QTRY_VERIFY(s->tecnicoCarregado());
         QCOMPARE(s->entradasTecnicas().size(), 2);
-        QCOMPARE(s->entradasTecnicas().at(1).toMap().value(FotoAlbum::Entrada::original).toString(), QStringLiteral("http://x/b.jpg"));
+        QCOMPARE(s->entradasTecnicas().at(1).original, QStringLiteral("http://x/b.jpg"));
         relatorio("r3", 14, QVariantList{QStringLiteral("http://x/c.jpg")});
         QTRY_COMPARE(s->entradasTecnicas().size(), 3);
-        QCOMPARE(s->entradasTecnicas().first().toMap().value(FotoAlbum::Entrada::thumb).toString(), QStringLiteral("http://x/c.jpg"));
+        QCOMPARE(s->entradasTecnicas().first().thumb, QStringLiteral("http://x/c.jpg"));
     }
 
     void selecao()

@@ -3,21 +3,16 @@
 #include "backend/ArchiveAccess.h"
 
 #include "domain/DocumentFields.h"
+#include "domain/diarios/Rdo.h"
+#include "domain/obras/Obra.h"
 
 #include <QHash>
+
+#include <algorithm>
 
 #include <cmath>
 
 namespace vindral {
-
-namespace {
-
-bool ehTimestamp(const QVariant &v)
-{
-    return v.metaType().id() == QMetaType::QDateTime && v.toDateTime().isValid();
-}
-
-} // namespace
 
 FotoAlbum FotoAlbum::fromDocument(const QString &id, const QVariantMap &dados)
 {
@@ -71,59 +66,53 @@ QString FotoAlbum::pastaArmazenamento(const QString &obraId)
     return QStringLiteral("obras/%1/album_mkt").arg(obraId);
 }
 
-std::optional<QVariantMap> FotoAlbum::entradaHub(const FotoAlbum &foto)
+std::optional<FotoGaleria> FotoAlbum::entradaHub(const FotoAlbum &foto)
 {
     if (!foto.data)
         return std::nullopt;
-    return QVariantMap{
-        {Entrada::thumb, foto.url},
-        {Entrada::original, foto.urlOriginal.value_or(foto.url)},
-        {Entrada::data, foto.data->toLocalTime()},
-        {Entrada::origem, OrigemAlbum},
-        {Entrada::docId, foto.id},
-        {Entrada::selecionavel, true},
-        {Entrada::sizeBytes, foto.sizeBytes ? QVariant(*foto.sizeBytes) : QVariant()},
-        {Entrada::url, foto.url},
-    };
+    FotoGaleria e;
+    e.thumb = foto.url;
+    e.original = foto.urlOriginal.value_or(foto.url);
+    e.data = foto.data->toLocalTime();
+    e.origem = OrigemAlbum;
+    e.docId = foto.id;
+    e.selecionavel = true;
+    return e;
 }
 
-QVariantMap FotoAlbum::entradaFeed(const FotoAlbum &foto, const QDateTime &agora)
+PostFeed FotoAlbum::entradaFeed(const FotoAlbum &foto, const QDateTime &agora)
 {
     const std::optional<QDateTime> tempo = foto.temDataUpload ? foto.dataUpload : foto.data;
-    QString legenda = foto.descricao ? *foto.descricao : foto.legenda.value_or(QString());
-    if (legenda.isEmpty())
-        legenda = foto.tags;
-    return {
-        {Entrada::thumb, foto.urlThumb.value_or(foto.url)},
-        {Entrada::original, foto.urlOriginal.value_or(foto.url)},
-        {Entrada::data, tempo ? tempo->toLocalTime() : agora},
-        {QStringLiteral("legenda"), legenda},
-        {Entrada::docId, foto.id},
-    };
+    PostFeed p;
+    p.legenda = foto.descricao ? *foto.descricao : foto.legenda.value_or(QString());
+    if (p.legenda.isEmpty())
+        p.legenda = foto.tags;
+    p.thumb = foto.urlThumb.value_or(foto.url);
+    p.original = foto.urlOriginal.value_or(foto.url);
+    p.data = tempo ? tempo->toLocalTime() : agora;
+    p.docId = foto.id;
+    return p;
 }
 
-std::optional<QVariantMap> FotoAlbum::entradaCliente(const FotoAlbum &foto)
+std::optional<FotoGaleria> FotoAlbum::entradaCliente(const FotoAlbum &foto)
 {
     if (foto.url.isEmpty() || !foto.data)
         return std::nullopt;
-    return QVariantMap{
-        {Entrada::thumb, foto.url},
-        {Entrada::original, foto.urlOriginal.value_or(foto.url)},
-        {Entrada::data, foto.data->toLocalTime()},
-        {Entrada::docId, foto.id},
-        {Entrada::selecionavel, true},
-    };
+    FotoGaleria e;
+    e.thumb = foto.url;
+    e.original = foto.urlOriginal.value_or(foto.url);
+    e.data = foto.data->toLocalTime();
+    e.docId = foto.id;
+    e.selecionavel = true;
+    return e;
 }
 
-QVariantList FotoAlbum::fotosDoRdo(const QString &rdoId, const QVariantMap &rdo, const QDateTime &agora)
+QList<FotoGaleria> FotoAlbum::fotosDoRdo(const Rdo &rdo, const QDateTime &agora)
 {
-    QVariantList fotos;
-    const QVariant lista = rdo.value(QStringLiteral("fotos"));
-    if (lista.metaType().id() != QMetaType::QVariantList)
-        return fotos;
-    const QVariant data = rdo.value(QStringLiteral("data"));
-    const QDateTime quando = ehTimestamp(data) ? data.toDateTime().toLocalTime() : agora;
-    for (const QVariant &f : lista.toList()) {
+    QList<FotoGaleria> fotos;
+    const QDateTime quando = rdo.data.isValid() ? rdo.data.toLocalTime() : agora;
+    for (const FotoRdo &foto : rdo.fotos) {
+        const QVariant f = foto.toStored();
         QString thumb;
         QString original;
         if (f.metaType().id() == QMetaType::QString) {
@@ -139,14 +128,13 @@ QVariantList FotoAlbum::fotosDoRdo(const QString &rdoId, const QVariantMap &rdo,
         }
         if (thumb.isEmpty() || original.isEmpty())
             continue;
-        fotos.append(QVariantMap{
-            {Entrada::thumb, thumb},
-            {Entrada::original, original},
-            {Entrada::data, quando},
-            {Entrada::origem, OrigemRdo},
-            {Entrada::docId, rdoId + QString::number(qHash(thumb, 0))},
-            {Entrada::selecionavel, false},
-        });
+        FotoGaleria e;
+        e.thumb = thumb;
+        e.original = original;
+        e.data = quando;
+        e.origem = OrigemRdo;
+        e.docId = rdo.id + QString::number(qHash(thumb, 0));
+        fotos.append(e);
     }
     return fotos;
 }
@@ -159,29 +147,23 @@ QString FotoAlbum::rotuloMes(const QDateTime &data, const QLocale &locale, bool 
     return rotulo;
 }
 
-QVariantList FotoAlbum::agruparPorMes(const QVariantList &entradas, const QLocale &locale, bool semDe, const QString &formatoCurto)
+QList<GrupoMensal> FotoAlbum::agruparPorMes(const QList<FotoGaleria> &entradas, const QLocale &locale, bool semDe,
+                                             const QString &formatoCurto)
 {
-    QStringList rotulos;
-    QList<QVariantList> grupos;
+    QList<GrupoMensal> grupos;
     int indice = 0;
-    for (const QVariant &e : entradas) {
-        QVariantMap foto = e.toMap();
-        const QDateTime data = foto.value(Entrada::data).toDateTime();
-        const QString rotulo = rotuloMes(data, locale, semDe);
-        foto.insert(Entrada::indice, indice++);
-        foto.insert(Entrada::dataCurta, locale.toString(data.date(), formatoCurto));
-        qsizetype g = rotulos.indexOf(rotulo);
-        if (g < 0) {
-            rotulos.append(rotulo);
-            grupos.append(QVariantList());
-            g = rotulos.size() - 1;
+    for (FotoGaleria foto : entradas) {
+        const QString rotulo = rotuloMes(foto.data, locale, semDe);
+        foto.indice = indice++;
+        foto.dataCurta = locale.toString(foto.data.date(), formatoCurto);
+        auto grupo = std::find_if(grupos.begin(), grupos.end(), [&](const GrupoMensal &g) { return g.rotulo == rotulo; });
+        if (grupo == grupos.end()) {
+            grupos.append(GrupoMensal{rotulo, {}, nullptr});
+            grupo = grupos.end() - 1;
         }
-        grupos[g].append(foto);
+        grupo->fotos.append(foto);
     }
-    QVariantList resultado;
-    for (qsizetype i = 0; i < rotulos.size(); ++i)
-        resultado.append(QVariantMap{{QStringLiteral("rotulo"), rotulos.at(i)}, {QStringLiteral("fotos"), grupos.at(i)}});
-    return resultado;
+    return grupos;
 }
 
 qint64 FotoAlbum::tamanhoEstimado(const QList<FotoAlbum> &fotos)
@@ -203,21 +185,22 @@ QString FotoAlbum::formatarBytes(qint64 n)
            + QLatin1String(unidades[i]);
 }
 
-double FotoAlbum::progressoLiberacao(const QVariantMap &obra)
+double FotoAlbum::progressoLiberacao(const Obra &obra)
 {
-    return access::albumReleaseProgress(obra);
+    // The same reading as the access rule that releases the album's archive.
+    return access::albumReleaseProgress(obra.toDocument());
 }
 
-QString FotoAlbum::textoProgresso(const QVariantMap &obra)
+QString FotoAlbum::textoProgresso(const Obra &obra)
 {
     return QString::number(progressoLiberacao(obra) * 100.0, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
 static_assert(FotoAlbum::DiasCarenciaDownload == access::kAlbumGraceDays);
 
-bool FotoAlbum::downloadMassaLiberado(const QVariantMap &obra, const QString &email, const QDateTime &agora)
+bool FotoAlbum::downloadMassaLiberado(const Obra &obra, const QString &email, const QDateTime &agora)
 {
-    return access::albumReleased(obra, email, agora);
+    return access::albumReleased(obra.toDocument(), email, agora);
 }
 
 } // namespace vindral

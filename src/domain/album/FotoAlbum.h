@@ -7,14 +7,82 @@
 #include "domain/arquivos/FotoEnviada.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QLocale>
+#include <QObject>
 #include <QString>
-#include <QVariantList>
 #include <QVariantMap>
 
 #include <optional>
 
 namespace vindral {
+
+class Obra;
+class Rdo;
+
+// A photo as a gallery shows it (an album photo or a daily report's photo): its thumbnail, its
+// full-size picture, when it was taken, where it comes from and whether the selection may take
+// it; once grouped by month, its position in the whole list and its short date.
+struct FotoGaleria
+{
+    Q_GADGET
+    Q_PROPERTY(QString docId MEMBER docId)
+    Q_PROPERTY(QString thumb MEMBER thumb)
+    Q_PROPERTY(QString original MEMBER original)
+    Q_PROPERTY(QDateTime data MEMBER data)
+    Q_PROPERTY(QString origem MEMBER origem)
+    Q_PROPERTY(bool selecionavel MEMBER selecionavel)
+    Q_PROPERTY(int indice MEMBER indice)
+    Q_PROPERTY(QString dataCurta MEMBER dataCurta)
+
+public:
+    QString docId;
+    QString thumb;
+    QString original;
+    QDateTime data;
+    QString origem;
+    bool selecionavel = false;
+    int indice = 0;
+    QString dataCurta;
+
+    bool operator==(const FotoGaleria &) const = default;
+};
+
+// One month of a gallery: its label and its photos, which the view reads from `modelo` (a list
+// model of FotoGaleria set by the state that shows the groups).
+struct GrupoMensal
+{
+    Q_GADGET
+    Q_PROPERTY(QString rotulo MEMBER rotulo)
+    Q_PROPERTY(QObject *fotos MEMBER modelo)
+
+public:
+    QString rotulo;
+    QList<FotoGaleria> fotos;
+    QObject *modelo = nullptr;
+};
+
+// A post of the client's feed.
+struct PostFeed
+{
+    Q_GADGET
+    Q_PROPERTY(QString docId MEMBER docId)
+    Q_PROPERTY(QString thumb MEMBER thumb)
+    Q_PROPERTY(QString original MEMBER original)
+    Q_PROPERTY(QString legenda MEMBER legenda)
+    Q_PROPERTY(QString dataTexto MEMBER dataTexto)
+
+public:
+    QString docId;
+    QString thumb;
+    QString original;
+    QDateTime data;
+    QString legenda;
+    // `data` as the card shows it, set by the feed in the user's language.
+    QString dataTexto;
+
+    bool operator==(const PostFeed &) const = default;
+};
 
 struct FotoAlbum
 {
@@ -32,22 +100,6 @@ struct FotoAlbum
         static inline const QString descricao = QStringLiteral("descricao");
         static inline const QString legenda = QStringLiteral("legenda");
         static inline const QString tags = QStringLiteral("tags");
-    };
-
-    // The keys of a photo entry, the same for album and report photos.
-    struct Entrada
-    {
-        static inline const QString thumb = QStringLiteral("thumb");
-        static inline const QString original = QStringLiteral("original");
-        static inline const QString data = QStringLiteral("data");
-        static inline const QString origem = QStringLiteral("origem");
-        static inline const QString docId = QStringLiteral("docId");
-        static inline const QString selecionavel = QStringLiteral("selecionavel");
-        static inline const QString sizeBytes = QStringLiteral("size_bytes");
-        static inline const QString url = QStringLiteral("url");
-        // Added for the tiles: the entry's position in its list and its short date.
-        static inline const QString indice = QStringLiteral("indice");
-        static inline const QString dataCurta = QStringLiteral("dataCurta");
     };
 
     static inline const QString TipoMarketing = QStringLiteral("marketing");
@@ -96,31 +148,31 @@ struct FotoAlbum
     // ---- the galleries' entries ----
 
     // The hub gallery's entry; none when `data` is not a timestamp.
-    static std::optional<QVariantMap> entradaHub(const FotoAlbum &foto);
+    static std::optional<FotoGaleria> entradaHub(const FotoAlbum &foto);
 
-    // The client feed's post: {thumb, original, data, legenda, docId}. The thumbnail is
+    // The client feed's post. The thumbnail is
     // `url_thumb`, else `url`; the full size `url_original`, else `url` (each empty when none);
     // the time `data_upload` when present, else `data`, `agora` when that is not a timestamp; the
     // caption `descricao`, else `legenda`, else the text of `tags`.
-    static QVariantMap entradaFeed(const FotoAlbum &foto, const QDateTime &agora);
+    static PostFeed entradaFeed(const FotoAlbum &foto, const QDateTime &agora);
     // The client gallery's entry: none without a `url` or with an empty one, or when `data` is
     // not a timestamp.
-    static std::optional<QVariantMap> entradaCliente(const FotoAlbum &foto);
+    static std::optional<FotoGaleria> entradaCliente(const FotoAlbum &foto);
 
     // The entries of a daily report's photos, in stored order: plain addresses and maps with
     // `url_thumb` / `url_original` / `url`; anything else, a pending local photo and a photo
     // without both addresses are skipped. `agora` dates the photos of a report whose `data` is
     // not a timestamp.
-    static QVariantList fotosDoRdo(const QString &rdoId, const QVariantMap &rdo, const QDateTime &agora);
+    static QList<FotoGaleria> fotosDoRdo(const Rdo &rdo, const QDateTime &agora);
 
     // The month group's label: "MMMM 'de' yyyy" (or "MMMM yyyy" when `semDe`) in the locale,
     // first letter upper-cased.
     static QString rotuloMes(const QDateTime &data, const QLocale &locale, bool semDe = false);
 
-    // The entries grouped by month in list order: each {rotulo, fotos}, every photo carrying its
-    // position in the whole list (`indice`) and its short date (`dataCurta`, in `formatoCurto`).
-    static QVariantList agruparPorMes(const QVariantList &entradas, const QLocale &locale, bool semDe,
-                                      const QString &formatoCurto);
+    // The entries grouped by month in list order, every photo carrying its position in the whole
+    // list (`indice`) and its short date (`dataCurta`, in `formatoCurto`).
+    static QList<GrupoMensal> agruparPorMes(const QList<FotoGaleria> &entradas, const QLocale &locale, bool semDe,
+                                            const QString &formatoCurto);
 
     // The size estimate of the full-album order over the album's photos.
     static qint64 tamanhoEstimado(const QList<FotoAlbum> &fotos);
@@ -131,13 +183,13 @@ struct FotoAlbum
 
     // The project's progress as the client gallery reads it: `progresso` as a number (missing or
     // null: 0), a value above 1 taken as a percentage.
-    static double progressoLiberacao(const QVariantMap &obra);
+    static double progressoLiberacao(const Obra &obra);
     // "45,5": the progress times 100 with one decimal and a comma.
-    static QString textoProgresso(const QVariantMap &obra);
+    static QString textoProgresso(const Obra &obra);
     // The release rule of the full-album download: at 100 % progress; from 70 % for the user
     // whose entry in `membros` (same e-mail, exactly) is in its grace period, during its first 15
     // whole days. `email` empty: nobody is signed in.
-    static bool downloadMassaLiberado(const QVariantMap &obra, const QString &email, const QDateTime &agora);
+    static bool downloadMassaLiberado(const Obra &obra, const QString &email, const QDateTime &agora);
 };
 
 } // namespace vindral

@@ -7,7 +7,7 @@
 #include "domain/album/AlbumRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "shell/AppServices.h"
-#include "widgets/FieldListModel.h"
+#include "domain/album/FotoAlbum.h"
 
 #include <QLocale>
 #include <QLoggingCategory>
@@ -18,7 +18,7 @@ Q_LOGGING_CATEGORY(lcClienteFeed, "vindral.client.feed")
 
 ClienteFeedState::ClienteFeedState(QObject *parent)
     : ScreenState(parent)
-    , m_posts(new FieldListModel({QStringLiteral("thumb"), QStringLiteral("original"), QStringLiteral("dataTexto"), QStringLiteral("legenda")}, this))
+    , m_posts(RecordListModel::of<PostFeed>(this))
 {
 }
 
@@ -53,15 +53,14 @@ void ClienteFeedState::getFeedStream(int limite)
         [this](const QList<FotoAlbum> &fotos) {
             const QDateTime agora = services() && services()->clock ? services()->clock->now() : QDateTime::currentDateTimeUtc();
             const QLocale locale(catalogue().localeName());
-            QList<DocumentListModel::Row> linhas;
-            linhas.reserve(fotos.size());
+            QList<PostFeed> posts;
+            posts.reserve(fotos.size());
             for (const FotoAlbum &f : fotos) {
-                QVariantMap post = FotoAlbum::entradaFeed(f, agora.toLocalTime());
-                post.insert(QStringLiteral("dataTexto"),
-                            locale.toString(post.value(FotoAlbum::Entrada::data).toDateTime(), QStringLiteral("dd/MM/yyyy HH:mm")));
-                linhas.append({f.id, post});
+                PostFeed post = FotoAlbum::entradaFeed(f, agora.toLocalTime());
+                post.dataTexto = locale.toString(post.data, QStringLiteral("dd/MM/yyyy HH:mm"));
+                posts.append(post);
             }
-            m_posts->apply(linhas);
+            m_posts->apply(posts, [](const PostFeed &p) { return p.docId; });
             m_carregado = true;
             Q_EMIT postsChanged();
         },

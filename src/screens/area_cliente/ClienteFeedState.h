@@ -4,19 +4,18 @@
 // post card with its readers' fallbacks.
 
 #include "domain/DocumentRepository.h"
+#include "models/RecordListModel.h"
 #include "widgets/ScreenState.h"
 
 namespace vindral {
-
-class DocumentListModel;
 
 class ClienteFeedState : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString obraId READ obraId WRITE setObraId NOTIFY obraIdChanged)
-    // A row per post (its docId), `dados` {thumb, original, data, dataTexto, legenda, docId}.
-    Q_PROPERTY(vindral::DocumentListModel *posts READ posts CONSTANT)
+    // A row per post (PostFeed), told apart by its docId.
+    Q_PROPERTY(vindral::RecordListModel *posts READ posts CONSTANT)
     Q_PROPERTY(bool carregado READ carregado NOTIFY postsChanged)
 
 public:
@@ -28,7 +27,7 @@ public:
 
     QString obraId() const { return m_obraId; }
     void setObraId(const QString &id);
-    DocumentListModel *posts() const { return m_posts; }
+    RecordListModel *posts() const { return m_posts; }
     bool carregado() const { return m_carregado; }
     int limite() const { return m_limite; }
 
@@ -48,7 +47,7 @@ private:
     void getFeedStream(int limite);
 
     QString m_obraId;
-    DocumentListModel *m_posts;
+    RecordListModel *m_posts;
     bool m_carregado = false;
     int m_limite = LimiteInicial;
     Subscription m_listener;

@@ -164,14 +164,14 @@ Item {
                 EstadoVazio {
                     objectName: "galeriaTecnicaVazia"
                     anchors.fill: parent
-                    visible: estado.tecnicoCarregado && estado.gruposTecnicos.length === 0
+                    visible: estado.tecnicoCarregado && estado.gruposTecnicos.count === 0
                     icon: "photo_library"
                     title: L10n.t.galleryEmptyTechnicalTitle
                     subtitle: L10n.t.galleryEmptyTechnicalDesc
                 }
                 Flickable {
                     anchors.fill: parent
-                    visible: estado.gruposTecnicos.length > 0
+                    visible: estado.gruposTecnicos.count > 0
                     contentWidth: width
                     contentHeight: tecnicas.implicitHeight + 24
                     boundsBehavior: Flickable.StopAtBounds

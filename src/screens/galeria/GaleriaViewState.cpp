@@ -23,17 +23,10 @@ Q_LOGGING_CATEGORY(lcGaleria, "vindral.gallery")
 
 namespace {
 
-using E = FotoAlbum::Entrada;
-
-QString idDe(const QVariant &entrada)
-{
-    return entrada.toMap().value(E::docId).toString();
-}
-
-qsizetype posicao(const QVariantList &lista, const QString &docId)
+qsizetype posicao(const QList<FotoGaleria> &lista, const QString &docId)
 {
     for (qsizetype i = 0; i < lista.size(); ++i)
-        if (idDe(lista.at(i)) == docId)
+        if (lista.at(i).docId == docId)
             return i;
     return -1;
 }
@@ -65,6 +58,8 @@ GaleriaViewState::GaleriaViewState(QObject *parent)
 {
     // Month names and short dates follow the language.
     connect(this, &ScreenState::catalogueChanged, this, [this] {
+        agruparTecnicas();
+        agruparAlbum();
         Q_EMIT tecnicoChanged();
         Q_EMIT albumChanged();
     });
@@ -128,25 +123,21 @@ void GaleriaViewState::ouvirRelatorios(const QList<Rdo> &relatorios)
     m_entradasTecnicas.clear();
     const QDateTime agora = this->agora().toLocalTime();
     for (const Rdo &r : relatorios)
-        m_entradasTecnicas.append(FotoAlbum::fotosDoRdo(r.id, r.armazenado, agora));
+        m_entradasTecnicas.append(FotoAlbum::fotosDoRdo(r, agora));
     m_tecnicoCarregado = true;
+    agruparTecnicas();
     Q_EMIT tecnicoChanged();
     Q_EMIT selecaoChanged();
 }
 
-QVariantList GaleriaViewState::agrupar(const QVariantList &entradas) const
+void GaleriaViewState::agruparTecnicas()
 {
-    return FotoAlbum::agruparPorMes(entradas, QLocale(catalogue().localeName()), false, QStringLiteral("d MMM"));
+    m_gruposTecnicos.mostrar(m_entradasTecnicas, QLocale(catalogue().localeName()), false, QStringLiteral("d MMM"));
 }
 
-QVariantList GaleriaViewState::gruposTecnicos() const
+void GaleriaViewState::agruparAlbum()
 {
-    return agrupar(m_entradasTecnicas);
-}
-
-QVariantList GaleriaViewState::gruposAlbum() const
-{
-    return agrupar(m_entradasAlbum);
+    m_gruposAlbum.mostrar(m_entradasAlbum, QLocale(catalogue().localeName()), false, QStringLiteral("d MMM"));
 }
 
 QCoro::Task<> GaleriaViewState::carregarProximaPaginaMkt()
@@ -171,6 +162,7 @@ QCoro::Task<> GaleriaViewState::carregarProximaPaginaMkt()
         });
     if (!co_await leitura)
         co_return;
+    agruparAlbum();
     Q_EMIT albumChanged();
     Q_EMIT selecaoChanged();
 }
@@ -185,6 +177,7 @@ QCoro::Task<> GaleriaViewState::atualizarGaleria()
 {
     m_album.restart();
     m_entradasAlbum.clear();
+    agruparAlbum();
     Q_EMIT albumChanged();
     auto pagina = carregarProximaPaginaMkt();
     co_await pagina;
@@ -201,9 +194,9 @@ void GaleriaViewState::selecionarAba(int aba)
 
 bool GaleriaViewState::selecionavel(const QString &docId) const
 {
-    const QVariantList &lista = listaAtual();
+    const QList<FotoGaleria> &lista = listaAtual();
     const qsizetype i = posicao(lista, docId);
-    return i >= 0 && lista.at(i).toMap().value(E::selecionavel).toBool();
+    return i >= 0 && lista.at(i).selecionavel;
 }
 
 void GaleriaViewState::alternar(const QString &docId)
@@ -219,16 +212,15 @@ void GaleriaViewState::alternar(const QString &docId)
 
 void GaleriaViewState::selecionarIntervalo(const QString &docId)
 {
-    const QVariantList &lista = listaAtual();
+    const QList<FotoGaleria> &lista = listaAtual();
     const qsizetype a = posicao(lista, m_ancora);
     const qsizetype b = posicao(lista, docId);
     if (a < 0 || b < 0)
         return;
     for (qsizetype i = std::min(a, b); i <= std::max(a, b); ++i) {
-        const QVariantMap e = lista.at(i).toMap();
-        const QString id = e.value(E::docId).toString();
-        if (e.value(E::selecionavel).toBool() && !m_selecao.contains(id))
-            m_selecao.append(id);
+        const FotoGaleria &e = lista.at(i);
+        if (e.selecionavel && !m_selecao.contains(e.docId))
+            m_selecao.append(e.docId);
     }
     Q_EMIT selecaoChanged();
 }
@@ -261,14 +253,14 @@ bool GaleriaViewState::todosSelecionados() const
 
 void GaleriaViewState::selecionarTudo()
 {
-    const QVariantList &lista = listaAtual();
+    const QList<FotoGaleria> &lista = listaAtual();
     if (!lista.isEmpty() && m_selecao.size() == lista.size()) {
         m_selecao.clear();
     } else {
         m_selecao.clear();
-        for (const QVariant &v : lista)
-            if (v.toMap().value(E::selecionavel).toBool())
-                m_selecao.append(idDe(v));
+        for (const FotoGaleria &e : lista)
+            if (e.selecionavel)
+                m_selecao.append(e.docId);
     }
     Q_EMIT selecaoChanged();
 }
@@ -293,18 +285,18 @@ void GaleriaViewState::abrirFoto(const QString &docId)
 {
     if (!services() || !services()->navigator)
         return;
-    const QVariantList &lista = listaAtual();
+    const QList<FotoGaleria> &lista = listaAtual();
     const qsizetype i = posicao(lista, docId);
-    services()->navigator->push(viewerUrl(), {{QStringLiteral("fotos"), lista}, {QStringLiteral("indice"), int(std::max<qsizetype>(0, i))}});
+    services()->navigator->push(viewerUrl(), {{QStringLiteral("fotos"), fotosDoVisor(lista)}, {QStringLiteral("indice"), int(std::max<qsizetype>(0, i))}});
 }
 
 QCoro::Task<> GaleriaViewState::excluirSelecionados()
 {
     if (m_selecao.isEmpty() || !hasData())
         co_return;
-    QVariantList alvos;
-    for (const QVariant &e : m_entradasAlbum)
-        if (m_selecao.contains(idDe(e)))
+    QList<FotoGaleria> alvos;
+    for (const FotoGaleria &e : std::as_const(m_entradasAlbum))
+        if (m_selecao.contains(e.docId))
             alvos.append(e);
     if (alvos.isEmpty())
         co_return;
@@ -327,12 +319,12 @@ QCoro::Task<> GaleriaViewState::excluirSelecionados()
         // dialog closes in any case.
         try {
             QStringList ids;
-            for (const QVariant &e : alvos)
-                ids << idDe(e);
+            for (const FotoGaleria &e : alvos)
+                ids << e.docId;
             auto exclusao = AlbumRepository(s->data).remove(m_obraId, ids);
             co_await exclusao;
-            for (const QVariant &e : alvos) {
-                auto apagar = s->deletarImagem(e.toMap().value(E::original).toString());
+            for (const FotoGaleria &e : alvos) {
+                auto apagar = s->deletarImagem(e.original);
                 co_await apagar;
             }
             fecharProgresso();

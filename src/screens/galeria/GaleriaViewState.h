@@ -8,11 +8,12 @@
 
 #include "domain/DocumentRepository.h"
 #include "domain/album/AlbumPager.h"
+#include "domain/album/FotoAlbum.h"
+#include "widgets/MesesDaGaleria.h"
 #include "widgets/ScreenState.h"
 
 #include <QStringList>
 #include <QUrl>
-#include <QVariantList>
 
 namespace vindral {
 
@@ -26,11 +27,11 @@ class GaleriaViewState : public vindral::ScreenState
     Q_PROPERTY(bool isEquipe READ isEquipe WRITE setIsEquipe NOTIFY selecaoChanged)
     // 0 technical, 1 album.
     Q_PROPERTY(int aba READ aba NOTIFY abaChanged)
-    // Each {rotulo, fotos}: the month groups of the tab, every photo an entry with its `indice`
-    // and `dataCurta`.
-    Q_PROPERTY(QVariantList gruposTecnicos READ gruposTecnicos NOTIFY tecnicoChanged)
+    // The month groups of each tab (GrupoMensal), each with the model of its photos
+    // (FotoGaleria, with its `indice` and `dataCurta`).
+    Q_PROPERTY(vindral::RecordListModel *gruposTecnicos READ gruposTecnicos CONSTANT)
     Q_PROPERTY(bool tecnicoCarregado READ tecnicoCarregado NOTIFY tecnicoChanged)
-    Q_PROPERTY(QVariantList gruposAlbum READ gruposAlbum NOTIFY albumChanged)
+    Q_PROPERTY(vindral::RecordListModel *gruposAlbum READ gruposAlbum CONSTANT)
     Q_PROPERTY(int fotosAlbum READ fotosAlbum NOTIFY albumChanged)
     Q_PROPERTY(bool carregando READ carregando NOTIFY albumChanged)
     Q_PROPERTY(bool temMais READ temMais NOTIFY albumChanged)
@@ -59,9 +60,9 @@ public:
     bool isEquipe() const { return m_isEquipe; }
     void setIsEquipe(bool v);
     int aba() const { return m_aba; }
-    QVariantList gruposTecnicos() const;
+    RecordListModel *gruposTecnicos() const { return m_gruposTecnicos.modelo(); }
     bool tecnicoCarregado() const { return m_tecnicoCarregado; }
-    QVariantList gruposAlbum() const;
+    RecordListModel *gruposAlbum() const { return m_gruposAlbum.modelo(); }
     int fotosAlbum() const { return int(m_entradasAlbum.size()); }
     bool carregando() const { return m_album.loading(); }
     bool temMais() const { return m_album.hasMore(); }
@@ -70,10 +71,10 @@ public:
     bool todosSelecionados() const;
     bool mostraBotaoSelecionar() const { return m_selecao.isEmpty() && !m_manual && !m_isEquipe; }
 
-    const QVariantList &entradasAlbum() const { return m_entradasAlbum; }
-    const QVariantList &entradasTecnicas() const { return m_entradasTecnicas; }
+    const QList<FotoGaleria> &entradasAlbum() const { return m_entradasAlbum; }
+    const QList<FotoGaleria> &entradasTecnicas() const { return m_entradasTecnicas; }
     // The list the selection works on: the album's on the album tab, else the reports'.
-    const QVariantList &listaAtual() const { return m_aba == 1 ? m_entradasAlbum : m_entradasTecnicas; }
+    const QList<FotoGaleria> &listaAtual() const { return m_aba == 1 ? m_entradasAlbum : m_entradasTecnicas; }
 
     // A tab chosen on the tab bar: a change cancels the selection.
     Q_INVOKABLE void selecionarAba(int aba);
@@ -111,18 +112,21 @@ private:
     void alternar(const QString &docId);
     void selecionarIntervalo(const QString &docId);
     bool selecionavel(const QString &docId) const;
-    QVariantList agrupar(const QVariantList &entradas) const;
+    void agruparTecnicas();
+    void agruparAlbum();
     QDateTime agora() const;
 
     QString m_obraId;
     bool m_isEquipe = false;
     int m_aba = 0;
     bool m_iniciado = false;
-    QVariantList m_entradasTecnicas;
+    QList<FotoGaleria> m_entradasTecnicas;
     bool m_tecnicoCarregado = false;
     // The album's pages; a page read across a reload from the first page is dropped.
     AlbumPager m_album;
-    QVariantList m_entradasAlbum;
+    QList<FotoGaleria> m_entradasAlbum;
+    MesesDaGaleria m_gruposTecnicos{this};
+    MesesDaGaleria m_gruposAlbum{this};
     QStringList m_selecao;
     bool m_manual = false;
     QString m_ancora;

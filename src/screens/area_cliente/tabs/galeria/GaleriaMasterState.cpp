@@ -29,6 +29,8 @@ QUrl GaleriaMasterState::avisoVidroUrl() { return moduleUrl(u"screens/area_clien
 GaleriaMasterState::GaleriaMasterState(QObject *parent)
     : ScreenState(parent)
 {
+    // The groups follow the list and the language (month names, short dates).
+    connect(this, &GaleriaMasterState::fotosChanged, this, &GaleriaMasterState::agrupar);
     connect(this, &ScreenState::catalogueChanged, this, [this] { Q_EMIT fotosChanged(); });
 }
 
@@ -87,14 +89,14 @@ bool GaleriaMasterState::downloadPermitido() const
 
 bool GaleriaMasterState::downloadMassaLiberado() const
 {
-    return FotoAlbum::downloadMassaLiberado(obra().toDocument(), emailUsuario(), agora());
+    return FotoAlbum::downloadMassaLiberado(obra(), emailUsuario(), agora());
 }
 
-QVariantList GaleriaMasterState::grupos() const
+void GaleriaMasterState::agrupar()
 {
     const QString locale = catalogue().localeName();
     const bool ingles = locale.startsWith(QLatin1String("en"));
-    return FotoAlbum::agruparPorMes(m_entradas, QLocale(locale), ingles, ingles ? QStringLiteral("MMM d") : QStringLiteral("d MMM"));
+    m_grupos.mostrar(m_entradas, QLocale(locale), ingles, ingles ? QStringLiteral("MMM d") : QStringLiteral("d MMM"));
 }
 
 void GaleriaMasterState::processarListaVisualizacao()
@@ -172,7 +174,7 @@ void GaleriaMasterState::tentarSelecionar(const QString &docId)
         return;
     }
     avisoVidro(QStringLiteral("check_circle_outline"), catalogue().clientGalleryMultiSelectBlockedTitle(),
-               catalogue().clientGalleryMultiSelectBlockedDesc(FotoAlbum::textoProgresso(obra().toDocument())), false);
+               catalogue().clientGalleryMultiSelectBlockedDesc(FotoAlbum::textoProgresso(obra())), false);
 }
 
 void GaleriaMasterState::clique(const QString &docId, int indice)
@@ -212,7 +214,7 @@ void GaleriaMasterState::abrirGaleriaCheia(int indice)
 {
     if (!services() || !services()->navigator)
         return;
-    services()->navigator->push(pagerUrl(), {{QStringLiteral("fotos"), m_entradas},
+    services()->navigator->push(pagerUrl(), {{QStringLiteral("fotos"), fotosDoVisor(m_entradas)},
                                              {QStringLiteral("indice"), indice},
                                              {QStringLiteral("permitido"), downloadPermitido()},
                                              {QStringLiteral("estado"), QVariant::fromValue<QObject *>(this)}});
@@ -226,10 +228,9 @@ void GaleriaMasterState::baixarFotoSelecionada()
         mostrarAvisoPermissao();
         return;
     }
-    for (const QVariant &e : std::as_const(m_entradas)) {
-        const QVariantMap m = e.toMap();
-        if (m.value(FotoAlbum::Entrada::docId).toString() == m_selecao.first()) {
-            executarDownloadSimples(m.value(FotoAlbum::Entrada::original).toString());
+    for (const FotoGaleria &e : std::as_const(m_entradas)) {
+        if (e.docId == m_selecao.first()) {
+            executarDownloadSimples(e.original);
             return;
         }
     }
@@ -280,7 +281,7 @@ QCoro::Task<> GaleriaMasterState::tentarBaixarTudo()
         co_return;
     }
     avisoVidro(QStringLiteral("info_outline"), catalogue().clientGalleryRuleTitle(),
-               catalogue().clientGalleryRuleDesc(FotoAlbum::textoProgresso(obra().toDocument())), false);
+               catalogue().clientGalleryRuleDesc(FotoAlbum::textoProgresso(obra())), false);
 }
 
 } // namespace vindral

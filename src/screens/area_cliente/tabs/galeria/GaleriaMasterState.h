@@ -9,11 +9,11 @@
 #include "domain/album/AlbumPager.h"
 #include "domain/album/FotoAlbum.h"
 #include "domain/obras/Obra.h"
+#include "widgets/MesesDaGaleria.h"
 #include "widgets/ScreenState.h"
 
 #include <QStringList>
 #include <QUrl>
-#include <QVariantList>
 
 namespace vindral {
 
@@ -25,7 +25,8 @@ class GaleriaMasterState : public vindral::ScreenState
     // The first snapshot of the project arrived.
     Q_PROPERTY(bool obraCarregada READ obraCarregada NOTIFY obraChanged)
     Q_PROPERTY(bool downloadPermitido READ downloadPermitido NOTIFY obraChanged)
-    Q_PROPERTY(QVariantList grupos READ grupos NOTIFY fotosChanged)
+    // The month groups (GrupoMensal), each with the model of its photos (FotoGaleria).
+    Q_PROPERTY(vindral::RecordListModel *grupos READ grupos CONSTANT)
     Q_PROPERTY(int quantidade READ quantidade NOTIFY fotosChanged)
     Q_PROPERTY(bool carregando READ carregando NOTIFY fotosChanged)
     Q_PROPERTY(QStringList selecao READ selecao NOTIFY selecaoChanged)
@@ -46,9 +47,9 @@ public:
     // The project as last read (an empty record before the first snapshot).
     Obra obra() const { return m_obra.value_or(Obra()); }
     bool downloadPermitido() const;
-    QVariantList grupos() const;
+    RecordListModel *grupos() const { return m_grupos.modelo(); }
     int quantidade() const { return int(m_entradas.size()); }
-    const QVariantList &entradas() const { return m_entradas; }
+    const QList<FotoGaleria> &entradas() const { return m_entradas; }
     bool carregando() const { return m_album.loading(); }
     bool temMais() const { return m_album.hasMore(); }
     QStringList selecao() const { return m_selecao; }
@@ -89,6 +90,7 @@ protected:
 private:
     void iniciar();
     void processarListaVisualizacao();
+    void agrupar();
     void abrirGaleriaCheia(int indice);
     void avisoVidro(const QString &icone, const QString &titulo, const QString &mensagem, bool azul);
     QString emailUsuario() const;
@@ -99,7 +101,8 @@ private:
     std::optional<Obra> m_obra;
     QList<FotoAlbum> m_fotos;
     AlbumPager m_album;
-    QVariantList m_entradas;
+    QList<FotoGaleria> m_entradas;
+    MesesDaGaleria m_grupos{this};
     QStringList m_selecao;
     bool m_manual = false;
     Subscription m_listener;
