@@ -206,7 +206,7 @@ int main(int argc, char **argv)
     SafeStreamBuilder leitura(Clock::system(), [dados] { return DashboardController::lerProjetosDe(dados, kUid, kEmail); }, 3600 * 1000);
     ProjectListModel modelo;
     QObject::connect(&leitura, &SafeStreamBuilder::snapshotChanged, &modelo, [&] {
-        modelo.mostrar(ProjectListModel::filtrarEOrdenar(ProjectListModel::daLeitura(leitura.value()), QString(),
+        modelo.mostrar(ProjectListModel::filtrarEOrdenar(leitura.value().value<QList<Obra>>(), QString(),
                                                          ProjectListModel::Todas));
     });
     leitura.start();

@@ -27,6 +27,7 @@
 #include "screens/galeria/GaleriaViewState.h"
 #include "screens/area_cliente/ClienteNotificacoesState.h"
 #include "screens/area_cliente/tabs/financeiro/ClienteFinanceiroState.h"
+#include "screens/dashboard/ProjectListModel.h"
 #include "screens/dashboard/QuickActionsState.h"
 #include "screens/dashboard/TicketsListState.h"
 #include "screens/equipe/EquipeController.h"
@@ -351,6 +352,41 @@ private Q_SLOTS:
                 QCOMPARE(mudou.at(i).at(2).value<QList<int>>(), QList<int>{LinhasModel::FirstRole});
             }
         }
+    }
+
+    // The home's projects: the same successions, each project's reports counted once, when its
+    // row first appears, its count told on its own row.
+    void projetosDaInicial_data() { documentListModel_data(); }
+    void projetosDaInicial()
+    {
+        QFETCH(Resultados, resultados);
+        ProjectListModel modelo;
+        QAbstractItemModelTester tester(&modelo, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QStringList contados;
+        modelo.setContador([&contados](QString obraId) -> QCoro::Task<qint64> {
+            contados.append(obraId);
+            co_return qint64(obraId.size());
+        });
+        for (const QStringList &r : resultados) {
+            QList<Obra> obras;
+            QStringList esperado;
+            for (const QString &id : r) {
+                const QString chave = id.endsWith(u'*') ? id.chopped(1) : id;
+                obras.append(Obra::fromDocument(chave, {{Obra::Chave::nome, id}}));
+                esperado << chave;
+            }
+            modelo.mostrar(obras);
+            QCOMPARE(ids(modelo), esperado);
+            for (int linha = 0; linha < modelo.rowCount(); ++linha) {
+                const QModelIndex i = modelo.index(linha);
+                QCOMPARE(i.data(ProjectListModel::ProjetoRole).value<Obra>().nome(), r.at(linha));
+                QTRY_VERIFY(i.data(ProjectListModel::ContagemCarregadaRole).toBool());
+                QCOMPARE(i.data(ProjectListModel::TotalRdosRole).toLongLong(), qint64(esperado.at(linha).size()));
+            }
+        }
+        QStringList unicos = contados;
+        unicos.removeDuplicates();
+        QCOMPARE(contados, unicos);
     }
 
     // The open dialogs: three opened, a held one marked closing in place while an unheld one

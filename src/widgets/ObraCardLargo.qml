@@ -10,13 +10,13 @@ import Vindral
 // below, the cover sits on top and the figures take two rows. The status badge opens the status
 // editor for those who run the project; the scope badge answers with its tooltip; a tap anywhere
 // else opens the project. What it shows comes from ObraCartao.
-//   obraId, obra (the document), totalRdos and contagemCarregada (the counted reports), uid (the
+//   obraId, projeto (the project's record), totalRdos and contagemCarregada (the counted reports), uid (the
 //   signed-in user), podeAlterarStatus; tapped() and statusTapped().
 Item {
     id: card
 
     property string obraId: ""
-    property var obra: ({})
+    property obra projeto
     property int totalRdos: 0
     property bool contagemCarregada: false
     property string uid: ""
@@ -27,9 +27,9 @@ Item {
 
     readonly property var colors: App.theme.colors
     readonly property bool dark: App.theme.dark
-    readonly property var f: ObraCartao.figuras(obra, uid, L10n.localeName, dark)
+    readonly property figurasObra f: ObraCartao.figuras(projeto, uid, L10n.localeName, dark)
     readonly property bool largo: ObraCartao.layoutLargo(width)
-    readonly property int rdos: ObraCartao.totalRdos(obra, contagemCarregada, totalRdos)
+    readonly property int rdos: ObraCartao.totalRdos(projeto, contagemCarregada, totalRdos)
     readonly property bool hovered: hover.hovered
 
     implicitWidth: 600

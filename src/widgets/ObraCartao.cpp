@@ -2,6 +2,7 @@
 
 #include "l10n/AppLocalizations.h"
 #include "l10n/SupportedLocales.h"
+#include "domain/DocumentFields.h"
 #include "domain/obras/Obra.h"
 #include "utils/CurrencyHelper.h"
 #include "domain/obras/ObraStatusManager.h"
@@ -21,16 +22,11 @@ QString rotuloDoStatus(const QString &status, const AppLocalizations &l)
     });
 }
 
-QString nomeOuPadrao(const QVariantMap &obra, const AppLocalizations &l)
+// A present value in its text form (a stored number too), else the card's placeholder.
+QString textoOuPadrao(const Obra &obra, const QString &chave, const QString &padrao)
 {
-    const QVariant v = obra.value(K::nome);
-    return v.isValid() && !v.isNull() ? v.toString() : l.projectCardNoName();
-}
-
-QString enderecoOuPadrao(const QVariantMap &obra, const AppLocalizations &l)
-{
-    const QVariant v = obra.value(K::endereco);
-    return v.isValid() && !v.isNull() ? v.toString() : l.projectCardNoAddress();
+    const QVariant v = obra.valor(chave);
+    return isAbsent(v) ? padrao : v.toString();
 }
 
 } // namespace
@@ -45,38 +41,35 @@ QString ObraCartao::textoPercentual(double progresso)
     return QString::number(std::lround(progresso * 100.0)) + QLatin1Char('%');
 }
 
-bool ObraCartao::coGestao(const QVariantMap &obra, const QString &uid)
+bool ObraCartao::coGestao(const Obra &obra, const QString &uid)
 {
-    const QString dono = Obra::dono(obra);
+    const QString dono = obra.dono();
     return !dono.isEmpty() && (uid.isEmpty() || dono != uid);
 }
 
-bool ObraCartao::coGestaoGrade(const QVariantMap &obra, const QString &uid)
+bool ObraCartao::coGestaoGrade(const Obra &obra, const QString &uid)
 {
-    const QVariant dono = obra.value(K::usuarioId);
-    return dono.isValid() && !dono.isNull() && dono.toString() != uid;
+    const QVariant dono = obra.valor(K::usuarioId);
+    return !isAbsent(dono) && dono.toString() != uid;
 }
 
-ObraCartao::Escopo ObraCartao::escopo(const QVariantMap &obra)
+ObraCartao::Escopo ObraCartao::escopo(const Obra &obra)
 {
     Escopo e;
-    const QVariantMap mapa = obra.value(K::servicosContratados).toMap();
-    for (auto it = mapa.begin(); it != mapa.end(); ++it) {
-        if (it.value().metaType().id() != QMetaType::QVariantList)
-            continue;
-        const qsizetype n = it.value().toList().size();
-        e.total += int(n);
-        if (n > 0)
+    const QMap<QString, QStringList> servicos = obra.servicosContratados();
+    for (auto it = servicos.begin(); it != servicos.end(); ++it) {
+        e.total += int(it.value().size());
+        if (!it.value().isEmpty())
             e.grupos.append(it.key());
     }
     return e;
 }
 
-qint64 ObraCartao::totalRdos(const QVariantMap &obra, bool contagemCarregada, qint64 contagem)
+qint64 ObraCartao::totalRdos(const Obra &obra, bool contagemCarregada, qint64 contagem)
 {
     if (contagemCarregada)
         return contagem;
-    return Obra::totalRdosArmazenado(obra).value_or(0);
+    return obra.totalRdosArmazenado().value_or(0);
 }
 
 QString ObraCartao::rdosEmitidosTexto(qint64 total, const QString &localeName)
@@ -84,47 +77,42 @@ QString ObraCartao::rdosEmitidosTexto(qint64 total, const QString &localeName)
     return SupportedLocales::catalogueFor(localeName).projectCardRDOsIssued(QString::number(total));
 }
 
-QVariantMap ObraCartao::figuras(const QVariantMap &obra, const QString &uid, const QString &localeName, bool temaEscuro)
+FigurasObra ObraCartao::figuras(const Obra &obra, const QString &uid, const QString &localeName, bool temaEscuro)
 {
     const AppLocalizations &l = SupportedLocales::catalogueFor(localeName);
-    const double progresso = Obra::progresso(obra);
-    const QString status = Obra::status(obra, ObraStatusManager::LimiarConcluidaCartao);
-    const int equipe = Obra::tamanhoEquipe(obra);
+    FigurasObra f;
+    f.nome = textoOuPadrao(obra, K::nome, l.projectCardNoName());
+    f.endereco = textoOuPadrao(obra, K::endereco, l.projectCardNoAddress());
+    f.capa = obra.capaDoCartao();
+    f.progresso = obra.progresso();
+    f.progressoTexto = textoProgresso(f.progresso);
+    f.status = obra.status(ObraStatusManager::LimiarConcluidaCartao);
+    f.statusRotulo = rotuloDoStatus(f.status, l).toUpper();
+    f.statusCor = ObraStatusManager::cor(f.status, temaEscuro);
+    f.coGestao = coGestao(obra, uid);
+    f.valor = CurrencyHelper::formatarComLocale(localeName, obra.valorContrato());
+    f.areaTexto = QString::number(std::lround(obra.areaDoCartao())) + QStringLiteral(" m²");
+    f.equipe = obra.tamanhoEquipe();
+    f.membrosTexto = l.projectCardMembers(QString::number(f.equipe));
     const Escopo e = escopo(obra);
     const QString total = QString::number(e.total);
-    return {
-        {QStringLiteral("nome"), nomeOuPadrao(obra, l)},
-        {QStringLiteral("endereco"), enderecoOuPadrao(obra, l)},
-        {QStringLiteral("capa"), Obra::capaDoCartao(obra)},
-        {QStringLiteral("progresso"), progresso},
-        {QStringLiteral("progressoTexto"), textoProgresso(progresso)},
-        {QStringLiteral("status"), status},
-        {QStringLiteral("statusRotulo"), rotuloDoStatus(status, l).toUpper()},
-        {QStringLiteral("statusCor"), ObraStatusManager::cor(status, temaEscuro)},
-        {QStringLiteral("coGestao"), coGestao(obra, uid)},
-        {QStringLiteral("valor"), CurrencyHelper::formatarComLocale(localeName, Obra::numero(obra, K::valorContrato))},
-        {QStringLiteral("areaTexto"), QString::number(std::lround(Obra::areaDoCartao(obra))) + QStringLiteral(" m²")},
-        {QStringLiteral("equipe"), equipe},
-        {QStringLiteral("membrosTexto"), l.projectCardMembers(QString::number(equipe))},
-        {QStringLiteral("escopoTotal"), e.total},
-        {QStringLiteral("escopoTexto"), l.projectCardServices(total)},
-        {QStringLiteral("escopoDica"), l.projectCardServicesTooltip(e.grupos.join(QStringLiteral(", ")), total)},
-        {QStringLiteral("totalRdosArmazenado"), Obra::totalRdosArmazenado(obra).value_or(-1)},
-    };
+    f.escopoTotal = e.total;
+    f.escopoTexto = l.projectCardServices(total);
+    f.escopoDica = l.projectCardServicesTooltip(e.grupos.join(QStringLiteral(", ")), total);
+    return f;
 }
 
-QVariantMap ObraCartao::figurasGrade(const QVariantMap &obra, const QString &uid, const QString &localeName)
+FigurasObraGrade ObraCartao::figurasGrade(const Obra &obra, const QString &uid, const QString &localeName)
 {
     const AppLocalizations &l = SupportedLocales::catalogueFor(localeName);
-    const double progresso = Obra::progresso(obra);
-    return {
-        {QStringLiteral("nome"), nomeOuPadrao(obra, l)},
-        {QStringLiteral("endereco"), enderecoOuPadrao(obra, l)},
-        {QStringLiteral("capa"), Obra::capaDoCartao(obra)},
-        {QStringLiteral("progresso"), progresso},
-        {QStringLiteral("percentual"), textoPercentual(progresso)},
-        {QStringLiteral("coGestao"), coGestaoGrade(obra, uid)},
-    };
+    FigurasObraGrade f;
+    f.nome = textoOuPadrao(obra, K::nome, l.projectCardNoName());
+    f.endereco = textoOuPadrao(obra, K::endereco, l.projectCardNoAddress());
+    f.capa = obra.capaDoCartao();
+    f.progresso = obra.progresso();
+    f.percentual = textoPercentual(f.progresso);
+    f.coGestao = coGestaoGrade(obra, uid);
+    return f;
 }
 
 } // namespace vindral

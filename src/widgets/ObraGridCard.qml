@@ -7,18 +7,18 @@ import Vindral
 // The compact project card of the desktop home's grid: the cover under a dark veil, a building
 // icon, the co-management badge, the percentage, the name, the address and a thin progress bar.
 // A tap opens the project. What it shows comes from ObraCartao.
-//   obraId, obra (the document), uid (the signed-in user); tapped().
+//   obraId, projeto (the project's record), uid (the signed-in user); tapped().
 Item {
     id: card
 
     property string obraId: ""
-    property var obra: ({})
+    property obra projeto
     property string uid: ""
 
     signal tapped()
 
     readonly property var colors: App.theme.colors
-    readonly property var f: ObraCartao.figurasGrade(obra, uid, L10n.localeName)
+    readonly property figurasObraGrade f: ObraCartao.figurasGrade(projeto, uid, L10n.localeName)
     readonly property bool hovered: hover.hovered
 
     implicitWidth: 260

@@ -77,8 +77,8 @@ struct Home
     QStringList nomesListados() const
     {
         QStringList nomes;
-        for (const auto &d : c->projetos()->documents())
-            nomes << d.dados.value(Obra::Chave::nome).toString();
+        for (const ProjetoListado &p : c->projetos()->records())
+            nomes << p.obra.nome();
         return nomes;
     }
 

@@ -29,7 +29,6 @@ using namespace vindral::test;
 namespace {
 
 using K = Obra::Chave;
-using Row = DocumentListModel::Row;
 
 QVariantMap dialogo(Fixture &f, const QUrl &fonte)
 {
@@ -67,17 +66,17 @@ private Q_SLOTS:
         QFETCH(QString, texto);
         QFETCH(QString, status);
         QFETCH(QStringList, esperado);
-        const QList<Row> projetos{
-            {"o1", obra("u", "Galpão", inicio(2024, 5, 1), {{K::progresso, 0.9989}})},
+        const QList<Obra> projetos{
+            Obra::fromDocument("o1", obra("u", "Galpão", inicio(2024, 5, 1), {{K::progresso, 0.9989}})),
             // Completed by its progress, whatever its status says.
-            {"o2", obra("u", "Loja", inicio(2023, 1, 1), {{K::progresso, 0.999}, {K::status, "em_andamento"}})},
-            {"o3", obra("u", "Reforma CASA Azul", inicio(2025, 2, 1), {{K::status, "concluida"}, {K::progresso, 0.5}})},
+            Obra::fromDocument("o2", obra("u", "Loja", inicio(2023, 1, 1), {{K::progresso, 0.999}, {K::status, "em_andamento"}})),
+            Obra::fromDocument("o3", obra("u", "Reforma CASA Azul", inicio(2025, 2, 1), {{K::status, "concluida"}, {K::progresso, 0.5}})),
             // No start date: after every project started in 2000 or later.
-            {"o4", QVariantMap{{K::nome, "Antiga"}}},
+            Obra::fromDocument("o4", QVariantMap{{K::nome, "Antiga"}}),
         };
         QStringList nomes;
-        for (const Row &d : ProjectListModel::filtrarEOrdenar(projetos, texto, status))
-            nomes << d.dados.value(K::nome).toString();
+        for (const Obra &o : ProjectListModel::filtrarEOrdenar(projetos, texto, status))
+            nomes << o.nome();
         QCOMPARE(nomes, esperado);
     }
 
@@ -208,11 +207,19 @@ private Q_SLOTS:
         QFETCH(QVariantMap, obra);
         QFETCH(QString, figura);
         QFETCH(QVariant, esperado);
-        QVariantMap f = ObraCartao::figuras(obra, QStringLiteral("eu"), QStringLiteral("pt_BR"), false);
-        const QVariantMap grade = ObraCartao::figurasGrade(obra, QStringLiteral("eu"), QStringLiteral("pt_BR"));
-        f.insert(QStringLiteral("percentual"), grade.value(QStringLiteral("percentual")));
-        f.insert(QStringLiteral("coGestaoGrade"), grade.value(QStringLiteral("coGestao")));
-        QVariant valor = f.value(figura);
+        const Obra projeto = Obra::fromDocument(QStringLiteral("o1"), obra);
+        const FigurasObra f = ObraCartao::figuras(projeto, QStringLiteral("eu"), QStringLiteral("pt_BR"), false);
+        const FigurasObraGrade grade = ObraCartao::figurasGrade(projeto, QStringLiteral("eu"), QStringLiteral("pt_BR"));
+        // The figure by its property's name; the grid card's own figures under theirs.
+        const auto ler = [](const QMetaObject &tipo, const void *figuras, const QString &nome) {
+            const int i = tipo.indexOfProperty(nome.toLatin1().constData());
+            return i < 0 ? QVariant() : tipo.property(i).readOnGadget(figuras);
+        };
+        QVariant valor = figura == QLatin1String("percentual")
+                             ? QVariant(grade.percentual)
+                             : (figura == QLatin1String("coGestaoGrade") ? QVariant(grade.coGestao)
+                                                                         : ler(FigurasObra::staticMetaObject, &f, figura));
+        QVERIFY2(valor.isValid(), qPrintable(figura));
         if (esperado.metaType().id() == QMetaType::QColor)
             valor = QColor(valor.value<QColor>());
         QCOMPARE(valor, esperado);
@@ -221,10 +228,10 @@ private Q_SLOTS:
     void figuraDeRelatorios()
     {
         // The stored count until a counted one arrives; then the counted one, even 0.
-        const QVariantMap comTotal{{K::totalRdos, qint64(7)}};
+        const Obra comTotal = Obra::fromDocument(QStringLiteral("o1"), {{K::totalRdos, qint64(7)}});
         QCOMPARE(ObraCartao::totalRdos(comTotal, false, 0), qint64(7));
         QCOMPARE(ObraCartao::totalRdos(comTotal, true, 0), qint64(0));
-        QCOMPARE(ObraCartao::totalRdos(QVariantMap(), false, 0), qint64(0));
+        QCOMPARE(ObraCartao::totalRdos(Obra(), false, 0), qint64(0));
         QCOMPARE(ObraCartao::rdosEmitidosTexto(3, QStringLiteral("pt_BR")), QStringLiteral("3 Emitidos"));
     }
 
@@ -338,7 +345,7 @@ private Q_SLOTS:
         QTRY_COMPARE(registro.contar(QStringLiteral("Erro fatal ao contar RDOs: ")), qsizetype(1));
         const QModelIndex linha = m->index(0);
         QCOMPARE(linha.data(ProjectListModel::ContagemCarregadaRole).toBool(), false);
-        QCOMPARE(ObraCartao::totalRdos(linha.data(DocumentListModel::DadosRole).toMap(), false, 0), qint64(9));
+        QCOMPARE(ObraCartao::totalRdos(linha.data(ProjectListModel::ProjetoRole).value<Obra>(), false, 0), qint64(9));
     }
 
     // ---- the user ----

@@ -168,7 +168,7 @@ private Q_SLOTS:
             ++contagens;
             co_return 0;
         });
-        const QString id = c->projetos()->documents().first().id;
+        const QString id = c->projetos()->records().first().id;
         await(h.b->adminDb().doc(Obra::caminho(id)).update({{K::progresso, 0.9}}));
         h.passar(5000);
         QVERIFY(cena->waitForText(QStringLiteral("90%")));

@@ -329,7 +329,7 @@ void DashboardController::atualizarLista()
 {
     if (!m_leitura || !m_leitura->hasData())
         return;
-    m_projetos->mostrar(ProjectListModel::filtrarEOrdenar(ProjectListModel::daLeitura(m_leitura->value()), m_filtroTexto, m_statusFiltro));
+    m_projetos->mostrar(ProjectListModel::filtrarEOrdenar(m_leitura->value().value<QList<Obra>>(), m_filtroTexto, m_statusFiltro));
 }
 
 // The list's one read: own projects and those shared with the account's address, in one OR query

@@ -15,6 +15,7 @@
 #include "backend/auth/AuthUser.h"
 #include "domain/DocumentRepository.h"
 #include "widgets/ScreenState.h"
+#include "widgets/TypedListModel.h"
 
 #include <QDateTime>
 #include <QUrl>
@@ -33,6 +34,7 @@ class SafeStreamBuilder;
 class DashboardController : public vindral::ScreenState
 {
     Q_OBJECT
+    Q_MOC_INCLUDE("screens/dashboard/ProjectListModel.h")
     QML_ELEMENT
 
     // From the user document (live); empty or false until its first snapshot.
@@ -61,7 +63,7 @@ class DashboardController : public vindral::ScreenState
     // The project list: its periodic read (started and stopped by the view that shows it) and
     // the projects it leaves after the filters.
     Q_PROPERTY(vindral::SafeStreamBuilder *leituraProjetos READ leituraProjetos NOTIFY appChanged)
-    Q_PROPERTY(vindral::ProjectListModel *projetos READ projetos CONSTANT)
+    Q_PROPERTY(vindral::TypedListModelBase *projetos READ projetos CONSTANT)
 
 public:
     static QUrl cadastroObraUrl();

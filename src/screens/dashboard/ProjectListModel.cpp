@@ -12,59 +12,60 @@ namespace vindral {
 Q_LOGGING_CATEGORY(lcListaObras, "vindral.home.projects")
 
 ProjectListModel::ProjectListModel(QObject *parent)
-    : DocumentListModel(parent)
+    : TypedListModel(parent)
 {
 }
 
-QList<DocumentListModel::Row> ProjectListModel::filtrarEOrdenar(const QList<Row> &projetos,
-                                                                     const QString &filtroTexto,
-                                                                     const QString &statusFiltro)
+QHash<int, QByteArray> ProjectListModel::roleNames() const
+{
+    return {{DocIdRole, "docId"},
+            {ProjetoRole, "projeto"},
+            {TotalRdosRole, "totalRdos"},
+            {ContagemCarregadaRole, "contagemCarregada"}};
+}
+
+QList<Obra> ProjectListModel::filtrarEOrdenar(const QList<Obra> &projetos, const QString &filtroTexto,
+                                              const QString &statusFiltro)
 {
     static const QDateTime semInicio = QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::LocalTime);
     struct Item
     {
-        const Row *doc;
+        const Obra *obra;
         QDateTime inicio;
     };
     std::vector<Item> itens;
     itens.reserve(size_t(projetos.size()));
-    for (const Row &p : projetos) {
-        if (!filtroTexto.isEmpty() && !Obra::texto(p.dados, Obra::Chave::nome).toLower().contains(filtroTexto))
+    for (const Obra &p : projetos) {
+        if (!filtroTexto.isEmpty() && !p.nome().toLower().contains(filtroTexto))
             continue;
         if (statusFiltro != Todas) {
-            const bool concluida = Obra::progresso(p.dados) >= LimiarConcluida;
+            const bool concluida = p.progresso() >= LimiarConcluida;
             if (concluida != (statusFiltro == Concluidas))
                 continue;
         }
-        const QVariant inicio = p.dados.value(Obra::Chave::dataInicio);
+        const QVariant inicio = p.valor(Obra::Chave::dataInicio);
         itens.push_back({&p, inicio.metaType().id() == QMetaType::QDateTime ? inicio.toDateTime() : semInicio});
     }
     std::stable_sort(itens.begin(), itens.end(), [](const Item &a, const Item &b) { return a.inicio > b.inicio; });
-    QList<Row> saida;
+    QList<Obra> saida;
     saida.reserve(qsizetype(itens.size()));
     for (const Item &i : itens)
-        saida.append(*i.doc);
+        saida.append(*i.obra);
     return saida;
 }
 
-QList<DocumentListModel::Row> ProjectListModel::daLeitura(const QVariant &leitura)
+void ProjectListModel::mostrar(const QList<Obra> &projetos)
 {
-    QList<Row> docs;
-    const QList<Obra> lista = leitura.value<QList<Obra>>();
-    docs.reserve(lista.size());
-    for (const Obra &o : lista)
-        docs.append({o.id(), o.toDocument()});
-    return docs;
-}
-
-void ProjectListModel::mostrar(const QList<Row> &projetos)
-{
-    apply(projetos);
-    for (const Row &p : projetos) {
-        if (m_pedidas.contains(p.id) || !m_contador)
+    QList<ProjetoListado> linhas;
+    linhas.reserve(projetos.size());
+    for (const Obra &p : projetos)
+        linhas.append({p.id(), p});
+    apply(linhas);
+    for (const Obra &p : projetos) {
+        if (m_pedidas.contains(p.id()) || !m_contador)
             continue;
-        m_pedidas.insert(p.id);
-        contar(p.id);
+        m_pedidas.insert(p.id());
+        contar(p.id());
     }
 }
 
@@ -91,29 +92,24 @@ void ProjectListModel::contar(const QString &obraId)
         if (!total)
             return;
         m_contagens.insert(obraId, *total);
-        notifyExtrasChanged(obraId, {TotalRdosRole, ContagemCarregadaRole});
+        const int linha = indexOf(obraId);
+        if (linha >= 0)
+            Q_EMIT dataChanged(index(linha), index(linha), {TotalRdosRole, ContagemCarregadaRole});
     });
 }
 
-QVariant ProjectListModel::extra(const Row &doc, int role) const
+QVariant ProjectListModel::value(const ProjetoListado &linha, int role) const
 {
     switch (role) {
-    case TotalRdosRole:
-        return m_contagens.value(doc.id, 0);
-    case ContagemCarregadaRole:
-        return m_contagens.contains(doc.id);
     case ProjetoRole:
-        return QVariant::fromValue(Obra::fromDocument(doc.id, doc.dados));
+        return QVariant::fromValue(linha.obra);
+    case TotalRdosRole:
+        return m_contagens.value(linha.id, 0);
+    case ContagemCarregadaRole:
+        return m_contagens.contains(linha.id);
     default:
         return {};
     }
 }
 
-QHash<int, QByteArray> ProjectListModel::extraRoles() const
-{
-    return {{TotalRdosRole, "totalRdos"}, {ContagemCarregadaRole, "contagemCarregada"}, {ProjetoRole, "projeto"}};
-}
-
 } // namespace vindral
-
-#include "moc_ProjectListModel.cpp"

@@ -5,11 +5,11 @@
 // cards of the others stay as they are) and a project's reports are counted once, when its row
 // first appears, not at every re-read.
 //
-// Roles: docId, dados (the project document, as the project cards read it), projeto (the project
-// as its record, for the home's actions), totalRdos (the last count) and contagemCarregada (a count
-// has arrived).
+// Roles: docId, projeto (the project as its record, which the cards and the home's actions read),
+// totalRdos (the last count) and contagemCarregada (a count has arrived).
 
-#include "widgets/DocumentListModel.h"
+#include "domain/obras/Obra.h"
+#include "widgets/TypedListModel.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -19,14 +19,18 @@
 
 namespace vindral {
 
-class ProjectListModel : public vindral::DocumentListModel
+// One row of the list: the project under its id.
+struct ProjetoListado
 {
-    Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Made by the home's controller")
+    QString id;
+    Obra obra;
+    bool operator==(const ProjetoListado &) const = default;
+};
 
+class ProjectListModel : public TypedListModel<ProjetoListado>
+{
 public:
-    enum ExtraRole { TotalRdosRole = FirstExtraRole, ContagemCarregadaRole, ProjetoRole };
+    enum Role { ProjetoRole = FirstRole, TotalRdosRole, ContagemCarregadaRole };
 
     // The status filter's three values.
     static inline const QString Todas = QStringLiteral("Todas");
@@ -40,25 +44,22 @@ public:
 
     explicit ProjectListModel(QObject *parent = nullptr);
 
+    QHash<int, QByteArray> roleNames() const override;
+
     void setContador(Contador contador) { m_contador = std::move(contador); }
     const Contador &contador() const { return m_contador; }
 
     // The projects to show: those whose name (lower-cased) contains `filtroTexto` when it is not
     // empty, then those the status filter keeps, sorted by `data_inicio` newest first (a project
     // without one counts as 1 January 2000, 00:00 local time; equal dates keep the read's order).
-    static QList<Row> filtrarEOrdenar(const QList<Row> &projetos, const QString &filtroTexto,
-                                            const QString &statusFiltro);
-
-    // The rows of one read of the list (the projects as records).
-    static QList<Row> daLeitura(const QVariant &leitura);
+    static QList<Obra> filtrarEOrdenar(const QList<Obra> &projetos, const QString &filtroTexto,
+                                       const QString &statusFiltro);
 
     // Shows the projects and starts the count of each project not counted before.
-    void mostrar(const QList<Row> &projetos);
+    void mostrar(const QList<Obra> &projetos);
 
 protected:
-    QVariant extra(const Row &doc, int role) const override;
-    QHash<int, QByteArray> extraRoles() const override;
-    QList<int> rolesOfData() const override { return {ProjetoRole}; }
+    QVariant value(const ProjetoListado &linha, int role) const override;
 
 private:
     // Counts a project's reports; the count shows only while this model exists.

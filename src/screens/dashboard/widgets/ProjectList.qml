@@ -65,13 +65,11 @@ Item {
             model: root.lista && root.controller ? root.controller.projetos : null
             delegate: ObraCardLargo {
                 required property string docId
-                required property var dados
-                required property obra projeto
+                required projeto
                 required totalRdos
                 required contagemCarregada
                 width: coluna.width
                 obraId: docId
-                obra: dados
                 uid: root.controller ? root.controller.uid : ""
                 podeAlterarStatus: root.controller && root.controller.uid !== "" ? root.controller.podeAlterarStatus(projeto) : false
                 onTapped: root.controller.abrirObra(docId, projeto)
@@ -93,12 +91,10 @@ Item {
             model: !root.lista && root.controller ? root.controller.projetos : null
             delegate: ObraGridCard {
                 required property string docId
-                required property var dados
-                required property obra projeto
+                required projeto
                 width: root.larguraCelula
                 height: root.larguraCelula / 1.3
                 obraId: docId
-                obra: dados
                 uid: root.controller ? root.controller.uid : ""
                 onTapped: root.controller.abrirObra(docId, projeto)
             }
