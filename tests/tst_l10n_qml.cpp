@@ -100,12 +100,14 @@ private Q_SLOTS:
                 property string title: L10n.t.loginTitle
                 property string left: L10n.t.reactivationDaysLeft(days)
                 property string name: L10n.localeName
+                property bool unknownIsUndefined: L10n.t.noSuchKeyInTheCatalogue === undefined
             })");
         QObject *object = scene->root();
         QVERIFY2(object, qPrintable(scene->loadError()));
         QCOMPARE(object->property("title").toString(), QStringLiteral("Acesse sua conta"));
         QCOMPARE(object->property("left").toString(), QStringLiteral("1500 dias restantes"));
         QCOMPARE(object->property("name").toString(), QStringLiteral("pt_BR"));
+        QVERIFY(object->property("unknownIsUndefined").toBool());
 
         L10n *l10n = L10n::of(scene->engine());
         QVERIFY(l10n);

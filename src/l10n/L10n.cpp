@@ -64,26 +64,47 @@ QJSValue L10n::t()
 {
     if (!m_texts.isUndefined())
         return m_texts;
-    if (m_makeFunction.isUndefined()) {
-        // A key with parameters becomes a function that composes its text in C++, so that QML
-        // and C++ fill parameters the same way.
-        m_makeFunction = m_engine->evaluate(QStringLiteral(
-            "(function (l10n) { return function (catalogue, key) {"
-            " return function () { return l10n.compose(catalogue, key, Array.prototype.slice.call(arguments)); };"
+    if (m_makeTexts.isUndefined()) {
+        // `t` makes a member the first time a screen reads it and keeps it: a screen reads a few
+        // dozen of the catalogue's keys, and making all of them up front (their names, texts and
+        // functions) would cost every start the whole catalogue in memory. A key with parameters
+        // becomes a function that composes its text in C++, so that QML and C++ fill parameters
+        // the same way. An unknown key reads as undefined, as a missing member does.
+        m_makeTexts = m_engine->evaluate(QStringLiteral(
+            "(function (l10n) { return function (catalogue) {"
+            " return new Proxy({}, { get: function (made, key) {"
+            "  if (typeof key !== 'string') return undefined;"
+            "  if (Object.prototype.hasOwnProperty.call(made, key)) return made[key];"
+            "  const index = l10n.keyIndex(key);"
+            "  if (index < 0) return undefined;"
+            "  const member = l10n.hasParameters(index)"
+            "   ? function () { return l10n.compose(catalogue, index, Array.prototype.slice.call(arguments)); }"
+            "   : l10n.text(catalogue, index);"
+            "  made[key] = member;"
+            "  return member;"
+            " } });"
             " }; })"));
-        m_makeFunction = m_makeFunction.call({m_engine->toScriptValue(this)});
+        m_makeTexts = m_makeTexts.call({m_engine->toScriptValue(this)});
     }
-    QJSValue texts = m_engine->newObject();
-    const int catalogue = int(m_catalogue->catalogue());
-    for (int key = 0; key < AppLocalizations::keyCount(); ++key) {
-        const QString name = AppLocalizations::keyName(key);
-        if (AppLocalizations::keyParams(key).isEmpty())
-            texts.setProperty(name, m_catalogue->keyText(key));
-        else
-            texts.setProperty(name, m_makeFunction.call({catalogue, key}));
-    }
-    m_texts = texts;
+    m_texts = m_makeTexts.call({int(m_catalogue->catalogue())});
     return m_texts;
+}
+
+int L10n::keyIndex(const QString &key) const
+{
+    return AppLocalizations::keyIndex(key);
+}
+
+bool L10n::hasParameters(int key) const
+{
+    return key >= 0 && key < AppLocalizations::keyCount() && !AppLocalizations::keyParams(key).isEmpty();
+}
+
+QString L10n::text(int catalogue, int key) const
+{
+    if (catalogue < 0 || catalogue > int(AppLocalizations::Catalogue::EsEs) || key < 0 || key >= AppLocalizations::keyCount())
+        return {};
+    return AppLocalizations::forCatalogue(AppLocalizations::Catalogue(catalogue)).keyText(key);
 }
 
 QString L10n::compose(int catalogue, int key, const QVariantList &args) const

@@ -42,7 +42,10 @@ public:
     const AppLocalizations &catalogue() const { return *m_catalogue; }
     QJSValue t();
 
-    // Used by the functions of `t`; not meant for screens.
+    // Used by `t` and its functions; not meant for screens.
+    Q_INVOKABLE int keyIndex(const QString &key) const;
+    Q_INVOKABLE bool hasParameters(int key) const;
+    Q_INVOKABLE QString text(int catalogue, int key) const;
     Q_INVOKABLE QString compose(int catalogue, int key, const QVariantList &args) const;
 
 Q_SIGNALS:
@@ -53,7 +56,7 @@ private:
     QString m_locale;
     const AppLocalizations *m_catalogue;
     QJSValue m_texts;
-    QJSValue m_makeFunction;
+    QJSValue m_makeTexts;
 };
 
 } // namespace vindral
