@@ -11,12 +11,14 @@
 #include "backend/docdb/ReadPool.h"
 #include "backend/docdb/SyncEngine.h"
 #include "backend/remote/TeamServer.h"
+#include "backend/pg/PgDatabase.h"
 #include "functions/AccountEmailFunctions.h"
 #include "functions/ConviteFunctions.h"
 #include "services/GarbageCollectorService.h"
 #include "support/BackendTest.h"
 #include "core/VirtualClock.h"
 #include "device/Connectivity.h"
+#include "support/ScratchPostgres.h"
 #include "support/TestSupport.h"
 
 #include <QCborArray>
@@ -48,18 +50,41 @@ namespace {
 
 const QString kSenha = QStringLiteral("Senha#1");
 
+// A database of its own for a team server, in a PostgreSQL cluster this program starts the first
+// time it is asked (its disk writes unsynced: these tests do not cut power).
+std::function<std::unique_ptr<docdb::ServerDatabase>()> scratchDatabase()
+{
+    static std::unique_ptr<test::ScratchPostgres> cluster;
+    static int made = 0;
+    if (!cluster) {
+        cluster = std::make_unique<test::ScratchPostgres>(
+            QStringList{QStringLiteral("fsync=off"), QStringLiteral("full_page_writes=off"), QStringLiteral("shared_buffers=16MB")});
+        if (!cluster->isRunning())
+            throw std::runtime_error(("PostgreSQL did not start: " + cluster->error()).toStdString());
+    }
+    const QString name = QStringLiteral("equipe%1").arg(++made);
+    if (!cluster->createDatabase(name))
+        throw std::runtime_error(cluster->error().toStdString());
+    return [address = pq::Address::parse(cluster->url(name), false)]() -> std::unique_ptr<docdb::ServerDatabase> {
+        return std::make_unique<pq::PgDatabase>(address);
+    };
+}
+
 // A team server in this process (loopback, a free port) and application clients of it, all on
 // one virtual clock.
 struct Team
 {
-    explicit Team(const HttpTls &tls = {}, const QString &name = QStringLiteral("server"), QVariantMap settings = {})
+    // `onPostgres`: the server keeps its data in a PostgreSQL database of its own.
+    explicit Team(const HttpTls &tls = {}, const QString &name = QStringLiteral("server"), QVariantMap settings = {},
+                  bool onPostgres = false)
     {
         Backend::Options o;
         o.dataDir = dir.filePath(name);
         settings.insert(QStringLiteral("backend_port"), 0);
         o.settings = Settings::fromMap(settings);
         o.hashCost = AuthBackend::HashCost::Minimal;
-        o.teamServer = Backend::Options::TeamServer{QStringLiteral("127.0.0.1"), 0, tls, QUrl(), {}};
+        o.teamServer = Backend::Options::TeamServer{QStringLiteral("127.0.0.1"), 0, tls, QUrl(),
+                                                    onPostgres ? scratchDatabase() : nullptr};
         server = std::make_unique<Backend>(std::move(o), clock, serverNetwork);
         AccountEmailFunctions::registerOn(*server);
         ConviteFunctions::registerOn(*server);
@@ -395,10 +420,18 @@ private Q_SLOTS:
     // A read held on a read connection (a slow query) holds no other client: another
     // connection's commit and reads are answered meanwhile, with the version of that commit. The
     // held connection's own later commit waits for its read, which does not see it, and the two
-    // are answered in the order they were sent.
+    // are answered in the order they were sent. The same with the data in PostgreSQL, whose read
+    // connections are connections of their own to it.
+    void aSlowReadHoldsNoOtherClient_data()
+    {
+        QTest::addColumn<bool>("onPostgres");
+        QTest::newRow("file") << false;
+        QTest::newRow("postgres") << true;
+    }
     void aSlowReadHoldsNoOtherClient()
     {
-        Team team;
+        QFETCH(bool, onPostgres);
+        Team team({}, QStringLiteral("server"), {}, onPostgres);
         team.server->store().rules().add(QStringLiteral("lotes/{id}"),
                                          [](const docdb::RuleRequest &r) { return r.caller.isSignedIn(); });
         for (const QString &id : {QStringLiteral("a"), QStringLiteral("b")})
@@ -532,8 +565,10 @@ private Q_SLOTS:
     void liveQueriesOfManyCallersPushWhatEachMayRead_data()
     {
         QTest::addColumn<int>("readers");
-        QTest::newRow("on the serving thread") << 0;
-        QTest::newRow("beside it, on read connections") << 3;
+        QTest::addColumn<bool>("onPostgres");
+        QTest::newRow("on the serving thread") << 0 << false;
+        QTest::newRow("beside it, on read connections") << 3 << false;
+        QTest::newRow("beside it, on read connections to PostgreSQL") << 3 << true;
     }
 
     // Each caller's own live query hears of a commit as that caller may read it now (its rule
@@ -542,7 +577,8 @@ private Q_SLOTS:
     void liveQueriesOfManyCallersPushWhatEachMayRead()
     {
         QFETCH(int, readers);
-        Team team({}, QStringLiteral("server"), {{QStringLiteral("server_read_connections"), readers}});
+        QFETCH(bool, onPostgres);
+        Team team({}, QStringLiteral("server"), {{QStringLiteral("server_read_connections"), readers}}, onPostgres);
         team.server->store().rules().add(QStringLiteral("lotes/{id}"), [](const docdb::RuleRequest &r) {
             if (!r.caller.isSignedIn() || !r.isRead() || !r.existing)
                 return false;

@@ -397,6 +397,22 @@ Engine::Engine(ReadOnly, const QString &filePath, Clock &clock, Connectivity &co
     }
 }
 
+Engine::Engine(ReadOnly, std::unique_ptr<ServerDatabase> server, Clock &clock, Connectivity &connectivity)
+    : m_clock(clock)
+    , m_connectivity(connectivity)
+    , m_server(std::move(server))
+{
+    m_readOnly = true;
+    m_filePath = m_server->name();
+    // The writer made the tables; the catalog is read by the first read, in its snapshot, and
+    // again whenever a read finds it changed (beginRead()).
+}
+
+std::function<std::unique_ptr<ServerDatabase>()> Engine::serverConnector() const
+{
+    return m_server ? m_server->connector() : nullptr;
+}
+
 Engine::Engine(std::unique_ptr<ServerDatabase> server, Clock &clock, Connectivity &connectivity)
     : m_clock(clock)
     , m_connectivity(connectivity)
@@ -1227,6 +1243,33 @@ bool Engine::catalogCurrent()
     return s.step() == SQLITE_ROW && s.integer(0) == m_catalogVersion;
 }
 
+void Engine::beginServerRead()
+{
+    // A connection lost since the last read (the database restarted) is made again first.
+    if (!m_server->reconnect())
+        fail(QStringLiteral("unavailable"), QStringLiteral("Cannot reach the database"));
+    // One snapshot for the whole read, taken by its first statement below: it holds every commit
+    // answered before this call (a commit is answered once the database has it).
+    exec("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY");
+    try {
+        // The writer added tables, key columns, array fields or indexes since the catalog was
+        // read: read it again as this snapshot has it.
+        if (!catalogCurrent()) {
+            m_serverStatements.clear();
+            loadCatalog();
+        }
+        Stmt s = statement("SELECT value FROM docdb_meta WHERE key = 'version'");
+        const int rc = s.step();
+        m_version = rc == SQLITE_ROW ? s.integer(0) : 0;
+        s.reset();
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            fail(QStringLiteral("unavailable"), QStringLiteral("Cannot read the version"));
+    } catch (...) {
+        endRead();
+        throw;
+    }
+}
+
 Engine::TableInfo *Engine::table(const QString &collectionId, bool refresh)
 {
     auto it = m_tables.find(collectionId);
@@ -1417,13 +1460,27 @@ Engine::Compiled Engine::compileWithColumns(const QueryShape &shape, TableInfo *
     return compile(shape, *t, forCount);
 }
 
+bool Engine::serverHasIndex(const std::string &name)
+{
+    Stmt s = statement("SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() AND indexname = ?1");
+    StatementReset reset{s};
+    s.bindText(1, name.data(), qsizetype(name.size()), true);
+    return s.step() == SQLITE_ROW;
+}
+
 void Engine::ensureIndexes(const Compiled &compiled)
 {
     for (const auto &[name, definition] : compiled.indexes) {
         if (m_indexes.count(name))
             continue;
-        if (m_readOnly)
-            throw WriterNeeded{};
+        if (m_readOnly) {
+            // The writer makes indexes without a change of the catalog: one it made since the
+            // catalog was read is found in the database.
+            if (!m_server || !serverHasIndex(name))
+                throw WriterNeeded{};
+            m_indexes.insert(name);
+            continue;
+        }
         if (m_server) {
             // Inside a write a failed statement would end its transaction: the index is made
             // within a savepoint of its own.
@@ -3451,7 +3508,7 @@ void Engine::deliverEach(const std::vector<Change> &changes, bool all)
             fallBack[g] = 1;
         }
     };
-    const bool beside = m_helpers && groups.size() >= MinGroupsBeside && !m_inWrite && m_db && sqlite3_get_autocommit(m_db);
+    const bool beside = m_helpers && groups.size() >= MinGroupsBeside && !m_inWrite && isOpen() && !inTransaction();
     if (beside) {
         m_helpers(groups.size(), besideHere);
     } else {

@@ -149,6 +149,10 @@ public:
     {
     };
     Engine(ReadOnly, const QString &filePath, Clock &clock, Connectivity &connectivity);
+    // The same over a connection of its own to the database server another engine of this
+    // process writes (see serverConnector()): each read is one read-only transaction, one
+    // snapshot of the database.
+    Engine(ReadOnly, std::unique_ptr<ServerDatabase> server, Clock &clock, Connectivity &connectivity);
     // An engine whose tables live in a database server (the team server on PostgreSQL): the same
     // tables, statements and behaviour, run over that server's connection. Throws BackendError
     // "unavailable" when the database cannot be reached, "failed-precondition" when it holds
@@ -157,6 +161,8 @@ public:
     ~Engine() override;
     // Whether the tables live in a database server.
     bool onServer() const { return m_server != nullptr; }
+    // Makes another connection to the database server, on any thread (empty on a file).
+    std::function<std::unique_ptr<ServerDatabase>()> serverConnector() const;
 
     void setSelf(const std::weak_ptr<Engine> &self) { m_self = self; }
 
@@ -376,6 +382,9 @@ private:
 
     void loadCatalog();
     bool catalogCurrent();
+    // beginRead() of a read-only engine on a database server.
+    void beginServerRead();
+    bool serverHasIndex(const std::string &name);
     TableInfo *table(const QString &collectionId, bool refresh);
     TableInfo &createTable(const QString &collectionId);
     void ensureArrayField(const QString &collectionId, const QString &field);

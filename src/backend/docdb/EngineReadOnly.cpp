@@ -1,6 +1,7 @@
 // The read-only engine of a read connection of the team server (see Engine::ReadOnly).
 
 #include "backend/docdb/Engine.h"
+#include "backend/docdb/ServerDatabase.h"
 
 #include <sqlite3.h>
 
@@ -8,6 +9,10 @@ namespace vindral::docdb {
 
 void Engine::beginRead()
 {
+    if (m_server) {
+        beginServerRead();
+        return;
+    }
     if (!m_db)
         throw BackendError(QStringLiteral("unavailable"), QStringLiteral("The database is closed"));
     // Deferred: the snapshot is taken by the first read below, so it holds every commit made
@@ -49,6 +54,12 @@ void Engine::beginRead()
 
 void Engine::endRead()
 {
+    if (m_server) {
+        if (m_server->inTransaction() && m_server->exec("COMMIT") != SQLITE_OK && m_server->inTransaction())
+            m_server->exec("ROLLBACK");
+        trimStatements();
+        return;
+    }
     if (m_db && !sqlite3_get_autocommit(m_db))
         sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
     if (m_db && !sqlite3_get_autocommit(m_db))

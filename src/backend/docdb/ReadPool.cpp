@@ -3,6 +3,7 @@
 #include "backend/docdb/Database.h"
 #include "backend/docdb/Engine.h"
 #include "backend/docdb/ServedDocuments.h"
+#include "backend/docdb/ServerDatabase.h"
 #include "device/Connectivity.h"
 
 #include <QLoggingCategory>
@@ -18,10 +19,10 @@ ReadPool::ReadPool(DocumentStore &store, int threads, Clock &clock, QObject *par
     , m_filePath(m_writer->filePath())
     , m_clock(clock)
     , m_online(std::make_unique<Connectivity>())
+    , m_connect(m_writer->serverConnector())
 {
-    // A store in memory has no file to open again; one on a database server is read on the
-    // serving thread for now.
-    if (m_filePath == QLatin1String(":memory:") || m_writer->onServer())
+    // A store in memory has no file to open again.
+    if (m_filePath == QLatin1String(":memory:") || (m_writer->onServer() && !m_connect))
         return;
     for (int i = 0; i < threads; ++i)
         m_threads.emplace_back([this] { run(); });
@@ -145,15 +146,23 @@ void ReadPool::Reading::await_suspend(std::coroutine_handle<> h)
     m_pool->m_wake.notify_one();
 }
 
-void ReadPool::run()
+std::shared_ptr<Engine> ReadPool::openConnection()
 {
-    std::shared_ptr<Engine> engine;
     try {
-        engine = std::make_shared<Engine>(Engine::ReadOnly{}, m_filePath, m_clock, *m_online);
+        if (m_connect)
+            return std::make_shared<Engine>(Engine::ReadOnly{}, m_connect(), m_clock, *m_online);
+        return std::make_shared<Engine>(Engine::ReadOnly{}, m_filePath, m_clock, *m_online);
     } catch (const BackendError &e) {
-        // Every read this thread takes then goes back to the serving thread.
+        // Every read this thread takes then goes back to the serving thread (on a database
+        // server, until a connection can be made again).
         qCWarning(lcDocDb).noquote() << "Cannot open a read connection:" << e.message();
     }
+    return nullptr;
+}
+
+void ReadPool::run()
+{
+    std::shared_ptr<Engine> engine = openConnection();
     std::shared_ptr<const Rules> rulesInUse;
     std::unique_lock lock(m_mutex);
     for (;;) {
@@ -162,6 +171,9 @@ void ReadPool::run()
             break;
         std::shared_ptr<Job> job = std::move(m_jobs.front());
         m_jobs.pop_front();
+        // A database server that could not be reached before may be now (tried for a read: the
+        // serving thread waits for a batch, not for a connection).
+        const bool connect = !engine && m_connect;
         if (job->batch) {
             lock.unlock();
             shareOf(*job->batch, engine.get(), rulesInUse);
@@ -171,6 +183,10 @@ void ReadPool::run()
         }
         const std::function<void(const QString &)> hook = m_beforeRead;
         lock.unlock();
+        if (connect) {
+            engine = openConnection();
+            rulesInUse.reset();
+        }
         if (hook)
             hook(job->op);
         if (engine)

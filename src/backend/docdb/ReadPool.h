@@ -1,14 +1,15 @@
 #pragma once
 // The team server's read connections (internal to the document database): a few threads, each
-// with a read-only engine over the store's file (its own SQLite connection, statements and copy
-// of the catalog), answering document reads (doc.get, query.get, query.count) beside the serving
-// thread, so that one slow query does not hold every other client's commits and reads.
+// with a read-only engine over the store's file or database server (its own SQLite or PostgreSQL
+// connection, statements and copy of the catalog), answering document reads (doc.get,
+// query.get, query.count) beside the serving thread, so that one slow query, or a database
+// server's round trips, hold no other client's commits and reads.
 //
 // A read is answered there exactly as the serving engine would answer it: the same rules (a copy,
 // taken again whenever the store's rules change), whose lookups read through the same read
 // connection, deciding at the time the serving thread took the request; one snapshot of the file
-// for the whole read, taken after the read left the serving thread (so it holds every commit
-// answered before); and the version of that snapshot. What it cannot answer unchanged, because
+// for the whole read (a read-only transaction on a database server), taken after the read left
+// the serving thread (so it holds every commit answered before); and the version of that snapshot. What it cannot answer unchanged, because
 // the answer needs a change of the file first (the first query on a field adds its key column,
 // a new query shape its index), or because the read connection failed, comes back as
 // `writerNeeded` and is the serving thread's, as before. Per-connection order is the caller's
@@ -49,6 +50,7 @@ namespace vindral::docdb {
 class DocumentStore;
 class Engine;
 class Rules;
+class ServerDatabase;
 
 class ReadPool : public QObject
 {
@@ -130,6 +132,8 @@ public:
 
 private:
     void run();
+    // A read connection: to the store's file, or to its database server.
+    std::shared_ptr<Engine> openConnection();
     void answer(Job &job, Engine &engine, std::shared_ptr<const Rules> &rulesInUse);
 
     std::shared_ptr<Engine> m_writer;
@@ -137,6 +141,8 @@ private:
     Clock &m_clock;
     // The read connections' network: always there (the serving thread checks the real one).
     std::unique_ptr<Connectivity> m_online;
+    // Connects to the store's database server (empty for a file).
+    std::function<std::unique_ptr<ServerDatabase>()> m_connect;
     std::shared_ptr<const Rules> m_rules;
 
     std::mutex m_mutex;

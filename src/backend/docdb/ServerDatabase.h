@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,6 +60,10 @@ public:
     // Connects again after the connection was lost (nothing of an unfinished transaction
     // survives); false while the server cannot be reached.
     virtual bool reconnect() = 0;
+    // Makes another connection to the same database, on any thread (the read connections beside
+    // the serving thread); throws BackendError "unavailable" when it cannot be reached. Empty for
+    // a database that has no other connection to give.
+    virtual std::function<std::unique_ptr<ServerDatabase>()> connector() const { return {}; }
 };
 
 class DocumentStore;

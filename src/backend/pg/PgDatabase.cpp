@@ -1,5 +1,7 @@
 #include "backend/pg/PgDatabase.h"
 
+#include "backend/BackendError.h"
+
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -146,6 +148,17 @@ bool PgDatabase::reconnect()
         failed(error);
         return false;
     }
+}
+
+std::function<std::unique_ptr<docdb::ServerDatabase>()> PgDatabase::connector() const
+{
+    return [address = m_address]() -> std::unique_ptr<docdb::ServerDatabase> {
+        try {
+            return std::make_unique<PgDatabase>(address);
+        } catch (const Error &error) {
+            throw BackendError(QStringLiteral("unavailable"), error.message);
+        }
+    };
 }
 
 int PgDatabase::failed(const Error &error)

@@ -26,6 +26,7 @@ public:
     QString errorMessage() const override { return m_error; }
     int errorCode() const override { return m_errorCode; }
     bool reconnect() override;
+    std::function<std::unique_ptr<docdb::ServerDatabase>()> connector() const override;
 
     // The statement text PostgreSQL is sent for one of the engine's.
     static std::string translate(const std::string &sql);
