@@ -21,6 +21,7 @@
 #include "utils/LegalTexts.h"
 #include "domain/album/FotoAlbum.h"
 #include "domain/conta/PerfilUsuario.h"
+#include "domain/financeiro/Lancamento.h"
 #include "domain/obras/Obra.h"
 #include "domain/obras/ObraStatusManager.h"
 #include "shell/VerificadorVersao.h"
@@ -188,6 +189,14 @@ struct ObraForeign
     Q_GADGET
     QML_FOREIGN(vindral::Obra)
     QML_VALUE_TYPE(obra)
+};
+
+// A finance entry as a value: the list hands it to the entry form.
+struct LancamentoForeign
+{
+    Q_GADGET
+    QML_FOREIGN(vindral::Lancamento)
+    QML_VALUE_TYPE(lancamento)
 };
 
 // A user's profile as a value: its stored keys read through the record's properties.

@@ -113,7 +113,8 @@ struct Financas
         m->setPageId(pageId);
         m->setProperty("obraId", QStringLiteral("o1"));
         m->setNomesEtapas(etapas);
-        m->setLancamento(lancamento);
+        m->setLancamento(lancamento.isEmpty() ? Lancamento()
+                                              : Lancamento::fromDocument(lancamento.value("id").toString(), lancamento));
         m->setApp(f.app.get());
         if (!QTest::qWaitFor([&] { return !m->carregandoEquipe(); }))
             qWarning("the team list did not load");
@@ -292,8 +293,8 @@ private Q_SLOTS:
         // The form opens on the listed entry of that id, as stored; a new entry on none.
         c->abrirModal(c->linhaDe(0).lancamentoId);
         const QVariantMap aberto = h.f.app->dialogs()->entries().back().properties;
-        QCOMPARE(aberto.value("lancamento").toMap().value("descricao").toString(), QStringLiteral("Areia"));
-        QCOMPARE(aberto.value("lancamento").toMap().value("id").toString(), c->linhaDe(0).lancamentoId);
+        QCOMPARE(aberto.value("lancamento").value<Lancamento>().descricao, std::optional<QString>(QStringLiteral("Areia")));
+        QCOMPARE(aberto.value("lancamento").value<Lancamento>().id, c->linhaDe(0).lancamentoId);
         QCOMPARE(aberto.value("nomesEtapas").toStringList(), (QStringList{"Fundação", "Telhado"}));
         c->abrirModal(QString());
         QVERIFY(!h.f.app->dialogs()->entries().back().properties.contains("lancamento"));

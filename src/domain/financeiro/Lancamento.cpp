@@ -193,31 +193,6 @@ QVariantMap Lancamento::toDocument(Origem origem) const
     return m;
 }
 
-QVariantMap Lancamento::toVariant() const
-{
-    if (!armazenado.isEmpty()) {
-        QVariantMap m = armazenado;
-        m.insert(Chave::id, id);
-        return m;
-    }
-    QVariantMap m{{Chave::id, id}};
-    const auto texto = [&m](const QString &chave, const std::optional<QString> &v) {
-        if (v)
-            m.insert(chave, *v);
-    };
-    texto(Chave::descricao, descricao);
-    if (valor)
-        m.insert(Chave::valor, *valor);
-    texto(Chave::tipo, tipo);
-    if (data)
-        m.insert(Chave::data, *data);
-    texto(Chave::etapaVinculada, etapaVinculada);
-    texto(Chave::colaboradorId, colaboradorId);
-    if (!categoria.isEmpty())
-        m.insert(Chave::categoria, categoria);
-    return m;
-}
-
 bool Lancamento::receitaNoControlador() const
 {
     const QString t = textoTipo().toLower();

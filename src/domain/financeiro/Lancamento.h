@@ -12,6 +12,7 @@
 // how strictly they read it, and each reading below is named after the readers that use it.
 
 #include <QDateTime>
+#include <QObject>
 #include <QString>
 #include <QVariantMap>
 
@@ -21,6 +22,11 @@ namespace vindral {
 
 struct Lancamento
 {
+    Q_GADGET
+    // The entry reaches the entry form as itself; the form reads it in C++.
+    Q_PROPERTY(QString id MEMBER id)
+
+public:
     static inline const QString Colecao = QStringLiteral("financeiro");
 
     struct Chave
@@ -83,15 +89,12 @@ struct Lancamento
     bool geradoAutomaticamente = false;
     QString tagPeriodoFolha;
     // The stored document as read (empty for an entry made here): its keys, known or not, as the
-    // screens and statements hand the entry on.
+    // schedule's report lists an entry.
     QVariantMap armazenado;
 
     static Lancamento fromDocument(const QString &id, const QVariantMap &dados);
     // The document of the given writer: exactly its keys.
     QVariantMap toDocument(Origem origem) const;
-    // The entry as the screens hand it on, with "id": the stored document as read, or for an entry
-    // made here its keys that are set.
-    QVariantMap toVariant() const;
 
     // "valor", 0 when none.
     double quantia() const { return valor.value_or(0.0); }

@@ -474,7 +474,7 @@ void FinanceiroController::abrirModal(const QString &lancamentoId)
     QStringList nomes;
     for (const QVariant &e : m_obra.etapas())
         nomes.append(Obra::texto(e.toMap(), QStringLiteral("nome")));
-    // An edit hands the form the entry as stored, so that keys it does not show survive.
+    // An edit hands the form the entry as its list read it.
     const auto entrada = std::find_if(m_entradas.cbegin(), m_entradas.cend(), [&lancamentoId](const Lancamento &e) {
         return !lancamentoId.isEmpty() && e.id == lancamentoId;
     });
@@ -482,7 +482,7 @@ void FinanceiroController::abrirModal(const QString &lancamentoId)
     QVariantMap props{{QStringLiteral("obraId"), m_obraId}, {QStringLiteral("nomesEtapas"), nomes},
                       {QStringLiteral("pageId"), pageId()}};
     if (entrada != m_entradas.cend())
-        props.insert(QStringLiteral("lancamento"), entrada->toVariant());
+        props.insert(QStringLiteral("lancamento"), QVariant::fromValue(*entrada));
     s->dialogs->open(moduleUrl(u"screens/financeiro/ModalLancamento.qml"), props, DialogHost::BottomSheet);
 }
 

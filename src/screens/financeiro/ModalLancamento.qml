@@ -15,7 +15,7 @@ Pane {
     property int dialogId: 0
     property string obraId: ""
     property var nomesEtapas: []
-    property var lancamento: ({})
+    property lancamento lancamento
     property int pageId: 0
     // Set once the user types: what was typed asks before the sheet is dismissed (DialogLayer).
     property bool temEntrada: false
@@ -33,7 +33,7 @@ Pane {
         nomesEtapas: root.nomesEtapas
         onFechar: App.dialogs.close(root.dialogId)
         Component.onCompleted: {
-            lancamento = root.lancamento || ({})
+            lancamento = root.lancamento
             pageId = root.pageId
             app = App
             start()

@@ -52,11 +52,10 @@ void ModalLancamentoState::setNomesEtapas(const QStringList &n)
     Q_EMIT camposChanged();
 }
 
-void ModalLancamentoState::setLancamento(const QVariantMap &e)
+void ModalLancamentoState::setLancamento(const Lancamento &e)
 {
-    m_lancamento = e;
-    m_entrada = Lancamento::fromDocument(e.value(Lancamento::Chave::id).toString(), e);
-    if (!e.isEmpty()) {
+    m_entrada = e;
+    if (edicao()) {
         m_descricao = m_entrada.descricao.value_or(QString());
         escreverValor();
         m_tipo = m_entrada.tipo.value_or(Lancamento::Despesa);
@@ -141,7 +140,7 @@ void ModalLancamentoState::escolherColaborador(const QString &id)
 Lancamento ModalLancamentoState::paraSalvar() const
 {
     Lancamento e = m_entrada;
-    if (m_lancamento.isEmpty() || !e.data) {
+    if (!edicao() || !e.data) {
         const std::shared_ptr<const AppServices> s = services();
         e.data = s && s->clock ? s->clock->now() : QDateTime::currentDateTimeUtc();
     }

@@ -9,7 +9,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 
 #include <optional>
 
@@ -21,8 +20,9 @@ class ModalLancamentoState : public vindral::ScreenState
     QML_ELEMENT
     Q_PROPERTY(QString obraId MEMBER m_obraId NOTIFY camposChanged)
     Q_PROPERTY(QStringList nomesEtapas READ nomesEtapas WRITE setNomesEtapas NOTIFY camposChanged)
-    // The entry being edited (with its "id"); empty for a new entry. Set once, after the names.
-    Q_PROPERTY(QVariantMap lancamento READ lancamento WRITE setLancamento NOTIFY camposChanged)
+    // The entry being edited, as its list read it; one without an id for a new entry. Set once,
+    // after the names.
+    Q_PROPERTY(vindral::Lancamento lancamento READ lancamento WRITE setLancamento NOTIFY camposChanged)
     Q_PROPERTY(bool edicao READ edicao NOTIFY camposChanged)
     Q_PROPERTY(QString descricao READ descricao WRITE setDescricao NOTIFY camposChanged)
     Q_PROPERTY(QString valorTexto READ valorTexto WRITE setValorTexto NOTIFY camposChanged)
@@ -44,9 +44,9 @@ public:
 
     QStringList nomesEtapas() const { return m_nomesEtapas; }
     void setNomesEtapas(const QStringList &n);
-    QVariantMap lancamento() const { return m_lancamento; }
-    void setLancamento(const QVariantMap &e);
-    bool edicao() const { return !m_lancamento.isEmpty(); }
+    Lancamento lancamento() const { return m_entrada; }
+    void setLancamento(const Lancamento &e);
+    bool edicao() const { return !m_entrada.id.isEmpty(); }
     QString descricao() const { return m_descricao; }
     void setDescricao(const QString &d);
     QString valorTexto() const { return m_valorTexto; }
@@ -109,8 +109,7 @@ private:
 
     QString m_obraId;
     QStringList m_nomesEtapas;
-    QVariantMap m_lancamento;
-    Lancamento m_entrada; // m_lancamento as read
+    Lancamento m_entrada;
     QString m_descricao;
     QString m_valorTexto;
     QString m_valorEscrito; // the edited entry's amount as the form wrote it, until the user types
