@@ -6,6 +6,8 @@
 #include "backend/ProjectRoles.h"
 #include "backend/functions/Functions.h"
 #include "domain/BackendLookups.h"
+#include "domain/obras/Obra.h"
+#include "domain/ocorrencias/OcorrenciaModel.h"
 #include "services/PapelMembro.h"
 
 namespace vindral {
@@ -17,41 +19,52 @@ QString texto(const QVariant &v)
     return v.metaType().id() == QMetaType::QString ? v.toString() : QString();
 }
 
-QString idValido(const QVariantMap &dados, const QString &chave)
+void exigirIdValido(const QString &id)
 {
-    const QString id = texto(dados.value(chave));
     if (id.isEmpty() || id.contains(QLatin1Char('/')))
         throw BackendError(QStringLiteral("invalid-argument"), QStringLiteral("Identificador inválido."));
-    return id;
 }
+
+namespace Campo {
+const QString obraId = QStringLiteral("obraId");
+const QString ocorrenciaId = QStringLiteral("ocorrenciaId");
+const QString evento = QStringLiteral("evento");
+const QString uids = QStringLiteral("uids");
+} // namespace Campo
 
 QCoro::Task<QVariant> incidentRecipients(Backend *backend, Identity caller, QVariant data)
 {
     if (caller.uid.isEmpty())
         throw BackendError(QStringLiteral("unauthenticated"), QStringLiteral("Entre para registrar ocorrências."));
-    const QVariantMap dados = data.toMap();
-    const QString obraId = idValido(dados, QStringLiteral("obraId"));
-    const QString ocorrenciaId = idValido(dados, QStringLiteral("ocorrenciaId"));
-    const QString evento = texto(dados.value(QStringLiteral("evento")));
-    if (evento != OcorrenciaFunctions::EventoCriacao && evento != OcorrenciaFunctions::EventoResolucao)
+    const OcorrenciaFunctions::PedidoDestinatarios pedido = OcorrenciaFunctions::PedidoDestinatarios::fromVariant(data);
+    exigirIdValido(pedido.obraId);
+    exigirIdValido(pedido.ocorrenciaId);
+    if (pedido.evento != OcorrenciaFunctions::EventoCriacao && pedido.evento != OcorrenciaFunctions::EventoResolucao)
         throw BackendError(QStringLiteral("invalid-argument"), QStringLiteral("Evento inválido."));
 
-    // The access rules decide with the backend's own reads of the documents they name (its store,
-    // past the rules themselves); the recipients are judged from the same reads.
+    // Read with the backend's own rights (its store, past the rules): the access rules decide
+    // with these reads of the documents they name, and the recipients are judged from the same
+    // reads, decoded as the project and incident records.
     const DocumentLookup lookup = BackendLookups::documento(*backend);
-    const std::optional<QVariantMap> obra = lookup(QStringLiteral("obras/") + obraId);
-    const std::optional<QVariantMap> ocorrencia = lookup(QStringLiteral("obras/%1/ocorrencias/%2").arg(obraId, ocorrenciaId));
+    const auto obraLida = lookup(QStringLiteral("obras/") + pedido.obraId);
+    const auto ocorrenciaLida = lookup(QStringLiteral("obras/%1/ocorrencias/%2").arg(pedido.obraId, pedido.ocorrenciaId));
     // The same answer for a missing incident and one the caller may not read.
-    if (!obra || !ocorrencia || !access::mayReadIncident(obraId, *ocorrencia, caller, lookup, backend->accessPolicy()))
+    if (!obraLida || !ocorrenciaLida
+        || !access::mayReadIncident(pedido.obraId, *ocorrenciaLida, caller, lookup, backend->accessPolicy()))
         throw BackendError(QStringLiteral("permission-denied"), QStringLiteral("Sem acesso a esta ocorrência."));
-    const bool resolucao = evento == OcorrenciaFunctions::EventoResolucao;
-    if (!resolucao && texto(ocorrencia->value(QStringLiteral("autor_id"))) != caller.uid)
+    const Obra obra = Obra::fromDocument(pedido.obraId, *obraLida);
+    const OcorrenciaModel ocorrencia = OcorrenciaModel::fromDocument(pedido.ocorrenciaId, *ocorrenciaLida, QDateTime());
+    const bool resolucao = pedido.evento == OcorrenciaFunctions::EventoResolucao;
+    if (!resolucao && ocorrencia.autorId != caller.uid)
         throw BackendError(QStringLiteral("permission-denied"), QStringLiteral("Sem acesso a esta ocorrência."));
 
+    const QString obraId = pedido.obraId;
     const AccessPolicy policy = backend->accessPolicy();
+    // Also with the backend's own rights: the profiles are each user's own; only the uid of the
+    // one with that address is taken, and only kept when that person is of the project.
     const DocumentQuery onde = BackendLookups::ondeCampoIgual(*backend);
     const auto uidPorEmail = [&onde](const QString &email) -> std::optional<QString> {
-        const QList<std::pair<QString, QVariantMap>> perfis = onde(QStringLiteral("usuarios"), QStringLiteral("email"), email);
+        const auto perfis = onde(QStringLiteral("usuarios"), QStringLiteral("email"), email);
         if (perfis.isEmpty())
             return std::nullopt;
         return perfis.first().first;
@@ -62,16 +75,40 @@ QCoro::Task<QVariant> incidentRecipients(Backend *backend, Identity caller, QVar
     const auto daObra = [&](const QString &uid) {
         return access::projectRole(obraId, Identity::user(uid, QString(), false), lookup, policy) != ProjectRole::None;
     };
-    const QStringList uids = OcorrenciaFunctions::destinatarios(*obra, *ocorrencia, resolucao, caller.uid, uidPorEmail, daObra);
-    QVariantList lista;
-    for (const QString &u : uids)
-        lista.append(u);
-    co_return QVariantMap{{QStringLiteral("uids"), lista}};
+    co_return OcorrenciaFunctions::respostaDestinatarios(
+        OcorrenciaFunctions::destinatarios(obra, ocorrencia, resolucao, caller.uid, uidPorEmail, daObra));
 }
 
 } // namespace
 
-QStringList OcorrenciaFunctions::destinatarios(const QVariantMap &obra, const QVariantMap &ocorrencia, bool resolucao,
+QVariant OcorrenciaFunctions::PedidoDestinatarios::toVariant() const
+{
+    return QVariantMap{{Campo::obraId, obraId}, {Campo::ocorrenciaId, ocorrenciaId}, {Campo::evento, evento}};
+}
+
+OcorrenciaFunctions::PedidoDestinatarios OcorrenciaFunctions::PedidoDestinatarios::fromVariant(const QVariant &dados)
+{
+    const QVariantMap campos = dados.toMap();
+    return {texto(campos.value(Campo::obraId)), texto(campos.value(Campo::ocorrenciaId)), texto(campos.value(Campo::evento))};
+}
+
+QVariant OcorrenciaFunctions::respostaDestinatarios(const QStringList &uids)
+{
+    QVariantList lista;
+    for (const QString &u : uids)
+        lista.append(u);
+    return QVariantMap{{Campo::uids, lista}};
+}
+
+QStringList OcorrenciaFunctions::uidsDaResposta(const QVariant &resposta)
+{
+    QStringList uids;
+    for (const QVariant &u : resposta.toMap().value(Campo::uids).toList())
+        uids.append(u.toString());
+    return uids;
+}
+
+QStringList OcorrenciaFunctions::destinatarios(const Obra &obra, const OcorrenciaModel &ocorrencia, bool resolucao,
                                                const QString &remetente,
                                                const std::function<std::optional<QString>(const QString &email)> &uidPorEmail,
                                                const std::function<bool(const QString &uid)> &daObra)
@@ -82,26 +119,19 @@ QStringList OcorrenciaFunctions::destinatarios(const QVariantMap &obra, const QV
             conjunto.append(uid);
     };
     if (resolucao)
-        adicionar(texto(ocorrencia.value(QStringLiteral("autor_id"))));
-    adicionar(projectroles::ownerUid(obra));
+        adicionar(ocorrencia.autorId);
+    adicionar(obra.dono());
 
-    QStringList trabalho;
-    for (const QVariant &v : ocorrencia.value(QStringLiteral("responsaveis_notificados")).toList())
-        trabalho.append(texto(v));
-    const QVariantList membros = obra.value(QStringLiteral("membros")).toList();
+    QStringList trabalho = ocorrencia.responsaveisNotificados;
+    const QList<MembroObra> membros = obra.membros();
     const qsizetype marcador = trabalho.indexOf(QStringLiteral("EQUIPE_TECNICA"));
     if (marcador >= 0) {
         trabalho.removeAt(marcador);
-        for (const QVariant &m : membros) {
-            if (m.metaType().id() != QMetaType::QVariantMap)
-                continue;
-            const QVariantMap membro = m.toMap();
-            QString rotulo = texto(membro.value(QStringLiteral("funcao")));
-            if (!membro.contains(QStringLiteral("funcao")))
-                rotulo = texto(membro.value(QStringLiteral("papel")));
+        for (const MembroObra &membro : membros) {
+            const QString rotulo = membro.temFuncao() ? membro.funcao() : membro.papel();
             if (PapelMembro::rotuloDeCliente(rotulo))
                 continue;
-            const QString email = texto(membro.value(QStringLiteral("email")));
+            const QString email = membro.email();
             if (!email.trimmed().isEmpty())
                 trabalho.append(email);
         }
@@ -117,10 +147,9 @@ QStringList OcorrenciaFunctions::destinatarios(const QVariantMap &obra, const QV
         const QString email = e.toLower();
         // The member list's own uid first; else the profile with that address.
         QString uid;
-        for (const QVariant &m : membros) {
-            const QVariantMap membro = m.toMap();
-            if (texto(membro.value(QStringLiteral("email"))).trimmed().toLower() == email) {
-                uid = texto(membro.value(QStringLiteral("uid")));
+        for (const MembroObra &membro : membros) {
+            if (membro.email().trimmed().toLower() == email) {
+                uid = membro.uid();
                 break;
             }
         }

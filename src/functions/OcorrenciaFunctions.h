@@ -15,7 +15,7 @@
 
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
+#include <QVariant>
 
 #include <functional>
 #include <optional>
@@ -23,6 +23,8 @@
 namespace vindral {
 
 class Backend;
+class Obra;
+class OcorrenciaModel;
 
 namespace OcorrenciaFunctions {
 
@@ -30,9 +32,23 @@ inline const QString IncidentRecipients = QStringLiteral("incidentRecipients");
 inline const QString EventoCriacao = QStringLiteral("criacao");
 inline const QString EventoResolucao = QStringLiteral("resolucao");
 
+// The call of "incidentRecipients": the request as the incident jobs send it and the function
+// reads it (an argument that is not a text reads as empty), and the answer's uids.
+struct PedidoDestinatarios
+{
+    QString obraId;
+    QString ocorrenciaId;
+    QString evento;
+
+    QVariant toVariant() const;
+    static PedidoDestinatarios fromVariant(const QVariant &dados);
+};
+QVariant respostaDestinatarios(const QStringList &uids);
+QStringList uidsDaResposta(const QVariant &resposta);
+
 // The recipients of the event over the stored project and incident; `uidPorEmail` finds a
-// profile's uid by its lower-cased address and `emailDoUid` a uid's address (none: unknown).
-QStringList destinatarios(const QVariantMap &obra, const QVariantMap &ocorrencia, bool resolucao, const QString &remetente,
+// profile's uid by its lower-cased address and `daObra` tells whether a uid is of the project.
+QStringList destinatarios(const Obra &obra, const OcorrenciaModel &ocorrencia, bool resolucao, const QString &remetente,
                           const std::function<std::optional<QString>(const QString &email)> &uidPorEmail,
                           const std::function<bool(const QString &uid)> &daObra);
 

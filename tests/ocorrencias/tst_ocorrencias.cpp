@@ -8,6 +8,7 @@
 
 #include "core/VirtualClock.h"
 #include "domain/DataContext.h"
+#include "domain/obras/Obra.h"
 #include "domain/ocorrencias/OcorrenciaModel.h"
 #include "domain/ocorrencias/OcorrenciaService.h"
 #include "functions/OcorrenciaFunctions.h"
@@ -39,9 +40,9 @@ QVariantMap membro(const QString &email, const QString &funcao, const QString &c
 // An embedded backend with project o1 of the owner: a manager, a team member, a client named in
 // Portuguese and one in English, and a member with no address. Uploads answer an address per
 // call, or fail while `falhar` names the call's number.
-struct Obra
+struct ObraComEquipe
 {
-    Obra()
+    ObraComEquipe()
     {
         b = &backendDeServicos(f);
         for (const QString &e : {kEng, kRdo, kCli, kCliEn})
@@ -184,7 +185,7 @@ private Q_SLOTS:
     // accepted one raises the limit by ten, also past the end of the list.
     void paginas()
     {
-        Obra t;
+        ObraComEquipe t;
         t.entrar(kEng);
         auto c = t.controlador();
         c->carregarOcorrencias("o1", false);
@@ -228,7 +229,7 @@ private Q_SLOTS:
         QFETCH(QString, visibilidade);
         QFETCH(QString, leitor);
         QFETCH(bool, mostrada);
-        Obra t;
+        ObraComEquipe t;
         const auto uid = [&](QString s) { return s.replace("{cli}", t.uids.value(kCli)).replace("{eng}", t.uids.value(kEng)); };
         OcorrenciaModel o;
         o.obraId = "o1";
@@ -255,7 +256,7 @@ private Q_SLOTS:
     // category literal in the title, the own notice; nothing kept afterwards.
     void criacaoDeUmaPonta()
     {
-        Obra t;
+        ObraComEquipe t;
         t.entrar(kEng);
         auto c = t.controlador();
         const QString descricao = es().occFormSeverity() + ": " + es().occSeverityHigh() + "\n\nCano rompido";
@@ -289,7 +290,7 @@ private Q_SLOTS:
     // author notifies the owner and the other recipients, not the author.
     void semDestinatariosEResolucao()
     {
-        Obra t;
+        ObraComEquipe t;
         t.entrar(kDono);
         auto c = t.controlador();
         QVERIFY(c->salvarNovaOcorrencia("x", {}, "o1", {}, pt(), "Outros", "Sem ninguém", "Interno"));
@@ -324,7 +325,7 @@ private Q_SLOTS:
     // by closing the application is finished by the next one. Each is stored once.
     void trabalhoInterrompido()
     {
-        Obra t;
+        ObraComEquipe t;
         t.entrar(kEng);
         auto c = t.controlador();
         t.falhar = 2;
@@ -359,7 +360,7 @@ private Q_SLOTS:
     // and keep nothing: nobody signed in, a file that is not an image.
     void recusasEPartidasFalhas()
     {
-        Obra t;
+        ObraComEquipe t;
         t.entrar(kCli);
         auto c = t.controlador();
         QVERIFY(c->salvarNovaOcorrencia("x", {}, "o1", {"EQUIPE_TECNICA"}, pt(), "Outros", "Porta", "Publico"));
@@ -400,7 +401,8 @@ private Q_SLOTS:
         const auto porEmail = [](const QString &e) -> std::optional<QString> {
             return e == QLatin1String("m@x.com") ? std::optional<QString>("m") : std::nullopt;
         };
-        const QStringList uids = OcorrenciaFunctions::destinatarios(obra, ocorrencia, false, "autor", porEmail, [](const QString &) { return true; });
+        const QStringList uids = OcorrenciaFunctions::destinatarios(vindral::Obra::fromDocument("o1", obra), OcorrenciaModel::fromDocument("i1", ocorrencia, QDateTime()),
+                                                                    false, "autor", porEmail, [](const QString &) { return true; });
         QCOMPARE(uids, notificado ? QStringList({"dono", "m"}) : QStringList({"dono"}));
     }
 };

@@ -9,6 +9,7 @@
 #include "widgets/DocumentListModel.h"
 #include "core/ModuleFiles.h"
 
+#include "domain/obras/Obra.h"
 #include "l10n/AppLocalizations.h"
 #include "screens/ocorrencias/ModalNovaOcorrenciaState.h"
 #include "screens/ocorrencias/OcorrenciaController.h"
@@ -66,9 +67,9 @@ private Q_SLOTS:
                                                         QVariantMap{{"email", "c@obra.com"}, {"papel", "cliente"}},
                                                         membro("d@obra.com", "Cliente (Visualizador)", "Dona"), QVariant("x"),
                                                         membro("", "Equipe (RDO)", "Sem e-mail")}}};
-        QCOMPARE(resumo(ModalNovaOcorrenciaState::membrosDaObra(obra, " EU@obra.com")),
+        QCOMPARE(resumo(ModalNovaOcorrenciaState::membrosDaObra(Obra::fromDocument("o1", obra), " EU@obra.com")),
                  QStringList({"ana@obra.com|Ana", "b@obra.com|b", "eu@obra.com|Eu|autor", "c@obra.com|c|cliente", "d@obra.com|Dona|cliente"}));
-        QVERIFY(ModalNovaOcorrenciaState::membrosDaObra({}, "eu@obra.com").isEmpty());
+        QVERIFY(ModalNovaOcorrenciaState::membrosDaObra(Obra(), "eu@obra.com").isEmpty());
     }
 
     // The visibility switch's lock by the user's entry.
@@ -91,7 +92,7 @@ private Q_SLOTS:
         QFETCH(bool, dono);
         QFETCH(bool, travada);
         const QVariantMap obra{{"usuario_id", dono ? "eu" : "outro"}, {"membros", QVariantList{entrada}}};
-        QCOMPARE(ModalNovaOcorrenciaState::travaVisibilidade(obra, "eu", "Eu@obra.com "), travada);
+        QCOMPARE(ModalNovaOcorrenciaState::travaVisibilidade(Obra::fromDocument("o1", obra), "eu", "Eu@obra.com "), travada);
     }
 
     // The stored description in the form's language.

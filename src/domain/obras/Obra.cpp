@@ -391,6 +391,31 @@ QString MembroObra::status() const
     return textoDe(m_dados.value(Obra::ChaveMembro::status));
 }
 
+QString MembroObra::uid() const
+{
+    return textoDe(m_dados.value(Obra::ChaveMembro::uid));
+}
+
+QString MembroObra::nome() const
+{
+    return textoDe(m_dados.value(Obra::ChaveMembro::nome));
+}
+
+QString MembroObra::papel() const
+{
+    return textoDe(m_dados.value(Obra::ChaveMembro::papel));
+}
+
+QString MembroObra::funcaoExibicao() const
+{
+    return textoDe(m_dados.value(Obra::ChaveMembro::funcaoExibicao));
+}
+
+bool MembroObra::temFuncao() const
+{
+    return m_dados.contains(Obra::ChaveMembro::funcao);
+}
+
 QVariantMap RegistroRegresso::toDocument() const
 {
     return {

@@ -119,6 +119,11 @@ public:
         static inline const QString dataConvite = QStringLiteral("data_convite");
         static inline const QString status = QStringLiteral("status");
         static inline const QString dataInicioCarencia = QStringLiteral("data_inicio_carencia");
+        // Written by other parts (the team, older versions) and read by the incident screens.
+        static inline const QString uid = QStringLiteral("uid");
+        static inline const QString nome = QStringLiteral("nome");
+        static inline const QString papel = QStringLiteral("papel");
+        static inline const QString funcaoExibicao = QStringLiteral("funcao_exibicao");
     };
     static inline const QString MembroAtivo = QStringLiteral("Ativo");
     static inline const QString MembroPendente = QStringLiteral("Pendente");
@@ -358,6 +363,12 @@ public:
     QString email() const;
     QString funcao() const;
     QString status() const;
+    QString uid() const;
+    QString nome() const;
+    QString papel() const;
+    QString funcaoExibicao() const;
+    // `funcao` is present (even as null): it, not `papel`, labels the member.
+    bool temFuncao() const;
 
 private:
     explicit MembroObra(QVariantMap dados)

@@ -1,7 +1,6 @@
 #include "screens/ocorrencias/ModalNovaOcorrenciaState.h"
 
 #include "backend/BackendError.h"
-#include "backend/ProjectRoles.h"
 #include "domain/obras/ObrasRepository.h"
 #include "domain/ocorrencias/OcorrenciaModel.h"
 #include "l10n/AppLocalizations.h"
@@ -21,13 +20,6 @@ namespace vindral {
 Q_LOGGING_CATEGORY(lcNovaOcorrencia, "vindral.incidents.form")
 
 namespace {
-
-const QString kEmail = QStringLiteral("email");
-
-QString textoDe(const QVariantMap &m, const QString &chave)
-{
-    return m.value(chave).toString();
-}
 
 std::optional<AuthUser> usuario(const std::shared_ptr<const AppServices> &s)
 {
@@ -152,7 +144,7 @@ void ModalNovaOcorrenciaState::carregar()
         m_obraId, this,
         [this](const std::optional<Obra> &obra, ReadInfo) {
             const std::optional<AuthUser> u = usuario(services());
-            m_travada = obra && travaVisibilidade(obra->toDocument(), u ? u->uid : QString(), u ? u->email : QString());
+            m_travada = obra && travaVisibilidade(*obra, u ? u->uid : QString(), u ? u->email : QString());
             m_travaConhecida = true;
             Q_EMIT changed();
         },
@@ -164,23 +156,19 @@ void ModalNovaOcorrenciaState::carregar()
         });
 }
 
-QList<MembroOferecido> ModalNovaOcorrenciaState::membrosDaObra(const QVariantMap &obra, const QString &emailUsuario)
+QList<MembroOferecido> ModalNovaOcorrenciaState::membrosDaObra(const Obra &obra, const QString &emailUsuario)
 {
     const QString eu = emailUsuario.trimmed().toLower();
     QList<MembroOferecido> out;
     QStringList vistos;
-    for (const QVariant &v : obra.value(QStringLiteral("membros")).toList()) {
-        if (v.metaType().id() != QMetaType::QVariantMap)
-            continue;
-        const QVariantMap m = v.toMap();
-        const QString email = textoDe(m, kEmail).trimmed().toLower();
+    for (const MembroObra &m : obra.membros()) {
+        const QString email = m.email().trimmed().toLower();
         if (email.isEmpty() || vistos.contains(email))
             continue;
         vistos.append(email);
-        const QString funcao = m.contains(QStringLiteral("funcao")) ? textoDe(m, QStringLiteral("funcao"))
-                                                                    : textoDe(m, QStringLiteral("funcao_exibicao"));
-        const bool cliente = textoDe(m, QStringLiteral("papel")).toLower() == QLatin1String("cliente") || PapelMembro::rotuloDeCliente(funcao);
-        QString nome = textoDe(m, QStringLiteral("nome")).trimmed();
+        const QString funcao = m.temFuncao() ? m.funcao() : m.funcaoExibicao();
+        const bool cliente = m.papel().toLower() == QLatin1String("cliente") || PapelMembro::rotuloDeCliente(funcao);
+        QString nome = m.nome().trimmed();
         if (nome.isEmpty()) {
             nome = email.section(QLatin1Char('@'), 0, 0);
             if (nome.size() > 1)
@@ -191,22 +179,19 @@ QList<MembroOferecido> ModalNovaOcorrenciaState::membrosDaObra(const QVariantMap
     return out;
 }
 
-bool ModalNovaOcorrenciaState::travaVisibilidade(const QVariantMap &obra, const QString &uid, const QString &email)
+bool ModalNovaOcorrenciaState::travaVisibilidade(const Obra &obra, const QString &uid, const QString &email)
 {
-    if (!uid.isEmpty() && projectroles::ownerUid(obra) == uid)
+    if (!uid.isEmpty() && obra.dono() == uid)
         return false;
     const QString eu = email.trimmed().toLower();
-    for (const QVariant &v : obra.value(QStringLiteral("membros")).toList()) {
-        if (v.metaType().id() != QMetaType::QVariantMap)
-            continue;
-        const QVariantMap m = v.toMap();
-        const QString e = textoDe(m, kEmail).trimmed().toLower();
-        const QString u = textoDe(m, QStringLiteral("uid"));
+    for (const MembroObra &m : obra.membros()) {
+        const QString e = m.email().trimmed().toLower();
+        const QString u = m.uid();
         if (e != eu && (u.isEmpty() || u != uid))
             continue;
-        const QString papel = textoDe(m, QStringLiteral("papel")).trimmed().toLower();
-        const QString funcao = textoDe(m, QStringLiteral("funcao")).trimmed().toLower();
-        const QString exibicao = textoDe(m, QStringLiteral("funcao_exibicao")).trimmed().toLower();
+        const QString papel = m.papel().trimmed().toLower();
+        const QString funcao = m.funcao().trimmed().toLower();
+        const QString exibicao = m.funcaoExibicao().trimmed().toLower();
         const auto algum = [&](const QString &palavra) {
             return papel.contains(palavra) || funcao.contains(palavra) || exibicao.contains(palavra);
         };
@@ -229,7 +214,7 @@ QCoro::Task<> ModalNovaOcorrenciaState::carregarMembros()
         try {
             auto obra = step(ObrasRepository(s->data).read(m_obraId));
             if (const std::optional<Obra> lida = co_await obra)
-                membros = membrosDaObra(lida->toDocument(), email);
+                membros = membrosDaObra(*lida, email);
         } catch (const std::exception &e) {
             qCDebug(lcNovaOcorrencia).noquote() << QStringLiteral("Erro ao carregar membros da obra: ") + errorMessage(e);
             membros.clear();

@@ -8,9 +8,10 @@
 #include "widgets/TypedListModel.h"
 
 #include <QStringList>
-#include <QVariantMap>
 
 namespace vindral {
+
+class Obra;
 
 class OcorrenciaController;
 
@@ -96,9 +97,9 @@ public:
 
     // The project's members as the form offers them, in stored order: one entry per address
     // (the first wins), none selected.
-    static QList<MembroOferecido> membrosDaObra(const QVariantMap &obra, const QString &emailUsuario);
+    static QList<MembroOferecido> membrosDaObra(const Obra &obra, const QString &emailUsuario);
     // The visibility switch is locked for a team entry that is not a manager's; never for the owner.
-    static bool travaVisibilidade(const QVariantMap &obra, const QString &uid, const QString &email);
+    static bool travaVisibilidade(const Obra &obra, const QString &uid, const QString &email);
 
     // Turning it off deselects the client members.
     Q_INVOKABLE void setVisibilidadeCliente(bool v);

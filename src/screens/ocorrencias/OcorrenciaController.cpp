@@ -16,16 +16,15 @@
 #include "services/PictureDecoder.h"
 #include "shell/AppServices.h"
 #include "shell/UploadService.h"
-#include "widgets/FieldListModel.h"
 
 #include <QDir>
 #include <algorithm>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QPointer>
 #include <QSaveFile>
 #include <QUuid>
 
@@ -77,24 +76,12 @@ QString codigoDeRecusa(const std::exception &e)
     return PendingUploads::isRefusal(codigo) ? codigo : QString();
 }
 
-std::optional<QVariantMap> lerTrabalho(const QString &pasta)
+QStringList textos(const QJsonValue &v)
 {
-    QFile f(QDir(pasta).filePath(kArquivoTrabalho));
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
-    if (!doc.isObject())
-        return std::nullopt;
-    return doc.object().toVariantMap();
-}
-
-bool gravarTrabalho(const QString &pasta, const QVariantMap &trabalho)
-{
-    QSaveFile f(QDir(pasta).filePath(kArquivoTrabalho));
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(QJsonDocument(QJsonObject::fromVariantMap(trabalho)).toJson(QJsonDocument::Compact));
-    return f.commit();
+    QStringList out;
+    for (const QJsonValue &e : v.toArray())
+        out.append(e.toString());
+    return out;
 }
 
 QString extensaoDe(const QString &arquivo)
@@ -103,22 +90,106 @@ QString extensaoDe(const QString &arquivo)
     return ext.isEmpty() || ext.size() > 5 ? QStringLiteral("jpg") : ext;
 }
 
-QVariantMap visaoDe(const OcorrenciaModel &o)
-{
-    QVariantMap m = o.toDocument();
-    m.insert(QStringLiteral("id"), o.id);
-    m.insert(OcorrenciaModel::Chave::dataAbertura, o.dataAbertura);
-    m.insert(QStringLiteral("aberta"), o.aberta());
-    return m;
-}
-
 } // namespace
+
+// A job as kept in its folder (job.json): who made it and in which language, the incident to
+// create (a creation) or the resolution's text, the photos' copies and the addresses of those
+// already uploaded, and how far it got.
+struct OcorrenciaController::Trabalho
+{
+    QString tipo;
+    QString uid;
+    QString nome;
+    QString idioma;
+    QString obraId;
+    QString ocorrenciaId;
+    // A creation's incident: the fields the form set.
+    OcorrenciaModel registro;
+    // A resolution's text.
+    QString texto;
+    QStringList fotos;
+    QStringList urls;
+    int etapa = EtapaDocumento;
+
+    bool criacao() const { return tipo == kTipoCriacao; }
+
+    static std::optional<Trabalho> ler(const QString &pasta)
+    {
+        QFile f(QDir(pasta).filePath(kArquivoTrabalho));
+        if (!f.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
+        if (!doc.isObject())
+            return std::nullopt;
+        const QJsonObject o = doc.object();
+        Trabalho t;
+        t.tipo = o.value(T::tipo).toString();
+        t.uid = o.value(T::uid).toString();
+        t.nome = o.value(T::nome).toString();
+        t.idioma = o.value(T::idioma).toString();
+        t.obraId = o.value(T::obraId).toString();
+        t.ocorrenciaId = o.value(T::ocorrenciaId).toString();
+        t.texto = o.value(T::texto).toString();
+        t.fotos = textos(o.value(T::fotos));
+        t.urls = textos(o.value(T::urls));
+        t.etapa = o.value(T::etapa).toInt();
+        if (t.criacao()) {
+            using C = OcorrenciaModel::Chave;
+            const QJsonObject r = o.value(T::registro).toObject();
+            t.registro.dataAbertura = QDateTime::fromString(r.value(C::dataAbertura).toString(), Qt::ISODateWithMs).toLocalTime();
+            t.registro.titulo = r.value(C::titulo).toString();
+            t.registro.descricao = r.value(C::descricao).toString();
+            t.registro.tipo = r.value(C::tipo).toString();
+            t.registro.visibilidade = r.value(C::visibilidade).toString();
+            t.registro.autorNome = r.value(C::autorNome).toString();
+            t.registro.responsaveisNotificados = textos(r.value(C::responsaveisNotificados));
+        }
+        return t;
+    }
+
+    bool gravar(const QString &pasta) const
+    {
+        QJsonObject o{
+            {T::tipo, tipo},     {T::uid, uid},
+            {T::nome, nome},     {T::idioma, idioma},
+            {T::obraId, obraId}, {T::ocorrenciaId, ocorrenciaId},
+            {T::fotos, QJsonArray::fromStringList(fotos)},
+            {T::urls, QJsonArray::fromStringList(urls)},
+            {T::etapa, etapa},
+        };
+        if (criacao()) {
+            using C = OcorrenciaModel::Chave;
+            o.insert(T::registro, QJsonObject{
+                                      {C::obraId, registro.obraId},
+                                      {C::titulo, registro.titulo},
+                                      {C::descricao, registro.descricao},
+                                      {C::tipo, registro.tipo},
+                                      {C::status, registro.status},
+                                      {C::visibilidade, registro.visibilidade},
+                                      {C::dataAbertura, registro.dataAbertura.toUTC().toString(Qt::ISODateWithMs)},
+                                      {C::autorId, registro.autorId},
+                                      {C::autorNome, registro.autorNome},
+                                      {C::responsaveisNotificados, QJsonArray::fromStringList(registro.responsaveisNotificados)},
+                                  });
+        } else {
+            o.insert(T::texto, texto);
+        }
+        QSaveFile f(QDir(pasta).filePath(kArquivoTrabalho));
+        if (!f.open(QIODevice::WriteOnly))
+            return false;
+        f.write(QJsonDocument(o).toJson(QJsonDocument::Compact));
+        return f.commit();
+    }
+};
+
+LinhaOcorrencia LinhaOcorrencia::de(const OcorrenciaModel &o)
+{
+    return {o.id, o.titulo, o.descricao, o.status, o.autorNome, o.dataAbertura};
+}
 
 OcorrenciaController::OcorrenciaController(QObject *parent)
     : ScreenState(parent)
-    , m_modelo(new FieldListModel({QStringLiteral("titulo"), QStringLiteral("descricao"), QStringLiteral("status"),
-                                  QStringLiteral("autor_nome"), QStringLiteral("data_abertura")},
-                                 this))
+    , m_modelo(RecordListModel::of<LinhaOcorrencia>(this))
 {
 }
 
@@ -197,11 +268,11 @@ void OcorrenciaController::iniciarStream(const QString &obraId, bool isCliente)
 void OcorrenciaController::aplicarLista(const QList<OcorrenciaModel> &lista)
 {
     m_lista = lista;
-    QList<DocumentListModel::Row> linhas;
+    QList<LinhaOcorrencia> linhas;
     linhas.reserve(lista.size());
     for (const OcorrenciaModel &o : lista)
-        linhas.append({o.id, visaoDe(o)});
-    m_modelo->apply(linhas);
+        linhas.append(LinhaOcorrencia::de(o));
+    m_modelo->apply(linhas, [](const LinhaOcorrencia &l) { return l.docId; });
     m_isLoading = false;
     Q_EMIT changed();
 }
@@ -233,9 +304,9 @@ QStringList OcorrenciaController::trabalhosPendentes() const
     return QDir(raiz).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-std::optional<QString> OcorrenciaController::guardarTrabalho(QVariantMap trabalho, const QStringList &fotos)
+std::optional<QString> OcorrenciaController::guardarTrabalho(const Trabalho &novo, const QStringList &fotos)
 {
-    const QString raiz = pastaDoUsuario(trabalho.value(T::uid).toString());
+    const QString raiz = pastaDoUsuario(novo.uid);
     if (raiz.isEmpty())
         throw std::runtime_error("sem pasta de dados");
     // Only readable images are taken: anything else would fail its upload later, in the
@@ -257,10 +328,11 @@ std::optional<QString> OcorrenciaController::guardarTrabalho(QVariantMap trabalh
         }
         copias.append(nome);
     }
-    trabalho.insert(T::fotos, copias);
-    trabalho.insert(T::urls, QStringList());
-    trabalho.insert(T::etapa, int(EtapaDocumento));
-    if (!gravarTrabalho(pasta, trabalho)) {
+    Trabalho trabalho = novo;
+    trabalho.fotos = copias;
+    trabalho.urls.clear();
+    trabalho.etapa = EtapaDocumento;
+    if (!trabalho.gravar(pasta)) {
         QDir(pasta).removeRecursively();
         throw std::runtime_error("pasta de dados sem escrita");
     }
@@ -287,17 +359,14 @@ bool OcorrenciaController::salvarNovaOcorrencia(const QString &descricao, const 
         o.autorId = user->uid;
         o.autorNome = user->displayName.isEmpty() ? l.occDefaultUser() : user->displayName;
         o.responsaveisNotificados = destinatarios;
-        QVariantMap registro = o.toDocument();
-        registro.insert(OcorrenciaModel::Chave::dataAbertura, o.dataAbertura.toUTC().toString(Qt::ISODateWithMs));
-        const QVariantMap trabalho{
-            {T::tipo, kTipoCriacao},
-            {T::uid, user->uid},
-            {T::nome, user->displayName},
-            {T::idioma, l.localeName()},
-            {T::obraId, obraId},
-            {T::ocorrenciaId, OcorrenciaService(s->data).novoId(obraId)},
-            {T::registro, registro},
-        };
+        Trabalho trabalho;
+        trabalho.tipo = kTipoCriacao;
+        trabalho.uid = user->uid;
+        trabalho.nome = user->displayName;
+        trabalho.idioma = l.localeName();
+        trabalho.obraId = obraId;
+        trabalho.ocorrenciaId = OcorrenciaService(s->data).novoId(obraId);
+        trabalho.registro = o;
         const std::optional<QString> pasta = guardarTrabalho(trabalho, fotos);
         auto job = executar(*pasta);
         Q_UNUSED(job);
@@ -319,15 +388,14 @@ bool OcorrenciaController::enviarResolucao(const QString &texto, const QStringLi
         const auto carregada = std::find_if(m_lista.cbegin(), m_lista.cend(), [&](const OcorrenciaModel &o) { return o.id == ocorrenciaId; });
         if (carregada == m_lista.cend())
             throw std::runtime_error("Ocorrência não encontrada");
-        const QVariantMap trabalho{
-            {T::tipo, kTipoResolucao},
-            {T::uid, user->uid},
-            {T::nome, user->displayName},
-            {T::idioma, l.localeName()},
-            {T::obraId, obraId},
-            {T::ocorrenciaId, ocorrenciaId},
-            {T::texto, texto},
-        };
+        Trabalho trabalho;
+        trabalho.tipo = kTipoResolucao;
+        trabalho.uid = user->uid;
+        trabalho.nome = user->displayName;
+        trabalho.idioma = l.localeName();
+        trabalho.obraId = obraId;
+        trabalho.ocorrenciaId = ocorrenciaId;
+        trabalho.texto = texto;
         const std::optional<QString> pasta = guardarTrabalho(trabalho, fotos);
         auto job = executar(*pasta);
         Q_UNUSED(job);
@@ -355,41 +423,41 @@ QCoro::Task<> OcorrenciaController::executar(QString pasta)
 {
     if (m_emExecucao.contains(pasta))
         co_return;
-    std::optional<QVariantMap> lido = lerTrabalho(pasta);
+    const std::optional<Trabalho> lido = Trabalho::ler(pasta);
     const std::shared_ptr<const AppServices> s = services();
     if (!lido || !s || !s->data) {
         if (!lido)
             QDir(pasta).removeRecursively();
         co_return;
     }
-    QVariantMap t = *lido;
+    Trabalho t = *lido;
     const std::optional<AuthUser> user = s->currentUser ? s->currentUser() : std::nullopt;
     // A job runs as the user who made it only.
-    if (!user || user->uid != t.value(T::uid).toString())
+    if (!user || user->uid != t.uid)
         co_return;
     m_emExecucao.insert(pasta);
     Clock &clock = s->clock ? *s->clock : Clock::system();
-    const bool criacao = t.value(T::tipo).toString() == kTipoCriacao;
-    const AppLocalizations &l = catalogoDe(t.value(T::idioma).toString());
-    const QString obraId = t.value(T::obraId).toString();
-    const QString ocorrenciaId = t.value(T::ocorrenciaId).toString();
-    const QString uid = t.value(T::uid).toString();
-    const QString nome = t.value(T::nome).toString();
+    const bool criacao = t.criacao();
+    const AppLocalizations &l = catalogoDe(t.idioma);
+    const QString obraId = t.obraId;
+    const QString ocorrenciaId = t.ocorrenciaId;
+    const QString uid = t.uid;
+    const QString nome = t.nome;
     const QString prefixoErro = criacao ? QStringLiteral("❌ Erro no Background (Ocorrência): ")
                                         : QStringLiteral("❌ Erro no Background (Resolução): ");
-    const auto salvar = [&] { gravarTrabalho(pasta, t); };
+    const auto salvar = [&] { t.gravar(pasta); };
     bool concluido = false;
     bool abandonado = false;
     QString erro;
     // The job ends quietly after a wait when this controller went meanwhile; its folder stays.
     auto trabalho = guarded([&, this](Guard step) -> QCoro::Task<> {
         try {
-            int etapa = t.value(T::etapa).toInt();
+            int etapa = t.etapa;
             if (etapa == EtapaDocumento) {
                 qCInfo(lcOcorrenciaJobs).noquote() << (criacao ? QStringLiteral("🚀 Iniciando Upload Seguro em Segundo Plano (Ocorrência)...")
                                                                : QStringLiteral("🚀 Iniciando Upload Seguro em Segundo Plano (Resolução)..."));
-                const QStringList fotos = t.value(T::fotos).toStringList();
-                QStringList urls = t.value(T::urls).toStringList();
+                const QStringList fotos = t.fotos;
+                QStringList &urls = t.urls;
                 const QString destino = criacao ? QStringLiteral("obras/%1/ocorrencias").arg(obraId)
                                                 : QStringLiteral("obras/%1/ocorrencias/resolucoes").arg(obraId);
                 const auto envio = s->uploadPhotoInBackground ? s->uploadPhotoInBackground : s->uploadPhotoOfKind;
@@ -400,24 +468,23 @@ QCoro::Task<> OcorrenciaController::executar(QString pasta)
                     const FotoEnviada resposta = co_await upload;
                     step.check();
                     urls.append(resposta.urlOriginal);
-                    t.insert(T::urls, urls);
                     salvar();
                     co_await sleepFor(clock, PausaFotoMs);
                     step.check();
                 }
                 const OcorrenciaService repo(s->data);
                 if (criacao) {
-                    QVariantMap registro = t.value(T::registro).toMap();
-                    OcorrenciaModel o = OcorrenciaModel::fromDocument(QString(), {}, QDateTime::fromString(
-                                                                                   registro.value(OcorrenciaModel::Chave::dataAbertura).toString(), Qt::ISODateWithMs));
+                    // The incident as the form set it; it opens as a new one.
+                    OcorrenciaModel o;
+                    o.dataAbertura = t.registro.dataAbertura;
                     o.obraId = obraId;
-                    o.titulo = registro.value(OcorrenciaModel::Chave::titulo).toString();
-                    o.descricao = registro.value(OcorrenciaModel::Chave::descricao).toString();
-                    o.tipo = registro.value(OcorrenciaModel::Chave::tipo).toString();
-                    o.visibilidade = registro.value(OcorrenciaModel::Chave::visibilidade).toString();
+                    o.titulo = t.registro.titulo;
+                    o.descricao = t.registro.descricao;
+                    o.tipo = t.registro.tipo;
+                    o.visibilidade = t.registro.visibilidade;
                     o.autorId = uid;
-                    o.autorNome = registro.value(OcorrenciaModel::Chave::autorNome).toString();
-                    o.responsaveisNotificados = registro.value(OcorrenciaModel::Chave::responsaveisNotificados).toStringList();
+                    o.autorNome = t.registro.autorNome;
+                    o.responsaveisNotificados = t.registro.responsaveisNotificados;
                     o.fotosProblema = urls;
                     // Written once: a retry after a cut finds it stored.
                     auto leitura = repo.ler(obraId, ocorrenciaId);
@@ -427,13 +494,13 @@ QCoro::Task<> OcorrenciaController::executar(QString pasta)
                         co_await escrita;
                     }
                 } else {
-                    auto escrita = repo.resolverOcorrencia(t.value(T::texto).toString(), urls, nome.isEmpty() ? l.occDefaultTeam() : nome,
+                    auto escrita = repo.resolverOcorrencia(t.texto, urls, nome.isEmpty() ? l.occDefaultTeam() : nome,
                                                            obraId, ocorrenciaId, uid);
                     co_await escrita;
                 }
                 step.check();
                 etapa = EtapaNotificacoes;
-                t.insert(T::etapa, etapa);
+                t.etapa = etapa;
                 salvar();
             }
             if (etapa == EtapaNotificacoes) {
@@ -450,20 +517,18 @@ QCoro::Task<> OcorrenciaController::executar(QString pasta)
                 step.check();
                 if (!s->callFunction)
                     throw BackendError(QStringLiteral("unavailable"), QStringLiteral("sem funções"));
-                auto chamada = s->callFunction(OcorrenciaFunctions::IncidentRecipients,
-                                               QVariantMap{{QStringLiteral("obraId"), obraId},
-                                                           {QStringLiteral("ocorrenciaId"), ocorrenciaId},
-                                                           {QStringLiteral("evento"), criacao ? OcorrenciaFunctions::EventoCriacao
-                                                                                              : OcorrenciaFunctions::EventoResolucao}});
+                const OcorrenciaFunctions::PedidoDestinatarios pedido{
+                    obraId, ocorrenciaId, criacao ? OcorrenciaFunctions::EventoCriacao : OcorrenciaFunctions::EventoResolucao};
+                auto chamada = s->callFunction(OcorrenciaFunctions::IncidentRecipients, pedido.toVariant());
                 const QVariant resposta = co_await chamada;
                 step.check();
                 const QString remetente = nome.isEmpty() ? l.occDefaultTeam() : nome;
-                const QString categoria = t.value(T::registro).toMap().value(OcorrenciaModel::Chave::tipo).toString();
+                const QString categoria = t.registro.tipo;
                 QList<Notificacao> notificacoes;
-                for (const QVariant &u : resposta.toMap().value(QStringLiteral("uids")).toList()) {
+                for (const QString &u : OcorrenciaFunctions::uidsDaResposta(resposta)) {
                     Notificacao n;
                     n.obraId = obraId;
-                    n.usuarioId = u.toString();
+                    n.usuarioId = u;
                     n.titulo = criacao ? l.occNotificationNewTitle(categoria) : l.occNotificationResolvedTitle();
                     n.mensagem = criacao ? l.occNotificationNewDesc(remetente, nomeObra) : l.occNotificationResolvedDesc(remetente, nomeObra);
                     n.tipo = criacao ? QStringLiteral("ocorrencia") : QStringLiteral("ocorrencia_resolvida");
@@ -477,7 +542,7 @@ QCoro::Task<> OcorrenciaController::executar(QString pasta)
                 }
                 step.check();
                 etapa = EtapaAviso;
-                t.insert(T::etapa, etapa);
+                t.etapa = etapa;
                 salvar();
             }
             if (etapa == EtapaAviso) {

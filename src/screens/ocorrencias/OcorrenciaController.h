@@ -15,22 +15,45 @@
 
 #include "domain/DocumentRepository.h"
 #include "domain/ocorrencias/OcorrenciaModel.h"
+#include "models/RecordListModel.h"
 #include "widgets/ScreenState.h"
 
+#include <QDateTime>
 #include <QSet>
 #include <QStringList>
 
 namespace vindral {
 
-class DocumentListModel;
+// An incident's card in the list: the fields it shows, under the stored keys' names.
+struct LinhaOcorrencia
+{
+    Q_GADGET
+    Q_PROPERTY(QString docId MEMBER docId)
+    Q_PROPERTY(QString titulo MEMBER titulo)
+    Q_PROPERTY(QString descricao MEMBER descricao)
+    Q_PROPERTY(QString status MEMBER status)
+    Q_PROPERTY(QString autor_nome MEMBER autorNome)
+    Q_PROPERTY(QDateTime data_abertura MEMBER dataAbertura)
+
+public:
+    QString docId;
+    QString titulo;
+    QString descricao;
+    QString status;
+    QString autorNome;
+    QDateTime dataAbertura;
+
+    static LinhaOcorrencia de(const OcorrenciaModel &o);
+    bool operator==(const LinhaOcorrencia &) const = default;
+};
 
 class OcorrenciaController : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Provided at the root of the application")
-    // The incidents of the last snapshot; each row's data is the card's view of it.
-    Q_PROPERTY(vindral::DocumentListModel *ocorrencias READ ocorrencias CONSTANT)
+    // The incidents of the last snapshot, each row a card (LinhaOcorrencia) told apart by its id.
+    Q_PROPERTY(vindral::RecordListModel *ocorrencias READ ocorrencias CONSTANT)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
     Q_PROPERTY(bool isLoadingMore READ isLoadingMore NOTIFY changed)
     Q_PROPERTY(int limiteAtual READ limiteAtual NOTIFY changed)
@@ -46,7 +69,7 @@ public:
     explicit OcorrenciaController(QObject *parent = nullptr);
     ~OcorrenciaController() override;
 
-    DocumentListModel *ocorrencias() const { return m_modelo; }
+    RecordListModel *ocorrencias() const { return m_modelo; }
     const QList<OcorrenciaModel> &listaOcorrencias() const { return m_lista; }
     bool isLoading() const { return m_isLoading; }
     bool isLoadingMore() const { return m_isLoadingMore; }
@@ -90,10 +113,11 @@ private:
     void iniciarStream(const QString &obraId, bool isCliente);
     void aplicarLista(const QList<OcorrenciaModel> &lista);
     QString pastaDoUsuario(const QString &uid) const;
-    std::optional<QString> guardarTrabalho(QVariantMap trabalho, const QStringList &fotos);
+    struct Trabalho;
+    std::optional<QString> guardarTrabalho(const Trabalho &trabalho, const QStringList &fotos);
     QCoro::Task<> executar(QString pasta);
 
-    DocumentListModel *m_modelo = nullptr;
+    RecordListModel *m_modelo = nullptr;
     QList<OcorrenciaModel> m_lista;
     bool m_isLoading = false;
     bool m_isLoadingMore = false;
