@@ -178,10 +178,18 @@ void FinanceiroController::processarLancamentos(const QList<Lancamento> &entrada
     m_itens.clear();
     m_itens.reserve(entradas.size());
     m_textosBusca.clear();
+    m_nomesEtapas.clear();
+    m_idsEtapas.clear();
     for (const Lancamento &e : entradas) {
         Item i;
         i.temEtapa = e.etapaVinculada.has_value();
         i.etapa = e.etapa();
+        auto id = m_idsEtapas.constFind(i.etapa);
+        if (id == m_idsEtapas.constEnd()) {
+            id = m_idsEtapas.insert(i.etapa, int(m_nomesEtapas.size()));
+            m_nomesEtapas.append(i.etapa);
+        }
+        i.etapaId = *id;
         const QString tipo = e.textoTipo();
         const auto contem = [&](const QString &nome) { return tipo.contains(nome, Qt::CaseInsensitive); };
         i.tipoMinusculo = tipo;
@@ -306,23 +314,15 @@ void FinanceiroController::recalcularTudo()
     }
     m_linhas->redefinir(int(m_indices.size()));
 
-    // The figures of the header and of the summary layout, over the filtered entries with the
-    // hub's progress rule.
+    // One pass over the filtered entries for the figures of the header and of the summary layout
+    // (with the hub's progress rule) and for the stage bars: the filtered expenses linked to a
+    // stage, summed per stage text, in arrays by the stage's place (the last place: no stage).
     financeiro::Metricas somas;
-    for (int n : m_indices) {
-        const Item &i = m_itens[n];
-        if (i.despesaExata)
-            somas.somarDespesa(i.valor, !i.etapa.isEmpty());
-    }
-    const financeiro::Resumo resumo = financeiro::resumo(m_obra, somas, m_progressoFisico, t.financeViewNoSteps(),
-                                                         t.financeViewStepsNotNamed());
-    const double contrato = resumo.contrato;
-
-    // Stage bars: the filtered expenses linked to a stage, summed per stage name.
-    QHash<QString, double> pagoPorEtapa;
-    QStringList ordemGastos;
-    QHash<QString, double> gastos;
-    const QString semEtapa = t.financeViewResumoNoStep();
+    const qsizetype semEtapaId = m_nomesEtapas.size();
+    std::vector<double> pagoPorEtapa(size_t(semEtapaId), 0.0);
+    std::vector<double> gastoPorId(size_t(semEtapaId) + 1, 0.0);
+    std::vector<char> tocado(size_t(semEtapaId) + 1, 0);
+    std::vector<qsizetype> ordemIds; // in the order each is first met
     double receitas = 0, despesas = 0;
     for (int n : m_indices) {
         const Item &i = m_itens[n];
@@ -332,15 +332,32 @@ void FinanceiroController::recalcularTudo()
             continue;
         }
         despesas += v;
+        somas.somarDespesa(v, !i.etapa.isEmpty());
         if (!i.etapa.isEmpty())
-            pagoPorEtapa[i.etapa] += v;
-        const QString &chave = i.temEtapa ? i.etapa : semEtapa;
+            pagoPorEtapa[size_t(i.etapaId)] += v;
+        const qsizetype balde = i.temEtapa ? i.etapaId : semEtapaId;
+        if (!tocado[size_t(balde)]) {
+            tocado[size_t(balde)] = 1;
+            ordemIds.push_back(balde);
+        }
+        gastoPorId[size_t(balde)] += v;
+    }
+    const financeiro::Resumo resumo = financeiro::resumo(m_obra, somas, m_progressoFisico, t.financeViewNoSteps(),
+                                                         t.financeViewStepsNotNamed());
+    const double contrato = resumo.contrato;
+
+    // The bars by the text they show: a stage named as the no-stage label shares its bar.
+    const QString semEtapa = t.financeViewResumoNoStep();
+    QStringList ordemGastos;
+    QHash<QString, double> gastos;
+    for (const qsizetype id : ordemIds) {
+        const QString &chave = id == semEtapaId ? semEtapa : m_nomesEtapas.at(id);
         auto g = gastos.find(chave);
         if (g == gastos.end()) {
             ordemGastos.append(chave);
             g = gastos.insert(chave, 0.0);
         }
-        *g += v;
+        *g += gastoPorId[size_t(id)];
     }
     PainelFinanceiro painel;
     for (const QVariant &item : m_obra.etapas()) {
@@ -350,7 +367,8 @@ void FinanceiroController::recalcularTudo()
         if (!etapa.contains(QStringLiteral("titulo")))
             paga.nome = textoDaEtapa(etapa, QStringLiteral("nome"));
         paga.previsto = Obra::numero(etapa, QStringLiteral("valor_orcado"));
-        paga.pago = pagoPorEtapa.value(paga.nome, 0.0);
+        const auto id = m_idsEtapas.constFind(paga.nome);
+        paga.pago = id == m_idsEtapas.constEnd() || paga.nome.isEmpty() ? 0.0 : pagoPorEtapa[size_t(*id)];
         painel.previsto += paga.previsto;
         painel.pago += paga.pago;
         painel.etapas.append(paga);

@@ -256,6 +256,7 @@ private:
     struct Item
     {
         QString etapa;        // "etapa_vinculada" as text
+        int etapaId = 0;       // its place in m_nomesEtapas
         bool temEtapa = false; // the key is present and not null
         QString tipoMinusculo; // only for a type filter other than the three known ones
         bool receitaControlador = false; // lower-cased "receita" or "entrada"
@@ -267,6 +268,9 @@ private:
         bool despesaExata = false;
     };
     std::vector<Item> m_itens;
+    // The distinct stage texts of the items, so that the sums per stage add into an array.
+    QStringList m_nomesEtapas;
+    QHash<QString, int> m_idsEtapas;
     // The lower-cased description, category and stage of each item, made on the first search.
     mutable QStringList m_textosBusca;
     std::vector<int> m_indices; // the filtered items
