@@ -11,6 +11,7 @@
 #include "domain/DataContext.h"
 #include "domain/financeiro/Lancamento.h"
 #include "l10n/AppLocalizations.h"
+#include "l10n/L10n.h"
 #include "pdf/FinanceiroPdfService.h"
 #include "theme/LocaleService.h"
 #include "pdf/FinanceiroResumidoPdfService.h"
@@ -21,6 +22,7 @@
 #include "shell/DialogHost.h"
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"
+#include "support/Scene.h"
 #include "utils/CurrencyHelper.h"
 
 #include <QFile>
@@ -472,6 +474,40 @@ private Q_SLOTS:
             QVERIFY(h.lancamentos().isEmpty());
             QCOMPARE(fechou.count(), 0);
         }
+    }
+
+    // The money texts the controller writes follow the language: the finance cards can be made
+    // before the user's catalogue arrives and must not keep the first language's currency.
+    void dinheiroSegueOIdioma()
+    {
+        Financas h;
+        auto cena = Scene::loadQml(R"(
+            import QtQuick
+            import Vindral
+            Column {
+                width: 400
+                FinanceiroController { id: ctrl }
+                DashboardFinanceiro { width: 400; moedas: ctrl; pago: 1234.5; saldoContrato: 1234.5 }
+                FinanceiroKpiCards { width: 400; moedas: ctrl; saldo: 1234.5 }
+            })");
+        QVERIFY2(cena->root(), qPrintable(cena->loadError()));
+        const auto textos = [&cena] {
+            QStringList achados;
+            for (QQuickItem *item : cena->findAll([](QQuickItem *i) { return i->property("text").toString().contains(u"234"); }))
+                achados.append(item->property("text").toString());
+            return achados;
+        };
+        const QStringList emPortugues = textos();
+        QVERIFY(emPortugues.size() >= 3);
+        for (const QString &t : emPortugues)
+            QVERIFY2(t.startsWith(u"R$") && t.endsWith(u"1.234,50"), qPrintable(t));
+
+        L10n::of(cena->engine())->setLocale(QStringLiteral("en_US"));
+        const QStringList emIngles = textos();
+        QCOMPARE(emIngles.size(), emPortugues.size());
+        for (const QString &t : emIngles)
+            QVERIFY2(t.startsWith(u"$") && t.endsWith(u"1,234.50"), qPrintable(t));
+        VERIFY_SCENE_QUIET(*cena);
     }
 
     void recusas_data()

@@ -232,7 +232,12 @@ void FinanceiroController::setFiltroEtapa(const QString &etapa)
 
 QString FinanceiroController::moeda(double valor) const
 {
-    return CurrencyHelper::formatar(catalogue().localeName(), valor);
+    return moeda(valor, catalogue().localeName());
+}
+
+QString FinanceiroController::moeda(double valor, const QString &localeName) const
+{
+    return CurrencyHelper::formatar(localeName, valor);
 }
 
 QString FinanceiroController::traduzirEtapa(const QString &nome) const

@@ -194,8 +194,10 @@ public:
     Q_INVOKABLE void setFiltroTipo(const QString &tipo);
     Q_INVOKABLE void setFiltroEtapa(const QString &etapa);
 
-    // Money in the interface language's currency format.
-    Q_INVOKABLE QString moeda(double valor) const;
+    // Money in the interface language's currency format. QML passes `L10n.localeName`, so that a
+    // text bound to it is written again when the language's catalogue arrives or changes.
+    QString moeda(double valor) const;
+    Q_INVOKABLE QString moeda(double valor, const QString &localeName) const;
     // The stage name as shown (the standard phases in the user's language); stored names stay.
     Q_INVOKABLE QString traduzirEtapa(const QString &nome) const;
 

@@ -17,7 +17,7 @@ GlassCard {
     // Writes the money texts (none: the plain number).
     property FinanceiroController moedas: null
 
-    function formatar(valor) { return moedas ? moedas.moeda(valor) : String(valor) }
+    function formatar(valor) { return moedas ? moedas.moeda(valor, L10n.localeName) : String(valor) }
     readonly property var colors: App.theme.colors
     readonly property color acento: App.theme.dark ? colors.brandCyan : colors.brandBlue
 

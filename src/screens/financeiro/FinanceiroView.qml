@@ -38,7 +38,7 @@ ColumnLayout {
         Component.onCompleted: { app = App; start() }
     }
 
-    function moeda(v) { return ctrl.moeda(v) }
+    function moeda(v) { return ctrl.moeda(v, L10n.localeName) }
 
     BusyIndicator {
         objectName: "financeiroCarregando"
