@@ -516,7 +516,13 @@ private Q_SLOTS:
             QVERIFY2(test::WireClient::errorCode(client->request(QStringLiteral("commit"), batch(n))).isEmpty(), qPrintable(server.output()));
 
         m_pg->stopImmediate();
-        QCOMPARE(test::WireClient::errorCode(client->request(QStringLiteral("commit"), batch(4))), QStringLiteral("unavailable"));
+        const QCborMap refused = client->request(QStringLiteral("commit"), batch(4));
+        QCOMPARE(test::WireClient::errorCode(refused), QStringLiteral("unavailable"));
+        // The database's own words (its address, libpq's text) stay in the server's log.
+        const QString message = refused.value(QLatin1String("e"))[QLatin1String("message")].toString();
+        for (const QString &driver : {QStringLiteral("127.0.0.1"), QString::number(m_pg->port()), QStringLiteral("server"),
+                                      QStringLiteral("connection")})
+            QVERIFY2(!message.contains(driver, Qt::CaseInsensitive), qPrintable(message));
         QVERIFY2(m_pg->start(), qPrintable(m_pg->error()));
         const QCborMap applied = client->request(QStringLiteral("commit"), batch(4));
         QVERIFY2(test::WireClient::errorCode(applied).isEmpty(), qPrintable(server.output()));
@@ -526,6 +532,20 @@ private Q_SLOTS:
             const QCborMap got = client->request(QStringLiteral("doc.get"), {{QStringLiteral("p"), QStringLiteral("obras/p%1").arg(n)}});
             QVERIFY2(test::WireClient::result(got).toMap().value(QLatin1String("x")).toBool(), qPrintable(QString::number(n)));
         }
+
+        // PostgreSQL restarts while the server stands idle: the first requests after it, a
+        // write, a read and a sign-up, are answered as if nothing happened.
+        m_pg->stopImmediate();
+        QVERIFY2(m_pg->start(), qPrintable(m_pg->error()));
+        const QCborMap first = client->request(QStringLiteral("commit"), batch(5));
+        QVERIFY2(test::WireClient::errorCode(first).isEmpty(),
+                 qPrintable(first.value(QLatin1String("e"))[QLatin1String("message")].toString()));
+        QVERIFY(!test::WireClient::result(first).toMap().value(QLatin1String("dup")).toBool());
+        const QCborMap read = client->request(QStringLiteral("doc.get"), {{QStringLiteral("p"), QStringLiteral("obras/p5")}});
+        QVERIFY2(test::WireClient::result(read).toMap().value(QLatin1String("x")).toBool(), qPrintable(server.output()));
+        const test::ServerAccount other = server.createAccount(QStringLiteral("outro@obra.com"), test::ServerProcess::defaultPassword(),
+                                                               false);
+        QVERIFY(!other.uid.isEmpty());
         QVERIFY(server.running());
     }
 

@@ -583,12 +583,15 @@ void Engine::openServer()
         if (s.step() == SQLITE_ROW)
             m_instanceId = s.integer(0);
     } catch (const BackendError &error) {
+        // The operator starting the server hears the database's own words.
+        const QString detail = m_server->errorMessage();
         m_serverStatements.clear();
         m_server.reset();
         if (error.code() == QLatin1String("failed-precondition"))
             throw;
-        throw BackendError(QStringLiteral("unavailable"),
-                           QStringLiteral("Cannot open the database %1: %2").arg(m_filePath, error.message()));
+        throw BackendError(QStringLiteral("unavailable"), QStringLiteral("Cannot open the database %1: %2%3")
+                                                              .arg(m_filePath, error.message(),
+                                                                   detail.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(detail)));
     }
 }
 
@@ -1122,6 +1125,15 @@ void Engine::fail(const QString &code, const QString &what)
         if (fromDatabase != QLatin1String("internal"))
             said = fromDatabase;
     }
+    if (m_server) {
+        // The database server's own words (its address among them) stay in the server's log:
+        // the caller, who may be any client, hears only what became of its request.
+        m_connectionLost = (m_server->errorCode() & 0xFF) == SQLITE_IOERR;
+        qCWarning(lcDocDb).noquote() << what + QStringLiteral(": ") + detail;
+        if (said == QLatin1String("unavailable"))
+            throw unreachable();
+        throw BackendError(said, QStringLiteral("Falha no banco de dados do servidor."));
+    }
     throw BackendError(said, what + QStringLiteral(": ") + detail);
 }
 
@@ -1155,9 +1167,11 @@ Stmt Engine::statement(const std::string &sql)
         return Stmt{prepare(sql), nullptr};
     // Between writes a lost connection is made again (a write that lost its connection fails
     // whole: its transaction went with it).
-    if (!m_inWrite && !m_server->reconnect())
-        throw BackendError(QStringLiteral("unavailable"),
-                           QStringLiteral("The database %1 cannot be reached: %2").arg(m_server->name(), m_server->errorMessage()));
+    if (!m_inWrite && !m_server->reconnect()) {
+        m_connectionLost = true;
+        qCWarning(lcDocDb).noquote() << QStringLiteral("The database %1 cannot be reached: %2").arg(m_server->name(), m_server->errorMessage());
+        throw unreachable();
+    }
     auto it = m_serverStatements.find(sql);
     if (it == m_serverStatements.end())
         it = m_serverStatements.emplace(sql, m_server->prepare(sql)).first;
@@ -1551,8 +1565,11 @@ void Engine::commitWrite()
     Stmt commit = statement("COMMIT");
     const int rc = commit.step();
     commit.reset();
-    if (rc != SQLITE_DONE)
+    if (rc != SQLITE_DONE) {
+        // A connection lost now may have taken the commit's answer, not the commit.
+        m_commitUnknown = m_server && (rc & 0xFF) == SQLITE_IOERR;
         fail(codeFor(rc), QStringLiteral("Cannot commit"));
+    }
     m_inWrite = false;
     m_catalogDirty = false;
 }
@@ -2742,8 +2759,37 @@ CommitResult Engine::commit(const ClientState &client, const std::vector<WriteOp
     return commitAs(client.caller(), ops, reads, mutation);
 }
 
+BackendError Engine::unreachable()
+{
+    return BackendError(QStringLiteral("unavailable"),
+                        QStringLiteral("O banco de dados do servidor está fora de alcance; tente de novo em instantes."));
+}
+
 CommitResult Engine::commitAs(const Identity &caller, const std::vector<WriteOp> &ops,
                               const std::vector<TransactionRead> *reads, const MutationKey *mutation)
+{
+    if (!m_server)
+        return commitOnce(caller, ops, reads, mutation);
+    m_connectionLost = false;
+    m_commitUnknown = false;
+    try {
+        return commitOnce(caller, ops, reads, mutation);
+    } catch (const BackendError &) {
+        if (!std::exchange(m_connectionLost, false))
+            throw;
+        // The connection went: the database restarted since the last operation, or went away
+        // during this one. Nothing of the write is stored unless its COMMIT was sent; then only
+        // a batch with an applied-batch key goes again (it is recognised if it was stored).
+        if (std::exchange(m_commitUnknown, false) && !mutation)
+            throw unreachable();
+        if (!m_server->reconnect())
+            throw unreachable();
+    }
+    return commitOnce(caller, ops, reads, mutation);
+}
+
+CommitResult Engine::commitOnce(const Identity &caller, const std::vector<WriteOp> &ops,
+                                const std::vector<TransactionRead> *reads, const MutationKey *mutation)
 {
     trimStatements();
     if (ops.size() > size_t(WriteBatch::MaxWrites))
@@ -2980,19 +3026,28 @@ void Engine::applyGroup(const std::vector<std::shared_ptr<QueuedCommit>> &group)
             }
         }
     }
+    bool unknown = false;
     if (!lost) {
+        m_commitUnknown = false;
         try {
             commitWrite();
         } catch (...) {
             lost = true;
+            unknown = std::exchange(m_commitUnknown, false);
         }
     }
     if (lost) {
         // Nothing of the group is stored: each commit runs again on its own, as it would have
-        // without the others.
+        // without the others. When the database's connection went during the COMMIT, the group
+        // may be stored: only the commits with an applied-batch key go again (a stored one is
+        // recognised by it); the others are answered "unavailable", their outcome unknown.
         rollbackWrite();
         for (const std::shared_ptr<QueuedCommit> &queued : group) {
             queued->result = CommitResult();
+            if (unknown && !queued->mutation) {
+                queued->error = std::make_exception_ptr(unreachable());
+                continue;
+            }
             alone(*queued);
         }
         return;

@@ -405,6 +405,14 @@ private:
                              std::vector<Change> &changes);
     CommitResult commitAs(const Identity &caller, const std::vector<WriteOp> &ops,
                           const std::vector<TransactionRead> *reads, const MutationKey *mutation);
+    CommitResult commitOnce(const Identity &caller, const std::vector<WriteOp> &ops,
+                            const std::vector<TransactionRead> *reads, const MutationKey *mutation);
+    // On a database server: the last failure was the connection's (it was lost or could not be
+    // made), and whether it was lost during a COMMIT, whose outcome is then unknown.
+    bool m_connectionLost = false;
+    bool m_commitUnknown = false;
+    // What a client hears of a database server out of reach (its details stay in the log).
+    static BackendError unreachable();
     struct QueuedCommit;
     // Applies the queued commits and answers their callers (the listeners not yet); false when
     // there were none to apply.

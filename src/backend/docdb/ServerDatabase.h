@@ -57,8 +57,9 @@ public:
     // The last failure's text and code.
     virtual QString errorMessage() const = 0;
     virtual int errorCode() const = 0;
-    // Connects again after the connection was lost (nothing of an unfinished transaction
-    // survives); false while the server cannot be reached.
+    // Outside a transaction: connects again when the connection was lost or ended by the server
+    // while idle (nothing of an unfinished transaction survives); false while the server cannot
+    // be reached.
     virtual bool reconnect() = 0;
     // Makes another connection to the same database, on any thread (the read connections beside
     // the serving thread); throws BackendError "unavailable" when it cannot be reached. Empty for

@@ -139,7 +139,10 @@ void PgDatabase::connect()
 
 bool PgDatabase::reconnect()
 {
-    if (m_connection && m_connection->isOpen())
+    // A connection the database ended while it stood idle (PostgreSQL restarted since the last
+    // statement) is made again before anything is sent on it, so that the next statement does
+    // not fail for it.
+    if (m_connection && !m_connection->endedWhileIdle())
         return true;
     try {
         connect();

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include <poll.h>
+
 namespace vindral::pq {
 
 namespace {
@@ -279,6 +281,21 @@ Connection::~Connection()
 bool Connection::isOpen() const
 {
     return m_conn && PQstatus(m_conn) == CONNECTION_OK;
+}
+
+bool Connection::endedWhileIdle()
+{
+    if (!isOpen())
+        return true;
+    if (PQtransactionStatus(m_conn) != PQTRANS_IDLE)
+        return false;
+    pollfd p{PQsocket(m_conn), POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0)
+        return false;
+    // The end of the connection, or the server's word of it before the end. (Nothing here asks
+    // for notifications.)
+    PQconsumeInput(m_conn);
+    return true;
 }
 
 void Connection::fail(pg_result *result) const

@@ -119,6 +119,9 @@ public:
 
     // Whether the connection still stands (as far as libpq knows).
     bool isOpen() const;
+    // Whether the server ended the connection while it stood idle (it restarted, or stopped the
+    // session), seen without sending anything: an idle connection hears nothing unasked but that.
+    bool endedWhileIdle();
 
     // Runs one or more statements without parameters (schema, settings); throws Error.
     void exec(const char *sql);
