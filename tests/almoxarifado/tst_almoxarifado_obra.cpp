@@ -119,7 +119,8 @@ private Q_SLOTS:
         QVariantMap grant{{"uid", "u"}};
         if (valor.isValid())
             grant.insert("permissao_almoxarifado", valor);
-        QCOMPARE(AlmoxarifadoObraTabState::temPermissao(existe ? std::optional<QVariantMap>(grant) : std::nullopt), permitido);
+        QCOMPARE(AlmoxarifadoObraTabState::temPermissao(existe ? std::optional<AcessoMembro>(AcessoMembro::fromDocument("u", grant)) : std::nullopt),
+                 permitido);
     }
 
     // The member's tab follows the grant: the right switched on opens the lists, switched off
@@ -217,7 +218,7 @@ private Q_SLOTS:
     {
         QFETCH(QVariantMap, grant);
         QFETCH(bool, cliente);
-        QCOMPARE(ModalPermissoesAlmoxarifadoState::ehCliente(grant), cliente);
+        QCOMPARE(ModalPermissoesAlmoxarifadoState::ehCliente(AcessoMembro::fromDocument("u", grant)), cliente);
     }
 
     // The sheet: names and roles by their defaults; a switch merges the right and keeps the rest.
@@ -232,18 +233,17 @@ private Q_SLOTS:
         s->setApp(o.f.app.get());
         QTRY_VERIFY(!s->carregando());
         QTRY_COMPARE(s->membros()->count(), 2);
-        const auto membro = [&](int i) { return s->membros()->get(i).value("dados").toMap(); };
+        const auto membro = [&](int i) { return s->membros()->records().at(i); };
         QStringList linhas;
         for (int i = 0; i < s->membros()->count(); ++i)
-            linhas << membro(i).value("nome").toString() + '/' + membro(i).value("funcao").toString() + '/'
-                          + (membro(i).value("permitido").toBool() ? "on" : "off");
+            linhas << membro(i).nome + '/' + membro(i).funcao + '/' + (membro(i).permitido ? "on" : "off");
         linhas.sort();
         QCOMPARE(linhas, (QStringList{"Colaborador/MEMBRO/off", "rui@obra.com/EQUIPE (RDO)/off"}));
         QVERIFY(emTempoVirtual(o.f.clock, s->executarAlternar(o.rui.uid, false)));
         const QVariantMap g = await(o.b->adminDb().doc("obras/o1/membros/" + o.rui.uid).get()).data();
         QCOMPARE(g.value("permissao_almoxarifado"), QVariant(true));
         QCOMPARE(g.value("funcao_exibicao").toString(), QStringLiteral("Equipe (RDO)"));
-        QTRY_VERIFY(membro(0).value("permitido").toBool() || membro(1).value("permitido").toBool());
+        QTRY_VERIFY(membro(0).permitido || membro(1).permitido);
     }
 
     // A team member with the right receives back at the site a tool lent there, in the owner's

@@ -9,10 +9,12 @@ QString AcessoMembro::caminho(const QString &obraId, const QString &uid)
     return QStringLiteral("obras/%1/membros/%2").arg(obraId, uid);
 }
 
-AcessoMembro AcessoMembro::fromDocument(const QVariantMap &map)
+AcessoMembro AcessoMembro::fromDocument(const QString &id, const QVariantMap &map)
 {
     AcessoMembro a;
+    a.id = id;
     a.uid = map.value(Chave::uid).toString();
+    a.nome = map.value(QStringLiteral("nome")).toString();
     a.email = map.value(Chave::email).toString();
     a.papel = map.value(Chave::papel).toString();
     a.funcaoExibicao = map.value(Chave::funcaoExibicao).toString();
@@ -22,7 +24,7 @@ AcessoMembro AcessoMembro::fromDocument(const QVariantMap &map)
         a.dataEntrada = entrada.toDateTime();
     a.ativo = map.value(Chave::ativo, true).toBool();
     const QVariant permissao = map.value(Chave::permissaoAlmoxarifado);
-    if (permissao.isValid() && !permissao.isNull())
+    if (permissao.typeId() == QMetaType::Bool)
         a.permissaoAlmoxarifado = permissao.toBool();
     return a;
 }

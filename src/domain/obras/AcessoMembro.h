@@ -28,20 +28,27 @@ struct AcessoMembro
     static inline const QString PapelColaborador = QStringLiteral("colaborador");
     static inline const QString PapelGestor = QStringLiteral("gestor");
 
+    // The document's id: the member's uid (read; the grant's path names it).
+    QString id;
     QString uid;
     QString email; // lower case, trimmed
+    // A name some grants carry; read, never written.
+    QString nome;
     QString papel;
     QString funcaoExibicao;
     // The function label older grants stored under `funcao`; read, never written.
     QString funcao;
     QDateTime dataEntrada; // invalid: the server time of the write
     bool ativo = true;
-    std::optional<bool> permissaoAlmoxarifado; // written only by the tool store
+    // Written only by the tool store; read only when stored as a boolean.
+    std::optional<bool> permissaoAlmoxarifado;
 
     // "obras/{obraId}/membros/{uid}"
     static QString caminho(const QString &obraId, const QString &uid);
 
-    static AcessoMembro fromDocument(const QVariantMap &map);
+    static AcessoMembro fromDocument(const QString &id, const QVariantMap &map);
+    // The tool-store right: only a stored `true` grants it.
+    bool podeMovimentarAlmoxarifado() const { return permissaoAlmoxarifado.value_or(false); }
     // The keys to merge; `permissao_almoxarifado` only when set.
     QVariantMap toDocument() const;
 };

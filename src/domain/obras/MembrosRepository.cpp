@@ -13,31 +13,44 @@ QString colecao(const QString &obraId)
     return ObrasRepository::caminhoSub(obraId, MembrosRepository::Colecao);
 }
 
+QList<AcessoMembro> acessosDe(const QList<StoredDocument> &docs)
+{
+    QList<AcessoMembro> lista;
+    lista.reserve(docs.size());
+    for (const StoredDocument &d : docs)
+        lista.append(AcessoMembro::fromDocument(d.id, d.data));
+    return lista;
+}
+
 } // namespace
 
 Subscription MembrosRepository::listen(const QString &obraId, QObject *receiver,
-                                       std::function<void(const QList<StoredDocument> &, ReadInfo)> onNext,
+                                       std::function<void(const QList<AcessoMembro> &, ReadInfo)> onNext,
                                        OnError onError) const
 {
-    return listenQuery(context().database().collection(colecao(obraId)), receiver, std::move(onNext), std::move(onError));
+    return listenQuery(
+        context().database().collection(colecao(obraId)), receiver,
+        [onNext = std::move(onNext)](const QList<StoredDocument> &docs, ReadInfo info) { onNext(acessosDe(docs), info); },
+        std::move(onError));
 }
 
 Subscription MembrosRepository::listenMembro(const QString &obraId, const QString &uid, QObject *receiver,
-                                             std::function<void(const std::optional<StoredDocument> &, ReadInfo)> onNext,
+                                             std::function<void(const std::optional<AcessoMembro> &, ReadInfo)> onNext,
                                              OnError onError) const
 {
-    return listenDocument(colecao(obraId) + QLatin1Char('/') + uid, receiver, std::move(onNext), std::move(onError));
+    return listenDocument(
+        colecao(obraId) + QLatin1Char('/') + uid, receiver,
+        [onNext = std::move(onNext)](const std::optional<StoredDocument> &doc, ReadInfo info) {
+            onNext(doc ? std::optional<AcessoMembro>(AcessoMembro::fromDocument(doc->id, doc->data)) : std::nullopt, info);
+        },
+        std::move(onError));
 }
 
 QCoro::Task<QList<AcessoMembro>> MembrosRepository::grants(QString obraId) const
 {
     auto leitura = readAll(context().database().collection(colecao(obraId)));
     const QList<StoredDocument> docs = co_await leitura;
-    QList<AcessoMembro> lista;
-    lista.reserve(docs.size());
-    for (const StoredDocument &d : docs)
-        lista.append(AcessoMembro::fromDocument(d.data));
-    co_return lista;
+    co_return acessosDe(docs);
 }
 
 QCoro::Task<> MembrosRepository::setPermissaoAlmoxarifado(QString obraId, QString uid, bool permitido) const

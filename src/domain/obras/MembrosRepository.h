@@ -1,8 +1,7 @@
 #pragma once
 // The access grants of a project's members with an account, `obras/{obraId}/membros/{uid}`, as
 // far as the tool store needs them: the grants followed live (all of a project, or one member's)
-// and the tool-store right merged into a member's grant. Grants followed are delivered as stored;
-// the grants read once (the notifications' recipients) as records.
+// and the tool-store right merged into a member's grant, as AcessoMembro records.
 
 #include "domain/DocumentRepository.h"
 #include "domain/obras/AcessoMembro.h"
@@ -20,10 +19,10 @@ public:
     using DocumentRepository::OnError;
 
     Subscription listen(const QString &obraId, QObject *receiver,
-                        std::function<void(const QList<StoredDocument> &, ReadInfo)> onNext, OnError onError) const;
+                        std::function<void(const QList<AcessoMembro> &, ReadInfo)> onNext, OnError onError) const;
     // onNext receives none while the member has no grant.
     Subscription listenMembro(const QString &obraId, const QString &uid, QObject *receiver,
-                              std::function<void(const std::optional<StoredDocument> &, ReadInfo)> onNext,
+                              std::function<void(const std::optional<AcessoMembro> &, ReadInfo)> onNext,
                               OnError onError) const;
     // Every grant of the project, once.
     QCoro::Task<QList<AcessoMembro>> grants(QString obraId) const;

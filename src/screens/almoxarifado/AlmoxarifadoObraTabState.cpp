@@ -111,9 +111,7 @@ void AlmoxarifadoObraTabState::iniciar()
     }
     m_subPermissao = MembrosRepository(services()->data).listenMembro(
         m_obraId, user->uid, this,
-        [this](const std::optional<StoredDocument> &grant, ReadInfo) {
-            aplicarPermissao(grant ? std::optional<QVariantMap>(grant->data) : std::nullopt);
-        },
+        [this](const std::optional<AcessoMembro> &grant, ReadInfo) { aplicarPermissao(grant); },
         [this](const BackendError &e) {
             // The right keeps its last value.
             qCWarning(lcAlmoxarifadoObra).noquote() << "Erro ao ouvir permissões: " << e.what();
@@ -122,15 +120,12 @@ void AlmoxarifadoObraTabState::iniciar()
         });
 }
 
-bool AlmoxarifadoObraTabState::temPermissao(const std::optional<QVariantMap> &grant)
+bool AlmoxarifadoObraTabState::temPermissao(const std::optional<AcessoMembro> &grant)
 {
-    if (!grant)
-        return false;
-    const QVariant v = grant->value(AcessoMembro::Chave::permissaoAlmoxarifado);
-    return v.metaType().id() == QMetaType::Bool && v.toBool();
+    return grant && grant->podeMovimentarAlmoxarifado();
 }
 
-void AlmoxarifadoObraTabState::aplicarPermissao(const std::optional<QVariantMap> &grant)
+void AlmoxarifadoObraTabState::aplicarPermissao(const std::optional<AcessoMembro> &grant)
 {
     const bool antes = m_podeMovimentar;
     m_podeMovimentar = temPermissao(grant);

@@ -7,12 +7,12 @@
 // allocated here), merged in the order of their ids.
 
 #include "domain/DocumentRepository.h"
+#include "domain/obras/AcessoMembro.h"
 #include "screens/almoxarifado/AlmoxarifadoModels.h"
 #include "widgets/ScreenState.h"
 
 #include <QList>
 #include <QString>
-#include <QVariantMap>
 
 namespace vindral {
 
@@ -64,9 +64,9 @@ public:
     MovimentacoesModel *movimentacoes() const { return m_movimentacoes; }
 
     // The grant's answer: the right only when `permissao_almoxarifado` is the boolean true.
-    static bool temPermissao(const std::optional<QVariantMap> &grant);
+    static bool temPermissao(const std::optional<AcessoMembro> &grant);
     // For tests: a grant snapshot as the subscription delivers it.
-    void aplicarPermissao(const std::optional<QVariantMap> &grant);
+    void aplicarPermissao(const std::optional<AcessoMembro> &grant);
 
     // A scroll movement of a scrollable list (0 tools, 1 history): within 200 pixels of its
     // end, 5 more. True when it asked.

@@ -2,13 +2,10 @@
 
 #include "backend/BackendError.h"
 #include "domain/DataContext.h"
-#include "domain/DocumentFields.h"
 #include "domain/obras/MembrosRepository.h"
 #include "l10n/AppLocalizations.h"
-#include "models/AcessoMembro.h"
 #include "shell/AppServices.h"
 #include "services/ErrorMessage.h"
-#include "widgets/FieldListModel.h"
 
 #include <QLoggingCategory>
 
@@ -18,9 +15,29 @@ Q_LOGGING_CATEGORY(lcPermissoes, "vindral.hub.toolstore.permissions")
 
 ModalPermissoesAlmoxarifadoState::ModalPermissoesAlmoxarifadoState(QObject *parent)
     : ScreenState(parent)
-    , m_membros(new FieldListModel(
-          {QStringLiteral("uid"), QStringLiteral("nome"), QStringLiteral("funcao"), QStringLiteral("permitido")}, this))
+    , m_membros(new MembrosPermissaoModel(this))
 {
+}
+
+QHash<int, QByteArray> MembrosPermissaoModel::roleNames() const
+{
+    return {{DocIdRole, "docId"}, {UidRole, "uid"}, {NomeRole, "nome"}, {FuncaoRole, "funcao"}, {PermitidoRole, "permitido"}};
+}
+
+QVariant MembrosPermissaoModel::value(const MembroPermissao &m, int role) const
+{
+    switch (role) {
+    case UidRole:
+        return m.id;
+    case NomeRole:
+        return m.nome;
+    case FuncaoRole:
+        return m.funcao;
+    case PermitidoRole:
+        return m.permitido;
+    default:
+        return {};
+    }
 }
 
 ModalPermissoesAlmoxarifadoState::~ModalPermissoesAlmoxarifadoState()
@@ -41,47 +58,44 @@ void ModalPermissoesAlmoxarifadoState::adoptApp()
         return;
     m_iniciado = true;
     m_sub = MembrosRepository(s->data).listen(
-        m_obraId, this, [this](const QList<StoredDocument> &grants, ReadInfo) { aplicarMembros(grants); },
+        m_obraId, this, [this](const QList<AcessoMembro> &grants, ReadInfo) { aplicarMembros(grants); },
         [this](const BackendError &e) {
             qCWarning(lcPermissoes).noquote() << "Erro ao ler membros: " << e.what();
             aplicarMembros({});
         });
 }
 
-bool ModalPermissoesAlmoxarifadoState::ehCliente(const QVariantMap &grant)
+bool ModalPermissoesAlmoxarifadoState::ehCliente(const AcessoMembro &grant)
 {
-    if (textoDe(grant.value(AcessoMembro::Chave::papel)).toLower() == QLatin1String("cliente"))
+    if (grant.papel.toLower() == QLatin1String("cliente"))
         return true;
-    const QString funcao = textoDe(grant.value(AcessoMembro::Chave::funcaoExibicao)).toLower();
+    const QString funcao = grant.funcaoExibicao.toLower();
     for (const char *palavra : {"cliente", "proprietário", "dono", "client", "owner", "propietario"})
         if (funcao.contains(QString::fromUtf8(palavra)))
             return true;
     return false;
 }
 
-void ModalPermissoesAlmoxarifadoState::aplicarMembros(const QList<StoredDocument> &grants)
+void ModalPermissoesAlmoxarifadoState::aplicarMembros(const QList<AcessoMembro> &grants)
 {
     const AppLocalizations &l = catalogue();
-    QList<DocumentListModel::Row> membros;
-    for (const StoredDocument &grant : grants) {
-        const QString &uid = grant.id;
-        const QVariantMap &g = grant.data;
+    QList<MembroPermissao> membros;
+    for (const AcessoMembro &g : grants) {
         if (ehCliente(g))
             continue;
-        QString nome = textoDe(g.value(QStringLiteral("nome")));
-        if (nome.isEmpty())
-            nome = textoDe(g.value(AcessoMembro::Chave::email));
-        if (nome.isEmpty())
-            nome = l.defaultMemberName();
-        QString funcao = textoDe(g.value(AcessoMembro::Chave::funcaoExibicao));
-        if (funcao.isEmpty())
-            funcao = l.defaultMemberRole();
-        const QVariant p = g.value(AcessoMembro::Chave::permissaoAlmoxarifado);
-        membros.append({uid,
-                        {{QStringLiteral("uid"), uid},
-                         {QStringLiteral("nome"), nome},
-                         {QStringLiteral("funcao"), funcao.toUpper()},
-                         {QStringLiteral("permitido"), p.metaType().id() == QMetaType::Bool && p.toBool()}}});
+        MembroPermissao m;
+        m.id = g.id;
+        m.nome = g.nome;
+        if (m.nome.isEmpty())
+            m.nome = g.email;
+        if (m.nome.isEmpty())
+            m.nome = l.defaultMemberName();
+        m.funcao = g.funcaoExibicao;
+        if (m.funcao.isEmpty())
+            m.funcao = l.defaultMemberRole();
+        m.funcao = m.funcao.toUpper();
+        m.permitido = g.podeMovimentarAlmoxarifado();
+        membros.append(m);
     }
     m_membros->apply(membros);
     m_carregando = false;

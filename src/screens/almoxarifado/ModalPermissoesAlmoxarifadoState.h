@@ -4,14 +4,37 @@
 // merges the negated value of `permissao_almoxarifado` into that member's grant.
 
 #include "domain/DocumentRepository.h"
+#include "domain/obras/AcessoMembro.h"
 #include "widgets/ScreenState.h"
+#include "widgets/TypedListModel.h"
 
 #include <QString>
-#include <QVariantMap>
 
 namespace vindral {
 
-class FieldListModel;
+// A member's switch: its uid (`id`), name, function (upper case) and whether the right is on.
+struct MembroPermissao
+{
+    QString id;
+    QString nome;
+    QString funcao;
+    bool permitido = false;
+
+    bool operator==(const MembroPermissao &) const = default;
+};
+
+// The switches. Roles: docId, uid, nome, funcao, permitido.
+class MembrosPermissaoModel : public TypedListModel<MembroPermissao>
+{
+public:
+    enum Role { UidRole = FirstRole, NomeRole, FuncaoRole, PermitidoRole };
+
+    using TypedListModel::TypedListModel;
+    QHash<int, QByteArray> roleNames() const override;
+
+protected:
+    QVariant value(const MembroPermissao &m, int role) const override;
+};
 
 class ModalPermissoesAlmoxarifadoState : public vindral::ScreenState
 {
@@ -20,7 +43,7 @@ class ModalPermissoesAlmoxarifadoState : public vindral::ScreenState
     Q_PROPERTY(QString obraId READ obraId WRITE setObraId NOTIFY estadoChanged)
     Q_PROPERTY(bool carregando READ carregando NOTIFY estadoChanged)
     // Rows with the roles uid, nome, funcao (upper case) and permitido.
-    Q_PROPERTY(vindral::FieldListModel *membros READ membros CONSTANT)
+    Q_PROPERTY(vindral::TypedListModelBase *membros READ membros CONSTANT)
 
 public:
     explicit ModalPermissoesAlmoxarifadoState(QObject *parent = nullptr);
@@ -29,12 +52,12 @@ public:
     QString obraId() const { return m_obraId; }
     void setObraId(const QString &id);
     bool carregando() const { return m_carregando; }
-    FieldListModel *membros() const { return m_membros; }
+    MembrosPermissaoModel *membros() const { return m_membros; }
 
     // A client's grant: `papel` "cliente", or a function with a client's or owner's word.
-    static bool ehCliente(const QVariantMap &grant);
-    // For tests: the grants as the live query delivers them (id, data).
-    void aplicarMembros(const QList<StoredDocument> &grants);
+    static bool ehCliente(const AcessoMembro &grant);
+    // For tests: the grants as the live query delivers them.
+    void aplicarMembros(const QList<AcessoMembro> &grants);
 
     Q_INVOKABLE void alternar(const QString &uid, bool atual) { executarAlternar(uid, atual); }
     QCoro::Task<bool> executarAlternar(QString uid, bool atual);
@@ -49,7 +72,7 @@ private:
     QString m_obraId;
     bool m_iniciado = false;
     bool m_carregando = true;
-    FieldListModel *m_membros;
+    MembrosPermissaoModel *m_membros;
     Subscription m_sub;
 };
 
