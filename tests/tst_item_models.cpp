@@ -555,17 +555,17 @@ private Q_SLOTS:
     void membrosDaPermissao()
     {
         ModalPermissoesAlmoxarifadoState folha;
-        FieldListModel *m = folha.membros();
+        MembrosPermissaoModel *m = folha.membros();
         QAbstractItemModelTester tester(m, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        const StoredDocument rui{QStringLiteral("rui"), {{"email", "rui@x.com"}, {"funcao_exibicao", "Equipe"}}};
-        const StoredDocument cli{QStringLiteral("cli"), {{"papel", "cliente"}}};
-        StoredDocument eva{QStringLiteral("eva"), {{"nome", "Eva"}}};
+        const AcessoMembro rui = AcessoMembro::fromDocument(QStringLiteral("rui"), {{"email", "rui@x.com"}, {"funcao_exibicao", "Equipe"}});
+        const AcessoMembro cli = AcessoMembro::fromDocument(QStringLiteral("cli"), {{"papel", "cliente"}});
+        AcessoMembro eva = AcessoMembro::fromDocument(QStringLiteral("eva"), {{"nome", "Eva"}});
         folha.aplicarMembros({rui, cli, eva});
         QCOMPARE(ids(*m), (QStringList{"rui", "eva"}));
         QCOMPARE(papel(*m, "nome"), (QStringList{"rui@x.com", "Eva"}));
         QCOMPARE(papel(*m, "permitido"), (QStringList{"false", "false"}));
         QSignalSpy mudou(m, &QAbstractItemModel::dataChanged);
-        eva.data.insert(QStringLiteral("permissao_almoxarifado"), true);
+        eva = AcessoMembro::fromDocument(QStringLiteral("eva"), {{"nome", "Eva"}, {"permissao_almoxarifado", true}});
         folha.aplicarMembros({rui, cli, eva});
         QCOMPARE(mudou.count(), 1);
         QVERIFY(mudou.first().at(2).value<QList<int>>().contains(m->roleNames().key("permitido")));
@@ -600,16 +600,22 @@ private Q_SLOTS:
         compras.setObraId(QStringLiteral("o1"));
         compras.setApp(f.app.get());
         QTRY_COMPARE(compras.grupos()->count(), 2);
-        QCOMPARE(ids(*compras.grupos()), (QStringList{"Fevereiro 2026", "Janeiro 2026"}));
+        QCOMPARE(papel(*compras.grupos(), "titulo"), (QStringList{"Fevereiro 2026", "Janeiro 2026"}));
         compra(QStringLiteral("mar"), 3, 10);
         compra(QStringLiteral("fev2"), 2, 20);
         await(compras.atualizarListaCompleta());
-        QCOMPARE(ids(*compras.grupos()), (QStringList{"Março 2026", "Fevereiro 2026", "Janeiro 2026"}));
-        QCOMPARE(compras.grupos()->get(1).value(QStringLiteral("dados")).toMap().value(QStringLiteral("ids")).toStringList(),
-                 (QStringList{"fev2", "fev"}));
-        QCOMPARE(ids(*compras.galeriaNotas()), (QStringList{"Março de 2026", "Fevereiro de 2026", "Janeiro de 2026"}));
+        QCOMPARE(papel(*compras.grupos(), "titulo"), (QStringList{"Março 2026", "Fevereiro 2026", "Janeiro 2026"}));
+        QCOMPARE(compras.grupos()->index(1).data(compras.grupos()->roleNames().key("ids")).toStringList(), (QStringList{"fev2", "fev"}));
+        // A month's cards and files are models of their own.
+        const auto modeloDe = [](RecordListModel *meses, int mes, const QByteArray &papelDaLista) {
+            return qobject_cast<RecordListModel *>(meses->index(mes).data(meses->roleNames().key(papelDaLista)).value<QObject *>());
+        };
+        QAbstractItemModelTester cartoes(modeloDe(compras.grupos(), 1, "itens"), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(papel(*modeloDe(compras.grupos(), 1, "itens"), "docId"), (QStringList{"fev2", "fev"}));
+        QCOMPARE(papel(*compras.galeriaNotas(), "titulo"), (QStringList{"Março de 2026", "Fevereiro de 2026", "Janeiro de 2026"}));
+        QCOMPARE(papel(*modeloDe(compras.galeriaNotas(), 1, "entradas"), "url"), (QStringList{"http://x/fev2.jpg", "http://x/fev.jpg"}));
         QCOMPARE(compras.entradasNotas().size(), 4);
-        QCOMPARE(ids(*compras.galeriaMateriais()), QStringList{"Fevereiro de 2026"});
+        QCOMPARE(papel(*compras.galeriaMateriais(), "titulo"), QStringList{"Fevereiro de 2026"});
     }
 
     // The notes list: pages appended, a resolved note moved after the open ones, a reload.

@@ -359,7 +359,7 @@ private Q_SLOTS:
         ctrl->toggleSelectionMode();
         QVERIFY(ctrl->selecionados().isEmpty());
         // History and gallery titles of one month differ.
-        const QString historico = ctrl->grupos()->documents().first().dados.value("titulo").toString();
+        const QString historico = ctrl->historico().first().titulo;
         QVERIFY(!historico.contains(" de "));
     }
 

@@ -84,14 +84,6 @@ QVariantMap SuprimentoModel::toDocument() const
     };
 }
 
-QVariantMap SuprimentoModel::toVariant() const
-{
-    QVariantMap m = toDocument();
-    m.insert(QStringLiteral("id"), id);
-    m.insert(Chave::dataRegistro, dataRegistro);
-    return m;
-}
-
 Lancamento SuprimentoModel::despesa(const SuprimentoModel &s)
 {
     Lancamento e;

@@ -51,7 +51,6 @@ struct SuprimentoModel
     static std::optional<SuprimentoModel> fromDocument(const QString &id, const QVariantMap &map, const QDateTime &agora);
     // The eleven stored keys.
     QVariantMap toDocument() const;
-    QVariantMap toVariant() const; // for the view: the keys plus "id"
 
     // The finance expense a purchase posts (a finance entry of "Materiais", paid), written by
     // supplies into `obras/{obraId}/financeiro/{financeiroId}` (its creation time the server's).

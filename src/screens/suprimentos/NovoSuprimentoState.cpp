@@ -144,18 +144,21 @@ QCoro::Task<> NovoSuprimentoState::executarOpcoes(bool nota)
     if (!s || !s->dialogs)
         co_return;
     const AppLocalizations &l = catalogue();
-    QVariantList opcoes;
+    QList<OpcaoArquivo> lista;
     if (nota)
-        opcoes = {QVariantMap{{"valor", "scanner"}, {"icone", "receipt"}, {"rotulo", l.supplyOptScanDoc()}},
-                  QVariantMap{{"valor", "camera"}, {"icone", "photo_camera"}, {"rotulo", l.teamMemberCapturePhoto()}},
-                  QVariantMap{{"valor", "galeria"}, {"icone", "photo_library"}, {"rotulo", l.teamMemberChooseGallery()}}};
+        lista = {{QStringLiteral("scanner"), QStringLiteral("receipt"), l.supplyOptScanDoc()},
+                 {QStringLiteral("camera"), QStringLiteral("photo_camera"), l.teamMemberCapturePhoto()},
+                 {QStringLiteral("galeria"), QStringLiteral("photo_library"), l.teamMemberChooseGallery()}};
     else
-        opcoes = {QVariantMap{{"valor", "camera"}, {"icone", "photo_camera"}, {"rotulo", l.teamMemberCapturePhoto()}},
-                  QVariantMap{{"valor", "galeria"}, {"icone", "photo_library"}, {"rotulo", l.supplyOptChooseGalleryMultiple()}}};
-    const QVariantMap propriedades{{QStringLiteral("titulo"), nota ? l.supplyOptAddInvoice() : l.supplyOptAddMaterialPhotos()},
-                                   {QStringLiteral("opcoes"), opcoes}};
-    auto operacao = guarded([this, s, nota, propriedades](Guard step) -> QCoro::Task<> {
-        auto dialogo = step(s->dialogs->open(moduleUrl(u"screens/suprimentos/ModalOpcoesArquivo.qml"), propriedades,
+        lista = {{QStringLiteral("camera"), QStringLiteral("photo_camera"), l.teamMemberCapturePhoto()},
+                 {QStringLiteral("galeria"), QStringLiteral("photo_library"), l.supplyOptChooseGalleryMultiple()}};
+    QVariantList opcoes;
+    for (const OpcaoArquivo &o : std::as_const(lista))
+        opcoes.append(QVariant::fromValue(o));
+    const QString titulo = nota ? l.supplyOptAddInvoice() : l.supplyOptAddMaterialPhotos();
+    auto operacao = guarded([this, s, nota, titulo, opcoes](Guard step) -> QCoro::Task<> {
+        auto dialogo = step(s->dialogs->open(moduleUrl(u"screens/suprimentos/ModalOpcoesArquivo.qml"),
+                                             {{QStringLiteral("titulo"), titulo}, {QStringLiteral("opcoes"), opcoes}},
                                              DialogHost::BottomSheet));
         const QVariant escolha = co_await dialogo;
         if (!escolha.isValid() || escolha.toString().isEmpty())

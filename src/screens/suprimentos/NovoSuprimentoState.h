@@ -16,6 +16,21 @@ namespace vindral {
 
 class SuprimentosController;
 
+// An option of the file sheet (ModalOpcoesArquivo.qml): what it answers, its icon and its label.
+struct OpcaoArquivo
+{
+    Q_GADGET
+    QML_VALUE_TYPE(opcaoArquivo)
+    Q_PROPERTY(QString valor MEMBER valor)
+    Q_PROPERTY(QString icone MEMBER icone)
+    Q_PROPERTY(QString rotulo MEMBER rotulo)
+
+public:
+    QString valor;
+    QString icone;
+    QString rotulo;
+};
+
 class NovoSuprimentoState : public vindral::ScreenState
 {
     Q_OBJECT

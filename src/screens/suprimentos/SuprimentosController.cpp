@@ -18,7 +18,6 @@
 #include "services/ErrorMessage.h"
 #include "utils/CurrencyHelper.h"
 #include "utils/ZipWriter.h"
-#include "widgets/FieldListModel.h"
 
 #include <QBuffer>
 #include <QCoroNetworkReply>
@@ -46,6 +45,16 @@ QCoro::Task<> esperarResposta(QPointer<QNetworkReply> resposta)
         co_await resposta.data();
 }
 
+// The files as the viewer reads them, each a value with its properties.
+QVariantList paraVisor(const QList<EntradaSuprimento> &entradas)
+{
+    QVariantList lista;
+    lista.reserve(entradas.size());
+    for (const EntradaSuprimento &e : entradas)
+        lista.append(QVariant::fromValue(e));
+    return lista;
+}
+
 QString capitalizada(const QString &texto)
 {
     return texto.isEmpty() ? texto : texto.left(1).toUpper() + texto.mid(1);
@@ -55,12 +64,11 @@ QString capitalizada(const QString &texto)
 
 SuprimentosController::SuprimentosController(QObject *parent)
     : ScreenState(parent)
-    , m_grupos(new FieldListModel({QStringLiteral("titulo"), QStringLiteral("ids"), QStringLiteral("itens")}, this))
-    , m_galeriaNotas(new FieldListModel({QStringLiteral("titulo"), QStringLiteral("compras"), QStringLiteral("entradas")}, this))
-    , m_galeriaMateriais(
-          new FieldListModel({QStringLiteral("titulo"), QStringLiteral("compras"), QStringLiteral("entradas")}, this))
+    , m_grupos(RecordListModel::of<MesSuprimentos>(this))
     , m_rede(new QNetworkAccessManager(this))
 {
+    m_galeriaNotas.modelo = RecordListModel::of<MesGaleriaSuprimentos>(this);
+    m_galeriaMateriais.modelo = RecordListModel::of<MesGaleriaSuprimentos>(this);
 }
 
 SuprimentosController::~SuprimentosController() = default;
@@ -466,67 +474,63 @@ QCoro::Task<> SuprimentosController::executarExclusao()
 void SuprimentosController::recalcular()
 {
     const QLocale locale(catalogue().localeName());
-    QList<DocumentListModel::Row> grupos;
+    QList<MesSuprimentos> meses;
     QMap<QString, int> indiceGrupo;
     for (const SuprimentoModel &s : std::as_const(m_suprimentos)) {
         const QString titulo = capitalizada(locale.toString(s.dataRegistro, QStringLiteral("MMMM yyyy")));
-        QVariantMap item = s.toVariant();
-        item.insert(QStringLiteral("dataTexto"), locale.toString(s.dataRegistro, QStringLiteral("dd 'de' MMM 'às' HH:mm")));
-        item.insert(QStringLiteral("valorTexto"), CurrencyHelper::formatarComLocale(catalogue().localeName(), s.valor));
+        LinhaSuprimento item;
+        item.docId = s.id;
+        item.descricao = s.descricao;
+        item.dataTexto = locale.toString(s.dataRegistro, QStringLiteral("dd 'de' MMM 'às' HH:mm"));
+        item.valorTexto = CurrencyHelper::formatarComLocale(catalogue().localeName(), s.valor);
+        item.lancadoNoFinanceiro = s.lancadoNoFinanceiro;
         if (!indiceGrupo.contains(titulo)) {
-            indiceGrupo.insert(titulo, int(grupos.size()));
-            grupos.append({titulo, {{QStringLiteral("titulo"), titulo}, {QStringLiteral("itens"), QVariantList()}}});
+            indiceGrupo.insert(titulo, int(meses.size()));
+            meses.append(MesSuprimentos{titulo, {}, {}, nullptr});
         }
-        QVariantMap &g = grupos[indiceGrupo.value(titulo)].dados;
-        QVariantList itens = g.value(QStringLiteral("itens")).toList();
-        itens.append(item);
-        g.insert(QStringLiteral("itens"), itens);
-        QStringList ids = g.value(QStringLiteral("ids")).toStringList();
-        ids.append(s.id);
-        g.insert(QStringLiteral("ids"), ids);
+        MesSuprimentos &m = meses[indiceGrupo.value(titulo)];
+        m.itens.append(item);
+        m.ids.append(s.id);
     }
-    m_grupos->apply(grupos);
-    galeria(QStringLiteral("notas"), m_galeriaNotas, m_entradasNotas);
-    galeria(QStringLiteral("materiais"), m_galeriaMateriais, m_entradasMateriais);
+    m_historico = meses;
+    m_grupos->setRecordsWithLists(m_historico, &MesSuprimentos::itens, &MesSuprimentos::modelo, m_modelosItens);
+    galeria(QStringLiteral("notas"), m_galeriaNotas);
+    galeria(QStringLiteral("materiais"), m_galeriaMateriais);
 }
 
-void SuprimentosController::galeria(const QString &tipo, FieldListModel *meses, QVariantList &entradas) const
+void SuprimentosController::galeria(const QString &tipo, Galeria &g)
 {
     const QLocale locale(catalogue().localeName());
-    entradas.clear();
-    QList<DocumentListModel::Row> grupos;
+    g.todas.clear();
+    QList<MesGaleriaSuprimentos> meses;
     QMap<QString, int> indiceGrupo;
-    for (const SuprimentoModel &s : m_suprimentos) {
+    for (const SuprimentoModel &s : std::as_const(m_suprimentos)) {
         const QStringList urls = tipo == QLatin1String("notas") ? s.urlsNotas : s.urlsMateriais;
         for (const QString &url : urls) {
-            const QVariantMap entrada{
-                {QStringLiteral("url"), url},
-                {QStringLiteral("id"), s.id},
-                {QStringLiteral("tipo"), tipo},
-                {QStringLiteral("indice"), int(entradas.size())},
-                {QStringLiteral("pdf"), url.toLower().contains(QLatin1String(".pdf"))},
-                {QStringLiteral("data"), locale.toString(s.dataRegistro, QStringLiteral("d MMM"))},
-                {QStringLiteral("descricao"), s.descricao},
-                {QStringLiteral("notas"), s.urlsNotas},
-                {QStringLiteral("materiais"), s.urlsMateriais},
-            };
-            entradas.append(entrada);
+            EntradaSuprimento entrada;
+            entrada.url = url;
+            entrada.docId = s.id;
+            entrada.tipo = tipo;
+            entrada.indice = int(g.todas.size());
+            entrada.pdf = url.toLower().contains(QLatin1String(".pdf"));
+            entrada.data = locale.toString(s.dataRegistro, QStringLiteral("d MMM"));
+            entrada.descricao = s.descricao;
+            entrada.notas = s.urlsNotas;
+            entrada.materiais = s.urlsMateriais;
+            g.todas.append(entrada);
             const QString titulo = capitalizada(locale.toString(s.dataRegistro, QStringLiteral("MMMM 'de' yyyy")));
             if (!indiceGrupo.contains(titulo)) {
-                indiceGrupo.insert(titulo, int(grupos.size()));
-                grupos.append({titulo, {{QStringLiteral("titulo"), titulo}}});
+                indiceGrupo.insert(titulo, int(meses.size()));
+                meses.append(MesGaleriaSuprimentos{titulo, {}, {}, nullptr});
             }
-            QVariantMap &g = grupos[indiceGrupo.value(titulo)].dados;
-            QVariantList lista = g.value(QStringLiteral("entradas")).toList();
-            lista.append(entrada);
-            g.insert(QStringLiteral("entradas"), lista);
-            QStringList compras = g.value(QStringLiteral("compras")).toStringList();
-            if (!compras.contains(s.id))
-                compras.append(s.id);
-            g.insert(QStringLiteral("compras"), compras);
+            MesGaleriaSuprimentos &m = meses[indiceGrupo.value(titulo)];
+            m.entradas.append(entrada);
+            if (!m.compras.contains(s.id))
+                m.compras.append(s.id);
         }
     }
-    meses->apply(grupos);
+    g.meses = meses;
+    g.modelo->setRecordsWithLists(g.meses, &MesGaleriaSuprimentos::entradas, &MesGaleriaSuprimentos::modelo, g.modelosEntradas);
 }
 
 void SuprimentosController::abrirNovoSuprimento(bool isEquipe)
@@ -541,7 +545,7 @@ void SuprimentosController::abrirVisualizador(const QString &tipo, int indice)
 {
     if (services() && services()->navigator)
         services()->navigator->push(moduleUrl(u"screens/suprimentos/SuprimentoFullScreenViewer.qml"),
-                                    {{QStringLiteral("entradas"), tipo == QLatin1String("notas") ? m_entradasNotas : m_entradasMateriais},
+                                    {{QStringLiteral("entradas"), paraVisor(tipo == QLatin1String("notas") ? entradasNotas() : entradasMateriais())},
                                      {QStringLiteral("indiceInicial"), indice},
                                      {QStringLiteral("controller"), QVariant::fromValue<QObject *>(this)}});
 }

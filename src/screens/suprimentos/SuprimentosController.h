@@ -11,6 +11,7 @@
 
 #include "domain/DocumentRepository.h"
 #include "domain/suprimentos/SuprimentoModel.h"
+#include "models/RecordListModel.h"
 #include "widgets/ScreenState.h"
 
 #include <QList>
@@ -24,7 +25,83 @@ class QNetworkAccessManager;
 
 namespace vindral {
 
-class FieldListModel;
+// A purchase's card in the history: its description, date and value as shown, and whether it
+// posted its expense.
+struct LinhaSuprimento
+{
+    Q_GADGET
+    Q_PROPERTY(QString docId MEMBER docId)
+    Q_PROPERTY(QString descricao MEMBER descricao)
+    Q_PROPERTY(QString dataTexto MEMBER dataTexto)
+    Q_PROPERTY(QString valorTexto MEMBER valorTexto)
+    Q_PROPERTY(bool lancado_no_financeiro MEMBER lancadoNoFinanceiro)
+
+public:
+    QString docId;
+    QString descricao;
+    QString dataTexto;
+    QString valorTexto;
+    bool lancadoNoFinanceiro = false;
+};
+
+// A month of the history: its title, its purchases' ids and the model of their cards (`itens`).
+struct MesSuprimentos
+{
+    Q_GADGET
+    Q_PROPERTY(QString titulo MEMBER titulo)
+    Q_PROPERTY(QStringList ids MEMBER ids)
+    Q_PROPERTY(QObject *itens MEMBER modelo)
+
+public:
+    QString titulo;
+    QStringList ids;
+    QList<LinhaSuprimento> itens;
+    QObject *modelo = nullptr;
+};
+
+// A file of a gallery (an invoice or a material photo) with its purchase's description and
+// files; `indice` is its position in the whole gallery, `data` its short date.
+struct EntradaSuprimento
+{
+    Q_GADGET
+    QML_VALUE_TYPE(entradaSuprimento)
+    Q_PROPERTY(QString url MEMBER url)
+    Q_PROPERTY(QString docId MEMBER docId)
+    Q_PROPERTY(QString tipo MEMBER tipo)
+    Q_PROPERTY(int indice MEMBER indice)
+    Q_PROPERTY(bool pdf MEMBER pdf)
+    Q_PROPERTY(QString data MEMBER data)
+    Q_PROPERTY(QString descricao MEMBER descricao)
+    Q_PROPERTY(QStringList notas MEMBER notas)
+    Q_PROPERTY(QStringList materiais MEMBER materiais)
+
+public:
+    QString url;
+    QString docId;
+    QString tipo;
+    int indice = 0;
+    bool pdf = false;
+    QString data;
+    QString descricao;
+    QStringList notas;
+    QStringList materiais;
+};
+
+// A month of a gallery: its title, the ids of its purchases and the model of its files
+// (`entradas`).
+struct MesGaleriaSuprimentos
+{
+    Q_GADGET
+    Q_PROPERTY(QString titulo MEMBER titulo)
+    Q_PROPERTY(QStringList compras MEMBER compras)
+    Q_PROPERTY(QObject *entradas MEMBER modelo)
+
+public:
+    QString titulo;
+    QStringList compras;
+    QList<EntradaSuprimento> entradas;
+    QObject *modelo = nullptr;
+};
 
 class SuprimentosController : public vindral::ScreenState
 {
@@ -39,13 +116,12 @@ class SuprimentosController : public vindral::ScreenState
     Q_PROPERTY(bool paginaCarregando READ paginaCarregando NOTIFY dadosChanged)
     Q_PROPERTY(bool temMais READ temMais NOTIFY dadosChanged)
     Q_PROPERTY(int quantidade READ quantidade NOTIFY dadosChanged)
-    // The history by month, a row per month with the roles titulo, ids and itens ([purchase maps
-    // with id, dataTexto, valorTexto]).
-    Q_PROPERTY(vindral::FieldListModel *grupos READ grupos CONSTANT)
-    // The galleries by month, a row per month with the roles titulo, compras (ids) and entradas
-    // ([{url, id, indice, pdf, data}]).
-    Q_PROPERTY(vindral::FieldListModel *galeriaNotas READ galeriaNotas CONSTANT)
-    Q_PROPERTY(vindral::FieldListModel *galeriaMateriais READ galeriaMateriais CONSTANT)
+    // The history by month (MesSuprimentos), each with the model of its cards (LinhaSuprimento).
+    Q_PROPERTY(vindral::RecordListModel *grupos READ grupos CONSTANT)
+    // The galleries by month (MesGaleriaSuprimentos), each with the model of its files
+    // (EntradaSuprimento).
+    Q_PROPERTY(vindral::RecordListModel *galeriaNotas READ galeriaNotas CONSTANT)
+    Q_PROPERTY(vindral::RecordListModel *galeriaMateriais READ galeriaMateriais CONSTANT)
 
 public:
     static constexpr int TamanhoPagina = 30;
@@ -65,13 +141,13 @@ public:
     bool temMais() const { return m_temMais; }
     int quantidade() const { return int(m_suprimentos.size()); }
     const QList<SuprimentoModel> &suprimentos() const { return m_suprimentos; }
-    FieldListModel *grupos() const { return m_grupos; }
-    FieldListModel *galeriaNotas() const { return m_galeriaNotas; }
-    FieldListModel *galeriaMateriais() const { return m_galeriaMateriais; }
-    // All the entries of each gallery in order, handed to the viewer: [{url, id, tipo,
-    // descricao, notas, materiais, indice, pdf, data}].
-    QVariantList entradasNotas() const { return m_entradasNotas; }
-    QVariantList entradasMateriais() const { return m_entradasMateriais; }
+    RecordListModel *grupos() const { return m_grupos; }
+    RecordListModel *galeriaNotas() const { return m_galeriaNotas.modelo; }
+    RecordListModel *galeriaMateriais() const { return m_galeriaMateriais.modelo; }
+    const QList<MesSuprimentos> &historico() const { return m_historico; }
+    // All the entries of each gallery in order, handed to the viewer.
+    const QList<EntradaSuprimento> &entradasNotas() const { return m_galeriaNotas.todas; }
+    const QList<EntradaSuprimento> &entradasMateriais() const { return m_galeriaMateriais.todas; }
 
     Q_INVOKABLE void carregarPagina() { executarCarregarPagina(); }
     QCoro::Task<> executarCarregarPagina();
@@ -124,8 +200,16 @@ private:
     QCoro::Task<std::optional<QByteArray>> baixar(QString url);
     void setBusy(bool v);
     void recalcular();
+    // A gallery: its months' model, the months, their files' models and all its files in order.
+    struct Galeria
+    {
+        RecordListModel *modelo = nullptr;
+        QList<MesGaleriaSuprimentos> meses;
+        QList<RecordListModel *> modelosEntradas;
+        QList<EntradaSuprimento> todas;
+    };
     // Fills a gallery's months and its entries in order.
-    void galeria(const QString &tipo, FieldListModel *meses, QVariantList &entradas) const;
+    void galeria(const QString &tipo, Galeria &g);
     const SuprimentoModel *porId(const QString &id) const;
 
     QString m_obraId;
@@ -139,11 +223,11 @@ private:
     bool m_paginaCarregando = false;
     bool m_temMais = true;
     PageCursor m_cursor;
-    FieldListModel *m_grupos;
-    FieldListModel *m_galeriaNotas;
-    FieldListModel *m_galeriaMateriais;
-    QVariantList m_entradasNotas;
-    QVariantList m_entradasMateriais;
+    RecordListModel *m_grupos;
+    QList<MesSuprimentos> m_historico;
+    QList<RecordListModel *> m_modelosItens;
+    Galeria m_galeriaNotas;
+    Galeria m_galeriaMateriais;
     QNetworkAccessManager *m_rede = nullptr;
 };
 

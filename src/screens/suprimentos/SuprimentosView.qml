@@ -18,6 +18,8 @@ Item {
     property int pageId: 0
     readonly property alias controller: ctrl
     readonly property var colors: App.theme.colors
+    // The selected purchases' ids, as a JavaScript array.
+    readonly property var selecionados: ctrl.selecionados
 
     objectName: "SuprimentosView"
     implicitHeight: coluna.implicitHeight + 2 * AppTheme.space16 + 80
@@ -216,29 +218,34 @@ Item {
                                 model: mes.entradas
                                 delegate: T.AbstractButton {
                                     id: tile
-                                    required property var modelData
-                                    readonly property bool marcada: ctrl.selecionados.indexOf(modelData.id) >= 0
+                                    required property string docId
+                                    required property string url
+                                    required property int indice
+                                    required property bool pdf
+                                    required property string data
+                                    required property string descricao
+                                    readonly property bool marcada: root.selecionados.indexOf(tile.docId) >= 0
                                     width: 100
                                     height: 100
-                                    text: modelData.descricao + " " + modelData.data
+                                    text: tile.descricao + " " + tile.data
                                     Accessible.name: text
                                     onClicked: {
                                         if (ctrl.selectionMode && galeria.notas)
-                                            ctrl.toggleItemSelection(modelData.id)
+                                            ctrl.toggleItemSelection(tile.docId)
                                         else if (!ctrl.selectionMode)
-                                            ctrl.abrirVisualizador(galeria.modelData.tipo, modelData.indice)
+                                            ctrl.abrirVisualizador(galeria.modelData.tipo, tile.indice)
                                     }
                                     onPressAndHold: {
                                         if (!galeria.notas)
                                             return
                                         if (!ctrl.selectionMode)
                                             ctrl.toggleSelectionMode()
-                                        ctrl.toggleItemSelection(modelData.id)
+                                        ctrl.toggleItemSelection(tile.docId)
                                     }
                                     contentItem: Item {
                                         Rectangle {
                                             anchors.fill: parent
-                                            visible: tile.modelData.pdf
+                                            visible: tile.pdf
                                             color: root.colors.greyLighter
                                             ColumnLayout {
                                                 anchors.centerIn: parent
@@ -248,8 +255,8 @@ Item {
                                         }
                                         ImagemSegura {
                                             anchors.fill: parent
-                                            visible: !tile.modelData.pdf
-                                            url: tile.modelData.pdf ? "" : tile.modelData.url
+                                            visible: !tile.pdf
+                                            url: tile.pdf ? "" : tile.url
                                             replacement: Rectangle { color: root.colors.greyLighter }
                                         }
                                         Rectangle {
@@ -265,7 +272,7 @@ Item {
                                                 anchors.right: parent.right
                                                 anchors.rightMargin: AppTheme.space4
                                                 anchors.verticalCenter: parent.verticalCenter
-                                                text: tile.modelData.data
+                                                text: tile.data
                                                 font.pixelSize: AppTheme.fontSize10
                                                 color: root.colors.white
                                             }
@@ -320,17 +327,21 @@ Item {
 
     component CartaoSuprimento: T.AbstractButton {
         id: cartao
-        required property var modelData
-        readonly property bool marcada: ctrl.selecionados.indexOf(modelData.id) >= 0
+        required property string docId
+        required property string descricao
+        required property string dataTexto
+        required property string valorTexto
+        required property bool lancado_no_financeiro
+        readonly property bool marcada: root.selecionados.indexOf(cartao.docId) >= 0
         Layout.fillWidth: true
         implicitHeight: implicitContentHeight + 2 * AppTheme.space12
-        text: modelData.descricao
+        text: cartao.descricao
         Accessible.name: text
-        onClicked: if (ctrl.selectionMode) ctrl.toggleItemSelection(modelData.id)
+        onClicked: if (ctrl.selectionMode) ctrl.toggleItemSelection(cartao.docId)
         onPressAndHold: {
             if (!ctrl.selectionMode)
                 ctrl.toggleSelectionMode()
-            ctrl.toggleItemSelection(modelData.id)
+            ctrl.toggleItemSelection(cartao.docId)
         }
         background: Rectangle {
             radius: AppTheme.radius12
@@ -351,15 +362,15 @@ Item {
                 Layout.fillWidth: true
                 Layout.leftMargin: ctrl.selectionMode ? 0 : AppTheme.space12
                 spacing: AppTheme.space2
-                Label { Layout.fillWidth: true; text: cartao.modelData.descricao; font.bold: true; color: root.colors.text; elide: Text.ElideRight }
-                Label { text: cartao.modelData.dataTexto; font.pixelSize: AppTheme.fontSize12; color: root.colors.grey }
+                Label { Layout.fillWidth: true; text: cartao.descricao; font.bold: true; color: root.colors.text; elide: Text.ElideRight }
+                Label { text: cartao.dataTexto; font.pixelSize: AppTheme.fontSize12; color: root.colors.grey }
             }
             ColumnLayout {
                 Layout.rightMargin: AppTheme.space12
                 spacing: AppTheme.space2
-                Label { Layout.alignment: Qt.AlignRight; text: cartao.modelData.valorTexto; font.bold: true; color: root.colors.tealDark }
+                Label { Layout.alignment: Qt.AlignRight; text: cartao.valorTexto; font.bold: true; color: root.colors.tealDark }
                 Rectangle {
-                    visible: cartao.modelData.lancado_no_financeiro === true
+                    visible: cartao.lancado_no_financeiro
                     Layout.alignment: Qt.AlignRight
                     implicitWidth: children[0].implicitWidth + 2 * AppTheme.space6
                     implicitHeight: children[0].implicitHeight + AppTheme.space2
