@@ -9,6 +9,8 @@
 #include "app_router/Application.h"
 #include "backend/Backend.h"
 #include "core/ModuleFiles.h"
+#include "domain/diarios/Rdo.h"
+#include "domain/obras/Obra.h"
 #include "device/Device.h"
 #include "device/FilePicker.h"
 #include "device/UrlLauncher.h"
@@ -367,11 +369,9 @@ private Q_SLOTS:
                               {QStringLiteral("atividades"), QStringLiteral("Concretagem da laje")}};
         run.context().navigator()->pushAndRemoveAll(moduleUrl(u"screens/rdo/VisualizarRdoScreen.qml"),
                                                     {{QStringLiteral("obraId"), QStringLiteral("o1")},
-                                                     {QStringLiteral("rdoId"), QStringLiteral("r1")},
-                                                     {QStringLiteral("rdoData"), rdo},
-                                                     {QStringLiteral("obraData"), QVariantMap{{QStringLiteral("nome"), QStringLiteral("Casa")}}},
-                                                     {QStringLiteral("progressoObra"), 40.0},
-                                                     {QStringLiteral("etapas"), QVariantList{}}});
+                                                     {QStringLiteral("relatorio"), QVariant::fromValue(Rdo::fromDocument(QStringLiteral("o1"), QStringLiteral("r1"), rdo))},
+                                                     {QStringLiteral("projeto"), QVariant::fromValue(Obra::fromDocument(QStringLiteral("o1"), {{QStringLiteral("nome"), QStringLiteral("Casa")}}))},
+                                                     {QStringLiteral("progressoObra"), 40.0}});
         QVERIFY(s.click(QStringLiteral("rdoVerPdf")));
         // The daily report names its dialog.
         QVERIFY(s.waitForText(QStringLiteral("Salvar PDF")));

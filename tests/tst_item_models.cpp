@@ -40,6 +40,7 @@
 #include "screens/login/CadastroUsuarioTelaState.h"
 #include "screens/perfil_gestor/CountrySelectorState.h"
 #include "screens/rdo/NovoRdoController.h"
+#include "screens/rdo/VisualizarRdoController.h"
 #include "screens/suprimentos/SuprimentosController.h"
 #include "screens/tutoriais/TutorialController.h"
 #include "shell/AppServices.h"
@@ -869,6 +870,61 @@ private Q_SLOTS:
         QCOMPARE(papel(*tela.cartoes(), "lancamentoId"), (QStringList{"c", "b"}));
         await(entradas.doc(QStringLiteral("c")).remove());
         QTRY_COMPARE(papel(*tela.cartoes(), "lancamentoId"), QStringList{"b"});
+    }
+
+    // The project's report list: reports followed live newest first, one added at the top, the
+    // weather chip narrowing the rows, a selection changing its row in place.
+    void relatoriosDoProjeto()
+    {
+        Fixture f;
+        Backend &b = backendDeServicos(f);
+        const QString uid = entrarVerificado(b, QStringLiteral("gestor@obra.com")).uid;
+        await(b.adminDb().doc(QStringLiteral("obras/o1")).set({{"usuario_id", uid}, {"nome", "Casa"}}));
+        const docdb::CollectionReference diarios = b.adminDb().collection(Rdo::colecao(QStringLiteral("o1")));
+        const QDateTime dia(QDate(2026, 3, 2), QTime(10, 0));
+        await(diarios.doc(QStringLiteral("a")).set({{"data", dia}, {"clima", "Chuvoso"}}));
+        await(diarios.doc(QStringLiteral("b")).set({{"data", dia.addDays(1)}, {"clima", "Nublado"}}));
+        DiariosViewState lista;
+        QAbstractItemModelTester tester(lista.relatorios(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        lista.setApp(f.app.get());
+        lista.setObraId(QStringLiteral("o1"));
+        lista.setVisivel(true);
+        QTRY_COMPARE(papel(*lista.relatorios(), "rdoId"), (QStringList{"b", "a"}));
+        await(diarios.doc(QStringLiteral("c")).set({{"data", dia.addDays(2)}, {"clima", "Chuvoso"}}));
+        QTRY_COMPARE(papel(*lista.relatorios(), "rdoId"), (QStringList{"c", "b", "a"}));
+        QCOMPARE(lista.relatorios()->record<LinhaRdo>(1).cartao.clima, QStringLiteral("Nublado"));
+        lista.escolherStatus(QStringLiteral("Chuvoso"));
+        QCOMPARE(papel(*lista.relatorios(), "rdoId"), (QStringList{"c", "a"}));
+        lista.toggleModoSelecao();
+        QTRY_VERIFY(lista.modoSelecao());
+        lista.alternarSelecao(QStringLiteral("a"));
+        QCOMPARE(papel(*lista.relatorios(), "selecionado"), (QStringList{"false", "true"}));
+    }
+
+    // The report viewer's lists: the team, the extra labour and the photo tiles of a report,
+    // then of another one with fewer of each.
+    void visualizadorDoRelatorio()
+    {
+        Fixture f;
+        VisualizarRdoController viewer;
+        QAbstractItemModelTester equipe(viewer.equipe(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester mao(viewer.maoObra(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester fotos(viewer.fotos(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        viewer.setApp(f.app.get());
+        viewer.setRelatorio(Rdo::fromDocument(
+            QStringLiteral("o1"), QStringLiteral("r1"),
+            {{"equipe_presente", QVariantList{QVariantMap{{"nome", "Ana"}, {"presenca", 0.5}}, QVariantMap{{"nome", "Bia"}}}},
+             {"mao_obra", QVariantMap{{"Servente", 2}, {"Pedreiro", 1}}},
+             {"fotos", QVariantList{"http://x/a.jpg", QVariantMap{{"url_thumb", "http://x/t.jpg"}, {"url_original", "http://x/o.jpg"}}}}}));
+        QCOMPARE(papel(*viewer.equipe(), "nome"), (QStringList{"Ana", "Bia"}));
+        QCOMPARE(papel(*viewer.equipe(), "meioDia"), (QStringList{"true", "false"}));
+        QCOMPARE(papel(*viewer.maoObra(), "funcao"), (QStringList{"Pedreiro", "Servente"}));
+        QCOMPARE(papel(*viewer.fotos(), "fonteFull"), (QStringList{"http://x/a.jpg", "http://x/o.jpg"}));
+        viewer.setRelatorio(Rdo::fromDocument(QStringLiteral("o1"), QStringLiteral("r2"),
+                                              {{"equipe_presente", QVariantList{QVariantMap{{"nome", "Caio"}}}}}));
+        QCOMPARE(papel(*viewer.equipe(), "nome"), QStringList{"Caio"});
+        QCOMPARE(viewer.maoObra()->count(), 0);
+        QCOMPARE(viewer.fotos()->count(), 0);
     }
 
     // The new report's lists: the active team followed live by name, the role filter, and the

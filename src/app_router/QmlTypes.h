@@ -6,6 +6,7 @@
 
 #include "device/Connectivity.h"
 #include "l10n/L10n.h"
+#include "models/RdoLista.h"
 #include "models/RecordListModel.h"
 #include "shell/AppContext.h"
 #include "shell/DialogHost.h"
@@ -21,6 +22,7 @@
 #include "utils/LegalTexts.h"
 #include "domain/album/FotoAlbum.h"
 #include "domain/conta/PerfilUsuario.h"
+#include "domain/diarios/Rdo.h"
 #include "domain/financeiro/Lancamento.h"
 #include "domain/obras/Obra.h"
 #include "domain/obras/ObraStatusManager.h"
@@ -197,6 +199,23 @@ struct LancamentoForeign
     Q_GADGET
     QML_FOREIGN(vindral::Lancamento)
     QML_VALUE_TYPE(lancamento)
+};
+
+// A daily report as a value: the record one screen hands another (the list to the viewer, the
+// viewer to the editor).
+struct RdoForeign
+{
+    Q_GADGET
+    QML_FOREIGN(vindral::Rdo)
+    QML_VALUE_TYPE(rdo)
+};
+
+// A card of the project's report list.
+struct CartaoRdoForeign
+{
+    Q_GADGET
+    QML_FOREIGN(vindral::CartaoRdo)
+    QML_VALUE_TYPE(cartaoRdo)
 };
 
 // A user's profile as a value: its stored keys read through the record's properties.

@@ -8,6 +8,7 @@
 #include "l10n/SupportedLocales.h"
 #include "models/Obra.h"
 #include "domain/DataContext.h"
+#include "domain/DocumentFields.h"
 #include "domain/conta/UsuariosRepository.h"
 #include "domain/diarios/DiariosRepository.h"
 #include "domain/diarios/Rdo.h"
@@ -400,14 +401,14 @@ QCoro::Task<> construir(QPointer<Backend> backend, Identity caller, Pedido pedid
                 throw std::runtime_error(QStringLiteral("relatório %1 não encontrado").arg(id).toStdString());
             // The stored report as it is: every value is bounded here, for a PDF drawn off the
             // backend's thread from what any member of the project may have written.
-            const QVariantMap &d = rdo->armazenado;
+            const DocumentReader d(rdo->armazenado);
             Entrada e;
             RdoPdfService::Relatorio &r = e.relatorio;
             r.data = Obra::data(d.value(Rdo::Chave::data)).value_or(QDateTime());
             r.assinaturaNome = limitado(textoOuVazio(d.value(Rdo::Chave::assinaturaNome)), MaxCaracteresNome);
             r.atividades = atividadesDe(d.value(Rdo::Chave::atividades));
             r.cliente = cliente;
-            r.clima = RdoLista::climaDe(d);
+            r.clima = RdoLista::climaDe(*rdo);
             r.equipe = equipeLimitada(d.value(Rdo::Chave::equipePresente));
             r.incluirEfetivo = true;
             r.fotosPorPagina = 2;

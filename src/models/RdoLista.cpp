@@ -3,8 +3,8 @@
 #include "backend/ArchiveAccess.h"
 
 #include "l10n/AppLocalizations.h"
+#include "domain/DocumentFields.h"
 #include "models/Obra.h"
-#include "domain/diarios/Rdo.h"
 
 #include <algorithm>
 #include <limits>
@@ -23,13 +23,6 @@ bool contemAlgum(const QString &texto, std::initializer_list<const char *> palav
             return true;
     }
     return false;
-}
-
-// A stored text, or the empty text for an absent, null or non-text value.
-QString textoOuVazio(const QVariantMap &dados, const QString &chave)
-{
-    const QVariant v = dados.value(chave);
-    return v.metaType().id() == QMetaType::QString ? v.toString() : QString();
 }
 
 } // namespace
@@ -78,76 +71,75 @@ QString RdoLista::traduzirStatus(const QString &valor, const AppLocalizations &l
     return valor;
 }
 
-QString RdoLista::climaDe(const QVariantMap &dados)
+QString RdoLista::climaDe(const Rdo &rdo)
 {
+    const DocumentReader d(rdo.armazenado);
     for (const QString &chave : {Rdo::Chave::clima, kClimaManha}) {
-        const QVariant v = dados.value(chave);
-        if (v.isValid() && !v.isNull())
-            return v.toString();
+        if (const std::optional<QString> clima = d.presentText(chave))
+            return *clima;
     }
     return Rdo::ClimaPadrao;
 }
 
-int RdoLista::trabalhadores(const QVariantMap &dados)
+int RdoLista::trabalhadores(const Rdo &rdo)
 {
+    const DocumentReader d(rdo.armazenado);
     qint64 total = 0;
-    const QVariant equipe = dados.value(Rdo::Chave::equipePresente);
+    const QVariant equipe = d.value(Rdo::Chave::equipePresente);
     if (equipe.metaType().id() == QMetaType::QVariantList)
         total += equipe.toList().size();
-    const QVariant mao = dados.value(Rdo::Chave::maoObra);
+    const QVariant mao = d.value(Rdo::Chave::maoObra);
     if (mao.metaType().id() == QMetaType::QVariantMap) {
-        const QVariantMap m = mao.toMap();
-        for (auto it = m.cbegin(); it != m.cend(); ++it) {
+        for (const QVariant &quantidade : mao.toMap()) {
             // Only whole numbers count; the application never writes anything else here.
             bool ok = false;
-            const double n = it.value().toDouble(&ok);
-            if (ok && it.value().metaType().id() != QMetaType::QString && n > 0 && n < 1e6)
+            const double n = quantidade.toDouble(&ok);
+            if (ok && quantidade.metaType().id() != QMetaType::QString && n > 0 && n < 1e6)
                 total += qint64(n);
         }
     }
     return int(std::min<qint64>(total, std::numeric_limits<int>::max()));
 }
 
-int RdoLista::fotos(const QVariantMap &dados)
+int RdoLista::fotos(const Rdo &rdo)
 {
-    const QVariant f = dados.value(Rdo::Chave::fotos);
+    const QVariant f = DocumentReader(rdo.armazenado).value(Rdo::Chave::fotos);
     return f.metaType().id() == QMetaType::QVariantList ? int(f.toList().size()) : 0;
 }
 
-bool RdoLista::temObservacoes(const QVariantMap &dados)
+bool RdoLista::temObservacoes(const Rdo &rdo)
 {
-    const QVariant o = dados.value(Rdo::Chave::observacoes);
-    return o.isValid() && !o.isNull() && !o.toString().trimmed().isEmpty();
+    const std::optional<QString> o = DocumentReader(rdo.armazenado).presentText(Rdo::Chave::observacoes);
+    return o && !o->trimmed().isEmpty();
 }
 
-QVariantMap RdoLista::valoresCartao(const QVariantMap &dados, const QDateTime &agora, const QLocale &locale,
-                                    const AppLocalizations &l)
+CartaoRdo RdoLista::valoresCartao(const Rdo &rdo, const QDateTime &agora, const QLocale &locale, const AppLocalizations &l)
 {
-    const QDateTime data = Obra::data(dados.value(Rdo::Chave::data)).value_or(agora).toLocalTime();
+    const QDateTime data = Obra::data(DocumentReader(rdo.armazenado).value(Rdo::Chave::data)).value_or(agora).toLocalTime();
     QString semana = locale.toString(data.date(), QStringLiteral("dddd"));
     if (!semana.isEmpty())
         semana[0] = semana[0].toUpper();
-    const QString clima = climaDe(dados);
-    const ClimaVisual visual = climaVisual(clima);
-    return {
-        {QStringLiteral("dia"), data.toString(QStringLiteral("dd"))},
-        {QStringLiteral("mes"), locale.toString(data.date(), QStringLiteral("MMM")).toUpper()},
-        {QStringLiteral("diaSemana"), semana},
-        {QStringLiteral("clima"), clima},
-        {QStringLiteral("climaRotulo"), traduzirStatus(clima, l).toUpper()},
-        {QStringLiteral("icone"), visual.icone},
-        {QStringLiteral("corInicio"), visual.inicio},
-        {QStringLiteral("corFim"), visual.fim},
-        {QStringLiteral("trabalhadores"), trabalhadores(dados)},
-        {QStringLiteral("fotos"), fotos(dados)},
-        {QStringLiteral("temObservacoes"), temObservacoes(dados)},
-    };
+    CartaoRdo c;
+    c.dia = data.toString(QStringLiteral("dd"));
+    c.mes = locale.toString(data.date(), QStringLiteral("MMM")).toUpper();
+    c.diaSemana = semana;
+    c.clima = climaDe(rdo);
+    c.climaRotulo = traduzirStatus(c.clima, l).toUpper();
+    const ClimaVisual visual = climaVisual(c.clima);
+    c.icone = visual.icone;
+    c.corInicio = visual.inicio;
+    c.corFim = visual.fim;
+    c.trabalhadores = trabalhadores(rdo);
+    c.fotos = fotos(rdo);
+    c.temObservacoes = temObservacoes(rdo);
+    return c;
 }
 
-bool RdoLista::passaFiltros(const QVariantMap &dados, const QString &termo, const QString &filtro)
+bool RdoLista::passaFiltros(const Rdo &rdo, const QString &termo, const QString &filtro)
 {
-    const QString clima = textoOuVazio(dados, Rdo::Chave::clima);
-    const QString status = textoOuVazio(dados, kStatusDia);
+    const DocumentReader d(rdo.armazenado);
+    const QString clima = d.textOnly(Rdo::Chave::clima);
+    const QString status = d.textOnly(kStatusDia);
     const bool busca = termo.isEmpty() || clima.toLower().contains(termo) || status.toLower().contains(termo);
     const bool chip = filtro == Todos || clima.contains(filtro) || status.contains(filtro);
     return busca && chip;

@@ -3,6 +3,7 @@
 // weather visuals and labels, the values a card shows, the local filters (search text and weather
 // chip), the bounds of a date range, the paging trigger and who may use the batch export.
 
+#include "domain/diarios/Rdo.h"
 #include "domain/obras/Obra.h"
 
 #include <QColor>
@@ -11,7 +12,7 @@
 #include <QLocale>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
+#include <QObject>
 
 #include <optional>
 #include <utility>
@@ -19,6 +20,39 @@
 namespace vindral {
 
 class AppLocalizations;
+
+// What a card of the project's report list shows: the day, month and weekday in the list's
+// language, the weather as stored with its label, icon and gradient, the workers, the photos and
+// whether it has observations.
+struct CartaoRdo
+{
+    Q_GADGET
+    Q_PROPERTY(QString dia MEMBER dia)
+    Q_PROPERTY(QString mes MEMBER mes)
+    Q_PROPERTY(QString diaSemana MEMBER diaSemana)
+    Q_PROPERTY(QString clima MEMBER clima)
+    Q_PROPERTY(QString climaRotulo MEMBER climaRotulo)
+    Q_PROPERTY(QString icone MEMBER icone)
+    Q_PROPERTY(QColor corInicio MEMBER corInicio)
+    Q_PROPERTY(QColor corFim MEMBER corFim)
+    Q_PROPERTY(int trabalhadores MEMBER trabalhadores)
+    Q_PROPERTY(int fotos MEMBER fotos)
+    Q_PROPERTY(bool temObservacoes MEMBER temObservacoes)
+
+public:
+    QString dia;
+    QString mes;
+    QString diaSemana;
+    QString clima;
+    QString climaRotulo;
+    QString icone;
+    QColor corInicio;
+    QColor corFim;
+    int trabalhadores = 0;
+    int fotos = 0;
+    bool temObservacoes = false;
+    bool operator==(const CartaoRdo &) const = default;
+};
 
 class RdoLista
 {
@@ -44,21 +78,22 @@ public:
     static ClimaVisual climaVisual(const QString &clima);
     // The label of a stored weather or status value by exact equality; any other value unchanged.
     static QString traduzirStatus(const QString &valor, const AppLocalizations &l);
+    // The cards read the report's keys as stored: older forms and values outside the record's
+    // fields show as they are.
     // The weather a card shows: `clima`, else the legacy `clima_manha`, else "Ensolarado".
-    static QString climaDe(const QVariantMap &dados);
+    static QString climaDe(const Rdo &rdo);
     // Workers: the entries of `equipe_presente` plus the head counts of `mao_obra`.
-    static int trabalhadores(const QVariantMap &dados);
+    static int trabalhadores(const Rdo &rdo);
     // Photos: the length of `fotos` when it is a list, else 0 (no badge).
-    static int fotos(const QVariantMap &dados);
+    static int fotos(const Rdo &rdo);
     // Observations: present and not blank in their text form.
-    static bool temObservacoes(const QVariantMap &dados);
-    // Everything a card shows: dia, mes, diaSemana, clima, climaRotulo, icone, corInicio, corFim,
-    // trabalhadores, fotos, temObservacoes. A report without a readable `data` shows `agora`.
-    static QVariantMap valoresCartao(const QVariantMap &dados, const QDateTime &agora, const QLocale &locale,
-                                     const AppLocalizations &l);
+    static bool temObservacoes(const Rdo &rdo);
+    // Everything a card shows. A report without a readable `data` shows `agora`.
+    static CartaoRdo valoresCartao(const Rdo &rdo, const QDateTime &agora, const QLocale &locale,
+                                   const AppLocalizations &l);
 
     // The search text (already lower-cased) and the chip against `clima` and `status_dia`.
-    static bool passaFiltros(const QVariantMap &dados, const QString &termo, const QString &filtro);
+    static bool passaFiltros(const Rdo &rdo, const QString &termo, const QString &filtro);
     // From the start day's local midnight up to, not including, the midnight after the end day.
     static std::pair<QDateTime, QDateTime> limitesPeriodo(const QDate &inicio, const QDate &fim);
     // A scroll that ended at `posicao` of `maximo` is near enough to the end to fetch a page.

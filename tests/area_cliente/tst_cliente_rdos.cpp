@@ -31,6 +31,12 @@ using namespace vindral::test;
 
 namespace {
 
+// A report as its list reads it.
+Rdo lido(const QVariantMap &dados)
+{
+    return Rdo::fromDocument(QStringLiteral("o"), QStringLiteral("r"), dados);
+}
+
 const QString kDono = QStringLiteral("dono@obra.com");
 const QString kCliente = QStringLiteral("cliente@obra.com");
 
@@ -149,7 +155,7 @@ private Q_SLOTS:
     {
         QFETCH(QVariantMap, dados);
         const QDateTime agora(QDate(2026, 1, 15), QTime(8, 0));
-        const CartaoRdoCliente c = RdoClienteRegras::valoresCartao(dados, agora, QStringLiteral("pt"));
+        const CartaoRdoCliente c = RdoClienteRegras::valoresCartao(lido(dados), agora, QStringLiteral("pt"));
         QTEST(c.clima, "clima");
         QTEST(c.pessoas, "pessoas");
         QTEST(c.fotos, "fotos");
@@ -208,14 +214,14 @@ private Q_SLOTS:
             {"equipe_presente", QVariantList{QVariantMap{{"cargo", "Pedreiro"}, {"presenca", 1.0}},
                                              QVariantMap{{"cargo", "Pedreiro"}, {"presenca", 0.5}}, QVariantMap{{"nome", "Zé"}}}},
             {"mao_obra", QVariantMap{{"Servente", 2}, {"Pedreiro", 1}, {"Ajudante", "x"}}}};
-        const QList<EfetivoCargo> tiles = RdoClienteRegras::efetivo(dados);
+        const QList<EfetivoCargo> tiles = RdoClienteRegras::efetivo(lido(dados));
         QStringList vistos;
         for (const EfetivoCargo &t : tiles)
             vistos << t.cargo + QLatin1Char('=') + QString::number(t.quantidade);
         QCOMPARE(vistos, (QStringList{"Pedreiro=3", "Servente=2", "Colaborador=1"}));
-        const VisaoRdoCliente v = VisualizarRdoClienteState::montarVisao(dados, QDateTime::currentDateTime(), QStringLiteral("pt_BR"), pt());
+        const VisaoRdoCliente v = VisualizarRdoClienteState::montarVisao(lido(dados), QDateTime::currentDateTime(), QStringLiteral("pt_BR"), pt());
         QCOMPARE(v.totalEfetivo, 6);
-        QVERIFY(RdoClienteRegras::efetivo({}).isEmpty());
+        QVERIFY(RdoClienteRegras::efetivo(Rdo{}).isEmpty());
     }
 
     void exibirEfetivo_data()
@@ -250,7 +256,7 @@ private Q_SLOTS:
     {
         QFETCH(QVariantMap, dados);
         dados.insert("data", QDateTime(QDate(2026, 3, 7), QTime(9, 0)));
-        const VisaoRdoCliente v = VisualizarRdoClienteState::montarVisao(dados, QDateTime::currentDateTime(), QStringLiteral("pt_BR"), pt());
+        const VisaoRdoCliente v = VisualizarRdoClienteState::montarVisao(lido(dados), QDateTime::currentDateTime(), QStringLiteral("pt_BR"), pt());
         QTEST(v.temObservacoes, "obs");
         QTEST(v.temAssinatura, "assinatura");
         QTEST(v.assinaturaNome, "nome");

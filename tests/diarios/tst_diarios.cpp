@@ -31,6 +31,12 @@ QVariantMap mapa(std::initializer_list<std::pair<QString, QVariant>> valores)
     return m;
 }
 
+// A report as the list reads it.
+Rdo lido(const QVariantMap &dados)
+{
+    return Rdo::fromDocument(QStringLiteral("o1"), QStringLiteral("r1"), dados);
+}
+
 // A signed-in owner, the project o1 and its reports; the list's state over them.
 struct Lista
 {
@@ -70,15 +76,15 @@ struct Lista
     QStringList ids() const
     {
         QStringList l;
-        for (const QVariant &r : s->relatorios())
-            l << r.toMap().value(QStringLiteral("id")).toString();
+        for (int i = 0; i < s->relatorios()->count(); ++i)
+            l << s->relatorios()->record<LinhaRdo>(i).rdoId;
         return l;
     }
     QList<QDateTime> datas() const
     {
         QList<QDateTime> l;
-        for (const QVariant &r : s->relatorios())
-            l << r.toMap().value(QStringLiteral("dados")).toMap().value(QStringLiteral("data")).toDateTime();
+        for (int i = 0; i < s->relatorios()->count(); ++i)
+            l << s->relatorios()->record<LinhaRdo>(i).relatorio.data;
         return l;
     }
 
@@ -177,25 +183,25 @@ private Q_SLOTS:
         QFETCH(int, fotos);
         QFETCH(bool, observacoes);
         const QDateTime agora(QDate(2026, 1, 15), QTime(10, 0));
-        const QVariantMap c = RdoLista::valoresCartao(dados, agora, QLocale(QStringLiteral("pt_BR")), pt());
-        QCOMPARE(c.value("dia").toString(), dia);
-        QCOMPARE(c.value("climaRotulo").toString(), rotulo);
-        QCOMPARE(c.value("trabalhadores").toInt(), trabalhadores);
-        QCOMPARE(c.value("fotos").toInt(), fotos);
-        QCOMPARE(c.value("temObservacoes").toBool(), observacoes);
-        const QString semana = c.value("diaSemana").toString();
+        const CartaoRdo c = RdoLista::valoresCartao(lido(dados), agora, QLocale(QStringLiteral("pt_BR")), pt());
+        QCOMPARE(c.dia, dia);
+        QCOMPARE(c.climaRotulo, rotulo);
+        QCOMPARE(c.trabalhadores, trabalhadores);
+        QCOMPARE(c.fotos, fotos);
+        QCOMPARE(c.temObservacoes, observacoes);
+        const QString semana = c.diaSemana;
         QVERIFY(!semana.isEmpty() && semana.at(0).isUpper());
     }
 
     void monthAndWeekdayFollowTheLanguage()
     {
-        const QVariantMap d = mapa({{"data", QDateTime(QDate(2026, 3, 5), QTime(9, 0))}});
+        const Rdo d = lido(mapa({{"data", QDateTime(QDate(2026, 3, 5), QTime(9, 0))}}));
         const QDateTime agora = QDateTime::currentDateTime();
-        const QVariantMap en = RdoLista::valoresCartao(d, agora, QLocale(QStringLiteral("en_US")), AppLocalizations::lookup(u"en", u"US"));
-        QCOMPARE(en.value("mes").toString(), QStringLiteral("MAR"));
-        QCOMPARE(en.value("diaSemana").toString(), QStringLiteral("Thursday"));
-        const QVariantMap br = RdoLista::valoresCartao(d, agora, QLocale(QStringLiteral("pt_BR")), pt());
-        QCOMPARE(br.value("diaSemana").toString().left(6), QStringLiteral("Quinta"));
+        const CartaoRdo en = RdoLista::valoresCartao(d, agora, QLocale(QStringLiteral("en_US")), AppLocalizations::lookup(u"en", u"US"));
+        QCOMPARE(en.mes, QStringLiteral("MAR"));
+        QCOMPARE(en.diaSemana, QStringLiteral("Thursday"));
+        const CartaoRdo br = RdoLista::valoresCartao(d, agora, QLocale(QStringLiteral("pt_BR")), pt());
+        QCOMPARE(br.diaSemana.left(6), QStringLiteral("Quinta"));
     }
 
     void filtrosLocais_data()
@@ -223,7 +229,7 @@ private Q_SLOTS:
         QFETCH(QString, termo);
         QFETCH(QString, filtro);
         QFETCH(bool, passa);
-        QCOMPARE(RdoLista::passaFiltros(dados, termo, filtro), passa);
+        QCOMPARE(RdoLista::passaFiltros(lido(dados), termo, filtro), passa);
     }
 
     void limitesDoPeriodoEPaginacao()
@@ -319,22 +325,22 @@ private Q_SLOTS:
         l.abrir();
         QTRY_COMPARE(l.s->carregados(), 10);
         l.s->escolherStatus(QStringLiteral("Chuvoso"));
-        QCOMPARE(l.s->relatorios().size(), 1);
+        QCOMPARE(l.s->relatorios()->count(), 1);
         QVERIFY(l.s->temMais());
         QVERIFY(!l.s->mostraIndicadorFinal());
         l.s->buscar(QStringLiteral("SOL"));
         QCOMPARE(l.s->termoBusca(), QStringLiteral("sol"));
-        QCOMPARE(l.s->relatorios().size(), 0);
+        QCOMPARE(l.s->relatorios()->count(), 0);
         l.s->aoFimDaRolagem(950, 1000);
         QTRY_COMPARE(l.s->carregados(), 13);
         l.s->escolherStatus(QStringLiteral("Todos"));
         l.s->buscar({});
-        QCOMPARE(l.s->relatorios().size(), 13);
+        QCOMPARE(l.s->relatorios()->count(), 13);
         // Closing the panel keeps the filters.
         l.s->escolherStatus(QStringLiteral("Chuvoso"));
         l.s->setMostrarFiltros(true);
         l.s->setMostrarFiltros(false);
-        QCOMPARE(l.s->relatorios().size(), 1);
+        QCOMPARE(l.s->relatorios()->count(), 1);
     }
 
     // A range from 3 to 5 March lists 3 March 00:00 up to, not including, 6 March 00:00;

@@ -40,7 +40,7 @@ struct Tela
                               "  Flickable { anchors.fill: parent; contentHeight: lista.implicitHeight\n"
                               "    DiariosView { id: lista; obraId: \"o1\"; width: 900\n"
                               "      onNovoRelatorio: novos++\n"
-                              "      onAbrirRelatorio: (dados, id) => aberto = id } }\n"
+                              "      onAbrirRelatorio: relatorio => aberto = relatorio.id } }\n"
                               "  DialogLayer { host: App.dialogs }\n}\n",
                               {}, QSize(900, 900));
     }

@@ -215,9 +215,9 @@ private Q_SLOTS:
         QCOMPARE(l.s->selecionados(), (QStringList{"r0", "r2"}));
         // A range without those reports keeps them selected.
         l.s->escolherPeriodo(QDate(2026, 3, 20), QDate(2026, 3, 20));
-        QTRY_COMPARE(l.s->relatorios().size(), 1);
+        QTRY_COMPARE(l.s->relatorios()->count(), 1);
         QCOMPARE(l.s->selecionados(), (QStringList{"r0", "r2"}));
-        QVERIFY(l.s->relatorios().first().toMap().value("selecionado").toBool());
+        QVERIFY(l.s->relatorios()->record<LinhaRdo>(0).selecionado);
         l.s->toggleModoSelecao();
         QVERIFY(!l.s->modoSelecao());
         QVERIFY(l.s->selecionados().isEmpty());

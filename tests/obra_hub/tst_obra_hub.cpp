@@ -470,10 +470,12 @@ private Q_SLOTS:
             QCOMPARE(reinicios.count(), 1);
             QCOMPARE(nav->topId(), h.pageId);
 
-            h.s->acoes()->abrirRelatorio({{QStringLiteral("atividades"), QStringLiteral("Laje")}}, QStringLiteral("r 1&x=2"));
-            QCOMPARE(nav->pages().back().properties.value("rdoId").toString(), QStringLiteral("r 1&x=2"));
-            QCOMPARE(nav->pages().back().properties.value("rdoData").toMap().value("atividades").toString(),
-                     QStringLiteral("Laje"));
+            h.s->acoes()->abrirRelatorio(Rdo::fromDocument(QStringLiteral("o1"), QStringLiteral("r 1&x=2"),
+                                                           {{QStringLiteral("atividades"), QStringLiteral("Laje")}}));
+            const Rdo aberto = nav->pages().back().properties.value("relatorio").value<Rdo>();
+            QCOMPARE(aberto.id, QStringLiteral("r 1&x=2"));
+            QCOMPARE(aberto.atividades, QStringLiteral("Laje"));
+            QCOMPARE(nav->pages().back().properties.value("projeto").value<Obra>().id(), QStringLiteral("o1"));
             QCOMPARE(nav->pages().back().properties.value("obraId").toString(), QStringLiteral("o1"));
             nav->pop();
         }

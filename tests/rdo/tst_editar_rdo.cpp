@@ -29,7 +29,7 @@ std::unique_ptr<EditarRdoState> abrir(Projeto &p, const QVariantMap &dados)
     e->setServices(p.servicos(false));
     e->setObraId(p.obraId);
     e->setRdoId(kRdo);
-    e->setRdoData(dados);
+    e->setRelatorio(Rdo::fromDocument(p.obraId, kRdo, dados));
     e->setApp(p.f.app.get());
     e->setPageId(p.pageId);
     e->start();

@@ -9,6 +9,7 @@
 #include "device/FilePicker.h"
 #include "l10n/AppLocalizations.h"
 #include "pdf/RdoPdfService.h"
+#include "models/RecordListModel.h"
 #include "screens/rdo/VisualizarRdoController.h"
 #include "shell/DialogHost.h"
 #include "shell/MessageBarService.h"
@@ -37,15 +38,20 @@ bool guardado(const QString &c) { return c.startsWith(QLatin1String("/kept/")); 
 
 const QString kRdo = QStringLiteral("r1");
 
+// A report as the list reads it.
+Rdo lido(const QVariantMap &dados)
+{
+    return Rdo::fromDocument(QStringLiteral("o"), kRdo, dados);
+}
+
 std::unique_ptr<VisualizarRdoController> abrir(Projeto &p, const QVariantMap &dados, bool gravar = true)
 {
     if (gravar)
         await(p.b->adminDb().doc(Rdo::colecao(p.obraId) + QStringLiteral("/") + kRdo).set(dados));
     auto c = std::make_unique<VisualizarRdoController>();
     c->setObraId(p.obraId);
-    c->setRdoId(kRdo);
-    c->setRdoData(dados);
-    c->setObraData(m({{"nome", "Casa"}, {"cliente", "João"}}));
+    c->setRelatorio(Rdo::fromDocument(p.obraId, kRdo, dados));
+    c->setProjeto(Obra::fromDocument(p.obraId, m({{"nome", "Casa"}, {"cliente", "João"}})));
     c->setProgressoObra(37.46);
     c->setApp(p.f.app.get());
     c->setPageId(p.pageId);
@@ -102,15 +108,13 @@ private Q_SLOTS:
         QFETCH(QStringList, pdf);
         QFETCH(QStringList, fila);
         QStringList obtidos;
-        for (const QVariant &p : VisualizarRdoController::paresFotos(fotos, guardado)) {
-            const QVariantMap par = p.toMap();
-            obtidos << (par.value("legivel").toBool() ? QString() : QStringLiteral("!")) + par.value("thumb").toString()
-                           + QLatin1Char('>') + par.value("full").toString();
-            QCOMPARE(par.value("fonteThumb").toString().isEmpty(), !par.value("legivel").toBool());
+        for (const FotoVisao &par : VisualizarRdoController::paresFotos(fotos, guardado)) {
+            obtidos << (par.legivel ? QString() : QStringLiteral("!")) + par.thumb + QLatin1Char('>') + par.full;
+            QCOMPARE(par.fonteThumb.isEmpty(), !par.legivel);
         }
         QCOMPARE(obtidos, tiles);
         QCOMPARE(VisualizarRdoController::enderecosPdf(fotos, guardado), pdf);
-        QCOMPARE(VisualizarRdoController::enderecosExclusao(m({{"fotos", fotos}})), fila);
+        QCOMPARE(VisualizarRdoController::enderecosExclusao(lido(m({{"fotos", fotos}}))), fila);
     }
 
     void exclusaoDeValoresInesperados_data()
@@ -131,7 +135,7 @@ private Q_SLOTS:
         QFETCH(QStringList, fila);
         QFETCH(bool, falha);
         try {
-            QCOMPARE(VisualizarRdoController::enderecosExclusao(dados), fila);
+            QCOMPARE(VisualizarRdoController::enderecosExclusao(lido(dados)), fila);
             QVERIFY(!falha);
         } catch (const std::invalid_argument &) {
             QVERIFY(falha);
@@ -190,17 +194,18 @@ private Q_SLOTS:
         dados.insert("equipe_presente", QVariantList{m({{"nome", "ana"}, {"presenca", 0.5}}), m({{"presenca", 8}}), m({})});
         dados.insert("data", "2026-03-05");
         auto c = abrir(p, dados, false);
-        const QVariantMap v = c->visao();
-        QCOMPARE(v.value("assinatura").toMap().value("tipo").toString(), tipo);
-        const QVariantList equipe = v.value("equipe").toList();
-        QCOMPARE(equipe.at(0).toMap().value("inicial").toString(), QStringLiteral("A"));
-        QVERIFY(equipe.at(0).toMap().value("meioDia").toBool());
-        QVERIFY(!equipe.at(1).toMap().value("meioDia").toBool());
-        QCOMPARE(equipe.at(2).toMap().value("nome").toString(), QStringLiteral("Sem Nome"));
-        QCOMPARE(equipe.at(2).toMap().value("inicial").toString(), QStringLiteral("S"));
+        const VisaoRdo v = c->visao();
+        QCOMPARE(v.assinaturaTipo, tipo);
+        const auto membro = [&c](int i) { return c->equipe()->record<ColaboradorVisao>(i); };
+        QCOMPARE(c->equipe()->count(), 3);
+        QCOMPARE(membro(0).inicial, QStringLiteral("A"));
+        QVERIFY(membro(0).meioDia);
+        QVERIFY(!membro(1).meioDia);
+        QCOMPARE(membro(2).nome, QStringLiteral("Sem Nome"));
+        QCOMPARE(membro(2).inicial, QStringLiteral("S"));
         // A date stored as text shows today (the virtual clock's 15 January).
-        QVERIFY(v.value("data").toString().startsWith(QStringLiteral("15 DE JANEIRO")));
-        QCOMPARE(v.value("clima").toMap().value("rotulo").toString(), QStringLiteral("Ensolarado"));
+        QVERIFY(v.data.startsWith(QStringLiteral("15 DE JANEIRO")));
+        QCOMPARE(v.climaRotulo, QStringLiteral("Ensolarado"));
     }
 
     // The export: the PDF through the save dialog, the audit record with the options.
@@ -360,8 +365,10 @@ private Q_SLOTS:
                                    "  MessageBar { service: App.messages }\n}\n",
                                    {}, QSize(900, 900));
         p.f.app->navigator()->push(moduleUrl(u"screens/rdo/VisualizarRdoScreen.qml"),
-                                   {{"obraId", p.obraId}, {"rdoId", kRdo}, {"rdoData", dados},
-                                    {"obraData", m({{"nome", "Casa"}})}, {"progressoObra", 40.0}, {"etapas", QVariantList{}}});
+                                   {{"obraId", p.obraId},
+                                    {"relatorio", QVariant::fromValue(Rdo::fromDocument(p.obraId, kRdo, dados))},
+                                    {"projeto", QVariant::fromValue(Obra::fromDocument(p.obraId, m({{"nome", "Casa"}})))},
+                                    {"progressoObra", 40.0}});
         Scene &c = *cena;
         QVERIFY(c.waitFor(QStringLiteral("rdoVerFoto_0")));
         QCOMPARE(c.find(QStringLiteral("rdoVerClima"))->property("text").toString(), QStringLiteral("Chuvoso"));

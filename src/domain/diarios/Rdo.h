@@ -16,6 +16,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -71,10 +72,15 @@ struct PresencaRdo
     double presenca = 1.0;
 
     QVariantMap toDocument() const;
+    bool operator==(const PresencaRdo &) const = default;
 };
 
 class Rdo
 {
+    Q_GADGET
+    Q_PROPERTY(QString obraId MEMBER obraId)
+    Q_PROPERTY(QString id MEMBER id)
+
 public:
     // Signature kinds: 0 typed name "DIGITAL", 1 image file "UPLOAD", 2 drawing "DESENHO".
     enum TipoAssinatura { Digital = 0, Upload = 1, Desenho = 2 };
@@ -178,6 +184,8 @@ public:
     // An element's address for display: `url_thumb`, `url_original`, `url`, then `caminho_local`,
     // skipping blank texts and "null"; the element itself when it is a text.
     static QString enderecoDe(const QVariant &referencia);
+
+    bool operator==(const Rdo &) const = default;
 };
 
 } // namespace vindral

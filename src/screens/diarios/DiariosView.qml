@@ -9,7 +9,7 @@ import Vindral
 // The project's daily reports: a header with the filter toggle, the filter panel (search text,
 // date range, weather chips), one card per report newest first with a trailing progress
 // indicator while more pages may exist, or the empty state with the create button.
-//   obraId; novoRelatorio() and abrirRelatorio(dados, id) go back to the hub. The hub forwards
+//   obraId; novoRelatorio() and abrirRelatorio(relatorio) go back to the hub. The hub forwards
 //   the end of its scroll movements (aoFimDaRolagem) and its pull-to-refresh (iniciarStream).
 Column {
     id: root
@@ -19,7 +19,7 @@ Column {
     readonly property var colors: App.theme.colors
 
     signal novoRelatorio()
-    signal abrirRelatorio(var dados, string id)
+    signal abrirRelatorio(rdo relatorio)
 
     function iniciarStream() { estado.iniciarStream() }
     function aoFimDaRolagem(posicao, maximo) { estado.aoFimDaRolagem(posicao, maximo) }
@@ -343,26 +343,29 @@ Column {
         model: estado.vazio ? [] : estado.relatorios
         delegate: RowLayout {
             id: linha
-            required property var modelData
+            required property string rdoId
+            required property rdo relatorio
+            required property cartaoRdo cartao
+            required property bool selecionado
             required property int index
             width: root.width - 2 * root.padding
             spacing: AppTheme.space4
             CheckBox {
                 objectName: "selecao_" + linha.index
                 visible: estado.modoSelecao
-                checked: linha.modelData.selecionado === true
-                text: linha.modelData.cartao.dia + " " + linha.modelData.cartao.mes
+                checked: linha.selecionado
+                text: linha.cartao.dia + " " + linha.cartao.mes
                 display: AbstractButton.IconOnly
                 Accessible.name: text
                 Material.accent: root.colors.primary
-                onClicked: estado.alternarSelecao(linha.modelData.id)
+                onClicked: estado.alternarSelecao(linha.rdoId)
             }
             RdoGestorCard {
                 objectName: "diario_" + linha.index
                 Layout.fillWidth: true
-                cartao: linha.modelData.cartao
-                onAcionado: estado.modoSelecao ? estado.alternarSelecao(linha.modelData.id)
-                                               : root.abrirRelatorio(linha.modelData.dados, linha.modelData.id)
+                cartao: linha.cartao
+                onAcionado: estado.modoSelecao ? estado.alternarSelecao(linha.rdoId)
+                                               : root.abrirRelatorio(linha.relatorio)
             }
         }
     }

@@ -29,6 +29,7 @@ Q_LOGGING_CATEGORY(lcDiariosView, "vindral.projects.reportlist")
 
 DiariosViewState::DiariosViewState(QObject *parent)
     : ScreenState(parent)
+    , m_visiveis(RecordListModel::of<LinhaRdo>(this))
     , m_opcoesStatus(RecordListModel::of<OpcaoStatus>(this))
 {
     // The chips' labels are read again in the user's language and whenever the filters are told
@@ -145,22 +146,18 @@ std::optional<DiariosRepository::Periodo> DiariosViewState::periodo() const
 
 void DiariosViewState::atualizar()
 {
-    QVariantList lista;
+    QList<LinhaRdo> lista;
     if (app()) {
         const AppLocalizations &l = catalogue();
         const QLocale locale(l.localeName());
         const QDateTime agora = app()->clock().now();
         for (const Rdo &d : std::as_const(m_lista.items)) {
-            const QVariantMap &dados = d.armazenado;
-            if (!RdoLista::passaFiltros(dados, m_termoBusca, m_filtroStatus))
+            if (!RdoLista::passaFiltros(d, m_termoBusca, m_filtroStatus))
                 continue;
-            lista.append(QVariantMap{{QStringLiteral("id"), d.id},
-                                     {QStringLiteral("dados"), dados},
-                                     {QStringLiteral("cartao"), RdoLista::valoresCartao(dados, agora, locale, l)},
-                                     {QStringLiteral("selecionado"), m_selecionados.contains(d.id)}});
+            lista.append(LinhaRdo{d.id, d, RdoLista::valoresCartao(d, agora, locale, l), m_selecionados.contains(d.id)});
         }
     }
-    m_visiveis = lista;
+    m_visiveis->setRecords(lista);
     Q_EMIT relatoriosChanged();
 }
 

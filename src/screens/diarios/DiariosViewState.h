@@ -6,6 +6,7 @@
 
 #include "domain/PagedRecords.h"
 #include "domain/diarios/DiariosRepository.h"
+#include "models/RdoLista.h"
 #include "models/RecordListModel.h"
 #include "widgets/ScreenState.h"
 
@@ -14,7 +15,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <qcorotask.h>
@@ -35,14 +35,30 @@ public:
     QString rotulo;
 };
 
+// A report of the list: the record (what a tap opens), its card and whether the batch export
+// has it selected.
+struct LinhaRdo
+{
+    Q_GADGET
+    Q_PROPERTY(QString rdoId MEMBER rdoId)
+    Q_PROPERTY(vindral::Rdo relatorio MEMBER relatorio)
+    Q_PROPERTY(vindral::CartaoRdo cartao MEMBER cartao)
+    Q_PROPERTY(bool selecionado MEMBER selecionado)
+public:
+    QString rdoId;
+    Rdo relatorio;
+    CartaoRdo cartao;
+    bool selecionado = false;
+    bool operator==(const LinhaRdo &) const = default;
+};
+
 class DiariosViewState : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString obraId READ obraId WRITE setObraId NOTIFY obraIdChanged)
-    // The reports that pass the local filters, in list order; each {id, dados, cartao} where
-    // `cartao` holds the card's values.
-    Q_PROPERTY(QVariantList relatorios READ relatorios NOTIFY relatoriosChanged)
+    // The reports that pass the local filters, in list order: one LinhaRdo a row.
+    Q_PROPERTY(vindral::RecordListModel *relatorios READ relatorios CONSTANT)
     // How many reports are loaded, before the local filters.
     Q_PROPERTY(int carregados READ carregados NOTIFY relatoriosChanged)
     Q_PROPERTY(bool carregando READ carregando NOTIFY relatoriosChanged)
@@ -83,7 +99,7 @@ public:
 
     QString obraId() const { return m_obraId; }
     void setObraId(const QString &id);
-    QVariantList relatorios() const { return m_visiveis; }
+    RecordListModel *relatorios() const { return m_visiveis; }
     int carregados() const { return int(m_lista.items.size()); }
     bool carregando() const { return m_carregando; }
     bool temMais() const { return m_lista.hasMore; }
@@ -182,7 +198,7 @@ private:
     std::shared_ptr<const DataContext> dados() const;
     mutable std::shared_ptr<const DataContext> m_dados;
     PagedRecords<Rdo> m_lista;
-    QVariantList m_visiveis;
+    RecordListModel *m_visiveis = nullptr;
     RecordListModel *m_opcoesStatus = nullptr;
     bool m_carregando = false;
     bool m_visivel = false;

@@ -175,18 +175,15 @@ QCoro::Task<> AcoesObraState::abrirEditorStatus()
     co_await operacao;
 }
 
-void AcoesObraState::abrirRelatorio(const QVariantMap &dados, const QString &id)
+void AcoesObraState::abrirRelatorio(const Rdo &relatorio)
 {
     const std::shared_ptr<const AppServices> &s = m_hub.services();
     if (!s || !s->navigator || !m_hub.stillShown())
         return;
-    const EtapasHubState &etapas = *m_hub.cronograma();
     s->navigator->push(visualizarRdoUrl(), {{QStringLiteral("obraId"), m_hub.obraId()},
-                                            {QStringLiteral("rdoId"), id},
-                                            {QStringLiteral("rdoData"), dados},
-                                            {QStringLiteral("obraData"), m_hub.obra().toDocument()},
-                                            {QStringLiteral("progressoObra"), etapas.progressoPercentual()},
-                                            {QStringLiteral("etapas"), etapas.etapas()}});
+                                            {QStringLiteral("relatorio"), QVariant::fromValue(relatorio)},
+                                            {QStringLiteral("projeto"), QVariant::fromValue(m_hub.obra())},
+                                            {QStringLiteral("progressoObra"), m_hub.cronograma()->progressoPercentual()}});
 }
 
 } // namespace vindral

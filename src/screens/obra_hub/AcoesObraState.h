@@ -5,6 +5,8 @@
 // Each action the role may not take shows its refusal instead. It works on the hub's
 // ObraHubState: its role, its project, its stages, its services and its guard.
 
+#include "domain/diarios/Rdo.h"
+
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -45,9 +47,8 @@ public:
     QCoro::Task<> exportarRelatorioGeral();
     Q_INVOKABLE void alterarStatus() { abrirEditorStatus(); }
     QCoro::Task<> abrirEditorStatus();
-    // The daily-report list's tap: the report's page with the project's figures and the route of
-    // its edit screen.
-    Q_INVOKABLE void abrirRelatorio(const QVariantMap &dados, const QString &id);
+    // The daily-report list's tap: the report's page with the project and its progress.
+    Q_INVOKABLE void abrirRelatorio(const vindral::Rdo &relatorio);
 
     // The general report's maker (the PDF service); replaced by tests. Given the client, the
     // address, the stages, the name, the progress in percent, the unallocated value and the

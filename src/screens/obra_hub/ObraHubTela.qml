@@ -346,7 +346,7 @@ BasePage {
                 function onFimDaRolagem(posicao: real, maximo: real) { vistaDiarios.aoFimDaRolagem(posicao, maximo) }
             }
             onNovoRelatorio: estado.adicionar()
-            onAbrirRelatorio: (dados, id) => estado.acoes.abrirRelatorio(dados, id)
+            onAbrirRelatorio: relatorio => estado.acoes.abrirRelatorio(relatorio)
         }
     }
     Component {

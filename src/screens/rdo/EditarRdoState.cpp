@@ -47,11 +47,13 @@ void EditarRdoState::setRdoId(const QString &v)
     }
 }
 
-void EditarRdoState::setRdoData(const QVariantMap &dados)
+void EditarRdoState::setRelatorio(const Rdo &rdo)
 {
-    m_rdoData = dados;
-    m_carregado = !dados.isEmpty();
-    aplicar(Rdo::fromDocument(m_obraId, m_rdoId, dados));
+    if (rdo.id.isEmpty() || rdo == m_relatorio)
+        return;
+    m_relatorio = rdo;
+    m_carregado = true;
+    aplicar(rdo);
 }
 
 void EditarRdoState::aplicar(const Rdo &rdo)
@@ -150,9 +152,9 @@ QString EditarRdoState::enderecoMiniatura(const QVariant &referencia)
 {
     if (referencia.metaType().id() == QMetaType::QString)
         return referencia.toString();
-    const QVariantMap m = referencia.toMap();
-    const QString thumb = m.value(Rdo::Chave::urlThumb).toString();
-    return thumb.isEmpty() ? m.value(Rdo::Chave::urlOriginal).toString() : thumb;
+    const FotoRdo foto = FotoRdo::armazenada(referencia);
+    const QString thumb = foto.urlThumb();
+    return thumb.isEmpty() ? foto.urlOriginal() : thumb;
 }
 
 void EditarRdoState::removerExistente(int index)

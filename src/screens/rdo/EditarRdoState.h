@@ -1,6 +1,7 @@
 #pragma once
 // The state of the report edit screen (EditarRdoTela.qml): a stored report's weather, activities
-// and remarks, photos (kept, dropped, added) and signature, loaded from the report's map and saved
+// and remarks, photos (kept, dropped, added) and signature, loaded from the report it is handed
+// (or read by id when opened by its route) and saved
 // as an update of nine keys, online with the new files stored, or locally (the new files kept for
 // the pending-report sync) after the user agrees.
 
@@ -8,8 +9,6 @@
 #include "widgets/ScreenState.h"
 
 #include <QStringList>
-#include <QVariantList>
-#include <QVariantMap>
 
 namespace vindral {
 
@@ -21,7 +20,8 @@ class EditarRdoState : public vindral::ScreenState
     QML_ELEMENT
     Q_PROPERTY(QString obraId READ obraId WRITE setObraId NOTIFY changed)
     Q_PROPERTY(QString rdoId READ rdoId WRITE setRdoId NOTIFY changed)
-    Q_PROPERTY(QVariantMap rdoData READ rdoData WRITE setRdoData NOTIFY changed)
+    // The report as the viewer holds it; none (an empty record): read by id on start.
+    Q_PROPERTY(vindral::Rdo relatorio READ relatorio WRITE setRelatorio NOTIFY changed)
     Q_PROPERTY(QString atividades READ atividades WRITE setAtividades NOTIFY changed)
     Q_PROPERTY(QString observacoes READ observacoes WRITE setObservacoes NOTIFY changed)
     Q_PROPERTY(QString responsavel READ responsavel WRITE setResponsavel NOTIFY changed)
@@ -48,9 +48,9 @@ public:
     void setObraId(const QString &v);
     QString rdoId() const { return m_rdoId; }
     void setRdoId(const QString &v);
-    QVariantMap rdoData() const { return m_rdoData; }
-    // Loads the screen's fields from the report's map.
-    void setRdoData(const QVariantMap &dados);
+    const Rdo &relatorio() const { return m_relatorio; }
+    // Loads the screen's fields from the report; an empty record loads nothing.
+    void setRelatorio(const Rdo &rdo);
     QString atividades() const { return m_atividades; }
     void setAtividades(const QString &v);
     QString observacoes() const { return m_observacoes; }
@@ -106,7 +106,7 @@ private:
 
     QString m_obraId;
     QString m_rdoId;
-    QVariantMap m_rdoData;
+    Rdo m_relatorio;
     QString m_atividades;
     QString m_observacoes;
     QString m_responsavel;

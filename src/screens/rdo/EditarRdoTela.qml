@@ -9,14 +9,14 @@ import Vindral
 
 // The edit screen of a stored report: weather, activities and remarks, the kept and new photos,
 // and the signature. Its logic is EditarRdoState's.
-//   obraId, rdoId, rdoData (the report's map; read by id when none is given).
+//   obraId, rdoId, relatorio (the report the viewer shows; read by id when none is given).
 BasePage {
     id: page
     messageLift: salvar.height + salvar.anchors.margins
 
     property string obraId: ""
     property string rdoId: ""
-    property var rdoData: ({})
+    property rdo relatorio
 
     readonly property var colors: App.theme.colors
 
@@ -25,7 +25,7 @@ BasePage {
         id: estado
         obraId: page.obraId
         rdoId: page.rdoId
-        Component.onCompleted: if (page.rdoData && Object.keys(page.rdoData).length > 0) rdoData = page.rdoData
+        Component.onCompleted: relatorio = page.relatorio
     }
 
     background: Rectangle { color: page.colors.background }

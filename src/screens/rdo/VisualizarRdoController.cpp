@@ -4,8 +4,10 @@
 #include "core/ModuleFiles.h"
 #include "core/Timeout.h"
 #include "domain/DataContext.h"
+#include "domain/DocumentFields.h"
 #include "domain/diarios/DiariosRepository.h"
 #include "l10n/AppLocalizations.h"
+#include "models/RecordListModel.h"
 #include "pdf/RdoPdfService.h"
 #include "shell/PdfShell.h"
 #include "shell/AppContext.h"
@@ -33,12 +35,11 @@ bool ehTexto(const QVariant &v)
 }
 
 // The first of the keys holding a value, as text; none when no key holds one.
-std::optional<QString> primeiro(const QVariantMap &m, std::initializer_list<const char *> chaves)
+std::optional<QString> primeiro(const DocumentReader &m, std::initializer_list<const char *> chaves)
 {
     for (const char *c : chaves) {
-        const QVariant v = m.value(QString::fromLatin1(c));
-        if (v.isValid() && !v.isNull())
-            return v.toString();
+        if (std::optional<QString> v = m.presentText(QString::fromLatin1(c)))
+            return v;
     }
     return std::nullopt;
 }
@@ -49,9 +50,9 @@ bool enderecoValido(const QString &e)
     return !t.isEmpty() && t != QLatin1String("null");
 }
 
-QString textoOu(const QVariantMap &m, const QString &chave, const QString &padrao)
+// A stored value when it is a text, else `padrao`.
+QString textoDe(const QVariant &v, const QString &padrao)
 {
-    const QVariant v = m.value(chave);
     return ehTexto(v) ? v.toString() : padrao;
 }
 
@@ -59,10 +60,15 @@ QString textoOu(const QVariantMap &m, const QString &chave, const QString &padra
 
 VisualizarRdoController::VisualizarRdoController(QObject *parent)
     : ScreenState(parent)
+    , m_equipe(RecordListModel::of<ColaboradorVisao>(this))
+    , m_maoObra(RecordListModel::of<MaoObraVisao>(this))
+    , m_fotos(RecordListModel::of<FotoVisao>(this))
 {
     // The view's texts (date, weather) follow the application's language, known only once the
-    // screen has the application: read them again then.
+    // screen has the application: read them again then. Which kept photos may be shown depends
+    // on the application's services too.
     connect(this, &ScreenState::appChanged, this, &VisualizarRdoController::changed);
+    connect(this, &VisualizarRdoController::changed, this, &VisualizarRdoController::montarListas);
 }
 
 VisualizarRdoController::~VisualizarRdoController() = default;
@@ -73,33 +79,21 @@ void VisualizarRdoController::setObraId(const QString &v)
     Q_EMIT changed();
 }
 
-void VisualizarRdoController::setRdoId(const QString &v)
+void VisualizarRdoController::setRelatorio(const Rdo &v)
 {
-    m_rdoId = v;
+    m_relatorio = v;
     Q_EMIT changed();
 }
 
-void VisualizarRdoController::setRdoData(const QVariantMap &v)
+void VisualizarRdoController::setProjeto(const Obra &v)
 {
-    m_rdoData = v;
-    Q_EMIT changed();
-}
-
-void VisualizarRdoController::setObraData(const QVariantMap &v)
-{
-    m_obraData = v;
+    m_projeto = v;
     Q_EMIT changed();
 }
 
 void VisualizarRdoController::setProgressoObra(double v)
 {
     m_progressoObra = v;
-    Q_EMIT changed();
-}
-
-void VisualizarRdoController::setEtapas(const QVariantList &v)
-{
-    m_etapas = v;
     Q_EMIT changed();
 }
 
@@ -147,10 +141,10 @@ VisualizarRdoController::ClimaConfig VisualizarRdoController::climaConfig(const 
     return {QStringLiteral("cloud_queue"), QColor(0xFFB0BEC5), clima};
 }
 
-QVariantList VisualizarRdoController::paresFotos(const QVariant &fotos,
+QList<FotoVisao> VisualizarRdoController::paresFotos(const QVariant &fotos,
                                                 const std::function<bool(const QString &)> &localPermitido)
 {
-    QVariantList pares;
+    QList<FotoVisao> pares;
     if (fotos.metaType().id() != QMetaType::QVariantList)
         return pares;
     for (const QVariant &e : fotos.toList()) {
@@ -159,9 +153,10 @@ QVariantList VisualizarRdoController::paresFotos(const QVariant &fotos,
         if (ehTexto(e)) {
             thumb = full = e.toString();
         } else if (e.metaType().id() == QMetaType::QVariantMap) {
-            const QVariantMap m = e.toMap();
-            thumb = primeiro(m, {"url_thumb", "url_original", "url", "caminho_local"});
-            full = primeiro(m, {"url_original", "url_thumb", "url", "caminho_local"});
+            const auto m = e.toMap();
+            const DocumentReader referencia(m);
+            thumb = primeiro(referencia, {"url_thumb", "url_original", "url", "caminho_local"});
+            full = primeiro(referencia, {"url_original", "url_thumb", "url", "caminho_local"});
         }
         if (!thumb || !full || !enderecoValido(*thumb) || !enderecoValido(*full))
             continue;
@@ -174,12 +169,7 @@ QVariantList VisualizarRdoController::paresFotos(const QVariant &fotos,
         const auto fonte = [rede, legivel](const QString &e) {
             return !legivel ? QString() : rede ? e : QUrl::fromLocalFile(e).toString();
         };
-        pares.append(QVariantMap{{QStringLiteral("thumb"), t},
-                                 {QStringLiteral("full"), f},
-                                 {QStringLiteral("rede"), rede},
-                                 {QStringLiteral("legivel"), legivel},
-                                 {QStringLiteral("fonteThumb"), fonte(t)},
-                                 {QStringLiteral("fonteFull"), fonte(f)}});
+        pares.append(FotoVisao{t, f, rede, legivel, fonte(t), fonte(f)});
     }
     return pares;
 }
@@ -195,7 +185,8 @@ QStringList VisualizarRdoController::enderecosPdf(const QVariant &fotos,
         if (ehTexto(e)) {
             endereco = e.toString().trimmed();
         } else if (e.metaType().id() == QMetaType::QVariantMap) {
-            endereco = primeiro(e.toMap(), {"url_original", "url_thumb", "url", "caminho_local"}).value_or(QString()).trimmed();
+            const auto m = e.toMap();
+            endereco = primeiro(DocumentReader(m), {"url_original", "url_thumb", "url", "caminho_local"}).value_or(QString()).trimmed();
         }
         if (!enderecoValido(endereco))
             continue;
@@ -206,8 +197,9 @@ QStringList VisualizarRdoController::enderecosPdf(const QVariant &fotos,
     return lista;
 }
 
-QStringList VisualizarRdoController::enderecosExclusao(const QVariantMap &dados)
+QStringList VisualizarRdoController::enderecosExclusao(const Rdo &rdo)
 {
+    const DocumentReader dados(rdo.armazenado);
     QStringList urls;
     const QVariant fotos = dados.value(Rdo::Chave::fotos);
     if (fotos.isValid() && !fotos.isNull()) {
@@ -216,10 +208,9 @@ QStringList VisualizarRdoController::enderecosExclusao(const QVariantMap &dados)
         for (const QVariant &e : fotos.toList()) {
             QVariant v;
             if (e.metaType().id() == QMetaType::QVariantMap) {
-                const QVariantMap m = e.toMap();
-                v = m.contains(Rdo::Chave::urlOriginal) && !m.value(Rdo::Chave::urlOriginal).isNull()
-                        ? m.value(Rdo::Chave::urlOriginal)
-                        : m.value(Rdo::Chave::urlThumb);
+                const auto m = e.toMap();
+                const DocumentReader referencia(m);
+                v = referencia.value(referencia.has(Rdo::Chave::urlOriginal) ? Rdo::Chave::urlOriginal : Rdo::Chave::urlThumb);
             } else {
                 v = e;
             }
@@ -274,71 +265,67 @@ bool VisualizarRdoController::localPermitido(const QString &caminho) const
     return sync && sync->dentroDaPasta(caminho);
 }
 
-QVariantMap VisualizarRdoController::visao() const
+VisaoRdo VisualizarRdoController::visao() const
 {
     const AppLocalizations &t = catalogue();
-    const QVariantMap &d = m_rdoData;
+    const DocumentReader d(m_relatorio.armazenado);
     const QDateTime agora = app() ? app()->clock().now() : QDateTime::currentDateTimeUtc();
-    const QVariant valorData = d.value(Rdo::Chave::data);
-    const QDateTime data = valorData.metaType().id() == QMetaType::QDateTime && valorData.toDateTime().isValid()
-                               ? valorData.toDateTime()
-                               : agora;
+    const QDateTime data = d.timestamp(Rdo::Chave::data).value_or(agora);
     const QLocale locale(t.localeName());
 
-    const ClimaConfig clima = climaConfig(textoOu(d, Rdo::Chave::clima, Rdo::ClimaPadrao), t);
+    VisaoRdo v;
+    v.data = locale.toString(data.toLocalTime().date(), QStringLiteral("dd 'de' MMMM, yyyy")).toUpper();
+    const ClimaConfig clima = climaConfig(d.textOnly(Rdo::Chave::clima, Rdo::ClimaPadrao), t);
+    v.climaIcone = clima.icone;
+    v.climaCor = clima.cor;
+    v.climaRotulo = clima.rotulo;
+    v.atividades = d.textOnly(Rdo::Chave::atividades);
+    v.observacoes = d.textOnly(Rdo::Chave::observacoes);
 
-    QVariantList equipe;
+    const QVariant nome = d.value(Rdo::Chave::assinaturaNome);
+    const QVariant url = d.value(Rdo::Chave::assinaturaUrl);
+    if (d.textOnly(Rdo::Chave::assinaturaTipo, QStringLiteral("DIGITAL")) == QLatin1String("DIGITAL") && ehTexto(nome)) {
+        v.assinaturaTipo = QStringLiteral("nome");
+        v.assinaturaNome = nome.toString().toUpper();
+    } else if (!ehTexto(url)) {
+        v.assinaturaTipo = QStringLiteral("nenhuma");
+    } else {
+        const QString u = url.toString();
+        const bool rede = u.startsWith(QLatin1String("http"));
+        v.assinaturaTipo = QStringLiteral("imagem");
+        v.assinaturaUrl = u;
+        v.assinaturaLegivel = rede || localPermitido(u);
+        v.assinaturaFonte = !v.assinaturaLegivel ? QString() : rede ? u : QUrl::fromLocalFile(u).toString();
+    }
+    return v;
+}
+
+void VisualizarRdoController::montarListas()
+{
+    const DocumentReader d(m_relatorio.armazenado);
+    QList<ColaboradorVisao> equipe;
     for (const QVariant &e : d.value(Rdo::Chave::equipePresente).toList()) {
         if (e.metaType().id() != QMetaType::QVariantMap)
             continue;
-        const QVariantMap m = e.toMap();
-        const QString nome = textoOu(m, QStringLiteral("nome"), QStringLiteral("Sem Nome"));
-        const QVariant p = m.value(QStringLiteral("presenca"));
+        const auto m = e.toMap();
+        const DocumentReader entrada(m);
+        const QString nome = entrada.textOnly(QStringLiteral("nome"), QStringLiteral("Sem Nome"));
+        const QVariant p = entrada.value(QStringLiteral("presenca"));
         bool ok = false;
         const double presenca = p.isValid() && !p.isNull() ? p.toDouble(&ok) : 1.0;
-        equipe.append(QVariantMap{
-            {QStringLiteral("inicial"), nome.isEmpty() ? QStringLiteral("?") : nome.left(1).toUpper()},
-            {QStringLiteral("nome"), nome},
-            {QStringLiteral("cargo"), textoOu(m, QStringLiteral("cargo"), QStringLiteral("Cargo"))},
-            {QStringLiteral("meioDia"), (ok || !p.isValid() || p.isNull()) && presenca < 1},
-        });
+        equipe.append(ColaboradorVisao{nome.isEmpty() ? QStringLiteral("?") : nome.left(1).toUpper(), nome,
+                                       entrada.textOnly(QStringLiteral("cargo"), QStringLiteral("Cargo")),
+                                       (ok || !p.isValid() || p.isNull()) && presenca < 1});
     }
-    QVariantList maoObra;
-    const QVariantMap mao = d.value(Rdo::Chave::maoObra).toMap();
+    m_equipe->setRecords(equipe);
+
+    QList<MaoObraVisao> maoObra;
+    const auto mao = d.value(Rdo::Chave::maoObra).toMap();
     for (auto it = mao.cbegin(); it != mao.cend(); ++it)
-        maoObra.append(QVariantMap{{QStringLiteral("quantidade"), it.value().toString()}, {QStringLiteral("funcao"), it.key()}});
+        maoObra.append(MaoObraVisao{it.value().toString(), it.key()});
+    m_maoObra->setRecords(maoObra);
 
-    QVariantMap assinatura;
-    const QVariant nome = d.value(Rdo::Chave::assinaturaNome);
-    const QVariant url = d.value(Rdo::Chave::assinaturaUrl);
-    const QString tipo = textoOu(d, Rdo::Chave::assinaturaTipo, QStringLiteral("DIGITAL"));
-    if (tipo == QLatin1String("DIGITAL") && ehTexto(nome)) {
-        assinatura = {{QStringLiteral("tipo"), QStringLiteral("nome")}, {QStringLiteral("nome"), nome.toString().toUpper()}};
-    } else if (!ehTexto(url)) {
-        assinatura = {{QStringLiteral("tipo"), QStringLiteral("nenhuma")}};
-    } else {
-        const QString u = url.toString();
-        const bool legivel = u.startsWith(QLatin1String("http")) || localPermitido(u);
-        assinatura = {{QStringLiteral("tipo"), QStringLiteral("imagem")},
-                      {QStringLiteral("url"), u},
-                      {QStringLiteral("legivel"), legivel},
-                      {QStringLiteral("fonte"), !legivel ? QString()
-                                                : u.startsWith(QLatin1String("http")) ? u
-                                                                                      : QUrl::fromLocalFile(u).toString()}};
-    }
-
-    return {
-        {QStringLiteral("data"), locale.toString(data.toLocalTime().date(), QStringLiteral("dd 'de' MMMM, yyyy")).toUpper()},
-        {QStringLiteral("clima"), QVariantMap{{QStringLiteral("icone"), clima.icone},
-                                              {QStringLiteral("cor"), clima.cor},
-                                              {QStringLiteral("rotulo"), clima.rotulo}}},
-        {QStringLiteral("equipe"), equipe},
-        {QStringLiteral("maoObra"), maoObra},
-        {QStringLiteral("atividades"), textoOu(d, Rdo::Chave::atividades, QString())},
-        {QStringLiteral("observacoes"), textoOu(d, Rdo::Chave::observacoes, QString())},
-        {QStringLiteral("fotos"), paresFotos(d.value(Rdo::Chave::fotos), [this](const QString &c) { return localPermitido(c); })},
-        {QStringLiteral("assinatura"), assinatura},
-    };
+    m_fotos->setRecords(paresFotos(d.value(Rdo::Chave::fotos), [this](const QString &c) { return localPermitido(c); }));
 }
 
 void VisualizarRdoController::abrirZoom(const QString &fonte)
@@ -371,7 +358,9 @@ void VisualizarRdoController::editar()
     if (!s || !s->navigator)
         return;
     s->navigator->push(moduleUrl(u"screens/rdo/EditarRdoTela.qml"),
-                       {{QStringLiteral("obraId"), m_obraId}, {QStringLiteral("rdoId"), m_rdoId}, {QStringLiteral("rdoData"), m_rdoData}});
+                       {{QStringLiteral("obraId"), m_obraId},
+                        {QStringLiteral("rdoId"), m_relatorio.id},
+                        {QStringLiteral("relatorio"), QVariant::fromValue(m_relatorio)}});
 }
 
 QCoro::Task<> VisualizarRdoController::exportar()
@@ -390,22 +379,23 @@ QCoro::Task<> VisualizarRdoController::exportar()
 
         RdoPdfService::Relatorio r;
         try {
-            const QVariant data = m_rdoData.value(Rdo::Chave::data);
-            if (data.metaType().id() != QMetaType::QDateTime || !data.toDateTime().isValid())
+            const DocumentReader d(m_relatorio.armazenado);
+            const std::optional<QDateTime> data = d.timestamp(Rdo::Chave::data);
+            if (!data)
                 throw std::invalid_argument("a data do relatório não é uma data");
-            r.data = data.toDateTime();
-            r.assinaturaNome = textoOu(m_rdoData, Rdo::Chave::assinaturaNome, QString());
-            r.assinaturaUrl = textoOu(m_rdoData, Rdo::Chave::assinaturaUrl, QString());
-            r.atividades = atividadesDe(m_rdoData.value(Rdo::Chave::atividades));
-            r.cliente = textoOu(m_obraData, QStringLiteral("cliente"), QString());
-            r.clima = textoOu(m_rdoData, Rdo::Chave::clima, QStringLiteral("Sol"));
-            r.equipe = m_rdoData.value(Rdo::Chave::equipePresente).toList();
-            r.fotos = enderecosPdf(m_rdoData.value(Rdo::Chave::fotos), [this](const QString &c) { return localPermitido(c); });
+            r.data = *data;
+            r.assinaturaNome = d.textOnly(Rdo::Chave::assinaturaNome);
+            r.assinaturaUrl = d.textOnly(Rdo::Chave::assinaturaUrl);
+            r.atividades = atividadesDe(d.value(Rdo::Chave::atividades));
+            r.cliente = textoDe(m_projeto.valor(Obra::Chave::cliente), QString());
+            r.clima = d.textOnly(Rdo::Chave::clima, QStringLiteral("Sol"));
+            r.equipe = d.value(Rdo::Chave::equipePresente).toList();
+            r.fotos = enderecosPdf(d.value(Rdo::Chave::fotos), [this](const QString &c) { return localPermitido(c); });
             r.incluirEfetivo = m_incluirEfetivo;
             r.fotosPorPagina = m_layoutFotos;
-            r.maoObra = m_rdoData.value(Rdo::Chave::maoObra).toMap();
-            r.nomeObra = textoOu(m_obraData, QStringLiteral("nome"), QStringLiteral("Obra Sem Nome"));
-            r.observacoes = textoOu(m_rdoData, Rdo::Chave::observacoes, QString());
+            r.maoObra = d.value(Rdo::Chave::maoObra).toMap();
+            r.nomeObra = textoDe(m_projeto.valor(Obra::Chave::nome), QStringLiteral("Obra Sem Nome"));
+            r.observacoes = d.textOnly(Rdo::Chave::observacoes);
             r.progresso = textoProgresso(m_progressoObra);
         } catch (const std::exception &e) {
             s->messages->showColored(MessageBarService::Orange, 0xFFEF6C00, t.commonErrorMessage(errorMessage(e)), 5000);
@@ -438,11 +428,11 @@ QCoro::Task<> VisualizarRdoController::excluir()
     };
     auto operacao = guarded(excluindo, [this, s, &t](Guard step) -> QCoro::Task<> {
         try {
-            const QStringList urls = enderecosExclusao(m_rdoData);
+            const QStringList urls = enderecosExclusao(m_relatorio);
             // The files are queued in the batch that removes the report: a refused deletion
             // queues nothing (the report keeps its photos), and offline both wait together in the
             // cache.
-            auto gravacao = step(withTimeout(*s->clock, DiariosRepository(s->data).remove(m_obraId, m_rdoId, urls), LimiteExclusaoMs));
+            auto gravacao = step(withTimeout(*s->clock, DiariosRepository(s->data).remove(m_obraId, m_relatorio.id, urls), LimiteExclusaoMs));
             const bool confirmado = co_await gravacao;
             if (!confirmado)
                 qCInfo(lcVisualizarRdo).noquote() << QStringLiteral("⏳ Exclusão do RDO pendente: o cache local a conclui depois.");

@@ -10,30 +10,26 @@ import Vindral
 // One stored daily report, section by section: date and weather, labour, activities,
 // observations, photos (a tap zooms), signature; edit and delete in the top bar, and the PDF
 // export bar pinned at the bottom.
-//   obraId, rdoId, rdoData, obraData, progressoObra, etapas (all from the hub).
+//   obraId, relatorio (the report as the list read it), projeto, progressoObra (all from the hub).
 BasePage {
     id: page
     messageLift: barra.height
 
     property string obraId: ""
-    property string rdoId: ""
-    property var rdoData: ({})
-    property var obraData: ({})
+    property rdo relatorio
+    property obra projeto
     property real progressoObra: 0
-    property var etapas: []
     readonly property var colors: App.theme.colors
-    readonly property var v: controller.visao
+    readonly property visaoRdo v: controller.visao
     readonly property color vermelho: colors.error
 
     screenState: controller
     VisualizarRdoController {
         id: controller
         obraId: page.obraId
-        rdoId: page.rdoId
-        rdoData: page.rdoData
-        obraData: page.obraData
+        relatorio: page.relatorio
+        projeto: page.projeto
         progressoObra: page.progressoObra
-        etapas: page.etapas
     }
 
     background: Rectangle { color: page.colors.background }
@@ -179,19 +175,19 @@ BasePage {
                         implicitWidth: linhaClima.implicitWidth + 2 * AppTheme.space12
                         implicitHeight: linhaClima.implicitHeight + AppTheme.space12
                         radius: AppTheme.radius20
-                        color: AppTheme.alpha(page.v.clima.cor, 0.1)
-                        border.color: AppTheme.alpha(page.v.clima.cor, 0.3)
+                        color: AppTheme.alpha(page.v.climaCor, 0.1)
+                        border.color: AppTheme.alpha(page.v.climaCor, 0.3)
                         border.width: 1
                         RowLayout {
                             id: linhaClima
                             anchors.centerIn: parent
                             spacing: AppTheme.space4
-                            AppIcon { name: page.v.clima.icone; size: 20; color: page.v.clima.cor }
+                            AppIcon { name: page.v.climaIcone; size: 20; color: page.v.climaCor }
                             Label {
                                 objectName: "rdoVerClima"
-                                text: page.v.clima.rotulo
+                                text: page.v.climaRotulo
                                 font.bold: true
-                                color: page.v.clima.cor
+                                color: page.v.climaCor
                             }
                         }
                     }
@@ -207,7 +203,7 @@ BasePage {
                     spacing: AppTheme.space8
                     Label {
                         objectName: "rdoVerSemMaoObra"
-                        visible: page.v.equipe.length === 0 && page.v.maoObra.length === 0
+                        visible: controller.equipe.count === 0 && controller.maoObra.count === 0
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignHCenter
                         text: L10n.t.rdoViewDetailsLaborEmpty
@@ -215,23 +211,26 @@ BasePage {
                         wrapMode: Text.Wrap
                     }
                     RowLayout {
-                        visible: page.v.equipe.length > 0 || page.v.maoObra.length > 0
+                        visible: controller.equipe.count > 0 || controller.maoObra.count > 0
                         spacing: AppTheme.space8
                         AppIcon { name: "groups"; size: 18; color: page.colors.primary }
                         Label { text: L10n.t.rdoInfoLaborTitle; font.bold: true; color: page.colors.text }
                     }
                     Label {
-                        visible: page.v.equipe.length > 0
+                        visible: controller.equipe.count > 0
                         text: L10n.t.rdoViewDetailsLaborRegistered
                         font.pixelSize: AppTheme.fontSize11
                         font.bold: true
                         color: page.colors.hint
                     }
                     Repeater {
-                        model: page.v.equipe
+                        model: controller.equipe
                         delegate: RowLayout {
                             id: colaborador
-                            required property var modelData
+                            required property string inicial
+                            required property string nome
+                            required property string cargo
+                            required property bool meioDia
                             required property int index
                             objectName: "rdoVerMembro_" + index
                             Layout.fillWidth: true
@@ -241,54 +240,55 @@ BasePage {
                                 implicitHeight: 36
                                 radius: AppTheme.radius20
                                 color: AppTheme.alpha(page.colors.primary, 0.2)
-                                Label { anchors.centerIn: parent; text: colaborador.modelData.inicial; font.bold: true; color: page.colors.primary }
+                                Label { anchors.centerIn: parent; text: colaborador.inicial; font.bold: true; color: page.colors.primary }
                             }
                             ColumnLayout {
                                 Layout.fillWidth: true
                                 spacing: 0
-                                Label { text: colaborador.modelData.nome; font.bold: true; color: page.colors.text }
-                                Label { text: colaborador.modelData.cargo; font.pixelSize: AppTheme.fontSize12; color: page.colors.grey }
+                                Label { text: colaborador.nome; font.bold: true; color: page.colors.text }
+                                Label { text: colaborador.cargo; font.pixelSize: AppTheme.fontSize12; color: page.colors.grey }
                             }
                             Rectangle {
                                 implicitWidth: rotuloPresenca.implicitWidth + AppTheme.space16
                                 implicitHeight: rotuloPresenca.implicitHeight + AppTheme.space8
                                 radius: AppTheme.radius8
-                                color: colaborador.modelData.meioDia ? AppTheme.alpha(page.colors.gold, 0.2) : AppTheme.alpha(page.colors.primary, 0.1)
-                                border.color: colaborador.modelData.meioDia ? page.colors.gold : page.colors.primary
-                                border.width: colaborador.modelData.meioDia ? 1 : 0
+                                color: colaborador.meioDia ? AppTheme.alpha(page.colors.gold, 0.2) : AppTheme.alpha(page.colors.primary, 0.1)
+                                border.color: colaborador.meioDia ? page.colors.gold : page.colors.primary
+                                border.width: colaborador.meioDia ? 1 : 0
                                 Label {
                                     id: rotuloPresenca
                                     anchors.centerIn: parent
-                                    text: colaborador.modelData.meioDia ? L10n.t.rdoFormLaborHalfDay : L10n.t.rdoFormLaborFullDay
+                                    text: colaborador.meioDia ? L10n.t.rdoFormLaborHalfDay : L10n.t.rdoFormLaborFullDay
                                     font.pixelSize: AppTheme.fontSize12
                                     font.bold: true
-                                    color: colaborador.modelData.meioDia ? page.colors.gold : page.colors.primary
+                                    color: colaborador.meioDia ? page.colors.gold : page.colors.primary
                                 }
                             }
                         }
                     }
                     Rectangle {
-                        visible: page.v.equipe.length > 0 && page.v.maoObra.length > 0
+                        visible: controller.equipe.count > 0 && controller.maoObra.count > 0
                         Layout.fillWidth: true
                         implicitHeight: 1
                         color: page.colors.divider
                     }
                     Label {
-                        visible: page.v.maoObra.length > 0
+                        visible: controller.maoObra.count > 0
                         text: L10n.t.rdoViewDetailsLaborAvulse
                         font.pixelSize: AppTheme.fontSize11
                         font.bold: true
                         color: page.colors.hint
                     }
                     Flow {
-                        visible: page.v.maoObra.length > 0
+                        visible: controller.maoObra.count > 0
                         Layout.fillWidth: true
                         spacing: AppTheme.space8
                         Repeater {
-                            model: page.v.maoObra
+                            model: controller.maoObra
                             delegate: Rectangle {
                                 id: funcaoItem
-                                required property var modelData
+                                required property string quantidade
+                                required property string funcao
                                 implicitWidth: linhaExtra.implicitWidth + AppTheme.space16
                                 implicitHeight: linhaExtra.implicitHeight + AppTheme.space8
                                 radius: AppTheme.radius8
@@ -297,8 +297,8 @@ BasePage {
                                     id: linhaExtra
                                     anchors.centerIn: parent
                                     spacing: AppTheme.space4
-                                    Label { text: funcaoItem.modelData.quantidade; font.bold: true; color: page.colors.primary }
-                                    Label { text: funcaoItem.modelData.funcao; color: page.colors.text }
+                                    Label { text: funcaoItem.quantidade; font.bold: true; color: page.colors.primary }
+                                    Label { text: funcaoItem.funcao; color: page.colors.text }
                                 }
                             }
                         }
@@ -334,12 +334,12 @@ BasePage {
 
             // Photos.
             ColumnLayout {
-                visible: page.v.fotos.length > 0
+                visible: controller.fotos.count > 0
                 Layout.fillWidth: true
                 spacing: AppTheme.space8
                 Label {
                     objectName: "rdoVerFotosTitulo"
-                    text: L10n.t.rdoViewDetailsPhotosTitle(page.v.fotos.length)
+                    text: L10n.t.rdoViewDetailsPhotosTitle(controller.fotos.count)
                     font.bold: true
                     color: page.colors.text
                 }
@@ -350,19 +350,20 @@ BasePage {
                     columnSpacing: 10
                     rowSpacing: 10
                     Repeater {
-                        model: page.v.fotos
+                        model: controller.fotos
                         delegate: T.AbstractButton {
                             id: fotoItem
-                            required property var modelData
+                            required property string fonteThumb
+                            required property string fonteFull
                             required property int index
                             objectName: "rdoVerFoto_" + index
                             Layout.preferredWidth: (coluna.width - 2 * grade.columnSpacing) / 3
                             Layout.preferredHeight: Layout.preferredWidth
                             text: L10n.t.rdoViewDetailsPhotosTitle(index + 1)
                             Accessible.name: text
-                            onClicked: controller.abrirZoom(modelData.fonteFull)
+                            onClicked: controller.abrirZoom(fotoItem.fonteFull)
                             contentItem: ImagemSegura {
-                                url: fotoItem.modelData.fonteThumb
+                                url: fotoItem.fonteThumb
                                 radius: AppTheme.radius12
                                 replacement: Component {
                                     Rectangle {
@@ -391,7 +392,7 @@ BasePage {
                         color: page.colors.text
                     }
                     Rectangle {
-                        visible: page.v.assinatura.tipo === "nome"
+                        visible: page.v.assinaturaTipo === "nome"
                         Layout.alignment: Qt.AlignHCenter
                         implicitWidth: nomeAssinatura.implicitWidth + 2 * AppTheme.space24
                         implicitHeight: nomeAssinatura.implicitHeight + 2 * AppTheme.space12
@@ -402,7 +403,7 @@ BasePage {
                             id: nomeAssinatura
                             objectName: "rdoVerAssinaturaNome"
                             anchors.centerIn: parent
-                            text: page.v.assinatura.nome || ""
+                            text: page.v.assinaturaNome
                             font.bold: true
                             font.letterSpacing: 1.5
                             color: page.colors.primary
@@ -410,13 +411,13 @@ BasePage {
                     }
                     Label {
                         objectName: "rdoVerNaoAssinado"
-                        visible: page.v.assinatura.tipo === "nenhuma"
+                        visible: page.v.assinaturaTipo === "nenhuma"
                         Layout.alignment: Qt.AlignHCenter
                         text: L10n.t.rdoViewDetailsSignNotSigned
                         color: page.colors.disabled
                     }
                     Rectangle {
-                        visible: page.v.assinatura.tipo === "imagem"
+                        visible: page.v.assinaturaTipo === "imagem"
                         Layout.alignment: Qt.AlignHCenter
                         implicitWidth: 240
                         implicitHeight: 100
@@ -426,7 +427,7 @@ BasePage {
                         ImagemSegura {
                             anchors.fill: parent
                             anchors.margins: AppTheme.space4
-                            url: page.v.assinatura.fonte || ""
+                            url: page.v.assinaturaFonte
                             fillMode: Image.PreserveAspectFit
                         }
                     }

@@ -105,7 +105,7 @@ void ClienteRdosTabState::atualizar()
         const QString idioma = m_localeName.isEmpty() ? QStringLiteral("pt") : QLocale(m_localeName).name().section(QLatin1Char('_'), 0, 0);
         const QDateTime agora = services()->clock->now();
         for (const Rdo &d : std::as_const(m_lista.items))
-            lista.append({d.id, RdoClienteRegras::valoresCartao(d.armazenado, agora, idioma)});
+            lista.append({d.id, RdoClienteRegras::valoresCartao(d, agora, idioma)});
     }
     m_relatorios->apply(lista, [](const RdoDoCliente &r) { return r.rdoId; });
     Q_EMIT relatoriosChanged();
@@ -173,7 +173,7 @@ void ClienteRdosTabState::abrir(int row)
         return;
     // The viewer shows the report as stored, never read again.
     services()->navigator->push(moduleUrl(u"screens/area_cliente/tabs/rdos/VisualizarRdoClienteScreen.qml"),
-                                {{QStringLiteral("obraId"), obraId()}, {QStringLiteral("rdo"), m_lista.items.at(row).armazenado}});
+                                {{QStringLiteral("obraId"), obraId()}, {QStringLiteral("relatorio"), QVariant::fromValue(m_lista.items.at(row))}});
 }
 
 } // namespace vindral

@@ -2,9 +2,9 @@
 
 #include "backend/ClientVisibility.h"
 
+#include "domain/DocumentFields.h"
 #include "l10n/AppLocalizations.h"
 #include "models/Obra.h"
-#include "domain/diarios/Rdo.h"
 #include "models/RdoLista.h"
 
 #include <QLocale>
@@ -77,19 +77,19 @@ QString RdoClienteRegras::rotuloClima(const QString &clima, const AppLocalizatio
     return clima.isEmpty() ? t.clientRdoViewWeatherNotAvailable() : clima.toUpper();
 }
 
-QDateTime RdoClienteRegras::dataDe(const QVariantMap &dados, const QDateTime &agora)
+QDateTime RdoClienteRegras::dataDe(const Rdo &rdo, const QDateTime &agora)
 {
-    return Obra::data(dados.value(Rdo::Chave::data)).value_or(agora).toLocalTime();
+    return Obra::data(DocumentReader(rdo.armazenado).value(Rdo::Chave::data)).value_or(agora).toLocalTime();
 }
 
-CartaoRdoCliente RdoClienteRegras::valoresCartao(const QVariantMap &dados, const QDateTime &agora, const QString &idioma)
+CartaoRdoCliente RdoClienteRegras::valoresCartao(const Rdo &rdo, const QDateTime &agora, const QString &idioma)
 {
     const QLocale locale(idioma);
-    const QDateTime data = dataDe(dados, agora);
+    const QDateTime data = dataDe(rdo, agora);
     QString semana = locale.toString(data.date(), QStringLiteral("dddd"));
     if (!semana.isEmpty())
         semana[0] = semana[0].toUpper();
-    const QString clima = RdoLista::climaDe(dados);
+    const QString clima = RdoLista::climaDe(rdo);
     const ClimaVisual visual = climaVisual(clima);
     CartaoRdoCliente c;
     c.dia = data.toString(QStringLiteral("dd"));
@@ -99,9 +99,9 @@ CartaoRdoCliente RdoClienteRegras::valoresCartao(const QVariantMap &dados, const
     c.icone = visual.icone;
     c.corInicio = visual.inicio;
     c.corFim = visual.fim;
-    c.pessoas = RdoLista::trabalhadores(dados);
-    c.fotos = RdoLista::fotos(dados);
-    c.temObservacoes = RdoLista::temObservacoes(dados);
+    c.pessoas = RdoLista::trabalhadores(rdo);
+    c.fotos = RdoLista::fotos(rdo);
+    c.temObservacoes = RdoLista::temObservacoes(rdo);
     return c;
 }
 
@@ -115,14 +115,8 @@ QStringList RdoClienteRegras::enderecosFotos(const QVariant &fotos)
             continue;
         QString endereco;
         if (f.metaType().id() == QMetaType::QVariantMap) {
-            const QVariantMap m = f.toMap();
-            for (const QString &chave : {Rdo::Chave::urlOriginal, Rdo::Chave::urlThumb, Rdo::Chave::url}) {
-                const QVariant v = m.value(chave);
-                if (!nulo(v)) {
-                    endereco = v.toString();
-                    break;
-                }
-            }
+            const auto m = f.toMap();
+            endereco = DocumentReader(m).firstText({Rdo::Chave::urlOriginal, Rdo::Chave::urlThumb, Rdo::Chave::url});
         } else {
             endereco = f.toString();
         }
@@ -152,16 +146,17 @@ QString RdoClienteRegras::conteudoAtividades(const QVariant &atividades, const A
     return linhas.join(QStringLiteral("\n\n"));
 }
 
-std::optional<QString> RdoClienteRegras::observacoes(const QVariantMap &dados)
+std::optional<QString> RdoClienteRegras::observacoes(const Rdo &rdo)
 {
-    const QVariant o = dados.value(Rdo::Chave::observacoes);
-    if (nulo(o) || o.toString().isEmpty())
+    const std::optional<QString> o = DocumentReader(rdo.armazenado).presentText(Rdo::Chave::observacoes);
+    if (!o || o->isEmpty())
         return std::nullopt;
-    return o.toString();
+    return o;
 }
 
-QList<EfetivoCargo> RdoClienteRegras::efetivo(const QVariantMap &dados)
+QList<EfetivoCargo> RdoClienteRegras::efetivo(const Rdo &rdo)
 {
+    const DocumentReader dados(rdo.armazenado);
     QStringList ordem;
     QHash<QString, qint64> contagens;
     const auto somar = [&](const QString &cargo, qint64 n) {
@@ -171,7 +166,7 @@ QList<EfetivoCargo> RdoClienteRegras::efetivo(const QVariantMap &dados)
     };
     const QVariant mao = dados.value(Rdo::Chave::maoObra);
     if (mao.metaType().id() == QMetaType::QVariantMap) {
-        const QVariantMap m = mao.toMap();
+        const auto m = mao.toMap();
         for (auto it = m.cbegin(); it != m.cend(); ++it) {
             if (const qint64 n = contagem(it.value()); n > 0)
                 somar(it.key(), n);

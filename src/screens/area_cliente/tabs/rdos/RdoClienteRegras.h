@@ -3,6 +3,7 @@
 // the values of a list card, the photo addresses of the viewer's strip, the activities text, the
 // workforce tally and whether the project shows its workforce to the client.
 
+#include "domain/diarios/Rdo.h"
 #include "domain/obras/Obra.h"
 
 #include <QColor>
@@ -11,8 +12,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <QVariantList>
-#include <QVariantMap>
 
 #include <optional>
 
@@ -64,6 +63,8 @@ public:
     bool operator==(const EfetivoCargo &) const = default;
 };
 
+// The client's views read the report's keys as stored (Rdo::armazenado): older forms and values
+// outside the record's fields show as they are.
 class RdoClienteRegras
 {
 public:
@@ -87,9 +88,9 @@ public:
     // "N/A" when it is empty.
     static QString rotuloClima(const QString &clima, const AppLocalizations &t);
     // The report's date: `data` when it holds one, else `agora`.
-    static QDateTime dataDe(const QVariantMap &dados, const QDateTime &agora);
+    static QDateTime dataDe(const Rdo &rdo, const QDateTime &agora);
     // What a list card shows, names in the language `idioma` ("pt").
-    static CartaoRdoCliente valoresCartao(const QVariantMap &dados, const QDateTime &agora, const QString &idioma);
+    static CartaoRdoCliente valoresCartao(const Rdo &rdo, const QDateTime &agora, const QString &idioma);
     // The strip's addresses, full size first: `url_original`, else `url_thumb`, else `url` of a
     // map, the text of anything else; null elements, blanks and the text "null" are skipped, so a
     // photo kept only on the writer's machine never shows.
@@ -98,10 +99,10 @@ public:
     // `descricao` of a map); an empty list and anything else their catalogue texts.
     static QString conteudoAtividades(const QVariant &atividades, const AppLocalizations &t);
     // Observations shown in the viewer: present, not null, text form not empty (blanks kept).
-    static std::optional<QString> observacoes(const QVariantMap &dados);
+    static std::optional<QString> observacoes(const Rdo &rdo);
     // The workforce by role in order of first appearance: the counts of `mao_obra`, then 1 per
     // entry of `equipe_presente` under its `cargo` ("Colaborador" without one).
-    static QList<EfetivoCargo> efetivo(const QVariantMap &dados);
+    static QList<EfetivoCargo> efetivo(const Rdo &rdo);
     // Whether the client sees the workforce: the project's `exibir_efetivo_rdo`, absent or null
     // (or no project document) meaning yes.
     static bool exibirEfetivo(const std::optional<Obra> &obra);

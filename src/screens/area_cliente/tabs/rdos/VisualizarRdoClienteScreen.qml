@@ -10,12 +10,12 @@ import Vindral
 // strip (a tap opens the full-screen pager), the activities, the observations, the workforce by
 // role (while the project shows it to the client) and the signature, under a floating bar with
 // the back button. Nothing here changes, exports or downloads the report.
-//   obraId, rdo (the report's map as the list loaded it).
+//   obraId, relatorio (the report as the list loaded it).
 BasePage {
     id: page
 
     property string obraId: ""
-    property var rdo: ({})
+    property rdo relatorio
 
     readonly property var colors: App.theme.colors
     readonly property bool dark: App.theme.dark
@@ -27,7 +27,7 @@ BasePage {
     VisualizarRdoClienteState {
         id: estado
         obraId: page.obraId
-        rdo: page.rdo
+        relatorio: page.relatorio
         localeName: L10n.localeName
     }
 

@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/ModuleFiles.h"
 #include "domain/DataContext.h"
+#include "domain/DocumentFields.h"
 #include "domain/diarios/Rdo.h"
 #include "domain/obras/ObrasRepository.h"
 #include "l10n/AppLocalizations.h"
@@ -41,7 +42,7 @@ void VisualizarRdoClienteState::setObraId(const QString &id)
     ouvirObra();
 }
 
-void VisualizarRdoClienteState::setRdo(const QVariantMap &rdo)
+void VisualizarRdoClienteState::setRelatorio(const Rdo &rdo)
 {
     m_rdo = rdo;
     atualizar();
@@ -88,7 +89,7 @@ void VisualizarRdoClienteState::ouvirObra()
         });
 }
 
-VisaoRdoCliente VisualizarRdoClienteState::montarVisao(const QVariantMap &rdo, const QDateTime &agora, const QString &localeName,
+VisaoRdoCliente VisualizarRdoClienteState::montarVisao(const Rdo &rdo, const QDateTime &agora, const QString &localeName,
                                                        const AppLocalizations &t)
 {
     const QLocale locale(localeName.isEmpty() ? QStringLiteral("pt") : QLocale(localeName).name().section(QLatin1Char('_'), 0, 0));
@@ -96,8 +97,8 @@ VisaoRdoCliente VisualizarRdoClienteState::montarVisao(const QVariantMap &rdo, c
     const QString clima = RdoLista::climaDe(rdo);
     const RdoClienteRegras::ClimaVisual visual = RdoClienteRegras::climaVisual(clima);
     const std::optional<QString> obs = RdoClienteRegras::observacoes(rdo);
-    const QVariant assinatura = rdo.value(Rdo::Chave::assinaturaUrl);
-    const QVariant nome = rdo.value(Rdo::Chave::assinaturaNome);
+    const DocumentReader d(rdo.armazenado);
+    const std::optional<QString> assinatura = d.presentText(Rdo::Chave::assinaturaUrl);
     VisaoRdoCliente v;
     v.dia = data.toString(QStringLiteral("dd"));
     v.mesAno = locale.toString(data.date(), QStringLiteral("MMMM yyyy")).toUpper();
@@ -106,16 +107,16 @@ VisaoRdoCliente VisualizarRdoClienteState::montarVisao(const QVariantMap &rdo, c
     v.icone = visual.icone;
     v.corInicio = visual.inicio;
     v.corFim = visual.fim;
-    v.fotos = RdoClienteRegras::enderecosFotos(rdo.value(Rdo::Chave::fotos));
-    v.atividades = RdoClienteRegras::conteudoAtividades(rdo.value(Rdo::Chave::atividades), t);
+    v.fotos = RdoClienteRegras::enderecosFotos(d.value(Rdo::Chave::fotos));
+    v.atividades = RdoClienteRegras::conteudoAtividades(d.value(Rdo::Chave::atividades), t);
     v.temObservacoes = obs.has_value();
     v.observacoes = obs.value_or(QString());
     v.efetivo = RdoClienteRegras::efetivo(rdo);
     for (const EfetivoCargo &e : std::as_const(v.efetivo))
         v.totalEfetivo += e.quantidade;
-    v.temAssinatura = assinatura.isValid() && !assinatura.isNull();
-    v.assinaturaUrl = v.temAssinatura ? assinatura.toString() : QString();
-    v.assinaturaNome = nome.isValid() && !nome.isNull() ? nome.toString() : QString();
+    v.temAssinatura = assinatura.has_value();
+    v.assinaturaUrl = assinatura.value_or(QString());
+    v.assinaturaNome = d.text(Rdo::Chave::assinaturaNome);
     return v;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The client's read-only view of one report (VisualizarRdoClienteScreen.qml), from the map the
-// list loaded (never read again): the weather header, the photo strip, the activities, the
+// The client's read-only view of one report (VisualizarRdoClienteScreen.qml), from the record
+// the list loaded (never read again): the weather header, the photo strip, the activities, the
 // observations, the workforce tally and the signature. The workforce follows the project's
 // `exibir_efetivo_rdo` live, so the manager's switch shows or hides it while the page is open.
 
@@ -9,7 +9,6 @@
 #include "widgets/ScreenState.h"
 
 #include <QString>
-#include <QVariantMap>
 
 namespace vindral {
 
@@ -64,8 +63,8 @@ class VisualizarRdoClienteState : public vindral::ScreenState
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString obraId READ obraId WRITE setObraId NOTIFY obraIdChanged)
-    // The report as the list read it, stored keys and all (the list's Rdo::armazenado).
-    Q_PROPERTY(QVariantMap rdo READ rdo WRITE setRdo NOTIFY visaoChanged)
+    // The report as the list read it, stored keys and all.
+    Q_PROPERTY(vindral::Rdo relatorio READ relatorio WRITE setRelatorio NOTIFY visaoChanged)
     Q_PROPERTY(QString localeName READ localeName WRITE setLocaleName NOTIFY visaoChanged)
     // What the page shows, and the workforce tally by role (one EfetivoCargo a row).
     Q_PROPERTY(vindral::VisaoRdoCliente visao READ visao NOTIFY visaoChanged)
@@ -79,8 +78,8 @@ public:
 
     QString obraId() const { return m_obraId; }
     void setObraId(const QString &id);
-    QVariantMap rdo() const { return m_rdo; }
-    void setRdo(const QVariantMap &rdo);
+    const Rdo &relatorio() const { return m_rdo; }
+    void setRelatorio(const Rdo &rdo);
     QString localeName() const { return m_localeName; }
     void setLocaleName(const QString &nome);
     VisaoRdoCliente visao() const { return m_visao; }
@@ -89,7 +88,7 @@ public:
     bool exibirEfetivo() const { return m_exibirEfetivo; }
 
     // The values of the page for a report, now and in a language ("pt", "en", "es").
-    static VisaoRdoCliente montarVisao(const QVariantMap &rdo, const QDateTime &agora, const QString &localeName,
+    static VisaoRdoCliente montarVisao(const Rdo &rdo, const QDateTime &agora, const QString &localeName,
                                    const AppLocalizations &t);
 
     // Opens the full-screen pager at the photo of the strip's position.
@@ -109,7 +108,7 @@ private:
     void atualizar();
 
     QString m_obraId;
-    QVariantMap m_rdo;
+    Rdo m_rdo;
     QString m_localeName;
     VisaoRdoCliente m_visao;
     RecordListModel *m_efetivo;
