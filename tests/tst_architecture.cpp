@@ -509,20 +509,9 @@ const QStringList &stillQuerying()
         // the shell hands the backend's database to the repositories (its data context)
         QStringLiteral("shell/AppContext.cpp"),
         // to move onto repositories
-        QStringLiteral("models/FollowProject.cpp"),
-        QStringLiteral("models/FollowProject.h"),
         QStringLiteral("shell/AppServices.cpp"),
         QStringLiteral("shell/AppServices.h"),
-        QStringLiteral("shell/AuthGateService.cpp"),
-        QStringLiteral("shell/AuthGateService.h"),
-        QStringLiteral("shell/AuthService.cpp"),
-        QStringLiteral("shell/ConviteService.cpp"),
-        QStringLiteral("shell/LogoUploadService.cpp"),
-        QStringLiteral("shell/NovidadesService.cpp"),
-        QStringLiteral("shell/PendingFiles.cpp"),
         QStringLiteral("shell/PendingReportSync.cpp"),
-        QStringLiteral("shell/VerificadorVersao.cpp"),
-        QStringLiteral("shell/WhatsAppHelper.cpp"),
     };
     return files;
 }

@@ -71,17 +71,17 @@ private Q_SLOTS:
         createProject(b, QStringLiteral("o1"));
 
         network(f).setForcedOffline(true);
-        const QVariantMap pending = pendingfiles::keepPhoto(*f.app, photoFile(f.dir.path()), QStringLiteral("obras/o1/rdos/2026_01_15"),
+        const FotoRdo pending = pendingfiles::keepPhoto(*f.app, photoFile(f.dir.path()), QStringLiteral("obras/o1/rdos/2026_01_15"),
                                                             TipoUpload::rdo, QStringLiteral("obras/o1"), QStringLiteral("fotos"));
         const QString signature = pendingfiles::keepFile(*f.app, QByteArray("PNG-assinatura"), QStringLiteral("obras/o1/assinaturas/a1.png"),
                                                          QStringLiteral("image/png"), QStringLiteral("obras/o1"), QStringLiteral("assinatura_url"));
-        QCOMPARE(pending.value(QStringLiteral("status_upload")), QVariant(QStringLiteral("pendente")));
-        const QString kept = pending.value(QStringLiteral("caminho_local")).toString();
+        QCOMPARE(pending.toStored().toMap().value(QStringLiteral("status_upload")), QVariant(QStringLiteral("pendente")));
+        const QString kept = pending.caminhoLocal();
         QVERIFY(QFile::exists(kept));
         QVERIFY(kept.startsWith(f.app->device().paths.dataDir()));
         // The document refers to the kept copies meanwhile.
         await(b.db().doc(QStringLiteral("obras/o1")).update(
-            {{QStringLiteral("fotos"), QVariantList{QStringLiteral("https://antiga/foto.jpg"), pending}},
+            {{QStringLiteral("fotos"), QVariantList{QStringLiteral("https://antiga/foto.jpg"), pending.toStored()}},
              {QStringLiteral("assinatura_url"), signature}}));
         QCOMPARE(b.pendingUploads().pendingCount(), 2);
 

@@ -69,12 +69,12 @@ struct FakeUserDocument
 
     LocaleService::UserDocumentUpdate hook()
     {
-        return [this](const QVariantMap &fields) -> QCoro::Task<bool> {
+        return [this](PerfilPatch mudanca) -> QCoro::Task<bool> {
             if (outcome == SignedOut)
                 co_return false;
             if (outcome == Fails)
                 throw std::runtime_error("not-found");
-            writes.append(fields);
+            writes.append(mudanca.toDocument());
             co_return true;
         };
     }

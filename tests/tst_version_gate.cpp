@@ -1,6 +1,8 @@
 // The version gate: version numbers, when it blocks, when it lets the user in whatever the
 // settings say, the update card's texts and its download link.
 
+#include "ServicesTestSupport.h"
+
 #include "backend/BackendError.h"
 
 #include "backend/docdb/Database.h"
@@ -28,8 +30,7 @@ struct GateFixture
     qint64 readDelayMs = 0;
     bool readFails = false;
     int reads = 0;
-    QStringList readPaths;
-    QList<docdb::Source> readSources;
+    QList<ReadFrom> readSources;
     QString userEmail;
     std::unique_ptr<VerificadorVersao> gate;
 
@@ -42,16 +43,17 @@ struct GateFixture
         s.urlLauncher = &launcher;
         s.appInfo = info;
         s.checkConnectivity = [this] { return connectivity.check(); };
-        s.readDocument = [this](QString path, docdb::Source source) -> QCoro::Task<std::optional<QVariantMap>> {
+        s.readVersaoMinima = [this](ReadFrom from) -> QCoro::Task<std::optional<VersaoMinima>> {
             ++reads;
-            readPaths.append(path);
-            readSources.append(source);
+            readSources.append(from);
             const auto answer = settings;
             const bool fails = readFails;
             co_await sleepFor(clock, readDelayMs);
             if (fails)
                 throw BackendError(QStringLiteral("unavailable"));
-            co_return answer;
+            if (!answer)
+                co_return std::nullopt;
+            co_return VersaoMinima::fromDocument(*answer);
         };
         s.currentUser = [this]() -> std::optional<AuthUser> {
             if (userEmail.isEmpty())
@@ -151,8 +153,7 @@ private Q_SLOTS:
         QCOMPARE(f.gate->isBlocked(), blocked);
         QCOMPARE(f.reads, 1);
         // The settings document, from the server only.
-        QCOMPARE(f.readPaths, QStringList{QStringLiteral("app_settings/app_version")});
-        QCOMPARE(f.readSources, QList<docdb::Source>{docdb::Source::Server});
+        QCOMPARE(f.readSources, QList<ReadFrom>{ReadFrom::Server});
     }
 
     void everyRebuildReadsAgain()
@@ -302,6 +303,24 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Erro ao abrir link de atualização: ")));
         f.gate->openDownloadPage();
         QVERIFY(f.gate->isBlocked());
+    }
+
+    // The application's operation reads the operator's document app_settings/app_version.
+    void applicationReadsTheOperatorsSettings()
+    {
+        test::Fixture f;
+        Backend &b = test::backendDeServicos(f);
+        test::entrarComo(b, QStringLiteral("gestor@obra.com"));
+        const AppServices s = AppServices::fromApp(*f.app);
+        QVERIFY(!test::await(s.readVersaoMinima(ReadFrom::Server)));
+
+        test::await(b.adminDb().doc(QStringLiteral("app_settings/app_version")).set(
+            {{QStringLiteral("min_version"), QStringLiteral("2.1.0")},
+             {QStringLiteral("link_windows"), QStringLiteral("https://vindral.test/baixar")}}));
+        const std::optional<VersaoMinima> lida = test::await(s.readVersaoMinima(ReadFrom::Server));
+        QVERIFY(lida);
+        QCOMPARE(lida->minVersion, QStringLiteral("2.1.0"));
+        QCOMPARE(lida->linkWindows, QStringLiteral("https://vindral.test/baixar"));
     }
 };
 

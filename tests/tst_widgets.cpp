@@ -992,10 +992,12 @@ private Q_SLOTS:
         services.urlLauncher = &launcher;
         services.appInfo = info;
         services.checkConnectivity = [&] { return connectivity.check(); };
-        services.readDocument = [&](QString, docdb::Source) -> QCoro::Task<std::optional<QVariantMap>> {
+        services.readVersaoMinima = [&](ReadFrom) -> QCoro::Task<std::optional<VersaoMinima>> {
             ++reads;
-            co_return QVariantMap{{QStringLiteral("min_version"), QStringLiteral("2.0.0")},
-                                  {QStringLiteral("link_windows"), QStringLiteral("https://vindral.test/baixar")}};
+            VersaoMinima v;
+            v.minVersion = QStringLiteral("2.0.0");
+            v.linkWindows = QStringLiteral("https://vindral.test/baixar");
+            co_return v;
         };
         services.webAddress = QStringLiteral("https://vindral.test");
         services.systemLanguage = QStringLiteral("pt");

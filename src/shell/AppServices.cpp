@@ -3,6 +3,7 @@
 #include "backend/Backend.h"
 #include "device/Device.h"
 #include "domain/DataContext.h"
+#include "domain/configuracoes/ConfiguracoesRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/SupportedLocales.h"
 #include "shell/AppContext.h"
@@ -315,6 +316,7 @@ AppServices AppServices::fromApp(AppContext &context, QObject *owner)
     s.data = context.dataContext();
     s.readDocument = [app](QString path, docdb::Source source) { return lerDocumento(app, path, source); };
     s.updateDocument = [app](QString path, QVariantMap fields) { return atualizarDocumento(app, path, fields); };
+    s.readVersaoMinima = [data = s.data](ReadFrom from) { return ConfiguracoesRepository(data).versaoMinima(from); };
     s.enviarAlerta = [app](QString obraId, QString titulo, QString mensagem, QString tipo) {
         return alertar(app, obraId, titulo, mensagem, tipo);
     };

@@ -11,6 +11,8 @@
 #include "backend/auth/AuthUser.h"
 #include "device/AppInfo.h"
 #include "domain/arquivos/FotoEnviada.h"
+#include "domain/DocumentRepository.h"
+#include "domain/configuracoes/Configuracoes.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -111,6 +113,9 @@ struct AppServices
     std::function<QCoro::Task<std::optional<QVariantMap>>(QString path, docdb::Source source)> readDocument;
     // Updates fields of the document at `path` (fails when it does not exist).
     std::function<QCoro::Task<>(QString path, QVariantMap fields)> updateDocument;
+    // The minimum version the operator allows (app_settings/app_version); none when the document
+    // does not exist. Throws the backend's error.
+    std::function<QCoro::Task<std::optional<VersaoMinima>>(ReadFrom from)> readVersaoMinima;
     // The in-app notification of a project event to the project's owner and client members (never
     // the sender); never fails.
     std::function<QCoro::Task<>(QString obraId, QString titulo, QString mensagem, QString tipo)> enviarAlerta;

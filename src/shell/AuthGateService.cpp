@@ -4,8 +4,11 @@
 #include "core/ModuleFiles.h"
 #include "core/Timeout.h"
 #include "device/Connectivity.h"
+#include "domain/DataContext.h"
 #include "domain/conta/PerfilUsuario.h"
-#include "models/TextoDe.h"
+#include "domain/conta/UsuariosRepository.h"
+#include "domain/obras/Obra.h"
+#include "domain/obras/ObrasRepository.h"
 #include "shell/AppContext.h"
 #include "shell/AuthService.h"
 #include "shell/Navigator.h"
@@ -21,13 +24,11 @@ Q_LOGGING_CATEGORY(lcAuthGate, "vindral.gate")
 
 namespace {
 
-const QString kObras = QStringLiteral("obras");
-
 struct Leituras
 {
-    std::optional<docdb::QuerySnapshot> dono;
-    std::optional<docdb::QuerySnapshot> membro;
-    std::optional<docdb::DocumentSnapshot> perfil;
+    bool dono = false;
+    QList<Obra> comoMembro;
+    std::optional<PerfilUsuario> perfil;
 };
 
 bool contemAlguma(const QString &texto, std::initializer_list<const char16_t *> palavras)
@@ -39,29 +40,24 @@ bool contemAlguma(const QString &texto, std::initializer_list<const char16_t *> 
 }
 
 // The owner query, the member query and the user document, started together.
-QCoro::Task<Leituras> lerTudo(docdb::Database db, QString uid, QString email, docdb::Source source)
+QCoro::Task<Leituras> lerTudo(std::shared_ptr<const DataContext> dados, QString uid, QString email, ReadFrom from)
 {
-    const docdb::Query dono = db.collection(kObras)
-                                  .where(docdb::Filter::or_({docdb::Filter(QStringLiteral("usuario_id"), docdb::Op::Equal, uid),
-                                                             docdb::Filter(QStringLiteral("uid_proprietario"), docdb::Op::Equal, uid)}))
-                                  .limit(1);
-    const docdb::Query membro = db.collection(kObras).where(QStringLiteral("membros_emails"), docdb::Op::ArrayContains, email);
-    auto leituraDono = dono.get(source);
-    auto leituraMembro = membro.get(source);
-    auto leituraPerfil = db.doc(QStringLiteral("usuarios/") + uid).get(source);
+    const ObrasRepository obras(dados);
+    auto leituraDono = obras.ownsAny(uid, from);
+    auto leituraMembro = obras.withMemberEmail(email, from);
+    auto leituraPerfil = UsuariosRepository(dados).read(uid, from);
     Leituras r;
     r.dono = co_await leituraDono;
-    r.membro = co_await leituraMembro;
+    r.comoMembro = co_await leituraMembro;
     r.perfil = co_await leituraPerfil;
     co_return r;
 }
 
 // Stamps the pass through the gate; nobody waits for it and a failure changes nothing.
-QCoro::Task<> marcarUltimoAcesso(docdb::Database db, QString uid)
+QCoro::Task<> marcarUltimoAcesso(std::shared_ptr<const DataContext> dados, QString uid)
 {
     try {
-        auto escrita = db.doc(QStringLiteral("usuarios/") + uid)
-                           .update({{QStringLiteral("ultimo_acesso"), docdb::FieldValue::serverTimestamp()}});
+        auto escrita = UsuariosRepository(dados).update(uid, PerfilPatch::ultimoAcesso());
         co_await escrita;
     } catch (const std::exception &) {
     }
@@ -78,10 +74,10 @@ QCoro::Task<> sincronizarEmSegundoPlano(AuthService *auth, Clock *clock, QString
     }
 }
 
-QCoro::Task<std::optional<Leituras>> lerComLimite(Clock &clock, docdb::Database db, QString uid, QString email,
-                                                   docdb::Source source, qint64 ms)
+QCoro::Task<std::optional<Leituras>> lerComLimite(Clock &clock, std::shared_ptr<const DataContext> dados, QString uid,
+                                                   QString email, ReadFrom from, qint64 ms)
 {
-    auto limitada = withTimeout(clock, lerTudo(db, uid, email, source), ms);
+    auto limitada = withTimeout(clock, lerTudo(dados, uid, email, from), ms);
     co_return co_await limitada;
 }
 
@@ -99,22 +95,16 @@ AuthGateService::Papel AuthGateService::papelDaFuncao(const QString &funcao)
     return Papel::Nenhum;
 }
 
-AuthGateService::Papel AuthGateService::classificar(const QList<docdb::DocumentSnapshot> &obras,
-                                                    const QString &emailNormalizado)
+AuthGateService::Papel AuthGateService::classificar(const QList<Obra> &obras, const QString &emailNormalizado)
 {
     bool gestor = false, equipe = false, cliente = false;
-    for (const docdb::DocumentSnapshot &obra : obras) {
+    for (const Obra &obra : obras) {
         bool temEntrada = false;
-        const QVariantList membros = obra.get(QStringLiteral("membros")).toList();
-        for (const QVariant &elemento : membros) {
-            if (elemento.typeId() != QMetaType::QVariantMap)
-                continue;
-            const QVariantMap membro = elemento.toMap();
-            const QVariant email = membro.value(QStringLiteral("email"));
-            if (!email.isValid() || email.isNull() || email.toString().trimmed().toLower() != emailNormalizado)
+        for (const MembroObra &membro : obra.membros()) {
+            if (membro.email().trimmed().toLower() != emailNormalizado)
                 continue;
             temEntrada = true;
-            switch (papelDaFuncao(textoDe(membro.value(QStringLiteral("funcao"))))) {
+            switch (papelDaFuncao(membro.funcao())) {
             case Papel::Gestor: gestor = true; break;
             case Papel::Equipe: equipe = true; break;
             case Papel::Cliente: cliente = true; break;
@@ -122,9 +112,8 @@ AuthGateService::Papel AuthGateService::classificar(const QList<docdb::DocumentS
             }
         }
         if (!temEntrada) {
-            const QVariantList emails = obra.get(QStringLiteral("membros_emails")).toList();
-            for (const QVariant &e : emails)
-                if (e.toString().trimmed().toLower() == emailNormalizado)
+            for (const QString &e : obra.membrosEmails())
+                if (e.trimmed().toLower() == emailNormalizado)
                     equipe = true;
         }
     }
@@ -145,16 +134,15 @@ QCoro::Task<> AuthGateService::redirecionarUsuario(AppContext &app, int pageId, 
     auto abrirDashboard = [&nav] { nav->pushNamedAndRemoveAll(RotaDashboard); };
 
     try {
-        Backend *backend = app.backend();
-        if (!backend)
+        if (!app.backend())
             throw std::runtime_error("backend indisponível");
         const QString uid = user.uid;
         const QString email = user.email.trimmed().toLower();
-        const docdb::Database db = backend->db();
+        const std::shared_ptr<const DataContext> dados = app.dataContext();
         Clock &clock = app.clock();
         const QPointer<AuthService> auth(app.authService());
 
-        marcarUltimoAcesso(db, uid);
+        marcarUltimoAcesso(dados, uid);
 
         bool offline = false;
         try {
@@ -171,7 +159,7 @@ QCoro::Task<> AuthGateService::redirecionarUsuario(AppContext &app, int pageId, 
         if (!offline) {
             std::optional<Leituras> rede;
             try {
-                auto leitura = lerComLimite(clock, db, uid, email, docdb::Source::Default, RedeTimeoutMs);
+                auto leitura = lerComLimite(clock, dados, uid, email, ReadFrom::Default, RedeTimeoutMs);
                 rede = co_await leitura;
             } catch (const std::exception &) {
                 rede.reset();
@@ -186,7 +174,7 @@ QCoro::Task<> AuthGateService::redirecionarUsuario(AppContext &app, int pageId, 
         if (offline) {
             std::optional<Leituras> cache;
             try {
-                auto leitura = lerComLimite(clock, db, uid, email, docdb::Source::Cache, CacheTimeoutMs);
+                auto leitura = lerComLimite(clock, dados, uid, email, ReadFrom::Cache, CacheTimeoutMs);
                 cache = co_await leitura;
             } catch (const std::exception &) {
                 cache.reset();
@@ -200,27 +188,27 @@ QCoro::Task<> AuthGateService::redirecionarUsuario(AppContext &app, int pageId, 
         if (!aindaVisivel())
             co_return;
 
-        if (!leituras.perfil || !leituras.perfil->exists()) {
+        if (!leituras.perfil) {
             qCWarning(lcAuthGate).noquote()
                 << QStringLiteral("⚠️ [AuthGate] Usuário não encontrado. Redirecionando emergencial pro Dashboard.");
             abrirDashboard();
             co_return;
         }
-        if (leituras.perfil->get(QStringLiteral("status_conta")).toString() == QLatin1String("agendada_para_exclusao")) {
+        if (leituras.perfil->exclusaoAgendada()) {
             qCInfo(lcAuthGate).noquote()
                 << QStringLiteral("🛑 [AuthGate] Conta agendada para exclusão. Redirecionando para Reativação.");
             nav->pushAndRemoveAll(moduleUrl(TelaReativacao),
                                   {{PropriedadeDadosUsuario,
-                                    QVariant::fromValue(PerfilUsuario::fromDocument(leituras.perfil->data()))}});
+                                    QVariant::fromValue(*leituras.perfil)}});
             co_return;
         }
-        if (leituras.dono && !leituras.dono->isEmpty()) {
+        if (leituras.dono) {
             qCInfo(lcAuthGate).noquote() << QStringLiteral("✅ [AuthGate] Perfil GESTOR (Dono).");
             abrirDashboard();
             co_return;
         }
-        if (leituras.membro && !leituras.membro->isEmpty()) {
-            const Papel papel = classificar(leituras.membro->docs(), email);
+        if (!leituras.comoMembro.isEmpty()) {
+            const Papel papel = classificar(leituras.comoMembro, email);
             if (papel == Papel::Gestor || papel == Papel::Equipe) {
                 qCInfo(lcAuthGate).noquote() << QStringLiteral("✅ [AuthGate] Perfil CONVIDADO (Equipe/Engenheiro).");
                 abrirDashboard();

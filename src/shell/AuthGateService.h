@@ -16,9 +16,7 @@ namespace vindral {
 
 class AppContext;
 
-namespace docdb {
-class DocumentSnapshot;
-}
+class Obra;
 
 class AuthGateService
 {
@@ -44,7 +42,7 @@ public:
     static Papel papelDaFuncao(const QString &funcao);
     // The user's role over the projects whose `membros_emails` contains the address: manager or
     // team wins over client; a project listing the address without a `membros` entry counts as team.
-    static Papel classificar(const QList<docdb::DocumentSnapshot> &obras, const QString &emailNormalizado);
+    static Papel classificar(const QList<Obra> &obras, const QString &emailNormalizado);
 };
 
 } // namespace vindral

@@ -6,10 +6,14 @@
 #include "shell/Navigator.h"
 #include "backend/Backend.h"
 #include "l10n/AppLocalizations.h"
+#include "domain/DataContext.h"
+#include "domain/conta/UsuariosRepository.h"
 #include "domain/obras/AcessoMembro.h"
+#include "domain/obras/MembrosRepository.h"
+#include "domain/obras/Obra.h"
+#include "domain/obras/ObrasRepository.h"
 #include "functions/AccountEmailFunctions.h"
 #include "domain/conta/PerfilUsuario.h"
-#include "models/TextoDe.h"
 #include "shell/MessageBarService.h"
 #include "shell/SyncStatusService.h"
 
@@ -23,16 +27,8 @@ Q_LOGGING_CATEGORY(lcAuthService, "vindral.auth")
 
 namespace {
 
-const QString kObras = QStringLiteral("obras");
-const QString kMembros = QStringLiteral("membros");
-const QString kMembrosEmails = QStringLiteral("membros_emails");
 const QString &kVerifyFunction = AccountEmailFunctions::VerifyEmail;
 const QString &kResetFunction = AccountEmailFunctions::PasswordResetEmail;
-
-QString perfilPath(const QString &uid)
-{
-    return PerfilUsuario::Colecao + QLatin1Char('/') + uid;
-}
 
 // The payload of the account e-mail functions: the address and the catalogue's language.
 QVariantMap payloadEmail(const QString &email, const AppLocalizations &l)
@@ -45,30 +41,27 @@ QString erroTexto(const std::exception &e)
     return QString::fromUtf8(e.what());
 }
 
-// The part of the synchronisation that outlives the service's caller: it holds its own database
-// client, so nothing of the service is touched after the first wait.
-QCoro::Task<> sincronizarConvites(docdb::Database db, QString uid, QString email)
+// The part of the synchronisation that outlives the service's caller: it holds its own data
+// context, so nothing of the service is touched after the first wait.
+QCoro::Task<> sincronizarConvites(std::shared_ptr<const DataContext> dados, QString uid, QString email)
 {
     try {
         const QString alvo = AuthService::normalizarEmail(email);
         if (alvo.isEmpty() || uid.isEmpty())
             throw BackendError(QStringLiteral("invalid-argument"), QStringLiteral("uid ou e-mail vazio"));
-        auto leitura = db.collection(kObras).where(kMembrosEmails, docdb::Op::ArrayContains, alvo).get();
-        const docdb::QuerySnapshot obras = co_await leitura;
-        for (const docdb::DocumentSnapshot &obra : obras.docs()) {
-            const QVariantList membros = obra.get(kMembros).toList();
-            for (const QVariant &elemento : membros) {
-                if (elemento.typeId() != QMetaType::QVariantMap)
-                    continue;
-                const QVariantMap membro = elemento.toMap();
-                if (AuthService::normalizarEmail(textoDe(membro.value(QStringLiteral("email")))) != alvo)
+        auto leitura = ObrasRepository(dados).withMemberEmail(alvo);
+        const QList<Obra> obras = co_await leitura;
+        const MembrosRepository membros(dados);
+        for (const Obra &obra : obras) {
+            for (const MembroObra &membro : obra.membros()) {
+                if (AuthService::normalizarEmail(membro.email()) != alvo)
                     continue;
                 AcessoMembro acesso;
                 acesso.uid = uid;
                 acesso.email = alvo;
-                acesso.funcaoExibicao = textoDe(membro.value(QStringLiteral("funcao")));
+                acesso.funcaoExibicao = membro.funcao();
                 acesso.papel = PapelMembro::derivar(acesso.funcaoExibicao);
-                auto escrita = db.doc(AcessoMembro::caminho(obra.id(), uid)).set(acesso.toDocument(), docdb::Merge);
+                auto escrita = membros.grant(obra.id(), acesso);
                 co_await escrita;
             }
         }
@@ -196,9 +189,9 @@ QCoro::Task<std::optional<QString>> AuthService::loginGoogle(AppLocalizations l,
         const AuthUser user = co_await entrada;
         if (user.uid.isEmpty() || !m_navigator.isShown(pageId))
             co_return std::nullopt;
-        auto leitura = m_backend.db().doc(perfilPath(user.uid)).get();
-        const docdb::DocumentSnapshot perfil = co_await leitura;
-        if (!perfil.exists())
+        auto leitura = UsuariosRepository(DataContext::over(m_backend)).read(user.uid);
+        const std::optional<PerfilUsuario> perfil = co_await leitura;
+        if (!perfil)
             co_return RedirectToRegister + user.email + QStringLiteral("||") + user.displayName;
         if (!user.email.isEmpty())
             iniciarSincronizacao(user.uid, user.email);
@@ -241,9 +234,9 @@ QCoro::Task<std::optional<QString>> AuthService::cadastrarCompleto(QString docum
 
         // E-mail addresses are stored as the accounts hold them, trimmed and in lower case, so
         // that look-ups by the lower-cased address find the profile.
-        const QVariantMap dados = PerfilUsuario::dadosCriacao(user.uid, normalizarEmail(email), nome, sobrenome,
-                                                              telefone, {}, tipoConta, documento);
-        auto escrita = m_backend.db().doc(perfilPath(user.uid)).set(dados);
+        const PerfilPatch dados = PerfilPatch::cadastro(user.uid, normalizarEmail(email), nome, sobrenome, telefone, {},
+                                                        tipoConta, documento);
+        auto escrita = UsuariosRepository(DataContext::over(m_backend)).create(user.uid, dados);
         co_await escrita;
 
         iniciarSincronizacao(user.uid, email);
@@ -263,9 +256,9 @@ QCoro::Task<std::optional<QString>> AuthService::completarCadastroOAuth(QString 
     try {
         auto nomeExibicao = m_backend.auth().updateDisplayName(PerfilUsuario::nomeCompleto(nome, sobrenome));
         const AuthUser user = co_await nomeExibicao;
-        const QVariantMap dados = PerfilUsuario::dadosCriacao(user.uid, user.email, nome, sobrenome, telefone,
-                                                              user.photoURL, tipoConta, documento);
-        auto escrita = m_backend.db().doc(perfilPath(user.uid)).set(dados, docdb::Merge);
+        const PerfilPatch dados = PerfilPatch::cadastro(user.uid, user.email, nome, sobrenome, telefone, user.photoURL,
+                                                        tipoConta, documento);
+        auto escrita = UsuariosRepository(DataContext::over(m_backend)).merge(user.uid, dados);
         co_await escrita;
         if (!user.email.isEmpty())
             iniciarSincronizacao(user.uid, user.email);
@@ -319,7 +312,7 @@ QCoro::Task<> AuthService::sincronizarConvitesPendentes(QString uid, QString ema
             << QStringLiteral("⏸️ [Auto-Cura] E-mail ainda não verificado; convites aguardam a verificação: ") + email;
         co_return;
     }
-    auto sincronizacao = sincronizarConvites(m_backend.db(), uid, email);
+    auto sincronizacao = sincronizarConvites(DataContext::over(m_backend), uid, email);
     co_await sincronizacao;
 }
 
@@ -358,15 +351,16 @@ QCoro::Task<> AuthService::deleteAccount(int pageId, AppLocalizations l)
     if (!user)
         co_return;
     QPointer<AuthService> self(this);
-    const docdb::DocumentReference perfil = m_backend.db().doc(perfilPath(user->uid));
+    const QString uid = user->uid;
+    const UsuariosRepository perfis(DataContext::over(m_backend));
 
     // The profile is kept in hand so that a refused account deletion can put it back: the account
     // must never outlive its profile because the second step was refused.
-    docdb::DocumentSnapshot guardado;
+    std::optional<PerfilUsuario> guardado;
     try {
-        auto leitura = perfil.get();
+        auto leitura = perfis.read(uid);
         guardado = co_await leitura;
-        auto remocao = perfil.remove();
+        auto remocao = perfis.remove(uid);
         co_await remocao;
     } catch (const std::exception &e) {
         qCWarning(lcAuthService).noquote() << QStringLiteral("Erro ao excluir conta: ") + erroTexto(e);
@@ -384,9 +378,9 @@ QCoro::Task<> AuthService::deleteAccount(int pageId, AppLocalizations l)
         reloginNecessario = be && be->code() == QLatin1String("requires-recent-login");
     }
     if (recusa) {
-        if (self && guardado.exists()) {
+        if (self && guardado) {
             try {
-                auto restauracao = perfil.set(guardado.data());
+                auto restauracao = perfis.replace(uid, *guardado);
                 co_await restauracao;
             } catch (const std::exception &r) {
                 qCWarning(lcAuthService).noquote() << QStringLiteral("Erro ao excluir conta: ") + erroTexto(r);

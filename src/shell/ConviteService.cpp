@@ -2,6 +2,10 @@
 
 #include "backend/Backend.h"
 #include "device/Device.h"
+#include "domain/DataContext.h"
+#include "domain/obras/AcessoMembro.h"
+#include "domain/obras/MembrosRepository.h"
+#include "domain/obras/ObrasRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "shell/AppContext.h"
 #include "shell/AuditoriaService.h"
@@ -64,28 +68,23 @@ QCoro::Task<> ConviteService::concederAcessoNoFirestore(AppContext &app, QString
                                                         QString uid)
 {
     QPointer<AppContext> vivo(&app);
-    Backend &backend = backendDe(app);
+    backendDe(app); // "unavailable" before any other check
     exigirId(obraId, QStringLiteral("obra"));
     const QString papel = PapelMembro::derivar(funcao);
     const QString emailNormalizado = normalizado(email);
-    const docdb::DocumentReference obra = backend.db().collection(QStringLiteral("obras")).doc(obraId);
+    const std::shared_ptr<const DataContext> dados = app.dataContext();
     if (!uid.isEmpty()) {
         exigirId(uid, QStringLiteral("usuário"));
-        auto gravacao = obra.collection(QStringLiteral("membros")).doc(uid).set(
-            {
-                {QStringLiteral("uid"), uid},
-                {QStringLiteral("email"), emailNormalizado},
-                {QStringLiteral("papel"), papel},
-                {QStringLiteral("funcao_exibicao"), funcao},
-                {QStringLiteral("data_entrada"), docdb::FieldValue::serverTimestamp()},
-                {QStringLiteral("ativo"), true},
-            },
-            docdb::Merge);
+        AcessoMembro acesso;
+        acesso.uid = uid;
+        acesso.email = emailNormalizado;
+        acesso.papel = papel;
+        acesso.funcaoExibicao = funcao;
+        auto gravacao = MembrosRepository(dados).grant(obraId, acesso);
         co_await gravacao;
         qCInfo(lcConvite).noquote() << QStringLiteral("✅ [Convite] Acesso gravado na subcoleção para UID: ") + uid;
     } else {
-        auto atualizacao = obra.update(
-            {{QStringLiteral("membros_emails"), docdb::FieldValue::arrayUnion({emailNormalizado})}});
+        auto atualizacao = ObrasRepository(dados).addMemberEmail(obraId, emailNormalizado);
         co_await atualizacao;
         qCInfo(lcConvite).noquote() << QStringLiteral("⚠️ [Convite] Usuário sem UID. Salvo apenas no Array de Emails.");
     }

@@ -2,6 +2,7 @@
 
 #include "backend/Backend.h"
 #include "device/Device.h"
+#include "domain/conta/UsuariosRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "shell/AppContext.h"
 #include "shell/MessageBarService.h"
@@ -46,12 +47,7 @@ QCoro::Task<std::optional<QString>> LogoUploadService::selecionarEEnviarLogo(int
         if (!self)
             co_return std::nullopt;
         const QString logo = resultado.urlThumb.isEmpty() ? resultado.urlOriginal : resultado.urlThumb;
-        auto gravacao = backend->db().collection(QStringLiteral("usuarios")).doc(uid).set(
-            {
-                {QStringLiteral("logo_empresa_url"), logo},
-                {QStringLiteral("logo_update_at"), docdb::FieldValue::serverTimestamp()},
-            },
-            docdb::Merge);
+        auto gravacao = UsuariosRepository(m_app.dataContext()).merge(uid, PerfilPatch::logoEmpresa(logo));
         co_await gravacao;
         co_return logo;
     } catch (const std::exception &e) {
@@ -68,10 +64,7 @@ QCoro::Task<> LogoUploadService::removerLogo()
     Backend *backend = m_app.backend();
     if (!backend || !backend->auth().currentUser())
         co_return;
-    auto remocao = backend->db()
-                       .collection(QStringLiteral("usuarios"))
-                       .doc(backend->auth().currentUser()->uid)
-                       .update({{QStringLiteral("logo_empresa_url"), docdb::FieldValue::deleteField()}});
+    auto remocao = UsuariosRepository(m_app.dataContext()).update(backend->auth().currentUser()->uid, PerfilPatch::logoRemovido());
     co_await remocao;
 }
 

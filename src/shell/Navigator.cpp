@@ -150,16 +150,6 @@ bool Navigator::isShown(int pageId) const
     return false;
 }
 
-QVariantList Navigator::pageList() const
-{
-    QVariantList list;
-    for (const Page &p : m_stack)
-        list.append(QVariantMap{{QStringLiteral("id"), p.id},
-                                {QStringLiteral("route"), p.route},
-                                {QStringLiteral("source"), p.source}});
-    return list;
-}
-
 void Navigator::completeResult(int pageId, const QVariant &result)
 {
     auto it = m_waiters.find(pageId);

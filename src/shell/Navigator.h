@@ -63,7 +63,6 @@ public:
     int topId() const { return m_stack.empty() ? 0 : m_stack.back().id; }
     QString topRoute() const { return m_stack.empty() ? QString() : m_stack.back().route; }
     const std::vector<Page> &pages() const { return m_stack; }
-    Q_INVOKABLE QVariantList pageList() const;
 
 Q_SIGNALS:
     // Fine-grained operations for the QML StackView mirror.

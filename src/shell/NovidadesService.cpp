@@ -1,9 +1,9 @@
 #include "shell/NovidadesService.h"
 
-#include "backend/Backend.h"
 #include "core/Clock.h"
 #include "core/ModuleFiles.h"
 #include "device/Device.h"
+#include "domain/configuracoes/ConfiguracoesRepository.h"
 #include "shell/AppContext.h"
 #include "shell/DialogHost.h"
 #include "shell/Navigator.h"
@@ -23,37 +23,9 @@ namespace {
 
 constexpr qint64 MsPorDia = 24LL * 60 * 60 * 1000;
 
-bool isNumber(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
-ConfigNovidade ConfigNovidade::doDocumento(const QVariantMap &entrada)
-{
-    ConfigNovidade c;
-    const QVariant ativo = entrada.value(QStringLiteral("ativo"));
-    c.ativo = ativo.typeId() == QMetaType::Bool && ativo.toBool();
-    const QVariant fim = entrada.value(QStringLiteral("fim"));
-    if (fim.typeId() == QMetaType::QDateTime)
-        c.fim = fim.toDateTime();
-    const QVariant dias = entrada.value(QStringLiteral("dias_por_usuario"));
-    if (isNumber(dias))
-        c.diasPorUsuario = int(dias.toDouble());
-    return c;
-}
-
-ConfigNovidade ConfigNovidade::daCopia(const QJsonObject &entrada)
+// An announcement from the local copy: `fim` only as a whole number of milliseconds since the
+// epoch.
+ConfigNovidade daCopia(const QJsonObject &entrada)
 {
     ConfigNovidade c;
     c.ativo = entrada.value(QStringLiteral("ativo")).toBool(false);
@@ -66,14 +38,16 @@ ConfigNovidade ConfigNovidade::daCopia(const QJsonObject &entrada)
     return c;
 }
 
-QJsonObject ConfigNovidade::paraCopia() const
+QJsonObject paraCopia(const ConfigNovidade &c)
 {
     return {
-        {QStringLiteral("ativo"), ativo},
-        {QStringLiteral("fim"), fim ? QJsonValue(double(fim->toMSecsSinceEpoch())) : QJsonValue(QJsonValue::Null)},
-        {QStringLiteral("dias_por_usuario"), diasPorUsuario},
+        {QStringLiteral("ativo"), c.ativo},
+        {QStringLiteral("fim"), c.fim ? QJsonValue(double(c.fim->toMSecsSinceEpoch())) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("dias_por_usuario"), c.diasPorUsuario},
     };
 }
+
+} // namespace
 
 NovidadesService::NovidadesService(AppContext &app, QObject *parent)
     : QObject(parent)
@@ -109,30 +83,21 @@ QCoro::Task<> NovidadesService::carregar()
             const QJsonObject objeto = doc.object();
             for (auto it = objeto.begin(); it != objeto.end(); ++it) {
                 if (it.value().isObject())
-                    m_configs.insert(it.key(), ConfigNovidade::daCopia(it.value().toObject()));
+                    m_configs.insert(it.key(), daCopia(it.value().toObject()));
             }
             Q_EMIT changed();
         }
     }
 
     try {
-        Backend *backend = m_app.backend();
-        if (!backend)
-            throw BackendError(QStringLiteral("unavailable"), QStringLiteral("Backend indisponível."));
-        auto leitura = backend->db().doc(QStringLiteral("app_settings/novidades")).get();
-        const docdb::DocumentSnapshot snapshot = co_await leitura;
-        if (!self || !snapshot.exists())
+        auto leitura = ConfiguracoesRepository(m_app.dataContext()).novidades();
+        const std::optional<Novidades> remotas = co_await leitura;
+        if (!self || !remotas)
             co_return;
-        m_configs.clear();
+        m_configs = remotas->porRecurso;
         QJsonObject novaCopia;
-        const QVariantMap dados = snapshot.data();
-        for (auto it = dados.begin(); it != dados.end(); ++it) {
-            if (it.value().typeId() != QMetaType::QVariantMap)
-                continue;
-            const ConfigNovidade c = ConfigNovidade::doDocumento(it.value().toMap());
-            m_configs.insert(it.key(), c);
-            novaCopia.insert(it.key(), c.paraCopia());
-        }
+        for (auto it = m_configs.cbegin(); it != m_configs.cend(); ++it)
+            novaCopia.insert(it.key(), paraCopia(it.value()));
         prefs.setValue(ChaveCopia, QString::fromUtf8(QJsonDocument(novaCopia).toJson(QJsonDocument::Compact)));
         Q_EMIT changed();
     } catch (const std::exception &e) {

@@ -4,12 +4,12 @@
 // feature for a number of days counted from the first time it asked. The last switches read are
 // kept in the preferences for offline starts.
 
-#include <QDateTime>
+#include "domain/configuracoes/Configuracoes.h"
+
 #include <QJsonObject>
 #include <QMap>
 #include <QObject>
 #include <QUrl>
-#include <QVariantMap>
 
 #include <QCoro/QCoroTask>
 
@@ -18,20 +18,6 @@
 namespace vindral {
 
 class AppContext;
-
-// The announcement of one feature.
-struct ConfigNovidade
-{
-    bool ativo = false;
-    std::optional<QDateTime> fim; // none: no end
-    int diasPorUsuario = 7;
-
-    // From the settings document: only a boolean true is active, `fim` only as a timestamp.
-    static ConfigNovidade doDocumento(const QVariantMap &entrada);
-    // From the local copy: `fim` only as a whole number of milliseconds since the epoch.
-    static ConfigNovidade daCopia(const QJsonObject &entrada);
-    QJsonObject paraCopia() const;
-};
 
 class NovidadesService : public QObject
 {

@@ -5,6 +5,8 @@
 #include "backend/storage/PendingUploads.h"
 #include "core/Clock.h"
 #include "device/Device.h"
+#include "domain/arquivos/StoredFiles.h"
+#include "domain/diarios/Rdo.h"
 #include "shell/AppContext.h"
 #include "shell/UploadService.h"
 
@@ -78,12 +80,10 @@ QCoro::Task<> storePhoto(QPointer<AppContext> app, PendingUploads::Job job)
     const QString enderecoThumb = co_await urlThumb;
     if (!app || !app->backend())
         throw BackendError(QStringLiteral("unavailable"), QStringLiteral("Backend indisponível."));
-    const QVariantMap enviada{{QStringLiteral("url_original"), enderecoOriginal},
-                              {QStringLiteral("url_thumb"), enderecoThumb},
-                              {QStringLiteral("size_bytes"), foto.sizeBytes()},
-                              {QStringLiteral("data_upload"), app->clock().now().toUTC()}};
-    auto troca = PendingUploads::replacePendingReference(app->backend()->db(), job.context.value(kDocument).toString(),
-                                                         job.context.value(kField).toString(), job.localFile, enviada);
+    const FotoRdo enviada = FotoRdo::enviada(FotoEnviada{enderecoOriginal, enderecoThumb, foto.sizeBytes()}, app->clock().now());
+    auto troca = StoredFiles(app->dataContext())
+                     .replacePendingReference(job.context.value(kDocument).toString(), job.context.value(kField).toString(),
+                                              job.localFile, enviada.toStored());
     if (!co_await troca)
         qCInfo(lcPendingFiles).noquote() << "Foto enviada, mas o documento não a cita mais:" << job.context.value(kDocument).toString();
 }
@@ -96,8 +96,9 @@ QCoro::Task<> storeFile(QPointer<AppContext> app, PendingUploads::Job job)
     const QString endereco = co_await envio;
     if (!app || !app->backend())
         throw BackendError(QStringLiteral("unavailable"), QStringLiteral("Backend indisponível."));
-    auto troca = PendingUploads::replacePendingReference(app->backend()->db(), job.context.value(kDocument).toString(),
-                                                         job.context.value(kField).toString(), job.localFile, endereco);
+    auto troca = StoredFiles(app->dataContext())
+                     .replacePendingReference(job.context.value(kDocument).toString(), job.context.value(kField).toString(),
+                                              job.localFile, endereco);
     if (!co_await troca)
         qCInfo(lcPendingFiles).noquote() << "Arquivo enviado, mas o documento não o cita mais:" << job.context.value(kDocument).toString();
 }
@@ -112,8 +113,8 @@ void registerHandlers(AppContext &app)
     backend.pendingUploads().setHandler(KindFile, [context](PendingUploads::Job job) { return storeFile(context, std::move(job)); });
 }
 
-QVariantMap keepPhoto(AppContext &app, const QString &arquivo, const QString &pasta, TipoUpload tipo,
-                      const QString &documento, const QString &campo)
+FotoRdo keepPhoto(AppContext &app, const QString &arquivo, const QString &pasta, TipoUpload tipo,
+                  const QString &documento, const QString &campo)
 {
     Backend &backend = backendOf(app);
     // The name the store will see is only known when it is sent; this one checks the folder.
@@ -125,9 +126,7 @@ QVariantMap keepPhoto(AppContext &app, const QString &arquivo, const QString &pa
     const PendingUploads::Job job = backend.pendingUploads().enqueueFile(
         KindPhoto, arquivo, destino, QStringLiteral("image/") + extensao,
         {{kFolder, pasta}, {kUse, int(tipo)}, {kDocument, documento}, {kField, campo}});
-    return {{QStringLiteral("caminho_local"), job.localFile},
-            {QStringLiteral("status_upload"), QStringLiteral("pendente")},
-            {QStringLiteral("data_criacao"), app.clock().now().toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"))}};
+    return FotoRdo::pendente(job.localFile, app.clock().now());
 }
 
 QString keepFile(AppContext &app, const QByteArray &bytes, const QString &storagePath, const QString &contentType,

@@ -12,10 +12,10 @@
 // A failure that trying again can mend (the network, the server busy) keeps the job waiting; a
 // refusal (storage or document rules) ends it in the list of refused work, its file still kept.
 
+#include "domain/diarios/Rdo.h"
 #include "services/StorageService.h"
 
 #include <QString>
-#include <QVariantMap>
 
 namespace vindral {
 
@@ -34,8 +34,8 @@ void registerHandlers(AppContext &app);
 // of the document `documento`; answers the pending reference to write there now. Throws
 // BackendError ("failed-precondition" nobody signed in, "invalid-argument" unreadable file or a
 // folder the store refuses).
-QVariantMap keepPhoto(AppContext &app, const QString &arquivo, const QString &pasta, TipoUpload tipo,
-                      const QString &documento, const QString &campo);
+FotoRdo keepPhoto(AppContext &app, const QString &arquivo, const QString &pasta, TipoUpload tipo,
+                  const QString &documento, const QString &campo);
 
 // Keeps the bytes for upload at `storagePath`, for the field `campo` of `documento`; answers the
 // kept copy's path, to write in that field now. Throws as keepPhoto.

@@ -7,7 +7,7 @@
 #include "core/ModuleFiles.h"
 #include "l10n/AppLocalizations.h"
 #include "models/RecordListModel.h"
-#include "models/Obra.h"
+#include "domain/obras/TrabalhoNaFila.h"
 #include "shell/DialogHost.h"
 #include "shell/PendingReportSync.h"
 #include "shell/MessageBarService.h"
@@ -29,16 +29,7 @@ namespace {
 const QString kWrite = QStringLiteral("w");
 const QString kFile = QStringLiteral("f");
 const QString kReport = QStringLiteral("r");
-// The note kept with each queued change: {"obras": {obraId: name}}.
-const QString kNoteProjects = QStringLiteral("obras");
 const QString kProjects = QStringLiteral("obras");
-
-// The project a stored path belongs to ("obras/o1/diarios/d1": "o1").
-QString projectOf(const QString &path)
-{
-    const QStringList parts = path.split(QLatin1Char('/'));
-    return parts.size() >= 2 && parts.first() == kProjects ? parts.at(1) : QString();
-}
 
 QString dayText(const QDate &day)
 {
@@ -69,24 +60,7 @@ SyncStatusService::SyncStatusService(Backend &backend, MessageBarService &messag
         });
         // Each queued change keeps the names of its projects, so that a refusal can still name
         // them after the copy lost them (a user removed from a project while offline).
-        sync->setNoteMaker([](const QList<docdb::SyncEngine::RefusedWrite::Document> &documents,
-                              const docdb::SyncEngine::CopyReader &read) {
-            QVariantMap names;
-            for (const auto &d : documents) {
-                const QString obraId = projectOf(d.path);
-                if (obraId.isEmpty() || names.contains(obraId))
-                    continue;
-                QString name;
-                if (d.path == kProjects + QLatin1Char('/') + obraId)
-                    name = d.fields.value(Obra::Chave::nome).toString();
-                if (name.isEmpty())
-                    if (const std::optional<QVariantMap> obra = read(kProjects + QLatin1Char('/') + obraId))
-                        name = obra->value(Obra::Chave::nome).toString();
-                if (!name.isEmpty())
-                    names.insert(obraId, name);
-            }
-            return names.isEmpty() ? QVariantMap() : QVariantMap{{kNoteProjects, names}};
-        });
+        anotarNomesDasObras(*sync);
     }
     PendingUploads &uploads = m_backend.pendingUploads();
     connect(&uploads, &PendingUploads::changed, this, &SyncStatusService::changed);
@@ -110,20 +84,19 @@ void SyncStatusService::setReportQueue(PendingReportSync *queue)
     Q_EMIT changed();
 }
 
-QString SyncStatusService::projectName(const QString &obraId, const QVariantMap &note) const
+QString SyncStatusService::projectName(const QString &obraId, const QMap<QString, QString> &noted) const
 {
     if (obraId.isEmpty())
         return {};
-    const QString noted = note.value(kNoteProjects).toMap().value(obraId).toString();
-    if (!noted.isEmpty())
-        return noted;
+    const QString name = noted.value(obraId);
+    if (!name.isEmpty())
+        return name;
     if (docdb::SyncEngine *sync = m_backend.sync())
-        if (const std::optional<QVariantMap> obra = sync->cachedDocument(kProjects + QLatin1Char('/') + obraId))
-            return obra->value(Obra::Chave::nome).toString();
+        return nomeDaObraNaCopia(*sync, obraId);
     return {};
 }
 
-QString SyncStatusService::describeWork(const QString &path, const QVariantMap &fields, const QDateTime &written,
+QString SyncStatusService::describeWork(const QString &path, const std::optional<QDateTime> &data, const QDateTime &written,
                                         const QString &projectName, const AppLocalizations &l)
 {
     const QStringList parts = path.split(QLatin1Char('/'));
@@ -157,22 +130,9 @@ QString SyncStatusService::describeWork(const QString &path, const QVariantMap &
     else if (root == QLatin1String("usuarios") && sub == QLatin1String("movimentacoes_almoxarifado"))
         what = l.syncWorkToolMove();
     // The day the work is about (a report's, an entry's), else the day it was done.
-    const QVariant data = fields.value(QStringLiteral("data"));
-    const QDate day = data.metaType().id() == QMetaType::QDateTime && data.toDateTime().isValid()
-                          ? data.toDateTime().toLocalTime().date()
-                          : written.toLocalTime().date();
+    const QDate day = data ? data->toLocalTime().date() : written.toLocalTime().date();
     const QString work = day.isValid() ? l.syncWorkOfDay(what, dayText(day)) : what;
     return projectName.isEmpty() ? work : l.syncWorkInProject(work, projectName);
-}
-
-QString SyncStatusService::describeWrite(const QList<std::pair<QString, QVariantMap>> &documents, const QDateTime &written,
-                                         const QVariantMap &note) const
-{
-    if (documents.isEmpty())
-        return {};
-    const auto &[path, fields] = documents.first();
-    const QString first = describeWork(path, fields, written, projectName(projectOf(path), note), texts());
-    return documents.size() > 1 ? texts().syncWorkMore(first, int(documents.size() - 1)) : first;
 }
 
 const AppLocalizations &SyncStatusService::texts() const
@@ -218,15 +178,21 @@ QList<SyncRefusal> SyncStatusService::refused() const
     QList<SyncRefusal> out;
     if (docdb::SyncEngine *sync = m_backend.sync()) {
         for (const auto &w : sync->refusedWrites()) {
-            QList<std::pair<QString, QVariantMap>> documents;
-            for (const auto &d : w.documents)
-                documents.append({d.path, d.fields});
-            out.append({kWrite + QString::number(w.id), describeWrite(documents, w.written, w.note), localTime(w.when),
+            // The first document's work, and how many more the change wrote.
+            QString what;
+            if (!w.documents.isEmpty()) {
+                const TrabalhoNaFila first = TrabalhoNaFila::de(w.documents.first());
+                what = describeWork(first.caminho, first.data, w.written,
+                                    projectName(obraDoCaminho(first.caminho), nomesAnotados(w)), l);
+                if (w.documents.size() > 1)
+                    what = l.syncWorkMore(what, int(w.documents.size() - 1));
+            }
+            out.append({kWrite + QString::number(w.id), what, localTime(w.when),
                         reasonText(w.code, l), w.paths.join(QStringLiteral(", "))});
         }
     }
     for (const PendingUploads::Job &job : m_backend.pendingUploads().failed()) {
-        const QString obraId = projectOf(job.storagePath);
+        const QString obraId = obraDoCaminho(job.storagePath);
         const QDate day = job.created.toLocalTime().date();
         const QString work = l.syncWorkOfDay(l.syncWorkFile(), dayText(day));
         const QString name = projectName(obraId, {});

@@ -12,7 +12,9 @@
 #include <QPointer>
 #include <QDateTime>
 #include <QAbstractItemModel>
-#include <QVariantMap>
+#include <QMap>
+
+#include <optional>
 
 #include <QCoro/QCoroTask>
 
@@ -92,7 +94,7 @@ public:
     static QString reasonText(const QString &code, const AppLocalizations &l);
     // A piece of work in words: what the document at `path` is, of which day (its `data` field,
     // else `written`) and of which project (`projectName`, when known).
-    static QString describeWork(const QString &path, const QVariantMap &fields, const QDateTime &written,
+    static QString describeWork(const QString &path, const std::optional<QDateTime> &data, const QDateTime &written,
                                 const QString &projectName, const AppLocalizations &l);
 
 Q_SIGNALS:
@@ -101,9 +103,7 @@ Q_SIGNALS:
 private:
     const AppLocalizations &texts() const;
     // The project's name: noted with the work, else from this user's copy.
-    QString projectName(const QString &obraId, const QVariantMap &note) const;
-    QString describeWrite(const QList<std::pair<QString, QVariantMap>> &documents, const QDateTime &written,
-                          const QVariantMap &note) const;
+    QString projectName(const QString &obraId, const QMap<QString, QString> &noted) const;
 
     Backend &m_backend;
     MessageBarService &m_messages;

@@ -1,7 +1,7 @@
 #include "shell/VerificadorVersao.h"
 
-#include "backend/docdb/Database.h"
 #include "core/Timeout.h"
+#include "domain/configuracoes/Configuracoes.h"
 #include "device/UrlLauncher.h"
 
 #include <QHash>
@@ -154,12 +154,11 @@ QCoro::Task<> VerificadorVersao::avaliar()
     // The content stays usable while the read is pending.
     setBlocked(false);
 
-    std::optional<std::optional<QVariantMap>> read;
+    std::optional<std::optional<VersaoMinima>> read;
     try {
-        if (!m_deps.readDocument)
+        if (!m_deps.readVersaoMinima)
             co_return;
-        read = co_await withTimeout(clock, m_deps.readDocument(QStringLiteral("app_settings/app_version"), docdb::Source::Server),
-                                    kReadTimeoutMs);
+        read = co_await withTimeout(clock, m_deps.readVersaoMinima(ReadFrom::Server), kReadTimeoutMs);
     } catch (...) {
         co_return; // a read error lets the user in
     }
@@ -169,11 +168,9 @@ QCoro::Task<> VerificadorVersao::avaliar()
     if (!read || !*read)
         co_return; // time-out or no document
 
-    const QVariantMap &settings = **read;
-    const QVariant minimum = settings.value(QStringLiteral("min_version"));
-    m_requiredVersion = minimum.isNull() ? QStringLiteral("0.0.0") : minimum.toString();
-    const QString link = settings.value(QStringLiteral("link_windows")).toString();
-    m_downloadUrl = link.isEmpty() ? m_deps.webAddress : link;
+    const VersaoMinima &settings = **read;
+    m_requiredVersion = settings.minVersion;
+    m_downloadUrl = settings.linkWindows.isEmpty() ? m_deps.webAddress : settings.linkWindows;
     const qint64 required = parseVersion(m_requiredVersion);
     const bool blocked = m_installedNumber > 0 && m_installedNumber < required;
     if (blocked == m_blocked)

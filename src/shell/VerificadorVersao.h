@@ -8,7 +8,6 @@
 #include "shell/AppServices.h"
 
 #include <QObject>
-#include <QVariantMap>
 
 #include <QCoro/QCoroTask>
 
@@ -31,7 +30,7 @@ class VerificadorVersao : public QObject
 public:
     static constexpr qint64 kReadTimeoutMs = 2000;
 
-    // Uses of `services`: clock, urlLauncher, appInfo, checkConnectivity, readDocument (the
+    // Uses of `services`: clock, urlLauncher, appInfo, checkConnectivity, readVersaoMinima (the
     // settings document app_settings/app_version, from the server only), currentUser,
     // superAdminEmail, webAddress (the download page when the document names none) and
     // systemLanguage.

@@ -2,6 +2,7 @@
 
 #include "backend/Backend.h"
 #include "device/Device.h"
+#include "domain/configuracoes/ConfiguracoesRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "shell/AppContext.h"
 #include "shell/MessageBarService.h"
@@ -40,16 +41,13 @@ QCoro::Task<> WhatsAppHelper::acionarSuporteVesk(AppContext &app, int pageId, Ap
     QPointer<AppContext> vivo(&app);
     const QString erro = l.helpCenterWhatsAppError();
     try {
-        Backend *backend = app.backend();
-        if (!backend)
-            throw BackendError(QStringLiteral("unavailable"), QStringLiteral("Backend indisponível."));
-        auto leitura = backend->db().doc(QStringLiteral("configuracoes/suporte")).get();
-        const docdb::DocumentSnapshot suporte = co_await leitura;
+        auto leitura = ConfiguracoesRepository(app.dataContext()).suporte();
+        const std::optional<ContatoSuporte> suporte = co_await leitura;
         if (!vivo)
             co_return;
-        const QString digitos = apenasDigitos(suporte.get(QStringLiteral("whatsapp")).toString());
+        const QString digitos = suporte ? apenasDigitos(suporte->whatsapp) : QString();
         // The backend of the read may have been replaced meanwhile: the context's own now.
-        backend = vivo->backend();
+        Backend *backend = vivo->backend();
         if (!digitos.isEmpty() && backend) {
             const QUrl link = linkClickToChat(backend->settings().clickToChatUrl(), digitos, l.helpCenterWhatsAppMessage());
             UrlLauncher &launcher = *vivo->device().urlLauncher;

@@ -90,11 +90,8 @@ QCoro::Task<> LocaleService::setLocale(Locale locale)
     if (!m_updateUser)
         co_return;
     const QString value = locale.name();
-    const QVariantMap fields{{QStringLiteral("idioma_preferencia"), value},
-                             {QStringLiteral("idioma_ui"), value},
-                             {QStringLiteral("language_code_padrao"), value}};
     try {
-        if (co_await m_updateUser(fields))
+        if (co_await m_updateUser(PerfilPatch::idiomaEscolhido(value)))
             qCInfo(lcLocale).noquote() << QStringLiteral("🌐 Idioma de preferência (") + value + QStringLiteral(") salvo no servidor.");
     } catch (...) {
         qCInfo(lcLocale).noquote() << QStringLiteral("🌐 Idioma salvo localmente. Perfil ainda não criado no servidor.");

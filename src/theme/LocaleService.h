@@ -4,6 +4,7 @@
 // injected update. Also the table of the language selector.
 
 #include "device/Preferences.h"
+#include "domain/conta/PerfilUsuario.h"
 
 #include <QLocale>
 #include <QObject>
@@ -57,10 +58,9 @@ public:
 
     using LanguageOption = vindral::LanguageOption;
 
-    // Writes the given fields into the signed-in user's document (an update: it fails when the
-    // document does not exist). Completes with false when nobody is signed in; throws when the
-    // update fails.
-    using UserDocumentUpdate = std::function<QCoro::Task<bool>(const QVariantMap &fields)>;
+    // Writes the patch into the signed-in user's profile (an update: it fails when the profile
+    // does not exist). Completes with false when nobody is signed in; throws when the update fails.
+    using UserDocumentUpdate = std::function<QCoro::Task<bool>(PerfilPatch mudanca)>;
 
     explicit LocaleService(Preferences &prefs, QObject *parent = nullptr);
 

@@ -15,26 +15,11 @@ namespace vindral {
 Q_LOGGING_CATEGORY(lcStatusObra, "vindral.projects.status")
 
 ModalStatusObraState::ModalStatusObraState(QObject *parent)
-    : QObject(parent)
+    : ScreenState(parent)
 {
 }
 
 ModalStatusObraState::~ModalStatusObraState() = default;
-
-void ModalStatusObraState::setApp(AppContext *app)
-{
-    if (app == m_app)
-        return;
-    m_app = app;
-    if (app && !m_services)
-        m_services = std::make_shared<const AppServices>(AppServices::fromApp(*app, this));
-    Q_EMIT appChanged();
-}
-
-void ModalStatusObraState::setServices(AppServices services)
-{
-    m_services = std::make_shared<const AppServices>(std::move(services));
-}
 
 void ModalStatusObraState::setObraId(const QString &id)
 {
@@ -72,7 +57,7 @@ QStringList ModalStatusObraState::opcoes() const
 
 QString ModalStatusObraState::rotulo(const QString &status) const
 {
-    const AppLocalizations &l = m_services && m_services->catalogue ? m_services->catalogue() : SupportedLocales::catalogueFor({});
+    const AppLocalizations &l = services() && services()->catalogue ? services()->catalogue() : SupportedLocales::catalogueFor({});
     return ObraStatusManager::getLabel(status, [&l](const QString &chave) {
         return l.compose(AppLocalizations::keyIndex(chave), {});
     });
@@ -88,25 +73,23 @@ void ModalStatusObraState::setSalvando(bool value)
 
 QCoro::Task<bool> ModalStatusObraState::salvar()
 {
-    if (m_salvando || !m_services || !m_services->data || m_obraId.isEmpty())
+    if (m_salvando || !services() || !services()->data || m_obraId.isEmpty())
         co_return false;
-    QPointer<ModalStatusObraState> self(this);
-    const std::shared_ptr<const AppServices> services = m_services;
     const QString status = m_tempStatus;
-    setSalvando(true);
     bool salvo = false;
-    try {
-        auto escrita = ObrasRepository(services->data).update(m_obraId, ObraPatch::mudancaStatus(status));
-        co_await escrita;
+    // A failure is only logged: the sheet stays open with the selection for another try.
+    auto operacao = guarded(&ModalStatusObraState::setSalvando, [this, status, &salvo](Guard step) -> QCoro::Task<> {
+        try {
+            auto escrita = step(ObrasRepository(services()->data).update(m_obraId, ObraPatch::mudancaStatus(status)));
+            co_await escrita;
+        } catch (const std::exception &e) {
+            qCWarning(lcStatusObra).noquote() << QStringLiteral("Erro ao atualizar status: ") + QString::fromUtf8(e.what());
+            co_return;
+        }
         salvo = true;
-    } catch (const std::exception &e) {
-        qCWarning(lcStatusObra).noquote() << QStringLiteral("Erro ao atualizar status: ") + QString::fromUtf8(e.what());
-    }
-    if (!self)
-        co_return salvo;
-    setSalvando(false);
-    if (salvo)
         Q_EMIT statusAlterado(status);
+    });
+    co_await operacao;
     co_return salvo;
 }
 

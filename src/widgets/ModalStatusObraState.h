@@ -4,24 +4,16 @@
 // alone to obras/{obraId} and waits until the database has taken it. The cards and the hub open
 // the sheet only for those who run the project; the access rules refuse anyone else's write.
 
-#include <QCoro/QCoroTask>
-#include <QObject>
-#include <QPointer>
-#include <QStringList>
-#include <QtQml/qqmlregistration.h>
+#include "widgets/ScreenState.h"
 
-#include <memory>
+#include <QStringList>
 
 namespace vindral {
 
-class AppContext;
-struct AppServices;
-
-class ModalStatusObraState : public QObject
+class ModalStatusObraState : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(vindral::AppContext *app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(QString obraId READ obraId WRITE setObraId NOTIFY obraIdChanged)
     // The status the caller shows; the selection starts from it.
     Q_PROPERTY(QString statusAtual READ statusAtual WRITE setStatusAtual NOTIFY statusAtualChanged)
@@ -34,8 +26,6 @@ public:
     explicit ModalStatusObraState(QObject *parent = nullptr);
     ~ModalStatusObraState() override;
 
-    AppContext *app() const { return m_app; }
-    void setApp(AppContext *app);
     QString obraId() const { return m_obraId; }
     void setObraId(const QString &id);
     QString statusAtual() const { return m_statusAtual; }
@@ -48,8 +38,6 @@ public:
     // The label of a status in the user's language.
     Q_INVOKABLE QString rotulo(const QString &status) const;
 
-    // What the sheet uses of the application; a test hands its own.
-    void setServices(AppServices services);
 
     Q_INVOKABLE void salvarNovoStatus() { salvar(); }
     // Writes the selected status; true when the database took it. A failure is only logged
@@ -57,7 +45,6 @@ public:
     QCoro::Task<bool> salvar();
 
 Q_SIGNALS:
-    void appChanged();
     void obraIdChanged();
     void statusAtualChanged();
     void tempStatusChanged();
@@ -68,8 +55,6 @@ Q_SIGNALS:
 private:
     void setSalvando(bool value);
 
-    QPointer<AppContext> m_app;
-    std::shared_ptr<const AppServices> m_services;
     QString m_obraId;
     QString m_statusAtual;
     QString m_tempStatus;

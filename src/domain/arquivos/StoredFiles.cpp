@@ -2,7 +2,9 @@
 
 #include "backend/Backend.h"
 #include "backend/BackendError.h"
+#include "backend/docdb/Database.h"
 #include "backend/storage/FileStore.h"
+#include "backend/storage/PendingUploads.h"
 #include "device/UrlLauncher.h"
 #include "domain/DataContext.h"
 
@@ -29,6 +31,13 @@ QCoro::Task<bool> StoredFiles::open(UrlLauncher *launcher, QString link) const
 {
     auto abertura = open(launcher, store(), std::move(link));
     co_return co_await abertura;
+}
+
+QCoro::Task<bool> StoredFiles::replacePendingReference(QString documentPath, QString field, QString localFile,
+                                                       QVariant stored) const
+{
+    return PendingUploads::replacePendingReference(m_context->database(), std::move(documentPath), std::move(field),
+                                                   std::move(localFile), std::move(stored));
 }
 
 QUrl StoredFiles::address() const

@@ -2,11 +2,13 @@
 // The file store as screens and services use it, without holding the backend: whether a link is
 // an http(s) download address of this application's own store, and opening such a link with the
 // system's handler. Anything else a document carries (another site, a local file, a script) is
-// refused, since any backend writer could have put it there.
+// refused, since any backend writer could have put it there. And the reference a document keeps of
+// a file that waited on this installation, swapped for the stored file's once it went out.
 
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QUrl>
+#include <QVariant>
 
 #include <memory>
 
@@ -29,6 +31,12 @@ public:
     QCoro::Task<bool> open(UrlLauncher *launcher, QString link) const;
     // The store's own address; empty while there is none.
     QUrl address() const;
+    // A file kept for a later upload is now stored: in the document at `documentPath`, every
+    // element of the list `field` that refers to `localFile` becomes `stored` (the reference the
+    // document keeps of it). False, nothing written, when no element refers to it any more. Throws
+    // "unavailable" without a database.
+    QCoro::Task<bool> replacePendingReference(QString documentPath, QString field, QString localFile,
+                                              QVariant stored) const;
 
     // The same two over a given store.
     static bool isStoreLink(const FileStorage &store, const QString &link);

@@ -10,27 +10,6 @@ QString PerfilUsuario::nomeCompleto(const QString &primeiroNome, const QString &
     return (primeiroNome + QLatin1Char(' ') + sobrenome).trimmed();
 }
 
-QVariantMap PerfilUsuario::dadosCriacao(const QString &uid, const QString &email, const QString &primeiroNome,
-                                        const QString &sobrenome, const QString &telefone, const QString &fotoUrl,
-                                        const QString &tipoConta, const QString &documento)
-{
-    return {
-        {Chave::uid, uid},
-        {Chave::email, email},
-        {Chave::nome, nomeCompleto(primeiroNome, sobrenome)},
-        {Chave::primeiroNome, primeiroNome.trimmed()},
-        {Chave::sobrenome, sobrenome.trimmed()},
-        {Chave::telefone, telefone},
-        {Chave::fotoUrl, fotoUrl.isEmpty() ? QVariant::fromValue(nullptr) : QVariant(fotoUrl)},
-        {Chave::dataCriacao, docdb::FieldValue::serverTimestamp()},
-        {Chave::termosAceitos, false},
-        {Chave::tipoConta, tipoConta},
-        {Chave::documento, documento},
-        {Chave::notificacoesPush, true},
-        {Chave::notificacoesEmail, true},
-    };
-}
-
 QString PerfilUsuario::texto(const QString &key) const
 {
     return textoDe(m_map.value(key));
@@ -83,6 +62,45 @@ QString PerfilUsuario::textoRodapeDosRelatorios() const
     if (doConfig.isValid() && !doConfig.isNull())
         return textoDe(doConfig);
     return texto(Chave::textoRodape);
+}
+
+PerfilPatch PerfilPatch::cadastro(const QString &uid, const QString &email, const QString &primeiroNome,
+                                  const QString &sobrenome, const QString &telefone, const QString &fotoUrl,
+                                  const QString &tipoConta, const QString &documento)
+{
+    using Chave = PerfilUsuario::Chave;
+    PerfilPatch p;
+    p.m_campos = {
+        {Chave::uid, uid},
+        {Chave::email, email},
+        {Chave::nome, PerfilUsuario::nomeCompleto(primeiroNome, sobrenome)},
+        {Chave::primeiroNome, primeiroNome.trimmed()},
+        {Chave::sobrenome, sobrenome.trimmed()},
+        {Chave::telefone, telefone},
+        {Chave::fotoUrl, fotoUrl.isEmpty() ? QVariant::fromValue(nullptr) : QVariant(fotoUrl)},
+        {Chave::dataCriacao, docdb::FieldValue::serverTimestamp()},
+        {Chave::termosAceitos, false},
+        {Chave::tipoConta, tipoConta},
+        {Chave::documento, documento},
+        {Chave::notificacoesPush, true},
+        {Chave::notificacoesEmail, true},
+    };
+    return p;
+}
+
+PerfilPatch PerfilPatch::ultimoAcesso()
+{
+    PerfilPatch p;
+    p.m_campos = {{PerfilUsuario::Chave::ultimoAcesso, docdb::FieldValue::serverTimestamp()}};
+    return p;
+}
+
+PerfilPatch PerfilPatch::idiomaEscolhido(const QString &locale)
+{
+    using Chave = PerfilUsuario::Chave;
+    PerfilPatch p;
+    p.m_campos = {{Chave::idiomaPreferencia, locale}, {Chave::idiomaUi, locale}, {Chave::languageCodePadrao, locale}};
+    return p;
 }
 
 PerfilPatch PerfilPatch::aceiteTermos()
@@ -175,6 +193,21 @@ PerfilPatch PerfilPatch::rodapeLimpo()
     PerfilPatch p;
     p.m_campos = {{Chave::config, QVariantMap{{Chave::textoRodape, QVariant::fromValue(nullptr)}}},
                   {Chave::textoRodape, docdb::FieldValue::deleteField()}};
+    return p;
+}
+
+PerfilPatch PerfilPatch::logoEmpresa(const QString &endereco)
+{
+    using Chave = PerfilUsuario::Chave;
+    PerfilPatch p;
+    p.m_campos = {{Chave::logoEmpresaUrl, endereco}, {Chave::logoUpdateAt, docdb::FieldValue::serverTimestamp()}};
+    return p;
+}
+
+PerfilPatch PerfilPatch::logoRemovido()
+{
+    PerfilPatch p;
+    p.m_campos = {{PerfilUsuario::Chave::logoEmpresaUrl, docdb::FieldValue::deleteField()}};
     return p;
 }
 

@@ -80,12 +80,6 @@ public:
     // Exactly the stored keys, unknown ones included.
     QVariantMap toDocument() const { return m_map; }
 
-    // The keys an account creation writes: the names trimmed, `nome` the first and last name
-    // joined by one blank, `foto_url` null when empty, `data_criacao` the server time,
-    // `termos_aceitos` false and both notification switches on.
-    static QVariantMap dadosCriacao(const QString &uid, const QString &email, const QString &primeiroNome,
-                                    const QString &sobrenome, const QString &telefone, const QString &fotoUrl,
-                                    const QString &tipoConta, const QString &documento);
     // First name, one blank, last name, the whole trimmed.
     static QString nomeCompleto(const QString &primeiroNome, const QString &sobrenome);
 
@@ -142,6 +136,16 @@ private:
 class PerfilPatch
 {
 public:
+    // The keys an account creation writes: the names trimmed, `nome` the first and last name
+    // joined by one blank, `foto_url` null when empty, `data_criacao` the server time,
+    // `termos_aceitos` false and both notification switches on.
+    static PerfilPatch cadastro(const QString &uid, const QString &email, const QString &primeiroNome,
+                                const QString &sobrenome, const QString &telefone, const QString &fotoUrl,
+                                const QString &tipoConta, const QString &documento);
+    // The pass through the start-up gate: `ultimo_acesso` the server time.
+    static PerfilPatch ultimoAcesso();
+    // The language the user chose ("pt_BR"), under its three keys.
+    static PerfilPatch idiomaEscolhido(const QString &locale);
     // The terms accepted now (`aceitou_termos`, `data_aceite_termos` the server time).
     static PerfilPatch aceiteTermos();
     // The sign-up's last step: the terms accepted (version "1.0"), the country and its language.
@@ -162,6 +166,9 @@ public:
     // `config`, the older key deleted.
     static PerfilPatch rodape(const QString &texto);
     static PerfilPatch rodapeLimpo();
+    // The company logo of the reports, stamped with the server time; removed: the key deleted.
+    static PerfilPatch logoEmpresa(const QString &endereco);
+    static PerfilPatch logoRemovido();
 
     // The stored keys this write sets, with their stored values.
     QVariantMap toDocument() const { return m_campos; }

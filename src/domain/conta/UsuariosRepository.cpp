@@ -28,6 +28,18 @@ Subscription UsuariosRepository::listen(const QString &uid, QObject *owner,
         std::move(onError));
 }
 
+QCoro::Task<> UsuariosRepository::create(QString uid, PerfilPatch dados) const
+{
+    auto escrita = DocumentRepository::replace(caminho(uid), dados.toDocument());
+    co_await escrita;
+}
+
+QCoro::Task<> UsuariosRepository::replace(QString uid, PerfilUsuario perfil) const
+{
+    auto escrita = DocumentRepository::replace(caminho(uid), perfil.toDocument());
+    co_await escrita;
+}
+
 QCoro::Task<> UsuariosRepository::update(QString uid, PerfilPatch mudanca) const
 {
     auto escrita = DocumentRepository::update(caminho(uid), mudanca.toDocument());

@@ -22,6 +22,10 @@ public:
     Subscription listen(const QString &uid, QObject *owner, std::function<void(const std::optional<PerfilUsuario> &)> onNext,
                         OnError onError = {}) const;
 
+    // Writes a new profile whole: the patch's keys alone (an account's creation).
+    QCoro::Task<> create(QString uid, PerfilPatch dados) const;
+    // Writes the profile back whole as it was read, unknown keys included.
+    QCoro::Task<> replace(QString uid, PerfilUsuario perfil) const;
     // Writes the patch's keys; fails with "not-found" when the profile does not exist.
     QCoro::Task<> update(QString uid, PerfilPatch mudanca) const;
     // Merges the patch's keys into the profile (nested ones deeply), creating it when it does not

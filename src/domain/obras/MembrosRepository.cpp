@@ -53,6 +53,12 @@ QCoro::Task<QList<AcessoMembro>> MembrosRepository::grants(QString obraId) const
     co_return acessosDe(docs);
 }
 
+QCoro::Task<> MembrosRepository::grant(QString obraId, AcessoMembro acesso) const
+{
+    auto escrita = merge(AcessoMembro::caminho(obraId, acesso.uid), acesso.toDocument());
+    co_await escrita;
+}
+
 QCoro::Task<> MembrosRepository::setPermissaoAlmoxarifado(QString obraId, QString uid, bool permitido) const
 {
     auto escrita = merge(colecao(obraId) + QLatin1Char('/') + uid, {{PermissaoAlmoxarifado, permitido}});

@@ -26,6 +26,9 @@ public:
                               OnError onError) const;
     // Every grant of the project, once.
     QCoro::Task<QList<AcessoMembro>> grants(QString obraId) const;
+    // Merges the grant (AcessoMembro::toDocument) into the member's document at `acesso.uid`,
+    // keeping the keys it does not write (the tool-store right).
+    QCoro::Task<> grant(QString obraId, AcessoMembro acesso) const;
     // Merges `permissao_almoxarifado` into the member's grant, keeping its other keys.
     QCoro::Task<> setPermissaoAlmoxarifado(QString obraId, QString uid, bool permitido) const;
 };

@@ -71,6 +71,19 @@ QCoro::Task<QList<Obra>> ObrasRepository::ownedBy(QString uid, ReadFrom from) co
     co_return obrasDe(obras);
 }
 
+QCoro::Task<bool> ObrasRepository::ownsAny(QString uid, ReadFrom from) const
+{
+    const docdb::Query q = context()
+                               .database()
+                               .collection(Colecao)
+                               .where(docdb::Filter::or_({docdb::Filter(Obra::Chave::usuarioId, docdb::Op::Equal, uid),
+                                                          docdb::Filter(Obra::Chave::uidProprietario, docdb::Op::Equal, uid)}))
+                               .limit(1);
+    auto leitura = readAll(q, from);
+    const QList<StoredDocument> obras = co_await leitura;
+    co_return !obras.isEmpty();
+}
+
 QCoro::Task<QList<Obra>> ObrasRepository::withOwnerKey(QString chave, QString uid) const
 {
     auto leitura = readAll(context().database().collection(Colecao).where(chave, docdb::Op::Equal, uid));
@@ -171,6 +184,12 @@ QCoro::Task<> ObrasRepository::invite(QString obraId, MembroObra membro, QString
     auto escrita = DocumentRepository::update(
         caminho(obraId), {{Obra::Chave::membros, docdb::FieldValue::arrayUnion({membro.toDocument()})},
                           {Obra::Chave::membrosEmails, docdb::FieldValue::arrayUnion({email})}});
+    co_await escrita;
+}
+
+QCoro::Task<> ObrasRepository::addMemberEmail(QString obraId, QString email) const
+{
+    auto escrita = DocumentRepository::update(caminho(obraId), {{Obra::Chave::membrosEmails, docdb::FieldValue::arrayUnion({email})}});
     co_await escrita;
 }
 

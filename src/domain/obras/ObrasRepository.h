@@ -39,6 +39,9 @@ public:
                         const QLoggingCategory &(*category)()) const;
     // The projects whose owner (`usuario_id`) is `uid`.
     QCoro::Task<QList<Obra>> ownedBy(QString uid, ReadFrom from = ReadFrom::Default) const;
+    // Whether `uid` owns a project under `usuario_id` or the older `uid_proprietario` (one read,
+    // limited to one project).
+    QCoro::Task<bool> ownsAny(QString uid, ReadFrom from = ReadFrom::Default) const;
     // The projects whose owner key `chave` (`uid`, `usuario_id` or `uid_proprietario`) is `uid`.
     QCoro::Task<QList<Obra>> withOwnerKey(QString chave, QString uid) const;
     // The projects whose `membros_emails` holds `email`.
@@ -70,6 +73,8 @@ public:
     // set; a removal takes the entry and the address out and deletes the member's grants
     // (`membros/{uid}` with that address).
     QCoro::Task<> invite(QString obraId, MembroObra membro, QString email) const;
+    // Adds the address alone to `membros_emails` (an invitation of someone without an account).
+    QCoro::Task<> addMemberEmail(QString obraId, QString email) const;
     QCoro::Task<> startGrace(QString obraId, MembroObra entrada, MembroObra emCarencia) const;
     QCoro::Task<> removeMember(QString obraId, MembroObra entrada, QString email) const;
     // The deletion of a project by the backend: every document of one sub-collection removed,

@@ -1,0 +1,46 @@
+#include "domain/configuracoes/Configuracoes.h"
+
+#include "domain/DocumentFields.h"
+
+namespace vindral {
+
+ConfigNovidade ConfigNovidade::fromDocument(const QVariantMap &entrada)
+{
+    ConfigNovidade c;
+    const QVariant ativo = entrada.value(Chave::ativo);
+    c.ativo = ativo.typeId() == QMetaType::Bool && ativo.toBool();
+    const QVariant fim = entrada.value(Chave::fim);
+    if (fim.typeId() == QMetaType::QDateTime)
+        c.fim = fim.toDateTime();
+    const DocumentReader d(entrada);
+    c.diasPorUsuario = int(d.number(Chave::diasPorUsuario, c.diasPorUsuario));
+    return c;
+}
+
+Novidades Novidades::fromDocument(const QVariantMap &dados)
+{
+    Novidades n;
+    for (auto it = dados.begin(); it != dados.end(); ++it) {
+        if (it.value().typeId() == QMetaType::QVariantMap)
+            n.porRecurso.insert(it.key(), ConfigNovidade::fromDocument(it.value().toMap()));
+    }
+    return n;
+}
+
+VersaoMinima VersaoMinima::fromDocument(const QVariantMap &dados)
+{
+    const DocumentReader d(dados);
+    VersaoMinima v;
+    v.minVersion = d.text(Chave::minVersion, v.minVersion);
+    v.linkWindows = d.text(Chave::linkWindows);
+    return v;
+}
+
+ContatoSuporte ContatoSuporte::fromDocument(const QVariantMap &dados)
+{
+    ContatoSuporte c;
+    c.whatsapp = DocumentReader(dados).text(Chave::whatsapp);
+    return c;
+}
+
+} // namespace vindral

@@ -1,0 +1,74 @@
+#pragma once
+// The settings documents the operator writes outside the application and every installation
+// reads: the what's-new switches (`app_settings/novidades`), the minimum version
+// (`app_settings/app_version`) and the support contact (`configuracoes/suporte`).
+
+#include <QDateTime>
+#include <QMap>
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
+namespace vindral {
+
+// The announcement of one feature, one entry of `app_settings/novidades` under the feature's key.
+struct ConfigNovidade
+{
+    struct Chave
+    {
+        static inline const QString ativo = QStringLiteral("ativo");
+        static inline const QString fim = QStringLiteral("fim");
+        static inline const QString diasPorUsuario = QStringLiteral("dias_por_usuario");
+    };
+
+    bool ativo = false;
+    std::optional<QDateTime> fim; // none: no end
+    int diasPorUsuario = 7;
+
+    // Only a boolean true is active, `fim` only as a timestamp, the days only as a number.
+    static ConfigNovidade fromDocument(const QVariantMap &entrada);
+};
+
+// `app_settings/novidades`: one announcement per feature key; entries that are not maps are
+// skipped.
+struct Novidades
+{
+    static inline const QString Caminho = QStringLiteral("app_settings/novidades");
+
+    QMap<QString, ConfigNovidade> porRecurso;
+
+    static Novidades fromDocument(const QVariantMap &dados);
+};
+
+// `app_settings/app_version`: the oldest version allowed to run and where to download a newer one.
+struct VersaoMinima
+{
+    static inline const QString Caminho = QStringLiteral("app_settings/app_version");
+    struct Chave
+    {
+        static inline const QString minVersion = QStringLiteral("min_version");
+        static inline const QString linkWindows = QStringLiteral("link_windows");
+    };
+
+    QString minVersion = QStringLiteral("0.0.0"); // absent or null: no minimum
+    QString linkWindows;                          // empty: the application's own download page
+
+    static VersaoMinima fromDocument(const QVariantMap &dados);
+};
+
+// `configuracoes/suporte`: the support team's WhatsApp number as written by the operator.
+struct ContatoSuporte
+{
+    static inline const QString Caminho = QStringLiteral("configuracoes/suporte");
+    struct Chave
+    {
+        static inline const QString whatsapp = QStringLiteral("whatsapp");
+    };
+
+    QString whatsapp;
+
+    static ContatoSuporte fromDocument(const QVariantMap &dados);
+};
+
+} // namespace vindral
