@@ -592,6 +592,8 @@ private Q_SLOTS:
         QTest::newRow("no uploads") << QByteArray(R"({"upload_max_bytes": 0})") << "" << "upload_max_bytes";
         QTest::newRow("unknown mail security") << QByteArray(R"({"smtp_security": "ssl3"})") << "" << "smtp_security";
         QTest::newRow("bucket with blanks") << QByteArray(R"({"storage_bucket": "Meu Bucket"})") << "" << "storage_bucket";
+        QTest::newRow("bucket starting with a dot") << QByteArray(R"({"storage_bucket": ".fotos"})") << "" << "storage_bucket";
+        QTest::newRow("bucket without a name") << QByteArray(R"({"storage_bucket": ""})") << "" << "storage_bucket";
         QTest::newRow("team server over plain web") << QByteArray("{\"server_url\": \"https://obras.example.com\"}") << "" << "server_url";
         QTest::newRow("team server with a path") << QByteArray("{\"server_url\": \"wss://obras.example.com/app\"}") << "" << "server_url";
         QTest::newRow("team server without host") << QByteArray("{}") << "VINDRAL_SERVER_URL=wss://" << "server_url";

@@ -13,7 +13,8 @@
 #include <QThread>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QRegularExpression>
+
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcSettings, "vindral.settings")
 
@@ -256,13 +257,23 @@ void Settings::validate(const QString &origin) const
     checkAddress("server_public_url", {QStringLiteral("https"), QStringLiteral("http")});
     // The public bank's web site, whose spreadsheet and downloads page the proposal opens.
     checkAddress("bank_web_host", {QStringLiteral("https"), QStringLiteral("http")});
-    static const QRegularExpression bucketName(QStringLiteral("^[a-z0-9][a-z0-9._-]*$"));
-    if (!bucketName.match(string(QStringLiteral("storage_bucket"))).hasMatch())
+    if (!isBucketName(string(QStringLiteral("storage_bucket"))))
         throw invalid(origin, QStringLiteral("\"storage_bucket\" deve ter letras minúsculas, dígitos, '.', '_' ou '-' (valor: %1).")
                                   .arg(string(QStringLiteral("storage_bucket"))));
     if (m_values.contains(QStringLiteral("smtp_security"))
         && !SmtpConfig::parseSecurity(string(QStringLiteral("smtp_security"))))
         throw invalid(origin, QStringLiteral("\"smtp_security\" deve ser \"starttls\", \"tls\" ou \"none\"."));
+}
+
+bool Settings::isBucketName(QStringView name)
+{
+    // Checked by hand: the start-up reads it, and a regular expression would bring its compiler
+    // into memory for this one check.
+    const auto letterOrDigit = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'); };
+    if (name.isEmpty() || !letterOrDigit(name.front()))
+        return false;
+    return std::all_of(name.begin(), name.end(),
+                       [&](QChar c) { return letterOrDigit(c) || c == u'.' || c == u'_' || c == u'-'; });
 }
 
 } // namespace vindral

@@ -26,6 +26,9 @@ public:
     // Defaults plus overrides, checked, without touching the disk (tests).
     static Settings fromMap(const QVariantMap &values, const QProcessEnvironment &env = QProcessEnvironment());
     static QVariantMap defaults();
+    // A storage bucket's name: lower-case letters, digits, '.', '_' and '-', not starting with
+    // one of the last three.
+    static bool isBucketName(QStringView name);
 
     QVariant value(const QString &key) const { return m_values.value(key); }
     QString string(const QString &key) const { return m_values.value(key).toString(); }

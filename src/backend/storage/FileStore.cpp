@@ -15,7 +15,6 @@
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QMimeDatabase>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QUrlQuery>
 #include <QUuid>
@@ -388,8 +387,7 @@ FileStore::FileStore(const QString &dataDir, const QString &bucket, const QUrl &
                      std::unique_ptr<docdb::ServerDatabase> server)
     : d(std::make_unique<Private>(clock))
 {
-    static const QRegularExpression bucketName(QStringLiteral("^[a-z0-9][a-z0-9._-]*$"));
-    if (!bucketName.match(bucket).hasMatch())
+    if (!Settings::isBucketName(bucket))
         throw BackendError(kInvalidArgument, QStringLiteral("Nome de bucket inválido: %1").arg(bucket));
     d->bucket = bucket;
     d->baseUrl = baseUrl;
