@@ -67,7 +67,9 @@ RoundedImage::Decoded ler(const QString &arquivo, QByteArray dados, const QSizeF
             r.erro = file.errorString();
             return r;
         }
-        dados = file.read(LimiteArquivo + 1);
+        // As much as the file holds, up to one byte past the limit: asking for the limit itself
+        // would have every read reserve the whole of it first.
+        dados = file.read(std::min(file.size(), LimiteArquivo) + 1);
         if (dados.size() > LimiteArquivo) {
             r.erro = QStringLiteral("arquivo grande demais");
             return r;
