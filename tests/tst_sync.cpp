@@ -6,6 +6,7 @@
 
 #include "backend/Backend.h"
 #include "backend/docdb/SyncEngine.h"
+#include "backend/remote/Protocol.h"
 #include "tst_docdb_support.h"
 
 #include <QJsonDocument>
@@ -52,9 +53,21 @@ public:
     void unlisten(qint64 lid) override { m_real.unlisten(lid); }
     void setEvents(Events events) override
     {
-        // Counts the pushes that carry only what changed since the copy's version.
+        // Counts the pushes that carry only what changed since the copy's version; with
+        // unserveNextPush, the next push of a live query comes as the server's "unavailable"
+        // (its database out of reach for a moment).
         if (events.pushes)
-            events.pushes = [this, forward = events.pushes](const QCborArray &pushes) {
+            events.pushes = [this, forward = events.pushes](QCborArray pushes) {
+                for (qsizetype i = 0; unserveNextPush && i < pushes.size(); ++i) {
+                    const qint64 lid = pushes.at(i)[QLatin1String("lid")].toInteger();
+                    if (lid == 0)
+                        continue;
+                    unserveNextPush = false;
+                    ++unserved;
+                    pushes[i] = QCborMap{{QStringLiteral("lid"), lid},
+                                         {QStringLiteral("e"), remote::errorToWire(BackendError(
+                                                                   QStringLiteral("unavailable"), QStringLiteral("Fora de alcance.")))}};
+                }
                 for (const QCborValue &p : pushes)
                     if (p[QLatin1String("delta")].toBool())
                         ++deltas;
@@ -65,6 +78,8 @@ public:
 
     bool loseNextAnswer = false;
     int lost = 0;
+    bool unserveNextPush = false;
+    int unserved = 0;
     int deltas = 0;
 
 private:
@@ -410,6 +425,35 @@ private Q_SLOTS:
         QTRY_COMPARE(seen.last(), (QStringList{"b", "d"}));
         QCOMPARE(ana.channel->deltas, 2);
         QVERIFY(!await(ana.db.doc(QStringLiteral("obras/a")).get(Source::Cache)).exists());
+    }
+
+    // A live query the server could not serve for a moment (its database out of reach) goes on
+    // over the copy and is asked for again, after the copy's own writes (one of them may make a
+    // document it reads): it neither ends nor tells the screen of an error.
+    void aLiveQueryTheServerCannotServeForNowIsAskedAgain()
+    {
+        Server server;
+        auto admin = server.store->admin();
+        await(admin.doc(QStringLiteral("obras/a")).set({{QStringLiteral("nome"), QStringLiteral("a")}}));
+        QTemporaryDir dir;
+        Client ana(server, QStringLiteral("ana"), dir.filePath(QStringLiteral("ana")));
+        ana.channel->unserveNextPush = true;
+        QObject context;
+        QList<QStringList> seen;
+        QStringList errors;
+        ana.db.collection(QStringLiteral("obras"))
+            .addSnapshotListener(&context, [&](const QuerySnapshot &s) { seen << ids(s); },
+                                 [&](const BackendError &e) { errors << e.code(); });
+        ana.deliver();
+        QTRY_COMPARE(ana.channel->unserved, 1);
+        // Made meanwhile on this copy: shown at once, and sent before the query is asked again.
+        await(ana.db.doc(QStringLiteral("obras/b")).set({{QStringLiteral("nome"), QStringLiteral("b")}}));
+        QVERIFY(test::advanceSettled(server.clock, 2000, {ana.connection}));
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char(','))));
+        QTRY_COMPARE(seen.value(seen.size() - 1), (QStringList{"a", "b"}));
+        await(admin.doc(QStringLiteral("obras/c")).set({{QStringLiteral("nome"), QStringLiteral("c")}}));
+        QTRY_COMPARE(seen.value(seen.size() - 1), (QStringList{"a", "b", "c"}));
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char(','))));
     }
 
     // A view whose parent document decides what it hides: when the parent changes, a live query

@@ -79,6 +79,9 @@ struct SyncEngine::Live
     std::vector<std::pair<QString, QByteArray>> shown;
     // The server refused it: it ends with this once the queue has been through.
     std::optional<BackendError> endError;
+    // The server could not serve it for now (its database out of reach): it goes on over the
+    // copy and is asked for again later.
+    bool askAgain = false;
 };
 
 SyncEngine::SyncEngine(ServerChannel &channel, Clock &clock, Connectivity &connectivity, QString cacheDir, QObject *parent)
@@ -125,6 +128,8 @@ void SyncEngine::shutdown()
     *m_alive = false;
     m_clock.cancel(m_retryTimer);
     m_retryTimer = 0;
+    m_clock.cancel(m_askAgainTimer);
+    m_askAgainTimer = 0;
     for (const auto &live : std::as_const(m_live)) {
         live->user->active = false;
         live->localRegistration.remove();
@@ -925,6 +930,7 @@ void SyncEngine::onPushes(const QCborArray &pushes)
     const std::shared_ptr<LocalCache> copy = m_cache;
     std::vector<std::shared_ptr<Live>> doubts, synced;
     std::vector<std::pair<std::shared_ptr<Live>, BackendError>> refused;
+    std::vector<std::shared_ptr<Live>> unserved;
     copy->begin();
     try {
         for (const QCborValue &value : pushes) {
@@ -934,9 +940,14 @@ void SyncEngine::onPushes(const QCborArray &pushes)
                 continue;
             const std::shared_ptr<Live> live = it.value();
             if (push.value(QLatin1String("e")).isMap()) {
-                refused.emplace_back(live, remote::errorFromWire(push.value(QLatin1String("e"))));
+                BackendError error = remote::errorFromWire(push.value(QLatin1String("e")));
+                if (unreachable(error.code()))
+                    unserved.push_back(live);
+                else
+                    refused.emplace_back(live, std::move(error));
                 continue;
             }
+            m_askAgainDelayMs = 1000;
             const qint64 version = push.value(QLatin1String("v")).toInteger();
             if (!live->user->isQuery) {
                 const QCborValue doc = push.value(QLatin1String("doc"));
@@ -1026,6 +1037,12 @@ void SyncEngine::onPushes(const QCborArray &pushes)
     for (const auto &live : synced)
         if (!live->raised && live->local && m_live.contains(live->lid))
             copy->redeliver(live->local);
+    for (const auto &live : unserved) {
+        qCInfo(lcSyncEngine).noquote() << "Consulta sem resposta do servidor por ora: segue na cópia e é pedida de novo.";
+        live->askAgain = true;
+    }
+    if (!unserved.empty())
+        scheduleAskAgain();
     bool ending = false;
     for (const auto &[live, error] : refused) {
         if (!m_live.contains(live->lid))
@@ -1044,6 +1061,34 @@ void SyncEngine::onPushes(const QCborArray &pushes)
     // ago, whose answer came in the same read as this refusal).
     if (ending)
         endRefusedListeners();
+}
+
+void SyncEngine::scheduleAskAgain()
+{
+    if (m_askAgainTimer)
+        return;
+    const qint64 delay = m_askAgainDelayMs;
+    m_askAgainDelayMs = std::min(m_askAgainDelayMs * 2, MaxRetryDelayMs);
+    m_askAgainTimer = m_clock.schedule(delay, this, [this] {
+        m_askAgainTimer = 0;
+        askAgain();
+    });
+}
+
+void SyncEngine::askAgain()
+{
+    // After the copy's own writes: one of them may make the document the query reads (a project
+    // made meanwhile), which the server would refuse to show before it is stored.
+    if (m_cache && !m_cache->queue().empty()) {
+        scheduleAskAgain();
+        return;
+    }
+    for (const auto &live : std::as_const(m_live)) {
+        if (!std::exchange(live->askAgain, false))
+            continue;
+        channel().setListenArgs(live->lid, listenArgs(*live));
+        channel().relisten(live->lid);
+    }
 }
 
 void SyncEngine::endListener(const std::shared_ptr<Live> &live, const BackendError &error, bool now)

@@ -150,6 +150,8 @@ private:
 
     // The queue.
     void schedulePump(qint64 delayMs = 0);
+    void scheduleAskAgain();
+    void askAgain();
     QCoro::Task<> pump();
     void finishWaiter(qint64 batchId, std::exception_ptr error, bool confirmed);
     void releaseWaiters();
@@ -176,6 +178,9 @@ private:
     bool m_pumping = false;
     quint64 m_retryTimer = 0;
     qint64 m_retryDelayMs = 1000;
+    // Live queries the server could not serve for now are asked for again (askAgain()).
+    quint64 m_askAgainTimer = 0;
+    qint64 m_askAgainDelayMs = 1000;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     NoteMaker m_noteMaker;
 };
