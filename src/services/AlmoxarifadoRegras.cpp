@@ -10,11 +10,6 @@ namespace vindral {
 
 namespace {
 
-QVariant nulo()
-{
-    return QVariant::fromValue(nullptr);
-}
-
 // The allocations with `quantidade` taken from the project's units; an entry at 0 or below goes.
 QMap<QString, qint64> subtrair(QMap<QString, qint64> alocacoes, const QString &obraId, qint64 quantidade)
 {
@@ -99,9 +94,8 @@ QList<Movimentacao::Opcao> AlmoxarifadoRegras::opcoes(const Ferramenta *tool, co
 Movimentacao::Escrita AlmoxarifadoRegras::calcular(const Ferramenta &tool, const Movimentacao::Pedido &p,
                                                    const AppLocalizations &l)
 {
-    using K = Ferramenta::Chave;
     using M = Movimentacao;
-    QVariantMap ferramenta;
+    FerramentaPatch ferramenta;
     M log;
     log.ferramentaId = p.ferramentaId;
     log.nomeFerramenta = p.nomeFerramenta;
@@ -115,24 +109,23 @@ Movimentacao::Escrita AlmoxarifadoRegras::calcular(const Ferramenta &tool, const
         if (p.acao == M::EnviarObra) {
             QMap<QString, qint64> novas = tool.alocacoes;
             novas.insert(p.destinoId, tool.naObra(p.destinoId) + p.quantidade);
-            ferramenta.insert(K::alocacoes, Ferramenta::storedAlocacoes(novas));
-            ferramenta.insert(K::localAtual, l.logStatusDistributed());
+            ferramenta.alocacoes(novas).localAtual(l.logStatusDistributed());
             log.status = l.logStatusLotSent(p.quantidade);
             log.localDestino = nomeDestino;
             log.responsavel = comUsuario(l.logResponsibleLotTransfer(), p.usuario);
             log.obraId = p.destinoId;
         } else if (p.acao == M::DevolverCentral) {
             const QMap<QString, qint64> novas = subtrair(tool.alocacoes, p.obraOrigem, p.quantidade);
-            ferramenta.insert(K::alocacoes, Ferramenta::storedAlocacoes(novas));
+            ferramenta.alocacoes(novas);
             if (novas.isEmpty())
-                ferramenta.insert(K::localAtual, Ferramenta::Central);
+                ferramenta.localAtual(Ferramenta::Central);
             log.status = l.logStatusLotReturned(p.quantidade);
             log.localDestino = Ferramenta::Central;
             log.responsavel = comUsuario(l.logResponsibleLotTransfer(), p.usuario);
         } else if (p.acao == M::Baixa) {
-            ferramenta.insert(K::quantidadeTotal, std::max<qint64>(0, tool.quantidadeTotal - p.quantidade));
+            ferramenta.quantidadeTotal(std::max<qint64>(0, tool.quantidadeTotal - p.quantidade));
             if (!p.obraOrigem.isEmpty())
-                ferramenta.insert(K::alocacoes, Ferramenta::storedAlocacoes(subtrair(tool.alocacoes, p.obraOrigem, p.quantidade)));
+                ferramenta.alocacoes(subtrair(tool.alocacoes, p.obraOrigem, p.quantidade));
             log.status = l.logStatusWriteOff(p.quantidade);
             log.localDestino = l.logDestinationWriteOff();
             log.responsavel = comUsuario(l.logResponsibleLossDefect(), p.usuario);
@@ -140,51 +133,45 @@ Movimentacao::Escrita AlmoxarifadoRegras::calcular(const Ferramenta &tool, const
     } else {
         const QString disponivelTexto = l.toolStatusAvailable();
         if (p.acao == M::EnviarObra) {
-            ferramenta.insert(K::status, disponivelTexto);
-            ferramenta.insert(K::localAtual, p.destinoNome ? QVariant(*p.destinoNome) : nulo());
-            ferramenta.insert(K::obraId, p.destinoId);
+            ferramenta.status(disponivelTexto).localAtual(p.destinoNome).obraId(p.destinoId);
             log.status = l.logStatusSentToSite();
             log.localDestino = nomeDestino;
             log.obraId = p.destinoId;
         } else if (p.acao == M::DevolverCentral) {
-            ferramenta.insert(K::status, disponivelTexto);
-            ferramenta.insert(K::localAtual, Ferramenta::Central);
-            ferramenta.insert(K::obraId, nulo());
+            ferramenta.status(disponivelTexto).localAtual(Ferramenta::Central).obraId(std::nullopt);
             log.status = l.logStatusReturnedCentral();
             log.localDestino = Ferramenta::Central;
         } else if (p.acao == M::RetornarObra) {
-            ferramenta.insert(K::status, disponivelTexto);
-            ferramenta.insert(K::responsavel, QString());
+            ferramenta.status(disponivelTexto).responsavel(QString());
             log.status = l.logStatusReturnedRepair();
             log.localDestino = l.logDestinationSiteStock();
             log.responsavel = comUsuario(l.logResponsibleMaintenanceCheckin(), p.usuario);
         } else if (p.acao == M::Emprestar) {
-            ferramenta.insert(K::status, l.inUseStatus());
-            ferramenta.insert(K::responsavel, p.responsavel);
+            ferramenta.status(l.inUseStatus()).responsavel(p.responsavel);
             log.status = l.inUseStatus();
             log.localDestino = l.logDestinationInUseAtSite();
             log.responsavel = l.moveOptCheckout() + QStringLiteral(": ") + p.responsavel + QStringLiteral(" (") + p.usuario
                               + QLatin1Char(')');
         } else if (p.acao == M::Receber) {
-            ferramenta.insert(K::responsavel, QString());
+            ferramenta.responsavel(QString());
             if (p.condicao == M::CondicaoDefeito) {
-                ferramenta.insert(K::status, l.maintenanceStatus());
+                ferramenta.status(l.maintenanceStatus());
                 log.status = l.logStatusDefect();
                 log.localDestino = l.logDestinationMaintenance();
                 log.responsavel = comUsuario(l.logResponsibleReturnedBroken(), p.usuario);
             } else {
-                ferramenta.insert(K::status, disponivelTexto);
+                ferramenta.status(disponivelTexto);
                 log.status = l.logStatusReturnedOk();
                 log.localDestino = l.logDestinationAvailableAtSite();
                 log.responsavel = comUsuario(l.logResponsibleCheckinDone(), p.usuario);
             }
         } else if (p.acao == M::Manutencao) {
-            ferramenta.insert(K::status, l.maintenanceStatus());
+            ferramenta.status(l.maintenanceStatus());
             log.status = l.maintenanceStatus();
             log.localDestino = l.maintenanceStatus();
         }
     }
-    ferramenta.insert(K::atualizadoEm, docdb::FieldValue::serverTimestamp());
+    ferramenta.atualizadoAgora();
     return {ferramenta, log};
 }
 

@@ -407,9 +407,9 @@ private Q_SLOTS:
         p.usuario = "Ana";
         p.justificativa = "ok";
         const Movimentacao::Escrita e = AlmoxarifadoRegras::calcular(Ferramenta::fromDocument("t1", tool), p, pt());
-        QVERIFY(docdb::FieldValue::from(e.ferramenta.value("atualizado_em")));
+        QVERIFY(docdb::FieldValue::from(e.ferramenta.toDocument().value("atualizado_em")));
         QVERIFY(docdb::FieldValue::from(e.log.toDocument().value("data_movimentacao")));
-        QCOMPARE(semTempo(e.ferramenta), ferramenta);
+        QCOMPARE(semTempo(e.ferramenta.toDocument()), ferramenta);
         QVariantMap esperado = log;
         esperado.insert({{"ferramenta_id", "t1"}, {"nome_ferramenta", "Pás"}, {"justificativa", "ok"}, {"foto_comprovante_url", nulo()}});
         QCOMPARE(semTempo(e.log.toDocument()), esperado);
@@ -423,7 +423,7 @@ private Q_SLOTS:
         p.destinoId = "o9";
         p.usuario = "Ana";
         const auto e = AlmoxarifadoRegras::calcular(Ferramenta::fromDocument("t1", unidade()), p, pt());
-        QVERIFY(e.ferramenta.value("local_atual").isNull());
+        QVERIFY(e.ferramenta.toDocument().value("local_atual").isNull());
         QCOMPARE(e.log.localDestino, QStringLiteral("Obra"));
     }
 

@@ -123,6 +123,48 @@ Ferramenta::Estado Ferramenta::estado(const QString &emUsoLeitor, const QString 
     return Estado::Disponivel;
 }
 
+FerramentaPatch &FerramentaPatch::alocacoes(const QMap<QString, qint64> &alocacoes)
+{
+    m_campos.insert(Ferramenta::Chave::alocacoes, Ferramenta::storedAlocacoes(alocacoes));
+    return *this;
+}
+
+FerramentaPatch &FerramentaPatch::localAtual(const std::optional<QString> &local)
+{
+    m_campos.insert(Ferramenta::Chave::localAtual, textoOuNulo(local));
+    return *this;
+}
+
+FerramentaPatch &FerramentaPatch::quantidadeTotal(qint64 quantidade)
+{
+    m_campos.insert(Ferramenta::Chave::quantidadeTotal, quantidade);
+    return *this;
+}
+
+FerramentaPatch &FerramentaPatch::status(const QString &status)
+{
+    m_campos.insert(Ferramenta::Chave::status, status);
+    return *this;
+}
+
+FerramentaPatch &FerramentaPatch::obraId(const std::optional<QString> &obraId)
+{
+    m_campos.insert(Ferramenta::Chave::obraId, textoOuNulo(obraId));
+    return *this;
+}
+
+FerramentaPatch &FerramentaPatch::responsavel(const QString &responsavel)
+{
+    m_campos.insert(Ferramenta::Chave::responsavel, responsavel);
+    return *this;
+}
+
+FerramentaPatch &FerramentaPatch::atualizadoAgora()
+{
+    m_campos.insert(Ferramenta::Chave::atualizadoEm, docdb::FieldValue::serverTimestamp());
+    return *this;
+}
+
 QVariantMap Ferramenta::storedAlocacoes(const QMap<QString, qint64> &alocacoes)
 {
     QVariantMap out;

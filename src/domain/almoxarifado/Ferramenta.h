@@ -101,4 +101,27 @@ struct Ferramenta
     static QString dataCurta(const std::optional<QDateTime> &quando);
 };
 
+// The keys a movement changes on a stored tool, each set through its writer; what is not set
+// stays as stored.
+class FerramentaPatch
+{
+public:
+    FerramentaPatch &alocacoes(const QMap<QString, qint64> &alocacoes);
+    // None: stored null.
+    FerramentaPatch &localAtual(const std::optional<QString> &local);
+    FerramentaPatch &quantidadeTotal(qint64 quantidade);
+    FerramentaPatch &status(const QString &status);
+    // None: back at the central store (stored null).
+    FerramentaPatch &obraId(const std::optional<QString> &obraId);
+    FerramentaPatch &responsavel(const QString &responsavel);
+    // `atualizado_em`: the server's time of the write.
+    FerramentaPatch &atualizadoAgora();
+
+    // The stored keys this update writes, with their stored values.
+    QVariantMap toDocument() const { return m_campos; }
+
+private:
+    QVariantMap m_campos;
+};
+
 } // namespace vindral

@@ -109,7 +109,7 @@ struct Movimentacao
 // What a movement writes: the tool's keys to update (with `atualizado_em`) and the log entry.
 struct Movimentacao::Escrita
 {
-    QVariantMap ferramenta;
+    FerramentaPatch ferramenta;
     Movimentacao log;
 };
 

@@ -64,7 +64,7 @@ QCoro::Task<> MovimentacoesRepository::registrar(QString ownerUid, QString ferra
             throw BackendError(QStringLiteral("not-found"), QStringLiteral("Ferramenta não encontrada."));
         const Movimentacao::Escrita escrita = escrever(Ferramenta::fromDocument(snap.id(), snap.data()));
         tx.set(log, escrita.log.toDocument());
-        tx.update(ref, escrita.ferramenta);
+        tx.update(ref, escrita.ferramenta.toDocument());
     });
     co_await transacao;
 }
