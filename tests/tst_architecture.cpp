@@ -482,11 +482,13 @@ QString referenceParameter(QString parameter)
 // The document database past the repositories: the database client's own headers and types, a
 // backend's database handle (as the signed-in user or with the backend's own rights) and the
 // queries made on it. Only backend/ and domain/ hold these; values written into a document
-// (FieldValue) and the queue of writes (SyncEngine) are not queries.
+// (FieldValue), the fields of a document (Fields) and the queue of writes (SyncEngine) are not queries.
 const QRegularExpression &rawQueryInclude()
 {
+    // One quote is written \" (the same to the expression): moc reads a raw text as a plain one
+    // and needs its quotes to pair.
     static const QRegularExpression pattern(
-        QStringLiteral(R"re(^[ \t]*#\s*include\s+"backend/docdb/(?!FieldValue\.h"|SyncEngine\.h")\w+\.h")re"),
+        QStringLiteral(R"re(^[ \t]*#\s*include\s+"backend/docdb/(?!FieldValue\.h"|Fields\.h\"|SyncEngine\.h")\w+\.h")re"),
         QRegularExpression::MultilineOption);
     return pattern;
 }
@@ -978,8 +980,10 @@ private Q_SLOTS:
             << "pdf/P.h" << "#pragma once\nvoid f(const docdb::DocumentSnapshot &s);" << "pdf/P.h:2: queries the database";
         QTest::newRow("database header")
             << "shell/S.cpp" << "#include \"backend/docdb/Database.h\"\n" << "shell/S.cpp:1: queries the database";
-        QTest::newRow("a value written, a queue watched")
-            << "shell/S.cpp" << "#include \"backend/docdb/FieldValue.h\"\n#include \"backend/docdb/SyncEngine.h\"\n" << "";
+        QTest::newRow("a value written, the fields of a document, a queue watched")
+            << "shell/S.cpp"
+            << "#include \"backend/docdb/FieldValue.h\"\n#include \"backend/docdb/Fields.h\"\n#include \"backend/docdb/SyncEngine.h\"\n"
+            << "";
         QTest::newRow("in a comment or a text")
             << "services/S.cpp" << "// not backend->db().collection(c)\nauto s = QStringLiteral(\"db()\");" << "";
         QTest::newRow("another object's collection")

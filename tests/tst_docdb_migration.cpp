@@ -331,7 +331,7 @@ void DocDbMigration::storesAreMigratedOnceAndReadBack()
         for (const auto &[docPath, data] : storeDocuments()) {
             const DocumentSnapshot got = await(db.doc(docPath).get());
             QVERIFY2(got.exists(), qPrintable(docPath));
-            QVERIFY2(sameValue(got.data(), await(expected.doc(docPath).get()).data()), qPrintable(docPath));
+            QVERIFY2(sameValue(got.data().toValue(), await(expected.doc(docPath).get()).data().toValue()), qPrintable(docPath));
         }
         const std::vector<Query> queries = fixtureQueries(db), reference = fixtureQueries(expected);
         for (size_t i = 0; i < queries.size(); ++i) {
@@ -380,7 +380,7 @@ void DocDbMigration::offlineCopyKeepsItsQueue()
         const int slash = int(doc.lastIndexOf(QLatin1Char('/')));
         const DocumentSnapshot got = cache.get(doc.left(slash), doc.mid(slash + 1));
         QVERIFY2(got.exists(), qPrintable(doc));
-        QVERIFY2(sameValue(got.data(), fresh.get(doc.left(slash), doc.mid(slash + 1)).data()), qPrintable(doc));
+        QVERIFY2(sameValue(got.data().toValue(), fresh.get(doc.left(slash), doc.mid(slash + 1)).data().toValue()), qPrintable(doc));
     }
     QCOMPARE(cache.get(QStringLiteral("obras"), QStringLiteral("o1")).get(QStringLiteral("nome")).toString(),
              QStringLiteral("Obra renomeada offline"));

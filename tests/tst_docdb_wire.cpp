@@ -155,7 +155,7 @@ QString disagreement(const QByteArray &message)
     for (size_t i = 0; i < a.size(); ++i) {
         if (a[i].kind != b[i].kind || a[i].collectionPath != b[i].collectionPath || a[i].id != b[i].id)
             return QStringLiteral("write %1 differs in kind or path").arg(i);
-        if (!same(a[i].data, b[i].data))
+        if (!same(a[i].data.toValue(), b[i].data.toValue()))
             return QStringLiteral("write %1 differs in its data").arg(i);
     }
     return {};

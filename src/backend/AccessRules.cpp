@@ -12,13 +12,13 @@ namespace {
 // The caller's entry in the project's `membros` is a grace period that has run out: the members
 // section removes such an entry the next time it is shown, and until then it gives no role (the
 // invitation in `membros_emails` still lets the project be read, as the listing queries do).
-bool graceExpired(const QVariantMap &project, const Identity &caller, const QString &email, const AccessPolicy &policy)
+bool graceExpired(const docdb::Fields &project, const Identity &caller, const QString &email, const AccessPolicy &policy)
 {
-    const std::optional<QVariantMap> entry = projectroles::memberEntry(project, caller.uid, email);
+    const std::optional<docdb::Fields> entry = projectroles::memberEntry(project, caller.uid, email);
     return entry && carencia::expirada(*entry, ruleNow(policy));
 }
 
-bool invitedWithVerifiedEmail(const QVariantMap &project, const Identity &caller)
+bool invitedWithVerifiedEmail(const docdb::Fields &project, const Identity &caller)
 {
     const QString email = trustedEmail(caller);
     if (email.isEmpty())
@@ -30,8 +30,8 @@ bool invitedWithVerifiedEmail(const QVariantMap &project, const Identity &caller
     return false;
 }
 
-std::optional<QVariantMap> projectOf(const QString &obraId, const DocumentLookup &lookup,
-                                     const std::optional<QVariantMap> &knownProject)
+std::optional<docdb::Fields> projectOf(const QString &obraId, const DocumentLookup &lookup,
+                                     const std::optional<docdb::Fields> &knownProject)
 {
     if (knownProject)
         return knownProject;
@@ -44,7 +44,7 @@ std::optional<QVariantMap> projectOf(const QString &obraId, const DocumentLookup
 // grant's address (in `membros` or `membros_emails`): taking a member's address out of the project
 // takes away every grant that names it. The role is the function of the member entry of that
 // address when there is one (the owner's or a manager's words), else the grant's `papel`.
-ProjectRole roleOfGrant(const QVariantMap &project, const QVariantMap &grant, const AccessPolicy &policy)
+ProjectRole roleOfGrant(const docdb::Fields &project, const docdb::Fields &grant, const AccessPolicy &policy)
 {
     const QVariant address = grant.value(QStringLiteral("email"));
     if (!grant.value(QStringLiteral("ativo"), true).toBool() || !isText(address))
@@ -52,7 +52,7 @@ ProjectRole roleOfGrant(const QVariantMap &project, const QVariantMap &grant, co
     const QString email = normalizedEmail(address);
     if (email.isEmpty())
         return ProjectRole::None;
-    if (const std::optional<QVariantMap> entry = projectroles::memberEntry(project, QString(), email)) {
+    if (const std::optional<docdb::Fields> entry = projectroles::memberEntry(project, QString(), email)) {
         if (carencia::expirada(*entry, ruleNow(policy)))
             return ProjectRole::None;
         const QVariant funcao = entry->value(QStringLiteral("funcao"));
@@ -81,11 +81,11 @@ QDateTime ruleNow(const AccessPolicy &policy)
 }
 
 ProjectRole roleIn(const QString &obraId, const Identity &caller, const DocumentLookup &lookup,
-                   const std::optional<QVariantMap> &knownProject, const AccessPolicy &policy)
+                   const std::optional<docdb::Fields> &knownProject, const AccessPolicy &policy)
 {
     if (!signedIn(caller) || !lookup || obraId.isEmpty())
         return ProjectRole::None;
-    const std::optional<QVariantMap> project = projectOf(obraId, lookup, knownProject);
+    const std::optional<docdb::Fields> project = projectOf(obraId, lookup, knownProject);
     if (!project)
         return ProjectRole::None;
     const QString email = trustedEmail(caller);
@@ -94,20 +94,20 @@ ProjectRole roleIn(const QString &obraId, const Identity &caller, const Document
     const ProjectRole role = projectroles::roleIn(*project, caller.uid, email);
     if (role != ProjectRole::None || projectroles::memberEntry(*project, caller.uid, email))
         return role;
-    const std::optional<QVariantMap> grant = lookup(QStringLiteral("obras/%1/membros/%2").arg(obraId, caller.uid));
+    const std::optional<docdb::Fields> grant = lookup(QStringLiteral("obras/%1/membros/%2").arg(obraId, caller.uid));
     return grant ? roleOfGrant(*project, *grant, policy) : ProjectRole::None;
 }
 
 bool readsProject(const QString &obraId, const Identity &caller, const DocumentLookup &lookup,
-                  const std::optional<QVariantMap> &knownProject, const AccessPolicy &policy)
+                  const std::optional<docdb::Fields> &knownProject, const AccessPolicy &policy)
 {
-    const std::optional<QVariantMap> project = projectOf(obraId, lookup, knownProject);
+    const std::optional<docdb::Fields> project = projectOf(obraId, lookup, knownProject);
     if (!signedIn(caller) || !project)
         return false;
     return roleIn(obraId, caller, lookup, project, policy) != ProjectRole::None || invitedWithVerifiedEmail(*project, caller);
 }
 
-QSet<QString> changedKeys(const QVariantMap &before, const QVariantMap &after)
+QSet<QString> changedKeys(const docdb::Fields &before, const docdb::Fields &after)
 {
     QSet<QString> changed;
     for (auto it = after.begin(); it != after.end(); ++it)

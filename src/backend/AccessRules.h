@@ -11,10 +11,10 @@
 
 #include "backend/Identity.h"
 #include "backend/ProjectRoles.h"
+#include "backend/docdb/Fields.h"
 
 #include <QDateTime>
 #include <QString>
-#include <QVariantMap>
 
 #include <functional>
 #include <optional>
@@ -37,10 +37,11 @@ struct AccessPolicy
 };
 
 // Reads a document as stored now ("obras/abc"); none when it does not exist.
-using DocumentLookup = std::function<std::optional<QVariantMap>(const QString &documentPath)>;
+using DocumentLookup = std::function<std::optional<docdb::Fields>(const QString &documentPath)>;
 // The documents of a collection whose field equals a value, as stored now: id and data of each.
 using DocumentQuery =
-    std::function<QList<std::pair<QString, QVariantMap>>(const QString &collectionPath, const QString &field, const QVariant &value)>;
+    std::function<QList<std::pair<QString, docdb::Fields>>(const QString &collectionPath, const QString &field,
+                                                           const QVariant &value)>;
 
 namespace access {
 

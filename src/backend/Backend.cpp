@@ -368,10 +368,10 @@ QCoro::Task<> Backend::deliverMail(docdb::DocumentSnapshot doc)
     QPointer<Backend> self(this);
     const QString id = doc.id();
     auto delivery = m_mail->deliver(id, doc.data());
-    QVariantMap result = co_await std::move(delivery);
+    const docdb::Fields result = co_await std::move(delivery);
     if (!self)
         co_return;
-    QString state = result.value(QStringLiteral("delivery")).toMap().value(QStringLiteral("state")).toString();
+    QString state = result.fields(QStringLiteral("delivery")).value(QStringLiteral("state")).toString();
     try {
         auto write = doc.reference().set(result, docdb::Merge);
         co_await write;

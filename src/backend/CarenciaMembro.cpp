@@ -7,7 +7,7 @@ const QString kStatus = QStringLiteral("status");
 const QString kInicio = QStringLiteral("data_inicio_carencia");
 } // namespace
 
-bool emCarencia(const QVariantMap &entrada)
+bool emCarencia(const docdb::Fields &entrada)
 {
     return entrada.value(kStatus).toString() == StatusCarencia;
 }
@@ -22,7 +22,7 @@ QDateTime inicio(const QVariant &valor, const QDateTime &agora)
     return agora;
 }
 
-qint64 diasAteOFim(const QVariantMap &entrada, const QDateTime &agora)
+qint64 diasAteOFim(const docdb::Fields &entrada, const QDateTime &agora)
 {
     const QVariant valor = entrada.value(kInicio);
     if (!valor.isValid() || valor.isNull())
@@ -32,13 +32,13 @@ qint64 diasAteOFim(const QVariantMap &entrada, const QDateTime &agora)
     return agora.secsTo(fim) / 86400;
 }
 
-int diasRestantes(const QVariantMap &entrada, const QDateTime &agora)
+int diasRestantes(const docdb::Fields &entrada, const QDateTime &agora)
 {
     const qint64 dias = diasAteOFim(entrada, agora);
     return dias < 0 ? 0 : int(dias);
 }
 
-bool expirada(const QVariantMap &entrada, const QDateTime &agora)
+bool expirada(const docdb::Fields &entrada, const QDateTime &agora)
 {
     if (!emCarencia(entrada))
         return false;

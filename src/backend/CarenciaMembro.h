@@ -7,7 +7,7 @@
 
 #include <QDateTime>
 #include <QString>
-#include <QVariantMap>
+#include "backend/docdb/Fields.h"
 
 namespace vindral::carencia {
 
@@ -16,20 +16,20 @@ inline constexpr qint64 DuracaoSegundos = 1296000; // 15 days
 inline constexpr int DuracaoDias = 15;
 
 // The entry is in its grace period (`status` "grace_period").
-bool emCarencia(const QVariantMap &entrada);
+bool emCarencia(const docdb::Fields &entrada);
 
 // The start of the period: a stored timestamp as it is; anything else counts as `agora`.
 QDateTime inicio(const QVariant &valor, const QDateTime &agora);
 
 // The whole days from `agora` to the end of the period, truncated toward zero (negative once a
 // whole day has passed since the end). An entry without a start counts 15.
-qint64 diasAteOFim(const QVariantMap &entrada, const QDateTime &agora);
+qint64 diasAteOFim(const docdb::Fields &entrada, const QDateTime &agora);
 
 // The days the badge shows: diasAteOFim, 0 when negative.
-int diasRestantes(const QVariantMap &entrada, const QDateTime &agora);
+int diasRestantes(const docdb::Fields &entrada, const QDateTime &agora);
 
 // The entry is due for removal: in grace, with a stored start, and a whole day past its end
 // (16 days after the start). An entry without a start never expires.
-bool expirada(const QVariantMap &entrada, const QDateTime &agora);
+bool expirada(const docdb::Fields &entrada, const QDateTime &agora);
 
 } // namespace vindral::carencia

@@ -6,7 +6,7 @@
 #include "backend/StoredValues.h"
 
 #include <QVariant>
-#include <QVariantMap>
+#include "backend/docdb/Fields.h"
 
 namespace vindral::clientview {
 
@@ -28,7 +28,7 @@ inline bool switchOn(const QVariant &v, bool fallback)
 
 // The client sees the workforce of the daily reports (the attendance, with each worker's pay,
 // and the extra labour): `exibir_efetivo_rdo` on, absent meaning on.
-inline bool seesWorkforce(const QVariantMap &obra)
+inline bool seesWorkforce(const docdb::Fields &obra)
 {
     return switchOn(obra.value(QStringLiteral("exibir_efetivo_rdo")), true);
 }
@@ -37,7 +37,7 @@ inline bool seesWorkforce(const QVariantMap &obra)
 // (`permissao_financeiro_cliente` "completo" or "resumido") or the full view of the client area
 // (`config_cliente_financeiro_completo` true). Without either, the client's screens show only the
 // income entries (the simple view's total paid and its statement).
-inline bool seesFinance(const QVariantMap &obra)
+inline bool seesFinance(const docdb::Fields &obra)
 {
     const QVariant permissao = obra.value(QStringLiteral("permissao_financeiro_cliente"));
     if (permissao == QVariant(QStringLiteral("completo")) || permissao == QVariant(QStringLiteral("resumido")))
@@ -46,7 +46,7 @@ inline bool seesFinance(const QVariantMap &obra)
 }
 
 // A finance entry of income: `tipo` "receita", or the older "entrada".
-inline bool isIncome(const QVariantMap &entry)
+inline bool isIncome(const docdb::Fields &entry)
 {
     const QVariant tipo = entry.value(QStringLiteral("tipo"));
     return tipo == QVariant(QStringLiteral("receita")) || tipo == QVariant(QStringLiteral("entrada"));

@@ -22,7 +22,7 @@ bool containsAny(const QString &lowered, const QStringList &words)
 
 } // namespace
 
-QString ownerUid(const QVariantMap &obra)
+QString ownerUid(const docdb::Fields &obra)
 {
     const QString owner = text(obra.value(QStringLiteral("usuario_id")));
     if (!owner.isEmpty())
@@ -72,14 +72,14 @@ QString grantRoleOf(const QString &funcao)
     return QStringLiteral("colaborador");
 }
 
-std::optional<QVariantMap> memberEntry(const QVariantMap &obra, const QString &uid, const QString &email)
+std::optional<docdb::Fields> memberEntry(const docdb::Fields &obra, const QString &uid, const QString &email)
 {
     const QString address = email.trimmed().toLower();
     const QVariantList membros = obra.value(QStringLiteral("membros")).toList();
     for (const QVariant &item : membros) {
-        if (item.metaType().id() != QMetaType::QVariantMap)
+        if (!docdb::Fields::holdsFields(item))
             continue;
-        const QVariantMap entry = item.toMap();
+        const docdb::Fields entry = docdb::Fields::fromValue(item);
         const QString entryUid = text(entry.value(QStringLiteral("uid")));
         const QString entryEmail = text(entry.value(QStringLiteral("email"))).trimmed().toLower();
         if ((!uid.isEmpty() && entryUid == uid) || (!address.isEmpty() && entryEmail == address))
@@ -88,12 +88,12 @@ std::optional<QVariantMap> memberEntry(const QVariantMap &obra, const QString &u
     return std::nullopt;
 }
 
-ProjectRole roleIn(const QVariantMap &obra, const QString &uid, const QString &email)
+ProjectRole roleIn(const docdb::Fields &obra, const QString &uid, const QString &email)
 {
     const QString owner = ownerUid(obra);
     if (!uid.isEmpty() && owner == uid)
         return ProjectRole::Owner;
-    const std::optional<QVariantMap> entry = memberEntry(obra, uid, email);
+    const std::optional<docdb::Fields> entry = memberEntry(obra, uid, email);
     if (!entry)
         return ProjectRole::None;
     return roleOfFunction(text(entry->value(QStringLiteral("funcao"))));

@@ -10,7 +10,7 @@
 // function label decide, management words first, then team words, then client words.
 
 #include <QString>
-#include <QVariantMap>
+#include "backend/docdb/Fields.h"
 
 #include <optional>
 
@@ -21,7 +21,7 @@ enum class ProjectRole { None, Client, Team, Manager, Owner };
 namespace projectroles {
 
 // The owner's uid: `usuario_id`, else `uid_proprietario` (an empty text counts as absent).
-QString ownerUid(const QVariantMap &obra);
+QString ownerUid(const docdb::Fields &obra);
 
 // The role a function label names ("Engenheiro (Admin)" a manager, "Team (Reports)" a team
 // member, "Cliente (Lector)" a client); None for a label with none of the words.
@@ -39,11 +39,11 @@ QString grantRoleOf(const QString &funcao);
 
 // The user's entry in the project's `membros`; none when no entry names them. An empty uid or
 // e-mail matches nothing.
-std::optional<QVariantMap> memberEntry(const QVariantMap &obra, const QString &uid, const QString &email);
+std::optional<docdb::Fields> memberEntry(const docdb::Fields &obra, const QString &uid, const QString &email);
 
 // The user's role in the project. `email` is compared trimmed and in small letters; pass an empty
 // text where the address cannot be trusted (an unverified account).
-ProjectRole roleIn(const QVariantMap &obra, const QString &uid, const QString &email);
+ProjectRole roleIn(const docdb::Fields &obra, const QString &uid, const QString &email);
 
 // The owner and the managers run the project: its basic data, its stages and its status.
 inline bool runsProject(ProjectRole role)

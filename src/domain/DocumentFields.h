@@ -11,6 +11,7 @@
 // Absent and null read alike; numbers are told apart from texts that look like them.
 
 #include "backend/StoredValues.h"
+#include "backend/docdb/Fields.h"
 
 #include <QDateTime>
 #include <QList>
@@ -38,35 +39,27 @@ inline bool isAbsent(const QVariant &value)
     return !value.isValid() || value.isNull();
 }
 
-// The typed reads of one document's fields.
+// The typed reads of one document's fields, for a record's decoder: the document's own reads
+// (docdb::Fields), and the lenient list reads records have always made.
 class DocumentReader
 {
 public:
-    explicit DocumentReader(const QVariantMap &data)
-        : m_data(data)
+    explicit DocumentReader(docdb::Fields data)
+        : m_data(std::move(data))
     {
     }
 
-    bool has(const QString &key) const { return !isAbsent(m_data.value(key)); }
+    bool has(const QString &key) const { return m_data.has(key); }
     QVariant value(const QString &key) const { return m_data.value(key); }
 
     // A text; absent or null: `fallback`. Any other value in its text form.
-    QString text(const QString &key, const QString &fallback = {}) const
-    {
-        const QVariant v = m_data.value(key);
-        return isAbsent(v) ? fallback : v.toString();
-    }
+    QString text(const QString &key, const QString &fallback = {}) const { return m_data.text(key, fallback); }
     // A text only when the stored value is one; anything else (absent, null, a number): `fallback`.
-    QString textOnly(const QString &key, const QString &fallback = {}) const
-    {
-        const QVariant v = m_data.value(key);
-        return v.metaType().id() == QMetaType::QString ? v.toString() : fallback;
-    }
+    QString textOnly(const QString &key, const QString &fallback = {}) const { return m_data.textOnly(key, fallback); }
     // A present value (neither absent nor null) in its text form; none otherwise.
     std::optional<QString> presentText(const QString &key) const
     {
-        const QVariant v = m_data.value(key);
-        return isAbsent(v) ? std::nullopt : std::optional<QString>(v.toString());
+        return m_data.has(key) ? std::optional<QString>(m_data.value(key).toString()) : std::nullopt;
     }
     // The first of the keys present (neither absent nor null), in its text form; empty when none is.
     QString firstText(std::initializer_list<QString> keys) const
@@ -78,27 +71,14 @@ public:
         return {};
     }
     // A number of any width; absent, null or not a number: `fallback`.
-    double number(const QString &key, double fallback = 0) const
-    {
-        const QVariant v = m_data.value(key);
-        return isNumber(v) ? v.toDouble() : fallback;
-    }
+    double number(const QString &key, double fallback = 0) const { return m_data.number(key, fallback); }
     // A yes or no; absent or null: `fallback`. Any other value by QVariant's reading (a number
     // other than 0 and the text "true" are yes).
-    bool flag(const QString &key, bool fallback = false) const
-    {
-        const QVariant v = m_data.value(key);
-        return isAbsent(v) ? fallback : v.toBool();
-    }
+    bool flag(const QString &key, bool fallback = false) const { return m_data.flag(key, fallback); }
     // A timestamp; anything else (absent, null, a text, a number): none.
-    std::optional<QDateTime> timestamp(const QString &key) const
-    {
-        const QVariant v = m_data.value(key);
-        if (v.metaType().id() == QMetaType::QDateTime && v.toDateTime().isValid())
-            return v.toDateTime();
-        return std::nullopt;
-    }
-    // A list of texts, each element in its text form; absent or not a list: empty.
+    std::optional<QDateTime> timestamp(const QString &key) const { return m_data.timestamp(key); }
+    // A list of texts, each element in its text form; absent or not a list: empty. A list of any
+    // kind counts (a map built in memory may hold a QStringList).
     QStringList texts(const QString &key) const
     {
         QStringList out;
@@ -116,7 +96,7 @@ public:
     }
 
 private:
-    const QVariantMap &m_data;
+    docdb::Fields m_data;
 };
 
 // The stored forms of what a record writes: a timestamp in UTC, an absent one as a present null,

@@ -106,7 +106,7 @@ QVariantList obras(RunningApp &run)
 {
     QVariantList lista;
     for (const docdb::DocumentSnapshot &d : await(run.context().backend()->adminDb().collection(QStringLiteral("obras")).get()).docs())
-        lista.append(d.data());
+        lista.append(d.data().toValue());
     return lista;
 }
 

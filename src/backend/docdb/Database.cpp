@@ -39,7 +39,7 @@ EngineApi &engineOf(const std::shared_ptr<const ClientState> &client)
     return *requireClient(client)->engine;
 }
 
-WriteOp makeOp(WriteOp::Kind kind, const DocumentReference &ref, const QVariantMap &data)
+WriteOp makeOp(WriteOp::Kind kind, const DocumentReference &ref, const Fields &data)
 {
     if (!ref.isValid())
         throw invalid(QStringLiteral("The reference is not bound to a database"));
@@ -97,10 +97,10 @@ QString lastSegment(const QString &p)
 
 // ---- snapshots ---------------------------------------------------------------------------------
 
-const QVariantMap &DocumentSnapshot::Data::map() const
+const Fields &DocumentSnapshot::Data::map() const
 {
     if (!decoded)
-        decoded = exists ? detail::decodeDocument(blob) : QVariantMap();
+        decoded = exists ? detail::decodeDocument(blob) : Fields();
     return *decoded;
 }
 
@@ -129,14 +129,14 @@ bool DocumentSnapshot::exists() const
     return d->exists;
 }
 
-QVariantMap DocumentSnapshot::data() const
+Fields DocumentSnapshot::data() const
 {
     return d->map();
 }
 
 QVariant DocumentSnapshot::get(const QString &fieldPath) const
 {
-    return detail::valueAtPath(d->map(), fieldPath);
+    return d->map().at(fieldPath);
 }
 
 bool DocumentSnapshot::contains(const QString &fieldPath) const
@@ -236,14 +236,14 @@ QCoro::Task<DocumentSnapshot> DocumentReference::get(Source source) const
     co_return co_await reading;
 }
 
-QCoro::Task<> DocumentReference::set(const QVariantMap &data, SetOptions options) const
+QCoro::Task<> DocumentReference::set(const Fields &data, SetOptions options) const
 {
     const auto client = requireClient(m_client);
     auto writing = client->engine->write(client, {makeOp(setKind(options), *this, data)});
     co_await writing;
 }
 
-QCoro::Task<> DocumentReference::update(const QVariantMap &fields) const
+QCoro::Task<> DocumentReference::update(const Fields &fields) const
 {
     const auto client = requireClient(m_client);
     auto writing = client->engine->write(client, {makeOp(WriteOp::Kind::Update, *this, fields)});
@@ -458,7 +458,7 @@ DocumentReference CollectionReference::doc(const QString &relativePath) const
     return DocumentReference(m_client, segments.mid(0, segments.size() - 1).join(QLatin1Char('/')), segments.last());
 }
 
-QCoro::Task<DocumentReference> CollectionReference::add(const QVariantMap &data) const
+QCoro::Task<DocumentReference> CollectionReference::add(const Fields &data) const
 {
     const DocumentReference ref = doc();
     co_await ref.set(data);
@@ -473,13 +473,13 @@ WriteBatch::WriteBatch(std::shared_ptr<const ClientState> client)
 {
 }
 
-WriteBatch &WriteBatch::set(const DocumentReference &ref, const QVariantMap &data, SetOptions options)
+WriteBatch &WriteBatch::set(const DocumentReference &ref, const Fields &data, SetOptions options)
 {
     m_ops->push_back(makeOp(setKind(options), ref, data));
     return *this;
 }
 
-WriteBatch &WriteBatch::update(const DocumentReference &ref, const QVariantMap &fields)
+WriteBatch &WriteBatch::update(const DocumentReference &ref, const Fields &fields)
 {
     m_ops->push_back(makeOp(WriteOp::Kind::Update, ref, fields));
     return *this;
@@ -525,13 +525,13 @@ QCoro::Task<DocumentSnapshot> Transaction::get(const DocumentReference &ref)
     co_return std::move(read.first);
 }
 
-Transaction &Transaction::set(const DocumentReference &ref, const QVariantMap &data, SetOptions options)
+Transaction &Transaction::set(const DocumentReference &ref, const Fields &data, SetOptions options)
 {
     m_state->writes.push_back(makeOp(setKind(options), ref, data));
     return *this;
 }
 
-Transaction &Transaction::update(const DocumentReference &ref, const QVariantMap &fields)
+Transaction &Transaction::update(const DocumentReference &ref, const Fields &fields)
 {
     m_state->writes.push_back(makeOp(WriteOp::Kind::Update, ref, fields));
     return *this;
@@ -674,12 +674,12 @@ Rules &DocumentStore::rules()
     return m_engine->rules();
 }
 
-std::optional<QVariantMap> DocumentStore::lookup(const QString &documentPath) const
+std::optional<Fields> DocumentStore::lookup(const QString &documentPath) const
 {
     return m_engine->lookup(documentPath);
 }
 
-QList<std::pair<QString, QVariantMap>> DocumentStore::documentsWhere(const QString &collectionPath, const QString &field,
+QList<std::pair<QString, Fields>> DocumentStore::documentsWhere(const QString &collectionPath, const QString &field,
                                                                      const QVariant &value) const
 {
     return m_engine->documentsWhere(collectionPath, field, value);

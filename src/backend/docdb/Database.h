@@ -9,7 +9,8 @@
 // Every read and write is a QCoro::Task and fails by throwing vindral::BackendError. Values are
 // QVariants: null (QVariant::fromValue(nullptr); an invalid QVariant is written as null), bool,
 // qint64 (every whole number), double, QString, QByteArray, QDateTime in UTC (the timestamp
-// type), QVariantList and QVariantMap; a round trip keeps each type. FieldValue sentinels
+// type), QVariantList and nested fields (a QVariantMap inside a value); a document's fields are
+// docdb::Fields (Fields.h); a round trip keeps each type. FieldValue sentinels
 // resolve at commit time.
 //
 // The store is used from the thread that made it. Its tasks finish without suspending (the
@@ -22,6 +23,7 @@
 #include "backend/BackendError.h"
 #include "backend/Identity.h"
 #include "backend/docdb/FieldValue.h"
+#include "backend/docdb/Fields.h"
 #include "backend/docdb/Rules.h"
 
 #include <QCoro/QCoroTask>
@@ -119,9 +121,9 @@ public:
 
     QCoro::Task<DocumentSnapshot> get(Source source = Source::Default) const;
     // Replaces the document (or merges into it with Merge).
-    QCoro::Task<> set(const QVariantMap &data, SetOptions options = {}) const;
+    QCoro::Task<> set(const Fields &data, SetOptions options = {}) const;
     // Changes the given dotted field paths; fails with "not-found" when the document is missing.
-    QCoro::Task<> update(const QVariantMap &fields) const;
+    QCoro::Task<> update(const Fields &fields) const;
     QCoro::Task<> remove() const;
 
     // Calls onNext with the document now (from the event loop) and after each committed change
@@ -162,7 +164,7 @@ public:
     DocumentReference reference() const;
     bool exists() const;
     // The document's fields; empty when it does not exist.
-    QVariantMap data() const;
+    Fields data() const;
     // The value at a dotted field path; an invalid QVariant when missing.
     QVariant get(const QString &fieldPath) const;
     bool contains(const QString &fieldPath) const;
@@ -272,7 +274,7 @@ public:
     // A document by id, or by a relative path "id/sub/id".
     DocumentReference doc(const QString &path) const;
     // Writes a new document with an automatic id.
-    QCoro::Task<DocumentReference> add(const QVariantMap &data) const;
+    QCoro::Task<DocumentReference> add(const Fields &data) const;
 
 private:
     friend class Database;
@@ -285,8 +287,8 @@ private:
 class WriteBatch
 {
 public:
-    WriteBatch &set(const DocumentReference &ref, const QVariantMap &data, SetOptions options = {});
-    WriteBatch &update(const DocumentReference &ref, const QVariantMap &fields);
+    WriteBatch &set(const DocumentReference &ref, const Fields &data, SetOptions options = {});
+    WriteBatch &update(const DocumentReference &ref, const Fields &fields);
     WriteBatch &remove(const DocumentReference &ref);
     int size() const;
     // A batch commits once.
@@ -307,8 +309,8 @@ class Transaction
 {
 public:
     QCoro::Task<DocumentSnapshot> get(const DocumentReference &ref);
-    Transaction &set(const DocumentReference &ref, const QVariantMap &data, SetOptions options = {});
-    Transaction &update(const DocumentReference &ref, const QVariantMap &fields);
+    Transaction &set(const DocumentReference &ref, const Fields &data, SetOptions options = {});
+    Transaction &update(const DocumentReference &ref, const Fields &fields);
     Transaction &remove(const DocumentReference &ref);
 
 private:
@@ -389,10 +391,10 @@ public:
     QString filePath() const;
     // A document as stored now, without rules ("obras/abc"); none when it does not exist or the
     // path is not a document's. What rules outside the database (the file store's) read with.
-    std::optional<QVariantMap> lookup(const QString &documentPath) const;
+    std::optional<Fields> lookup(const QString &documentPath) const;
     // The documents of a collection whose field equals the value, as stored now, without rules:
     // what the file store's rules read with when a path names no document (a store's owner).
-    QList<std::pair<QString, QVariantMap>> documentsWhere(const QString &collectionPath, const QString &field,
+    QList<std::pair<QString, Fields>> documentsWhere(const QString &collectionPath, const QString &field,
                                                           const QVariant &value) const;
 
     // Number every commit and keep a feed of what each one changed (the team server's store).

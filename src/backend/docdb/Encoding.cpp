@@ -473,9 +473,9 @@ QString internKey(const unsigned char *data, quint64 size)
 
 QVariant decodeValue(Reader &r);
 
-QVariantMap decodeMapBody(Reader &r)
+Fields decodeMapBody(Reader &r)
 {
-    QVariantMap map;
+    Fields map;
     const quint64 count = r.varint();
     for (quint64 i = 0; i < count && r.ok() && !r.atEnd(); ++i) {
         const quint64 klen = r.varint();
@@ -486,7 +486,7 @@ QVariantMap decodeMapBody(Reader &r)
         QVariant v = decodeValue(r);
         if (!r.ok())
             break;
-        map.insert(map.cend(), key, std::move(v));
+        map.append(std::move(key), std::move(v));
     }
     return map;
 }
@@ -539,7 +539,7 @@ QVariant decodeValue(Reader &r)
         Reader inner{nullptr, nullptr};
         if (!r.body(inner))
             return {};
-        return decodeMapBody(inner);
+        return decodeMapBody(inner).toValue();
     }
     default:
         r.p = r.end + 1;
@@ -730,26 +730,28 @@ bool openDocument(Reader &r)
 
 } // namespace
 
-void encodeDocument(std::string &out, const QVariantMap &doc)
+void encodeDocument(std::string &out, const Fields &doc)
 {
     out.push_back(char(FormatVersion));
     putVarint(out, quint64(doc.size()));
-    encodeMapEntries(out, doc, QString());
+    encodeMapEntries(out, doc.asMap(), QString());
 }
 
-QByteArray encodeDocument(const QVariantMap &doc)
+QByteArray encodeDocument(const Fields &doc)
 {
     std::string out;
     encodeDocument(out, doc);
     return QByteArray(out.data(), qsizetype(out.size()));
 }
 
-bool containsSentinel(const QVariantMap &map)
+namespace {
+
+bool mapHoldsSentinel(const QVariantMap &map)
 {
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
         const int type = it.value().metaType().id();
         if (type == QMetaType::QVariantMap) {
-            if (containsSentinel(*static_cast<const QVariantMap *>(it.value().constData())))
+            if (mapHoldsSentinel(*static_cast<const QVariantMap *>(it.value().constData())))
                 return true;
         } else if (type == QMetaType::QVariantList) {
             for (const QVariant &v : *static_cast<const QVariantList *>(it.value().constData()))
@@ -760,6 +762,13 @@ bool containsSentinel(const QVariantMap &map)
         }
     }
     return false;
+}
+
+} // namespace
+
+bool containsSentinel(const Fields &fields)
+{
+    return mapHoldsSentinel(fields.asMap());
 }
 
 namespace {
@@ -952,7 +961,7 @@ void appendStoredAsCbor(QByteArray &out, const char *data, qsizetype size)
     writeStored(bytes, data, size);
 }
 
-QVariantMap decodeDocument(const char *data, qsizetype size)
+Fields decodeDocument(const char *data, qsizetype size)
 {
     Reader r{reinterpret_cast<const unsigned char *>(data), reinterpret_cast<const unsigned char *>(data) + size};
     if (!openDocument(r))
@@ -1110,25 +1119,6 @@ QVariant normalized(const QVariant &value)
     Reader r{reinterpret_cast<const unsigned char *>(stored.data()),
              reinterpret_cast<const unsigned char *>(stored.data()) + stored.size()};
     return decodeValue(r);
-}
-
-QVariant valueAtPath(const QVariantMap &map, const QString &path)
-{
-    const QVariantMap *current = &map;
-    qsizetype start = 0;
-    for (;;) {
-        const qsizetype dot = path.indexOf(QLatin1Char('.'), start);
-        const QString segment = path.mid(start, dot < 0 ? -1 : dot - start);
-        auto it = current->constFind(segment);
-        if (it == current->cend())
-            return {};
-        if (dot < 0)
-            return it.value();
-        if (it.value().metaType().id() != QMetaType::QVariantMap)
-            return {};
-        current = static_cast<const QVariantMap *>(it.value().constData());
-        start = dot + 1;
-    }
 }
 
 QString typeName(const QVariant &value)

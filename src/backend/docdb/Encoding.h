@@ -9,6 +9,8 @@
 // numbers compared as numbers; strings by UTF-8 bytes). Two values are equal for queries exactly
 // when their keys are equal, so SQLite compares and indexes keys as blobs.
 
+#include "backend/docdb/Fields.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
@@ -37,15 +39,15 @@ enum KeyClass : unsigned char {
 // Appends the stored form of a document. Values are normalised on the way (int -> qint64,
 // float -> double, local times -> UTC, string lists -> arrays). Throws BackendError
 // "invalid-argument" for a value the database cannot hold (a sentinel included).
-void encodeDocument(std::string &out, const QVariantMap &doc);
-QByteArray encodeDocument(const QVariantMap &doc);
+void encodeDocument(std::string &out, const Fields &doc);
+QByteArray encodeDocument(const Fields &doc);
 
-// True when the map holds a FieldValue sentinel at any depth (arrays included).
-bool containsSentinel(const QVariantMap &map);
+// True when the fields hold a FieldValue sentinel at any depth (arrays included).
+bool containsSentinel(const Fields &fields);
 
 // Decodes a stored document. Malformed input gives what could be read.
-QVariantMap decodeDocument(const char *data, qsizetype size);
-inline QVariantMap decodeDocument(const QByteArray &blob)
+Fields decodeDocument(const char *data, qsizetype size);
+inline Fields decodeDocument(const QByteArray &blob)
 {
     return decodeDocument(blob.constData(), blob.size());
 }
@@ -82,9 +84,6 @@ unsigned char valueClass(const QVariant &value);
 
 // Normalises a value the way storage does (used by the write path before handing data to rules).
 QVariant normalized(const QVariant &value);
-
-// A value at a dotted path of a decoded map; invalid QVariant when missing.
-QVariant valueAtPath(const QVariantMap &map, const QString &path);
 
 // The type name of a QVariant for error messages.
 QString typeName(const QVariant &value);

@@ -1608,7 +1608,7 @@ SnapshotMetadata Engine::metadataFor(const ClientState &client, Source source) c
     return m;
 }
 
-std::optional<QVariantMap> Engine::lookup(const QString &documentPath)
+std::optional<Fields> Engine::lookup(const QString &documentPath)
 {
     settleCommits();
     if (!isOpen())
@@ -1625,16 +1625,16 @@ std::optional<QVariantMap> Engine::lookup(const QString &documentPath)
     return detail::decodeDocument(*blob);
 }
 
-std::function<std::optional<QVariantMap>(const QString &)> Engine::ruleLookup()
+std::function<std::optional<Fields>(const QString &)> Engine::ruleLookup()
 {
     return [this](const QString &documentPath) { return lookup(documentPath); };
 }
 
-QList<std::pair<QString, QVariantMap>> Engine::documentsWhere(const QString &collectionPath, const QString &field,
+QList<std::pair<QString, Fields>> Engine::documentsWhere(const QString &collectionPath, const QString &field,
                                                               const QVariant &value)
 {
     settleCommits();
-    QList<std::pair<QString, QVariantMap>> found;
+    QList<std::pair<QString, Fields>> found;
     if (!isOpen() || collectionPath.isEmpty() || collectionPath.split(QLatin1Char('/')).size() % 2 != 1)
         return found;
     QueryShape shape;
@@ -1659,7 +1659,7 @@ void Engine::equipRequest(RuleRequest &request)
 }
 
 Engine::Sight Engine::sight(const Identity &caller, const QString &documentPath, const std::optional<QByteArray> &existing,
-                            const QVariantMap *decoded, bool ofQuery)
+                            const Fields *decoded, bool ofQuery)
 {
     if (caller.isAdmin)
         return Sight::Shown;
@@ -1681,7 +1681,7 @@ Engine::Sight Engine::sight(const Identity &caller, const QString &documentPath,
 }
 
 void Engine::readAs(const Identity &caller, const QString &documentPath, std::optional<QByteArray> &blob,
-                    const QVariantMap *decoded)
+                    const Fields *decoded)
 {
     switch (sight(caller, documentPath, blob, decoded)) {
     case Sight::Shown:
@@ -1783,7 +1783,7 @@ BackendError Engine::refusalAsIfMissing(const WriteOp &op, const Identity &calle
     r.path = op.collectionPath + QLatin1Char('/') + op.id;
     r.caller = caller;
     equipRequest(r);
-    QVariantMap created;
+    Fields created;
     detail::applyUpdate(created, op.data, now);
     r.incoming = std::move(created);
     if (!caller.isAdmin && !m_rules.allows(r))
@@ -1842,7 +1842,7 @@ std::optional<QByteArray> Engine::seenAs(const std::shared_ptr<const ClientState
     requireServer(*client);
     const QString documentPath = collectionPath + QLatin1Char('/') + id;
     std::optional<QByteArray> blob;
-    std::optional<QVariantMap> decoded;
+    std::optional<Fields> decoded;
     if (const auto known = m_lastWritten.constFind(documentPath); known != m_lastWritten.constEnd()) {
         blob = known->blob;
         decoded = known->decoded;
@@ -1870,12 +1870,12 @@ void Engine::applyView(const Identity &caller, const QString &documentPath, std:
     const std::optional<QStringList> shown = m_rules.shownKeys(request);
     if (hidden.isEmpty() && !shown)
         return;
-    QVariantMap data = detail::decodeDocument(*blob);
+    Fields data = detail::decodeDocument(*blob);
     if (leaveOut(data, hidden, shown))
         blob = detail::encodeDocument(data);
 }
 
-bool Engine::leaveOut(QVariantMap &data, const QStringList &hidden, const std::optional<QStringList> &shown)
+bool Engine::leaveOut(Fields &data, const QStringList &hidden, const std::optional<QStringList> &shown)
 {
     bool removed = false;
     for (const QString &key : hidden)
@@ -1921,7 +1921,7 @@ void Engine::applyViews(const Identity &caller, const QueryShape &shape, std::ve
         }
         if (known->isEmpty() && !shown)
             continue;
-        QVariantMap data = detail::decodeDocument(r.blob);
+        Fields data = detail::decodeDocument(r.blob);
         if (leaveOut(data, *known, shown))
             r.blob = detail::encodeDocument(data);
     }
@@ -2515,9 +2515,9 @@ void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTi
     // The new stored document.
     std::string &blob = m_buffer;
     blob.clear();
-    std::optional<QVariantMap> incoming;
+    std::optional<Fields> incoming;
     // The written document as the rules had it (decoded from what is stored).
-    std::optional<QVariantMap> decoded;
+    std::optional<Fields> decoded;
     switch (op.kind) {
     case WriteOp::Kind::Set:
         if (detail::containsSentinel(op.data)) {
@@ -2528,7 +2528,7 @@ void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTi
         }
         break;
     case WriteOp::Kind::Merge: {
-        QVariantMap doc = existing ? detail::decodeDocument(*existing) : QVariantMap();
+        Fields doc = existing ? detail::decodeDocument(*existing) : Fields();
         detail::applyMerge(doc, op.data, now);
         detail::encodeDocument(blob, doc);
         break;
@@ -2536,7 +2536,7 @@ void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTi
     case WriteOp::Kind::Update: {
         if (!existing)
             throw refusalAsIfMissing(op, caller, now);
-        QVariantMap doc = detail::decodeDocument(*existing);
+        Fields doc = detail::decodeDocument(*existing);
         detail::applyUpdate(doc, op.data, now);
         detail::encodeDocument(blob, doc);
         break;

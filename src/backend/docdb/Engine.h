@@ -246,12 +246,12 @@ public:
     void applyView(const Identity &caller, const QString &documentPath, std::optional<QByteArray> &blob);
     // Takes the keys `hidden` out of `data`, and every key not in `shown` when given; whether one
     // was there.
-    static bool leaveOut(QVariantMap &data, const QStringList &hidden, const std::optional<QStringList> &shown);
+    static bool leaveOut(Fields &data, const QStringList &hidden, const std::optional<QStringList> &shown);
 
     // A document as stored now, for rules; none when missing (or the path is malformed).
-    std::optional<QVariantMap> lookup(const QString &documentPath);
+    std::optional<Fields> lookup(const QString &documentPath);
     // The documents of a collection whose field equals the value, for rules.
-    QList<std::pair<QString, QVariantMap>> documentsWhere(const QString &collectionPath, const QString &field,
+    QList<std::pair<QString, Fields>> documentsWhere(const QString &collectionPath, const QString &field,
                                                           const QVariant &value);
 
     ListenerRegistration listen(std::shared_ptr<ListenerState> state) override;
@@ -434,7 +434,7 @@ private:
                                        qint64 *rid = nullptr);
 
     // What RuleRequest::lookup reads with.
-    std::function<std::optional<QVariantMap>(const QString &)> ruleLookup();
+    std::function<std::optional<Fields>(const QString &)> ruleLookup();
     // Gives a rule request what it may read besides the request: lookup and documentsWhere.
     void equipRequest(RuleRequest &request);
     // What the caller sees of a stored document (`existing`, none when missing): the document;
@@ -445,11 +445,11 @@ private:
     // `decoded`, when given, is `existing` already decoded; `ofQuery`: the document is one
     // result of a query (RuleRequest::ofQuery).
     Sight sight(const Identity &caller, const QString &documentPath, const std::optional<QByteArray> &existing,
-                const QVariantMap *decoded = nullptr, bool ofQuery = false);
+                const Fields *decoded = nullptr, bool ofQuery = false);
     // A document as the caller reads it: `blob` becomes none when the document is hidden from the
     // caller; throws "permission-denied" when the caller may not read it at all.
     void readAs(const Identity &caller, const QString &documentPath, std::optional<QByteArray> &blob,
-                const QVariantMap *decoded = nullptr);
+                const Fields *decoded = nullptr);
     // Throws "permission-denied" for a query the rules refuse; EachResult when each of its
     // results must then pass the rules.
     QueryAccess checkQuery(const Identity &caller, const QueryShape &shape);
@@ -541,7 +541,7 @@ private:
         std::optional<QByteArray> blob;
         // The same document decoded, when the write's rules had it so (the answer's read rules
         // take it as it is instead of decoding the document again).
-        std::optional<QVariantMap> decoded;
+        std::optional<Fields> decoded;
     };
     using WrittenDocs = std::vector<std::pair<QString, Written>>;
     WrittenDocs *m_recording = nullptr;

@@ -70,7 +70,7 @@ struct WriteOp
     Kind kind = Kind::Set;
     QString collectionPath;
     QString id;
-    QVariantMap data;
+    Fields data;
 };
 
 struct DocumentSnapshot::Data
@@ -83,9 +83,9 @@ struct DocumentSnapshot::Data
     SnapshotMetadata metadata;
     // The store's version when the document was read (with the change feed; else 0).
     qint64 version = 0;
-    mutable std::optional<QVariantMap> decoded;
+    mutable std::optional<Fields> decoded;
 
-    const QVariantMap &map() const;
+    const Fields &map() const;
 };
 
 // A document read by a transaction, as it was read (no value: it did not exist): its stored

@@ -75,14 +75,14 @@ QString randomId()
     return id;
 }
 
-QByteArray noteToBytes(const QVariantMap &note)
+QByteArray noteToBytes(const Fields &note)
 {
-    return note.isEmpty() ? QByteArray() : QCborValue::fromVariant(note).toCbor();
+    return note.isEmpty() ? QByteArray() : QCborValue::fromVariant(note.toValue()).toCbor();
 }
 
-QVariantMap noteFromBytes(const QByteArray &bytes)
+Fields noteFromBytes(const QByteArray &bytes)
 {
-    return bytes.isEmpty() ? QVariantMap() : QCborValue::fromCbor(bytes).toVariant().toMap();
+    return bytes.isEmpty() ? Fields() : Fields::fromValue(QCborValue::fromCbor(bytes).toVariant());
 }
 
 } // namespace
@@ -430,7 +430,7 @@ namespace {
 std::optional<QByteArray> foldWrites(const std::optional<QByteArray> &base,
                                      const std::vector<std::pair<WriteOp, QDateTime>> &writes)
 {
-    std::optional<QVariantMap> doc;
+    std::optional<Fields> doc;
     if (base)
         doc = detail::decodeDocument(*base);
     for (const auto &[op, when] : writes) {
@@ -440,7 +440,7 @@ std::optional<QByteArray> foldWrites(const std::optional<QByteArray> &base,
             break;
         case WriteOp::Kind::Merge:
             if (!doc)
-                doc = QVariantMap();
+                doc = Fields();
             detail::applyMerge(*doc, op.data, when);
             break;
         case WriteOp::Kind::Update:
@@ -519,7 +519,7 @@ void LocalCache::fold(const QString &documentPath)
     });
 }
 
-bool LocalCache::putServer(const QString &documentPath, const std::optional<QVariantMap> &data, qint64 version)
+bool LocalCache::putServer(const QString &documentPath, const std::optional<Fields> &data, qint64 version)
 {
     const std::optional<DocRow> row = docRow(documentPath);
     if (row && version < row->version)
@@ -614,7 +614,7 @@ void LocalCache::saveTarget(const QByteArray &key, const Target &target)
 
 // ---- the queue -----------------------------------------------------------------------------------
 
-qint64 LocalCache::addBatch(std::vector<WriteOp> ops, const QDateTime &now, const QVariantMap &note)
+qint64 LocalCache::addBatch(std::vector<WriteOp> ops, const QDateTime &now, const Fields &note)
 {
     const QDateTime created = now.toUTC();
     qint64 id = 0;

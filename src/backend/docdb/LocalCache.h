@@ -55,7 +55,7 @@ public:
         QDateTime created;
         // What the writer noted about the batch when it was queued (kept with it, and with its
         // refusal).
-        QVariantMap note;
+        Fields note;
     };
     // A batch the server refused: kept for the user to see.
     struct Refused
@@ -65,7 +65,7 @@ public:
         QString code;
         QString message;
         std::vector<WriteOp> ops;
-        QVariantMap note;
+        Fields note;
         // When the batch was written here.
         QDateTime created;
     };
@@ -107,7 +107,7 @@ public:
     static constexpr int ChangesPerWrite = 8;
     // Applies the writes to what the user sees and queues them, in one transaction; throws
     // BackendError (nothing changed) when one cannot be stored. Returns the batch's number.
-    qint64 addBatch(std::vector<WriteOp> ops, const QDateTime &now, const QVariantMap &note = {});
+    qint64 addBatch(std::vector<WriteOp> ops, const QDateTime &now, const Fields &note = {});
     // The server applied the batch: it leaves the queue, and each document it wrote takes the
     // server's copy (`docs`, at `version`).
     void acknowledge(qint64 batchId, const std::vector<wire::WireDocument> &docs, qint64 version);
@@ -125,7 +125,7 @@ public:
     void rollback();
     // The server's copy of a document at a version (none: it does not exist). Ignored (false) when
     // the copy held is of a later version.
-    bool putServer(const QString &documentPath, const std::optional<QVariantMap> &data, qint64 version);
+    bool putServer(const QString &documentPath, const std::optional<Fields> &data, qint64 version);
     // Drops the copy (the server no longer gives it to this user, or it is stale) unless it is of
     // `version` or later.
     void forget(const QString &documentPath, qint64 version);

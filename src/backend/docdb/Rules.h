@@ -25,12 +25,12 @@
 // tie to this process: the same table can run in a network server with verified ID tokens.
 
 #include "backend/Identity.h"
+#include "backend/docdb/Fields.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 
 #include <functional>
 #include <optional>
@@ -61,21 +61,21 @@ struct RuleRequest
     QHash<QString, QString> params;
     Identity caller;
     // The stored document (Get, Update, Delete; also Create/Update when a write replaces it).
-    std::optional<QVariantMap> existing;
+    std::optional<Fields> existing;
     // The document as it will be after the write, sentinels resolved (Create, Update).
-    std::optional<QVariantMap> incoming;
+    std::optional<Fields> incoming;
     // List: the query's alternatives; a query without filters has one empty alternative.
     std::vector<QueryConstraints> alternatives;
     // Get: the document is judged as one result of a query, not read by its path.
     bool ofQuery = false;
     // Reads another document as stored now (a path such as "obras/abc"), for rules that depend
     // on it; none when it does not exist. Set by the database for every request it asks about.
-    std::function<std::optional<QVariantMap>(const QString &documentPath)> lookup;
+    std::function<std::optional<Fields>(const QString &documentPath)> lookup;
     // The documents of a collection ("obras") whose field equals the value, as stored now: the id
     // and the data of each. For rules that depend on which documents name the caller or a user
     // (the projects of an owner). Set by the database for every request it asks about.
-    std::function<QList<std::pair<QString, QVariantMap>>(const QString &collectionPath, const QString &field,
-                                                         const QVariant &value)>
+    std::function<QList<std::pair<QString, Fields>>(const QString &collectionPath, const QString &field,
+                                                    const QVariant &value)>
         documentsWhere;
 
     bool isRead() const { return operation == Operation::Get || operation == Operation::List; }

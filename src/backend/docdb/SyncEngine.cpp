@@ -326,7 +326,7 @@ SyncEngine::RefusedWrite SyncEngine::toRefused(const LocalCache::Refused &r) con
     return w;
 }
 
-std::optional<QVariantMap> SyncEngine::cachedDocument(const QString &documentPath) const
+std::optional<Fields> SyncEngine::cachedDocument(const QString &documentPath) const
 {
     if (!m_cache || !m_cache->isOpen())
         return std::nullopt;
@@ -449,7 +449,7 @@ QCoro::Task<DocumentSnapshot> SyncEngine::get(std::shared_ptr<const ClientState>
         throw unavailable(QStringLiteral("A conta mudou durante a leitura."));
     if (fallBack)
         co_return Access::snapshot(wrap(client, copy->get(collectionPath, id), true));
-    std::optional<QVariantMap> data;
+    std::optional<Fields> data;
     if (answer[QLatin1String("x")].toBool())
         data = wire::storedFromWire(answer[QLatin1String("d")]);
     copy->begin();
@@ -624,7 +624,7 @@ QCoro::Task<> SyncEngine::write(std::shared_ptr<const ClientState>, std::vector<
     const std::shared_ptr<LocalCache> copy = m_cache;
     if (!copy)
         throw unavailable(QStringLiteral("The backend is closed"));
-    QVariantMap note;
+    Fields note;
     if (m_noteMaker) {
         // Called here and now: the reader does not outlive this call.
         note = m_noteMaker(documentsOf(ops), [this](const QString &path) { return cachedDocument(path); });
@@ -952,7 +952,7 @@ void SyncEngine::onPushes(const QCborArray &pushes)
             if (!live->user->isQuery) {
                 const QCborValue doc = push.value(QLatin1String("doc"));
                 copy->putServer(pathOf(live->user->collectionPath, live->user->docId),
-                                doc.isNull() ? std::nullopt : std::optional<QVariantMap>(wire::storedFromWire(doc)), version);
+                                doc.isNull() ? std::nullopt : std::optional<Fields>(wire::storedFromWire(doc)), version);
                 live->synced = true;
                 synced.push_back(live);
                 continue;

@@ -52,20 +52,20 @@ public:
         struct Document
         {
             QString path;
-            QVariantMap fields;
+            Fields fields;
             bool deleted = false;
         };
         QList<Document> documents;
         // When it was written here, and the note taken then (setNoteMaker).
         QDateTime written;
-        QVariantMap note;
+        Fields note;
     };
     // Reads this user's copy of a document as it stands (none: not held).
-    using CopyReader = std::function<std::optional<QVariantMap>(const QString &documentPath)>;
+    using CopyReader = std::function<std::optional<Fields>(const QString &documentPath)>;
     // Takes a note of a batch as it is queued, with the copy as it stands before it: kept with
     // the batch and, when the server refuses it, with the refusal (what a list of refusals names
     // after the copy has lost the documents around it).
-    using NoteMaker = std::function<QVariantMap(const QList<RefusedWrite::Document> &documents, const CopyReader &read)>;
+    using NoteMaker = std::function<Fields(const QList<RefusedWrite::Document> &documents, const CopyReader &read)>;
 
     // cacheDir: where the copies of this server are kept, one file per account.
     SyncEngine(ServerChannel &channel, Clock &clock, Connectivity &connectivity, QString cacheDir,
@@ -89,7 +89,7 @@ public:
 
     void setNoteMaker(NoteMaker maker) { m_noteMaker = std::move(maker); }
     // This user's copy of a document (none: not held, or nobody's copy is open).
-    std::optional<QVariantMap> cachedDocument(const QString &documentPath) const;
+    std::optional<Fields> cachedDocument(const QString &documentPath) const;
 
     // Batches written here that the server has not confirmed yet.
     int pendingWrites() const;

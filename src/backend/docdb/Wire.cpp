@@ -150,7 +150,7 @@ std::pair<QString, QString> splitDocumentPath(const QString &documentPath)
     return {segments.mid(0, segments.size() - 1).join(QLatin1Char('/')), segments.last()};
 }
 
-QCborArray documentToWire(const QString &documentPath, const QVariantMap &data)
+QCborArray documentToWire(const QString &documentPath, const Fields &data)
 {
     return QCborArray{documentPath, remote::toWire(data)};
 }
@@ -285,7 +285,7 @@ QCborValue storedToWire(const QByteArray &stored)
     return QCborValue(QCborTag(24), bytes);
 }
 
-QVariantMap storedFromWire(const QCborValue &value)
+Fields storedFromWire(const QCborValue &value)
 {
     QCborStreamReader r(remote::embeddedBytes(value));
     return remote::readMap(r);

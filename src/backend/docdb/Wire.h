@@ -47,7 +47,7 @@ std::optional<CommitMessage> commitFromMessage(QByteArrayView message);
 std::pair<QString, QString> splitDocumentPath(const QString &path);
 
 // A stored document as a client receives it: [path, data].
-QCborArray documentToWire(const QString &path, const QVariantMap &data);
+QCborArray documentToWire(const QString &path, const Fields &data);
 
 // Documents of an answer or a push: an embedded CBOR item (tag 24) holding an array whose
 // elements are [path, document], the path alone for a document the client holds unchanged,
@@ -74,13 +74,13 @@ struct WireDocument
 {
     enum class State { Data, Unchanged, Missing, Hidden };
     QString path;
-    std::optional<QVariantMap> data; // with State::Data only
+    std::optional<Fields> data; // with State::Data only
     State state = State::Data;
 };
 std::vector<WireDocument> documentsFromWire(const QCborValue &value);
 
 // One stored document as an embedded CBOR map, and back.
 QCborValue storedToWire(const QByteArray &stored);
-QVariantMap storedFromWire(const QCborValue &value);
+Fields storedFromWire(const QCborValue &value);
 
 } // namespace vindral::docdb::wire

@@ -15,17 +15,15 @@ BackendError invalid(const QString &message)
     return BackendError(QStringLiteral("invalid-argument"), message);
 }
 
+// A nested map in a written value (a caller may hand a hash; storage writes it as a map).
 bool isMap(const QVariant &v)
 {
-    const int t = v.metaType().id();
-    return t == QMetaType::QVariantMap || t == QMetaType::QVariantHash;
+    return Fields::holdsFields(v) || v.metaType().id() == QMetaType::QVariantHash;
 }
 
-QVariantMap toMap(const QVariant &v)
+Fields nestedOf(const QVariant &v)
 {
-    if (v.metaType().id() == QMetaType::QVariantMap)
-        return *static_cast<const QVariantMap *>(v.constData());
-    return v.toMap();
+    return Fields::holdsFields(v) ? Fields::fromValue(v) : Fields(v.toMap());
 }
 
 bool isWhole(const QVariant &v)
@@ -109,31 +107,31 @@ QVariant resolveValue(const QVariant &value, const QDateTime &now, const QString
     if (const FieldValue *fv = FieldValue::from(value))
         return resolveSentinel(*fv, nullptr, now, where);
     if (isMap(value)) {
-        const QVariantMap in = toMap(value);
+        const Fields in = nestedOf(value);
         if (!containsSentinel(in))
             return value;
-        QVariantMap out;
+        Fields out;
         for (auto it = in.cbegin(); it != in.cend(); ++it)
             out.insert(it.key(), resolveValue(it.value(), now, join(where, it.key())));
-        return out;
+        return out.toValue();
     }
     return value;
 }
 
-bool onlyDeletes(const QVariantMap &data)
+bool onlyDeletes(const Fields &data)
 {
     for (auto it = data.cbegin(); it != data.cend(); ++it) {
         const FieldValue *fv = FieldValue::from(it.value());
         if (fv && fv->kind() == FieldValue::Kind::Delete)
             continue;
-        if (isMap(it.value()) && !toMap(it.value()).isEmpty() && onlyDeletes(toMap(it.value())))
+        if (isMap(it.value()) && !nestedOf(it.value()).isEmpty() && onlyDeletes(nestedOf(it.value())))
             continue;
         return false;
     }
     return true;
 }
 
-void merge(QVariantMap &doc, const QVariantMap &data, const QDateTime &now, const QString &where)
+void merge(Fields &doc, const Fields &data, const QDateTime &now, const QString &where)
 {
     for (auto it = data.cbegin(); it != data.cend(); ++it) {
         const QString &key = it.key();
@@ -149,37 +147,66 @@ void merge(QVariantMap &doc, const QVariantMap &data, const QDateTime &now, cons
             doc.insert(key, resolveSentinel(*fv, existing == doc.cend() ? nullptr : &existing.value(), now, path));
             continue;
         }
-        if (isMap(it.value()) && !toMap(it.value()).isEmpty()) {
-            const QVariantMap part = toMap(it.value());
+        if (isMap(it.value()) && !nestedOf(it.value()).isEmpty()) {
+            const Fields part = nestedOf(it.value());
             auto existing = doc.constFind(key);
             const bool existed = existing != doc.cend() && isMap(existing.value());
             if (!existed && onlyDeletes(part))
                 continue; // deleting inside a map that is not there changes nothing
-            QVariantMap child = existed ? toMap(existing.value()) : QVariantMap();
+            Fields child = existed ? nestedOf(existing.value()) : Fields();
             merge(child, part, now, path);
-            doc.insert(key, child);
+            doc.setFields(key, child);
             continue;
         }
         doc.insert(key, resolveValue(it.value(), now, path));
     }
 }
 
+// Writes the value of one dotted path from its segment `i` on: the maps on the way are made when
+// missing (or replace what is not a map), but a deletion leaves a path that leads nowhere alone.
+void updateAt(Fields &doc, const QStringList &segments, qsizetype i, const QVariant &value, const QDateTime &now,
+              const QString &path)
+{
+    const QString &segment = segments.at(i);
+    const FieldValue *fv = FieldValue::from(value);
+    const bool deleting = fv && fv->kind() == FieldValue::Kind::Delete;
+    if (i + 1 == segments.size()) {
+        if (deleting) {
+            doc.remove(segment);
+        } else if (fv) {
+            auto existing = doc.constFind(segment);
+            doc.insert(segment, resolveSentinel(*fv, existing == doc.cend() ? nullptr : &existing.value(), now, path));
+        } else {
+            doc.insert(segment, resolveValue(value, now, path));
+        }
+        return;
+    }
+    const auto slot = doc.constFind(segment);
+    const bool nested = slot != doc.cend() && Fields::holdsFields(slot.value());
+    if (!nested && deleting)
+        return;
+    // Taken out, so that the nested map has one owner and changes in place.
+    Fields child = nested ? Fields::fromValue(doc.take(segment)) : Fields();
+    updateAt(child, segments, i + 1, value, now, path);
+    doc.setFields(segment, child);
+}
+
 } // namespace
 
-QVariantMap resolveSet(const QVariantMap &data, const QDateTime &now)
+Fields resolveSet(const Fields &data, const QDateTime &now)
 {
-    QVariantMap out;
+    Fields out;
     for (auto it = data.cbegin(); it != data.cend(); ++it)
         out.insert(it.key(), resolveValue(it.value(), now, it.key()));
     return out;
 }
 
-void applyMerge(QVariantMap &doc, const QVariantMap &data, const QDateTime &now)
+void applyMerge(Fields &doc, const Fields &data, const QDateTime &now)
 {
     merge(doc, data, now, QString());
 }
 
-void applyUpdate(QVariantMap &doc, const QVariantMap &fields, const QDateTime &now)
+void applyUpdate(Fields &doc, const Fields &fields, const QDateTime &now)
 {
     for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
         const QString &path = it.key();
@@ -187,33 +214,7 @@ void applyUpdate(QVariantMap &doc, const QVariantMap &fields, const QDateTime &n
         for (const QString &s : segments)
             if (s.isEmpty())
                 throw invalid(QStringLiteral("Invalid field path \"%1\"").arg(path));
-        const FieldValue *fv = FieldValue::from(it.value());
-        const bool deleting = fv && fv->kind() == FieldValue::Kind::Delete;
-
-        QVariantMap *current = &doc;
-        bool reachable = true;
-        for (qsizetype i = 0; i + 1 < segments.size(); ++i) {
-            auto slot = current->find(segments.at(i));
-            if (slot == current->end() || slot.value().metaType().id() != QMetaType::QVariantMap) {
-                if (deleting) {
-                    reachable = false;
-                    break;
-                }
-                slot = current->insert(segments.at(i), QVariantMap());
-            }
-            current = static_cast<QVariantMap *>(slot.value().data());
-        }
-        if (!reachable)
-            continue;
-        const QString &leaf = segments.last();
-        if (deleting) {
-            current->remove(leaf);
-        } else if (fv) {
-            auto existing = current->constFind(leaf);
-            current->insert(leaf, resolveSentinel(*fv, existing == current->cend() ? nullptr : &existing.value(), now, path));
-        } else {
-            current->insert(leaf, resolveValue(it.value(), now, path));
-        }
+        updateAt(doc, segments, 0, it.value(), now, path);
     }
 }
 

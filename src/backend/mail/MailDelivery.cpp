@@ -24,7 +24,7 @@ MailDelivery::MailDelivery(Settings settings, QString outboxDir, Clock &clock)
 {
 }
 
-QVariantMap MailDelivery::writeToOutbox(const QString &docId, const QByteArray &message) const
+docdb::Fields MailDelivery::writeToOutbox(const QString &docId, const QByteArray &message) const
 {
     if (!privatefiles::makeDir(m_outboxDir))
         throw BackendError(QStringLiteral("unavailable"), QStringLiteral("Não foi possível criar a pasta %1").arg(m_outboxDir));
@@ -48,10 +48,10 @@ QVariantMap MailDelivery::writeToOutbox(const QString &docId, const QByteArray &
     return {{QStringLiteral("file"), path}};
 }
 
-QCoro::Task<QVariantMap> MailDelivery::deliver(QString docId, QVariantMap doc)
+QCoro::Task<docdb::Fields> MailDelivery::deliver(QString docId, docdb::Fields doc)
 {
-    const qint64 attempts = doc.value(QStringLiteral("delivery")).toMap().value(QStringLiteral("attempts")).toLongLong() + 1;
-    QVariantMap info;
+    const qint64 attempts = doc.fields(QStringLiteral("delivery")).value(QStringLiteral("attempts")).toLongLong() + 1;
+    docdb::Fields info;
     QString error;
     try {
         const MailMessage message = MailMessage::fromDocument(doc, m_settings.string(QStringLiteral("smtp_from")), m_clock.now());
@@ -86,12 +86,12 @@ QCoro::Task<QVariantMap> MailDelivery::deliver(QString docId, QVariantMap doc)
         qCDebug(lcMail).noquote() << "E-mail entregue:" << docId << info.value(QStringLiteral("messageId")).toString();
     else
         qCWarning(lcMail).noquote() << "Falha na entrega do e-mail" << docId << "-" << error;
-    co_return QVariantMap{{QStringLiteral("delivery"),
-                           QVariantMap{{QStringLiteral("state"), error.isEmpty() ? QStringLiteral("SUCCESS") : QStringLiteral("ERROR")},
-                                       {QStringLiteral("error"), error.isEmpty() ? QVariant() : QVariant(error)},
-                                       {QStringLiteral("attempts"), attempts},
-                                       {QStringLiteral("endTime"), m_clock.now().toUTC()},
-                                       {QStringLiteral("info"), info}}}};
+    const docdb::Fields delivery{{QStringLiteral("state"), error.isEmpty() ? QStringLiteral("SUCCESS") : QStringLiteral("ERROR")},
+                                 {QStringLiteral("error"), error.isEmpty() ? QVariant() : QVariant(error)},
+                                 {QStringLiteral("attempts"), attempts},
+                                 {QStringLiteral("endTime"), m_clock.now().toUTC()},
+                                 {QStringLiteral("info"), info.toValue()}};
+    co_return docdb::Fields{{QStringLiteral("delivery"), delivery.toValue()}};
 }
 
 } // namespace vindral

@@ -7,7 +7,7 @@
 #include "backend/Settings.h"
 
 #include <QString>
-#include <QVariantMap>
+#include "backend/docdb/Fields.h"
 
 #include <QCoro/QCoroTask>
 
@@ -25,10 +25,10 @@ public:
     //               "endTime": <UTC QDateTime>, "info": {"messageId", "accepted", "rejected",
     //               and "response" (SMTP) or "file" (outbox)}}}.
     // attempts counts on from the document's own delivery.attempts. Never throws.
-    QCoro::Task<QVariantMap> deliver(QString docId, QVariantMap doc);
+    QCoro::Task<docdb::Fields> deliver(QString docId, docdb::Fields doc);
 
 private:
-    QVariantMap writeToOutbox(const QString &docId, const QByteArray &message) const;
+    docdb::Fields writeToOutbox(const QString &docId, const QByteArray &message) const;
 
     Settings m_settings;
     QString m_outboxDir;

@@ -132,14 +132,14 @@ QString MailMessage::newMessageId(const QString &domain, const QDateTime &date)
     return QStringLiteral("<%1.%2@%3>").arg(QString::number(date.toMSecsSinceEpoch()), randomHex(12), domain);
 }
 
-MailMessage MailMessage::fromDocument(const QVariantMap &doc, const QString &defaultFrom, const QDateTime &date)
+MailMessage MailMessage::fromDocument(const docdb::Fields &doc, const QString &defaultFrom, const QDateTime &date)
 {
     MailMessage m;
     const QVariant to = doc.value(QStringLiteral("to"));
     QStringList recipients;
     if (to.typeId() == QMetaType::QString)
         recipients << to.toString();
-    else if (to.canConvert<QVariantList>() && to.typeId() != QMetaType::QVariantMap)
+    else if (to.canConvert<QVariantList>() && !docdb::Fields::holdsFields(to))
         for (const QVariant &v : to.toList())
             recipients << v.toString();
     for (const QString &r : std::as_const(recipients))
@@ -155,9 +155,9 @@ MailMessage MailMessage::fromDocument(const QVariantMap &doc, const QString &def
         m.replyTo = MailAddress::parse(replyTo);
 
     const QVariant message = doc.value(QStringLiteral("message"));
-    if (message.typeId() != QMetaType::QVariantMap)
+    if (!docdb::Fields::holdsFields(message))
         throw invalid(QStringLiteral("E-mail sem mensagem (campo \"message\")."));
-    const QVariantMap body = message.toMap();
+    const docdb::Fields body = docdb::Fields::fromValue(message);
     // A line break in a subject would start a new header field; it becomes a blank.
     m.subject = body.value(QStringLiteral("subject")).toString();
     m.subject.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));

@@ -7,7 +7,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
-#include <QVariantMap>
+#include "backend/docdb/Fields.h"
 
 #include <optional>
 
@@ -40,7 +40,7 @@ struct MailMessage
     // Reads `to` (text or list of texts), `message` {`subject`, `html`, `text`}, `from` and
     // `replyTo` of a mail document; `from` defaults to defaultFrom. Throws BackendError
     // "invalid-argument" with a readable message when the document cannot be sent.
-    static MailMessage fromDocument(const QVariantMap &doc, const QString &defaultFrom, const QDateTime &date);
+    static MailMessage fromDocument(const docdb::Fields &doc, const QString &defaultFrom, const QDateTime &date);
 
     // A fresh identifier on the sender's domain.
     static QString newMessageId(const QString &domain, const QDateTime &date);

@@ -98,7 +98,7 @@ public:
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;
 
-    QCoro::Task<QVariantMap> run(QString envelopeFrom, QStringList recipients, QByteArray data)
+    QCoro::Task<docdb::Fields> run(QString envelopeFrom, QStringList recipients, QByteArray data)
     {
         using Security = SmtpConfig::Security;
         co_await connect();
@@ -140,9 +140,9 @@ public:
         // The message is accepted; the server's answer to QUIT changes nothing.
         m_socket->write("QUIT\r\n");
         m_socket->disconnectFromHost();
-        co_return QVariantMap{{QStringLiteral("accepted"), accepted},
-                              {QStringLiteral("rejected"), rejected},
-                              {QStringLiteral("response"), done.text()}};
+        co_return docdb::Fields{{QStringLiteral("accepted"), accepted},
+                                {QStringLiteral("rejected"), rejected},
+                                {QStringLiteral("response"), done.text()}};
     }
 
 private:
@@ -261,7 +261,7 @@ private:
 
 } // namespace
 
-QCoro::Task<QVariantMap> SmtpClient::send(SmtpConfig config, Clock &clock, QString envelopeFrom, QStringList recipients,
+QCoro::Task<docdb::Fields> SmtpClient::send(SmtpConfig config, Clock &clock, QString envelopeFrom, QStringList recipients,
                                           QByteArray data)
 {
     Session session(config, clock);

@@ -5,7 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
+#include "backend/docdb/Fields.h"
 
 #include <optional>
 
@@ -40,7 +40,7 @@ public:
     // "deadline-exceeded" (time-out), "smtp-error" with the server's reply as the message
     // ("550 5.1.1 <x@y>: Recipient address rejected") when the server refuses a step, or
     // "failed-precondition" when STARTTLS or authentication is configured but not offered.
-    static QCoro::Task<QVariantMap> send(SmtpConfig config, Clock &clock, QString envelopeFrom, QStringList recipients,
+    static QCoro::Task<docdb::Fields> send(SmtpConfig config, Clock &clock, QString envelopeFrom, QStringList recipients,
                                          QByteArray data);
 };
 

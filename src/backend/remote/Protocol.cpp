@@ -156,7 +156,7 @@ QCborValue toWire(const QVariant &value)
     throw invalid(QStringLiteral("Values of type %1 cannot be stored").arg(QString::fromLatin1(value.metaType().name())));
 }
 
-QCborMap toWire(const QVariantMap &map)
+QCborMap toWire(const docdb::Fields &map)
 {
     QCborMap out;
     for (auto it = map.begin(); it != map.end(); ++it)
@@ -196,7 +196,7 @@ QVariant fromWire(const QCborValue &value)
         return out;
     }
     case QCborValue::Map:
-        return mapFromWire(value);
+        return mapFromWire(value).toValue();
     case QCborValue::Tag:
         if (value.tag() == QCborTag(SentinelTag) && value.taggedValue().isArray())
             return sentinelFromWire(value);
@@ -207,11 +207,11 @@ QVariant fromWire(const QCborValue &value)
     throw invalid(QStringLiteral("A value of an unknown type came over the network"));
 }
 
-QVariantMap mapFromWire(const QCborValue &value)
+docdb::Fields mapFromWire(const QCborValue &value)
 {
     if (!value.isMap())
         throw invalid(QStringLiteral("A map was expected"));
-    QVariantMap out;
+    docdb::Fields out;
     const QCborMap map = value.toMap();
     for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
         if (!it.key().isString())
@@ -233,17 +233,17 @@ void advance(QCborStreamReader &r)
         throw invalid(QStringLiteral("Malformed CBOR"));
 }
 
-QVariantMap readMapAt(QCborStreamReader &r, int depth)
+docdb::Fields readMapAt(QCborStreamReader &r, int depth)
 {
     if (!r.isMap() || depth > kMaxDepth || !r.enterContainer())
         throw invalid(QStringLiteral("A map was expected"));
-    QVariantMap map;
+    docdb::Fields map;
     while (r.hasNext()) {
         if (!r.isString())
             throw invalid(QStringLiteral("Map keys must be text"));
         QString key = readText(r);
         QVariant value = readValueAt(r, depth + 1);
-        map.insert(map.cend(), std::move(key), std::move(value));
+        map.append(std::move(key), std::move(value));
     }
     if (r.lastError() != QCborError::NoError || !r.leaveContainer())
         throw invalid(QStringLiteral("Malformed CBOR map"));
@@ -293,7 +293,7 @@ QVariant readValueAt(QCborStreamReader &r, int depth)
         return list;
     }
     case QCborStreamReader::Map:
-        return readMapAt(r, depth);
+        return readMapAt(r, depth).toValue();
     case QCborStreamReader::Tag: {
         const QCborTag tag = r.toTag();
         advance(r);
@@ -355,7 +355,7 @@ QVariant readValue(QCborStreamReader &reader)
     return readValueAt(reader, 0);
 }
 
-QVariantMap readMap(QCborStreamReader &reader)
+docdb::Fields readMap(QCborStreamReader &reader)
 {
     return readMapAt(reader, 0);
 }
@@ -557,12 +557,12 @@ QVariant MessageReader::value()
     return valueAt(0);
 }
 
-QVariantMap MessageReader::map()
+docdb::Fields MessageReader::map()
 {
     return mapAt(0);
 }
 
-QVariantMap MessageReader::mapAt(int depth)
+docdb::Fields MessageReader::mapAt(int depth)
 {
     if (depth > kMaxDepth) {
         fail();
@@ -571,22 +571,22 @@ QVariantMap MessageReader::mapAt(int depth)
     return mapBody(head(), depth);
 }
 
-QVariantMap MessageReader::mapBody(const Head &h, int depth)
+docdb::Fields MessageReader::mapBody(const Head &h, int depth)
 {
     const qsizetype count = length(h, 5, 2);
-    QVariantMap map;
+    docdb::Fields map;
     for (qsizetype i = 0; i < count && !m_failed; ++i) {
         QString key = text();
         QVariant item = valueAt(depth + 1);
         if (m_failed)
             break;
         const qsizetype before = map.size();
-        map.insert(map.cend(), std::move(key), std::move(item));
+        map.append(std::move(key), std::move(item));
         // A key met twice: left to the generic reading.
         if (map.size() == before)
             fail();
     }
-    return m_failed ? QVariantMap() : map;
+    return m_failed ? docdb::Fields() : map;
 }
 
 QVariant MessageReader::valueAt(int depth)
@@ -621,8 +621,8 @@ QVariant MessageReader::valueAt(int depth)
         return m_failed ? QVariant() : QVariant(list);
     }
     case 5: {
-        QVariantMap m = mapBody(h, depth);
-        return m_failed ? QVariant() : QVariant(std::move(m));
+        const docdb::Fields m = mapBody(h, depth);
+        return m_failed ? QVariant() : m.toValue();
     }
     case 6:
         if (h.argument == 0)

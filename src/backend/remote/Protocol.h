@@ -7,6 +7,7 @@
 
 #include "backend/BackendError.h"
 #include "backend/auth/AuthUser.h"
+#include "backend/docdb/Fields.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -41,18 +42,23 @@ inline const QString ProtocolVersionError = QStringLiteral("protocol-version");
 // "invalid-argument" for a value the backend cannot hold (a date without time, an invalid
 // timestamp, an unsigned number past the largest whole number, an unknown type).
 QCborValue toWire(const QVariant &value);
-QCborMap toWire(const QVariantMap &map);
+QCborMap toWire(const docdb::Fields &map);
+// The same for a map of values a caller still holds as Qt's map.
+inline QCborMap toWire(const QVariantMap &map)
+{
+    return toWire(docdb::Fields(map));
+}
 // Back from CBOR: whole numbers as qint64, fractions as double, null as QVariant(nullptr),
 // timestamps as UTC QDateTime. Throws "invalid-argument" for anything else (undefined, simple
 // values, unknown tags, maps with keys that are not text).
 QVariant fromWire(const QCborValue &value);
-QVariantMap mapFromWire(const QCborValue &value);
+docdb::Fields mapFromWire(const QCborValue &value);
 
 // The same reading, straight from encoded CBOR (the documents of an answer or a push come as an
 // embedded item, tag 24, and are read without an intermediate tree). Each reads one item and
 // moves past it; throws "invalid-argument" for malformed input.
 QVariant readValue(QCborStreamReader &reader);
-QVariantMap readMap(QCborStreamReader &reader);
+docdb::Fields readMap(QCborStreamReader &reader);
 QString readText(QCborStreamReader &reader);
 // The bytes of an embedded CBOR item (tag 24); throws "invalid-argument" for anything else.
 QByteArray embeddedBytes(const QCborValue &value);
@@ -82,7 +88,7 @@ public:
     qint64 integer();
     // A document value as fromWire() makes it, and a map of them as mapFromWire() does.
     QVariant value();
-    QVariantMap map();
+    docdb::Fields map();
 
 private:
     struct Head
@@ -97,8 +103,8 @@ private:
     QString textOf(const Head &head);
     qint64 integerOf(const Head &head);
     QVariant valueAt(int depth);
-    QVariantMap mapAt(int depth);
-    QVariantMap mapBody(const Head &head, int depth);
+    docdb::Fields mapAt(int depth);
+    docdb::Fields mapBody(const Head &head, int depth);
     QVariant timestamp();
     QVariant sentinel(int depth);
 

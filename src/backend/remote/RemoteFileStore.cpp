@@ -88,7 +88,7 @@ QUrl RemoteFileStore::baseUrl() const
 }
 
 QCoro::Task<StorageMetadata> RemoteFileStore::upload(QString path, QIODevice *body, QString contentType,
-                                                     QVariantMap customMetadata)
+                                                     docdb::Fields customMetadata)
 {
     ref(path); // checked here as the embedded store checks it
     auto opening = m_connection.open(); // the bucket is the server's
@@ -119,7 +119,7 @@ QCoro::Task<StorageMetadata> RemoteFileStore::upload(QString path, QIODevice *bo
 }
 
 QCoro::Task<StorageMetadata> RemoteFileStore::putData(QString path, QByteArray bytes, QString contentType,
-                                                      QVariantMap customMetadata)
+                                                      docdb::Fields customMetadata)
 {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -128,7 +128,7 @@ QCoro::Task<StorageMetadata> RemoteFileStore::putData(QString path, QByteArray b
 }
 
 QCoro::Task<StorageMetadata> RemoteFileStore::putFile(QString path, QString localFile, QString contentType,
-                                                      QVariantMap customMetadata)
+                                                      docdb::Fields customMetadata)
 {
     QFile file(localFile);
     if (!QFileInfo(localFile).isFile() || !file.open(QIODevice::ReadOnly))

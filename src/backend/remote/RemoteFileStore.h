@@ -24,9 +24,9 @@ public:
     QUrl baseUrl() const override;
 
     QCoro::Task<StorageMetadata> putData(QString path, QByteArray bytes, QString contentType = {},
-                                         QVariantMap customMetadata = {}) override;
+                                         docdb::Fields customMetadata = {}) override;
     QCoro::Task<StorageMetadata> putFile(QString path, QString localFile, QString contentType = {},
-                                         QVariantMap customMetadata = {}) override;
+                                         docdb::Fields customMetadata = {}) override;
     QCoro::Task<QString> downloadUrl(QString path) override;
     QCoro::Task<QByteArray> getData(QString path) override;
     QCoro::Task<StorageMetadata> metadata(QString path) override;
@@ -35,7 +35,7 @@ public:
     QCoro::Task<StorageListResult> list(QString folder = {}) override;
 
 private:
-    QCoro::Task<StorageMetadata> upload(QString path, QIODevice *body, QString contentType, QVariantMap customMetadata);
+    QCoro::Task<StorageMetadata> upload(QString path, QIODevice *body, QString contentType, docdb::Fields customMetadata);
 
     RemoteConnection &m_connection;
     std::function<QCoro::Task<QString>()> m_idToken;

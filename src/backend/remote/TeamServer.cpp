@@ -523,7 +523,7 @@ private:
     DocumentLookup lookup() const
     {
         docdb::DocumentStore *store = m_services.store;
-        return [store](const QString &path) -> std::optional<QVariantMap> {
+        return [store](const QString &path) -> std::optional<docdb::Fields> {
             return store ? store->lookup(path) : std::nullopt;
         };
     }
@@ -534,7 +534,7 @@ private:
             throw unimplemented(QStringLiteral("files"));
         docdb::DocumentStore *store = m_services.store;
         const DocumentQuery query = [store](const QString &collection, const QString &field, const QVariant &value) {
-            return store ? store->documentsWhere(collection, field, value) : QList<std::pair<QString, QVariantMap>>();
+            return store ? store->documentsWhere(collection, field, value) : QList<std::pair<QString, docdb::Fields>>();
         };
         if (!access::storageAllows(who, path, operation, lookup(), m_services.policy, query))
             throw denied();

@@ -7,13 +7,13 @@ namespace vindral::access::detail {
 namespace {
 
 // The projects a tool is at: its `obra_id` and the projects with units of it.
-QStringList obrasDaFerramenta(const QVariantMap &tool)
+QStringList obrasDaFerramenta(const docdb::Fields &tool)
 {
     QStringList obras;
     const QVariant obra = tool.value(QStringLiteral("obra_id"));
     if (isText(obra) && !obra.toString().isEmpty())
         obras.append(obra.toString());
-    const QVariantMap alocacoes = tool.value(QStringLiteral("alocacoes")).toMap();
+    const docdb::Fields alocacoes = tool.fields(QStringLiteral("alocacoes"));
     for (auto it = alocacoes.cbegin(); it != alocacoes.cend(); ++it)
         if (it.value().toDouble() > 0 && !obras.contains(it.key()))
             obras.append(it.key());
@@ -22,7 +22,7 @@ QStringList obrasDaFerramenta(const QVariantMap &tool)
 
 // A movement at project `obraId` by a member: only the keys a movement writes change, the tool
 // stays at that project or returns to the central store, and the units of other projects stay.
-bool movimentoDeMembro(const QVariantMap &before, const QVariantMap &after, const QString &obraId)
+bool movimentoDeMembro(const docdb::Fields &before, const docdb::Fields &after, const QString &obraId)
 {
     static const QSet<QString> movementKeys{
         QStringLiteral("status"),  QStringLiteral("local_atual"),      QStringLiteral("obra_id"),      QStringLiteral("responsavel"),
@@ -33,8 +33,8 @@ bool movimentoDeMembro(const QVariantMap &before, const QVariantMap &after, cons
     const QVariant obra = after.value(QStringLiteral("obra_id"));
     if (obra != before.value(QStringLiteral("obra_id")) && !(obra.isValid() && obra.isNull()))
         return false;
-    const QVariantMap antes = before.value(QStringLiteral("alocacoes")).toMap();
-    const QVariantMap depois = after.value(QStringLiteral("alocacoes")).toMap();
+    const docdb::Fields antes = before.fields(QStringLiteral("alocacoes"));
+    const docdb::Fields depois = after.fields(QStringLiteral("alocacoes"));
     QSet<QString> chaves;
     for (auto it = antes.cbegin(); it != antes.cend(); ++it)
         chaves.insert(it.key());
@@ -53,12 +53,12 @@ bool almoxarifadoNaObra(const QString &owner, const QString &obraId, const Ident
 {
     if (!signedIn(caller) || owner.isEmpty() || obraId.isEmpty() || !lookup)
         return false;
-    const std::optional<QVariantMap> project = lookup(QStringLiteral("obras/") + obraId);
+    const std::optional<docdb::Fields> project = lookup(QStringLiteral("obras/") + obraId);
     if (!project || projectroles::ownerUid(*project) != owner)
         return false;
     if (roleIn(obraId, caller, lookup, project, policy) == ProjectRole::None)
         return false;
-    const std::optional<QVariantMap> grant = lookup(QStringLiteral("obras/%1/membros/%2").arg(obraId, caller.uid));
+    const std::optional<docdb::Fields> grant = lookup(QStringLiteral("obras/%1/membros/%2").arg(obraId, caller.uid));
     if (!grant)
         return false;
     const QVariant right = grant->value(kPermissaoAlmoxarifado);

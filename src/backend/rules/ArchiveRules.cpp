@@ -10,7 +10,7 @@ using namespace detail;
 
 namespace {
 
-QString text(const QVariantMap &m, const char *key)
+QString text(const docdb::Fields &m, const char *key)
 {
     const QVariant v = m.value(QLatin1String(key));
     return isText(v) ? v.toString() : QString();
@@ -18,30 +18,30 @@ QString text(const QVariantMap &m, const char *key)
 
 } // namespace
 
-bool runsReportExport(const QVariantMap &obra, const QString &uid, const QString &email)
+bool runsReportExport(const docdb::Fields &obra, const QString &uid, const QString &email)
 {
     if (!uid.isEmpty() && text(obra, "usuario_id") == uid)
         return true;
     if (email.isEmpty())
         return false;
     for (const QVariant &m : obra.value(QStringLiteral("membros")).toList()) {
-        if (m.metaType().id() != QMetaType::QVariantMap)
+        if (!docdb::Fields::holdsFields(m))
             continue;
-        const QVariantMap membro = m.toMap();
+        const docdb::Fields membro = docdb::Fields::fromValue(m);
         if (text(membro, "email") == email)
             return text(membro, "funcao") == kReportExportFunction;
     }
     return false;
 }
 
-bool exportsReports(const QVariantMap &obra, const Identity &caller)
+bool exportsReports(const docdb::Fields &obra, const Identity &caller)
 {
     if (!signedIn(caller))
         return false;
     return runsReportExport(obra, caller.uid, caller.emailVerified ? caller.email : QString());
 }
 
-double albumReleaseProgress(const QVariantMap &obra)
+double albumReleaseProgress(const docdb::Fields &obra)
 {
     const QVariant v = obra.value(QStringLiteral("progresso"));
     double p = isNumber(v) ? v.toDouble() : 0.0;
@@ -50,7 +50,7 @@ double albumReleaseProgress(const QVariantMap &obra)
     return p;
 }
 
-bool albumReleased(const QVariantMap &obra, const QString &email, const QDateTime &now)
+bool albumReleased(const docdb::Fields &obra, const QString &email, const QDateTime &now)
 {
     const double p = albumReleaseProgress(obra);
     if (p >= 1)
@@ -61,7 +61,7 @@ bool albumReleased(const QVariantMap &obra, const QString &email, const QDateTim
     if (email.isEmpty() || !membros.isValid() || membros.isNull())
         return false;
     for (const QVariant &m : membros.toList()) {
-        const QVariantMap entrada = m.toMap();
+        const docdb::Fields entrada = docdb::Fields::fromValue(m);
         const QVariant inicio = entrada.value(QStringLiteral("data_inicio_carencia"));
         if (entrada.value(QStringLiteral("email")).toString() != email
             || entrada.value(QStringLiteral("status")).toString() != QLatin1String("grace_period") || !inicio.isValid()
@@ -75,7 +75,7 @@ bool albumReleased(const QVariantMap &obra, const QString &email, const QDateTim
     return false;
 }
 
-bool ordersAlbumArchive(const QString &obraId, const QVariantMap &obra, const Identity &caller,
+bool ordersAlbumArchive(const QString &obraId, const docdb::Fields &obra, const Identity &caller,
                         const DocumentLookup &lookup, const AccessPolicy &policy, const QDateTime &now)
 {
     const ProjectRole role = roleIn(obraId, caller, lookup, obra, policy);

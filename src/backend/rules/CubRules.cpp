@@ -34,7 +34,7 @@ bool precoValido(const QVariant &v)
 
 bool isMap(const QVariant &v)
 {
-    return v.metaType().id() == QMetaType::QVariantMap;
+    return docdb::Fields::holdsFields(v);
 }
 
 bool isTimestamp(const QVariant &v)
@@ -43,12 +43,12 @@ bool isTimestamp(const QVariant &v)
 }
 
 // A new table: `valores` with exactly the sixteen standards, each a price, and its change time.
-bool criacaoValida(const QVariantMap &doc)
+bool criacaoValida(const docdb::Fields &doc)
 {
     if (QSet<QString>(doc.keyBegin(), doc.keyEnd()) != QSet<QString>{kValores, kAtualizacao} || !isMap(doc.value(kValores))
         || !isTimestamp(doc.value(kAtualizacao)))
         return false;
-    const QVariantMap valores = doc.value(kValores).toMap();
+    const docdb::Fields valores = doc.fields(kValores);
     if (QSet<QString>(valores.keyBegin(), valores.keyEnd()) != chavesPadrao())
         return false;
     for (const QVariant &v : valores) {
@@ -60,7 +60,7 @@ bool criacaoValida(const QVariantMap &doc)
 
 // A change of a stored table: its change time and standards' prices; nothing removed, no other
 // key changed or added.
-bool mudancaValida(const QVariantMap &antes, const QVariantMap &depois)
+bool mudancaValida(const docdb::Fields &antes, const docdb::Fields &depois)
 {
     for (const QString &k : changedKeys(antes, depois)) {
         if (k != kValores && k != kAtualizacao)
@@ -68,8 +68,8 @@ bool mudancaValida(const QVariantMap &antes, const QVariantMap &depois)
     }
     if (!isTimestamp(depois.value(kAtualizacao)) || !isMap(depois.value(kValores)))
         return false;
-    const QVariantMap velhos = antes.value(kValores).toMap();
-    const QVariantMap novos = depois.value(kValores).toMap();
+    const docdb::Fields velhos = antes.fields(kValores);
+    const docdb::Fields novos = depois.fields(kValores);
     for (auto it = velhos.cbegin(); it != velhos.cend(); ++it) {
         if (!novos.contains(it.key()))
             return false;

@@ -28,7 +28,7 @@ void installDiariosRules(docdb::Rules &rules, const AccessPolicy &policy)
     rules.addView(QStringLiteral("obras/{obraId}/diarios/{id}"), {QStringLiteral("equipe_presente"), QStringLiteral("mao_obra")},
                   [policy](const RuleRequest &r) {
                       const QString obraId = param(r, "obraId");
-                      const std::optional<QVariantMap> project = r.lookup ? r.lookup(QStringLiteral("obras/") + obraId) : std::nullopt;
+                      const std::optional<docdb::Fields> project = r.lookup ? r.lookup(QStringLiteral("obras/") + obraId) : std::nullopt;
                       if (!project || clientview::seesWorkforce(*project) || isSuperAdmin(r.caller, policy))
                           return false;
                       return !writesReports(roleIn(obraId, r.caller, r.lookup, project, policy));

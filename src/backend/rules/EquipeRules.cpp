@@ -39,7 +39,7 @@ bool teamGuestMayEdit(const QString &owner, const Identity &caller, const Docume
     const QString email = trustedEmail(caller);
     if (email.isEmpty() || owner.isEmpty() || caller.uid == owner || !lookup)
         return false;
-    const std::optional<QVariantMap> perfil = lookup(QStringLiteral("usuarios/") + owner);
+    const std::optional<docdb::Fields> perfil = lookup(QStringLiteral("usuarios/") + owner);
     if (!perfil)
         return false;
     bool listed = false;

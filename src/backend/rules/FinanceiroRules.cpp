@@ -17,7 +17,7 @@ void installFinanceiroRules(docdb::Rules &rules, const AccessPolicy &policy)
         QStringLiteral("obras/{obraId}/financeiro/{id}"),
         [policy](const RuleRequest &r) {
             const QString obraId = param(r, "obraId");
-            const std::optional<QVariantMap> project = r.lookup ? r.lookup(QStringLiteral("obras/") + obraId) : std::nullopt;
+            const std::optional<docdb::Fields> project = r.lookup ? r.lookup(QStringLiteral("obras/") + obraId) : std::nullopt;
             const ProjectRole role = project ? roleIn(obraId, r.caller, r.lookup, project, policy) : ProjectRole::None;
             if (!r.isRead())
                 return projectroles::runsProject(role);
@@ -34,7 +34,7 @@ void installFinanceiroRules(docdb::Rules &rules, const AccessPolicy &policy)
             if (isSuperAdmin(r.caller, policy))
                 return QueryAccess::Allowed;
             const QString obraId = param(r, "obraId");
-            const std::optional<QVariantMap> project = r.lookup ? r.lookup(QStringLiteral("obras/") + obraId) : std::nullopt;
+            const std::optional<docdb::Fields> project = r.lookup ? r.lookup(QStringLiteral("obras/") + obraId) : std::nullopt;
             const ProjectRole role = project ? roleIn(obraId, r.caller, r.lookup, project, policy) : ProjectRole::None;
             if (role == ProjectRole::None)
                 return QueryAccess::Denied;

@@ -11,7 +11,7 @@ void installNotasRules(docdb::Rules &rules, const AccessPolicy &policy)
     // note only the project's owner and the addresses in its list read. Writing takes reading the
     // project, and changing or deleting a note takes reading it. A listing that may meet restricted
     // notes asks for the public ones and those naming the caller; the owner lists them all.
-    const auto notaVisivel = [](const QVariantMap &nota, const Identity &caller, const std::optional<QVariantMap> &project) {
+    const auto notaVisivel = [](const docdb::Fields &nota, const Identity &caller, const std::optional<docdb::Fields> &project) {
         const QVariantList permitidos = nota.value(QStringLiteral("emails_permitidos")).toList();
         if (permitidos.isEmpty())
             return true;
@@ -31,7 +31,7 @@ void installNotasRules(docdb::Rules &rules, const AccessPolicy &policy)
             if (!signedIn(r.caller) || !r.lookup)
                 return false;
             const QString obraId = param(r, "obraId");
-            const std::optional<QVariantMap> project = r.lookup(QStringLiteral("obras/") + obraId);
+            const std::optional<docdb::Fields> project = r.lookup(QStringLiteral("obras/") + obraId);
             if (!project)
                 return false;
             const bool leProjeto = readsProject(obraId, r.caller, r.lookup, project, policy);
@@ -50,7 +50,7 @@ void installNotasRules(docdb::Rules &rules, const AccessPolicy &policy)
             if (!signedIn(r.caller) || !r.lookup)
                 return QueryAccess::Denied;
             const QString obraId = param(r, "obraId");
-            const std::optional<QVariantMap> project = r.lookup(QStringLiteral("obras/") + obraId);
+            const std::optional<docdb::Fields> project = r.lookup(QStringLiteral("obras/") + obraId);
             if (!project || !(readsProject(obraId, r.caller, r.lookup, project, policy) || isSuperAdmin(r.caller, policy)))
                 return QueryAccess::Denied;
             if (projectroles::ownerUid(*project) == r.caller.uid)

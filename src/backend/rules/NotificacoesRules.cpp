@@ -36,7 +36,7 @@ void installNotificacoesRules(docdb::Rules &rules, const AccessPolicy &policy)
                     || !r.lookup)
                     return false;
                 const QString obraId = obra.toString();
-                const std::optional<QVariantMap> project = r.lookup(QStringLiteral("obras/") + obraId);
+                const std::optional<docdb::Fields> project = r.lookup(QStringLiteral("obras/") + obraId);
                 return project && roleIn(obraId, r.caller, r.lookup, project, policy) != ProjectRole::None
                        && roleIn(obraId, Identity::user(to.toString(), QString(), false), r.lookup, project, policy) != ProjectRole::None;
             }

@@ -26,13 +26,13 @@ const QSet<QString> &clientAccessKeys()
 // entry of the caller's verified address exists, and the grant is in the caller's name and
 // address, with that entry's function and the role the function gives, active. Nothing else
 // changes (the date of entry may).
-bool ownGrantAsListed(const QVariantMap &project, const Identity &caller, const std::optional<QVariantMap> &existing,
-                      const std::optional<QVariantMap> &incoming)
+bool ownGrantAsListed(const docdb::Fields &project, const Identity &caller, const std::optional<docdb::Fields> &existing,
+                      const std::optional<docdb::Fields> &incoming)
 {
     const QString email = trustedEmail(caller);
     if (email.isEmpty() || !incoming)
         return false;
-    const std::optional<QVariantMap> entry = projectroles::memberEntry(project, QString(), email);
+    const std::optional<docdb::Fields> entry = projectroles::memberEntry(project, QString(), email);
     if (!entry)
         return false;
     const QVariant funcao = entry->value(QStringLiteral("funcao"));
@@ -41,9 +41,9 @@ bool ownGrantAsListed(const QVariantMap &project, const Identity &caller, const 
         QStringLiteral("uid"),             QStringLiteral("email"),        QStringLiteral("papel"), QStringLiteral("funcao_exibicao"),
         QStringLiteral("data_entrada"),    QStringLiteral("ativo"),        kPermissaoAlmoxarifado,
     };
-    if (!written.contains(changedKeys(existing.value_or(QVariantMap()), *incoming)))
+    if (!written.contains(changedKeys(existing.value_or(docdb::Fields()), *incoming)))
         return false;
-    const QVariantMap &grant = *incoming;
+    const docdb::Fields &grant = *incoming;
     const QVariant address = grant.value(QStringLiteral("email"));
     return grant.value(QStringLiteral("uid")) == QVariant(caller.uid) && isText(address) && normalizedEmail(address) == email
            && grant.value(QStringLiteral("papel")) == QVariant(projectroles::grantRoleOf(label))
@@ -142,7 +142,7 @@ void installObrasRules(docdb::Rules &rules, const AccessPolicy &policy)
                 return true;
             if (!r.lookup)
                 return false;
-            const std::optional<QVariantMap> project = r.lookup(QStringLiteral("obras/") + obraId);
+            const std::optional<docdb::Fields> project = r.lookup(QStringLiteral("obras/") + obraId);
             if (!project)
                 return false;
             // The tool-store right is the project owner's to give or take.

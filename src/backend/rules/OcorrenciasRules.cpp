@@ -20,7 +20,7 @@ bool staff(ProjectRole role)
 
 // A client reads the incidents they wrote, those naming their uid or their verified address, and
 // those marked visible to the client.
-bool clientSees(const QVariantMap &ocorrencia, const Identity &caller)
+bool clientSees(const docdb::Fields &ocorrencia, const Identity &caller)
 {
     if (ocorrencia.value(kAutorId).toString() == caller.uid)
         return true;
@@ -43,14 +43,14 @@ bool isNull(const QVariant &v)
 
 } // namespace
 
-bool readsIncident(ProjectRole role, const QVariantMap &ocorrencia, const Identity &caller, const AccessPolicy &policy)
+bool readsIncident(ProjectRole role, const docdb::Fields &ocorrencia, const Identity &caller, const AccessPolicy &policy)
 {
     if (isSuperAdmin(caller, policy) || staff(role))
         return true;
     return role == ProjectRole::Client && clientSees(ocorrencia, caller);
 }
 
-bool clientCreatesIncidents(const QVariantMap &project)
+bool clientCreatesIncidents(const docdb::Fields &project)
 {
     const QVariant v = project.value(QStringLiteral("config_cliente_cria_ocorrencia"));
     return v.metaType().id() == QMetaType::Bool && v.toBool();
@@ -74,7 +74,7 @@ void installOcorrenciasRules(docdb::Rules &rules, const AccessPolicy &policy)
             if (!signedIn(r.caller) || !r.lookup)
                 return false;
             const QString obraId = param(r, "obraId");
-            const std::optional<QVariantMap> project = r.lookup(QStringLiteral("obras/") + obraId);
+            const std::optional<docdb::Fields> project = r.lookup(QStringLiteral("obras/") + obraId);
             if (!project)
                 return false;
             const ProjectRole role = roleIn(obraId, r.caller, r.lookup, project, policy);
@@ -91,7 +91,7 @@ void installOcorrenciasRules(docdb::Rules &rules, const AccessPolicy &policy)
                     return false;
                 if (!staff(role) && !(role == ProjectRole::Client && clientCreatesIncidents(*project)))
                     return false;
-                const QVariantMap &nova = *r.incoming;
+                const docdb::Fields &nova = *r.incoming;
                 if (nova.value(kAutorId) != QVariant(r.caller.uid) || nova.value(QStringLiteral("obra_id")) != QVariant(obraId))
                     return false;
                 if (nova.value(QStringLiteral("status")) != QVariant(QStringLiteral("Aberta")))
@@ -118,7 +118,7 @@ void installOcorrenciasRules(docdb::Rules &rules, const AccessPolicy &policy)
             if (!signedIn(r.caller) || !r.lookup)
                 return QueryAccess::Denied;
             const QString obraId = param(r, "obraId");
-            const std::optional<QVariantMap> project = r.lookup(QStringLiteral("obras/") + obraId);
+            const std::optional<docdb::Fields> project = r.lookup(QStringLiteral("obras/") + obraId);
             if (!project)
                 return QueryAccess::Denied;
             const ProjectRole role = roleIn(obraId, r.caller, r.lookup, project, policy);
@@ -139,12 +139,12 @@ void installOcorrenciasRules(docdb::Rules &rules, const AccessPolicy &policy)
 
 namespace vindral::access {
 
-bool mayReadIncident(const QString &obraId, const QVariantMap &ocorrencia, const Identity &caller,
+bool mayReadIncident(const QString &obraId, const docdb::Fields &ocorrencia, const Identity &caller,
                      const DocumentLookup &lookup, const AccessPolicy &policy)
 {
     if (!detail::signedIn(caller) || !lookup)
         return false;
-    const std::optional<QVariantMap> project = lookup(QStringLiteral("obras/") + obraId);
+    const std::optional<docdb::Fields> project = lookup(QStringLiteral("obras/") + obraId);
     if (!project)
         return false;
     return detail::readsIncident(detail::roleIn(obraId, caller, lookup, project, policy), ocorrencia, caller, policy);

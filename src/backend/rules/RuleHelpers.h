@@ -42,14 +42,14 @@ inline QString trustedEmail(const Identity &caller)
 // What the caller is to project `obraId`, as projectRole says; `knownProject` is the project's
 // document when the rule has read it already.
 ProjectRole roleIn(const QString &obraId, const Identity &caller, const DocumentLookup &lookup,
-                   const std::optional<QVariantMap> &knownProject = std::nullopt, const AccessPolicy &policy = {});
+                   const std::optional<docdb::Fields> &knownProject = std::nullopt, const AccessPolicy &policy = {});
 
 // The caller may read the project: any role, or an invitation to their verified address.
 bool readsProject(const QString &obraId, const Identity &caller, const DocumentLookup &lookup,
-                  const std::optional<QVariantMap> &knownProject = std::nullopt, const AccessPolicy &policy = {});
+                  const std::optional<docdb::Fields> &knownProject = std::nullopt, const AccessPolicy &policy = {});
 
 // Which keys differ between two versions of a document.
-QSet<QString> changedKeys(const QVariantMap &before, const QVariantMap &after);
+QSet<QString> changedKeys(const docdb::Fields &before, const docdb::Fields &after);
 
 // Those who write a project's daily reports: its owner, its managers and its team members.
 inline bool writesReports(ProjectRole role)
@@ -139,10 +139,10 @@ bool teamGuestMayEdit(const QString &owner, const Identity &caller, const Docume
 
 // The project lets its client record incidents: `config_cliente_cria_ocorrencia` is the boolean
 // true.
-bool clientCreatesIncidents(const QVariantMap &project);
+bool clientCreatesIncidents(const docdb::Fields &project);
 // The caller, whose role in the incident's project is `role`, reads the incident: the staff and
 // the super administrator all; the client those that concern them.
-bool readsIncident(ProjectRole role, const QVariantMap &ocorrencia, const Identity &caller, const AccessPolicy &policy);
+bool readsIncident(ProjectRole role, const docdb::Fields &ocorrencia, const Identity &caller, const AccessPolicy &policy);
 
 // ---- the rules of each area, in the order installCollectionRules registers them ----
 

@@ -28,8 +28,8 @@ QStringList photoOf(const QStringList &segments)
 std::optional<QString> photoPath(const QVariant &entry, const AccessPolicy &policy)
 {
     QVariant address = entry;
-    if (entry.metaType().id() == QMetaType::QVariantMap)
-        address = entry.toMap().value(QStringLiteral("url_original"));
+    if (docdb::Fields::holdsFields(entry))
+        address = docdb::Fields::fromValue(entry).value(QStringLiteral("url_original"));
     if (!isText(address))
         return std::nullopt;
     const std::optional<StorageRef> ref = FileStore::parseDownloadUrl(address.toString());
@@ -69,7 +69,7 @@ bool incidentPhotoAllows(const Identity &caller, const QStringList &segments, co
                          const StoredObjectLookup &stored)
 {
     const QString &obraId = segments.at(1);
-    const std::optional<QVariantMap> project = lookup ? lookup(QStringLiteral("obras/") + obraId) : std::nullopt;
+    const std::optional<docdb::Fields> project = lookup ? lookup(QStringLiteral("obras/") + obraId) : std::nullopt;
     if (!project)
         return false;
     const ProjectRole role = roleIn(obraId, caller, lookup, project, policy);
@@ -102,7 +102,7 @@ bool archiveAllows(const Identity &caller, const QStringList &segments, StorageO
     if (operation != StorageOperation::Read || !lookup)
         return false;
     const QString &obraId = segments.at(1);
-    const std::optional<QVariantMap> project = lookup(QStringLiteral("obras/") + obraId);
+    const std::optional<docdb::Fields> project = lookup(QStringLiteral("obras/") + obraId);
     if (!project)
         return false;
     if (segments.at(2) == QLatin1String("exportacoes"))

@@ -256,7 +256,7 @@ struct FileStore::Private
     // serve the new bytes, and only then is the version it replaces removed. A crash at any point
     // leaves either the old object (and perhaps an unreferenced file) or the new one.
     template<typename Writer>
-    StorageMetadata store(const QString &path, const QString &contentType, const QVariantMap &custom, Writer write)
+    StorageMetadata store(const QString &path, const QString &contentType, const docdb::Fields &custom, Writer write)
     {
         checkedPath(path, false);
         checkedContentType(contentType);
@@ -502,7 +502,7 @@ void FileStore::setWriteRule(WriteRule rule)
     d->writeRule = std::move(rule);
 }
 
-QCoro::Task<StorageMetadata> FileStore::putData(QString path, QByteArray bytes, QString contentType, QVariantMap customMetadata)
+QCoro::Task<StorageMetadata> FileStore::putData(QString path, QByteArray bytes, QString contentType, docdb::Fields customMetadata)
 {
     co_return d->store(path, contentType, customMetadata, [&bytes](QSaveFile &out, QCryptographicHash &md5) -> qint64 {
         md5.addData(bytes);
@@ -510,7 +510,7 @@ QCoro::Task<StorageMetadata> FileStore::putData(QString path, QByteArray bytes, 
     });
 }
 
-QCoro::Task<StorageMetadata> FileStore::putFile(QString path, QString localFile, QString contentType, QVariantMap customMetadata)
+QCoro::Task<StorageMetadata> FileStore::putFile(QString path, QString localFile, QString contentType, docdb::Fields customMetadata)
 {
     QFile in(localFile);
     if (!QFileInfo(localFile).isFile() || !in.open(QIODevice::ReadOnly))
@@ -726,7 +726,7 @@ void FileStore::serve(LocalServer &server, IdTokenVerifier verifyIdToken, qint64
             const QString name = request.query.queryItemValue(QStringLiteral("name"), QUrl::FullyDecoded);
             const QString contentType = QString::fromUtf8(request.header("content-type"));
             // Custom metadata: a JSON object of text values (what the team server's clients send).
-            const QVariantMap custom =
+            const docdb::Fields custom =
                 QJsonDocument::fromJson(request.header("x-vindral-metadata")).object().toVariantMap();
             try {
                 StorageMetadata m;

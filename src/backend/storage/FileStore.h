@@ -10,6 +10,7 @@
 // "Authorization: Bearer <ID token>" and the content type; the answer is the object's metadata.
 
 #include "backend/IdTokenVerifier.h"
+#include "backend/docdb/Fields.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -18,7 +19,6 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
-#include <QVariantMap>
 
 #include <QCoro/QCoroTask>
 
@@ -63,7 +63,7 @@ struct StorageMetadata
     QDateTime timeCreated;
     QDateTime updated;
     QStringList downloadTokens;
-    QVariantMap customMetadata; // text values
+    docdb::Fields customMetadata; // text values
     // The store's own name of the file holding this version (not part of the REST answer).
     QString file;
 
@@ -103,10 +103,10 @@ public:
     // Stores bytes at path, replacing an object there (which gets a new download token; its old
     // address stops working). An empty content type is guessed from the file name.
     virtual QCoro::Task<StorageMetadata> putData(QString path, QByteArray bytes, QString contentType = {},
-                                                 QVariantMap customMetadata = {}) = 0;
+                                                 docdb::Fields customMetadata = {}) = 0;
     // Stores a copy of a local file; "invalid-argument" when it cannot be read.
     virtual QCoro::Task<StorageMetadata> putFile(QString path, QString localFile, QString contentType = {},
-                                                 QVariantMap customMetadata = {}) = 0;
+                                                 docdb::Fields customMetadata = {}) = 0;
     // Throw "object-not-found" when nothing is stored at path.
     virtual QCoro::Task<QString> downloadUrl(QString path) = 0;
     virtual QCoro::Task<QByteArray> getData(QString path) = 0;
@@ -148,9 +148,9 @@ public:
     void setWriteRule(WriteRule rule);
 
     QCoro::Task<StorageMetadata> putData(QString path, QByteArray bytes, QString contentType = {},
-                                         QVariantMap customMetadata = {}) override;
+                                         docdb::Fields customMetadata = {}) override;
     QCoro::Task<StorageMetadata> putFile(QString path, QString localFile, QString contentType = {},
-                                         QVariantMap customMetadata = {}) override;
+                                         docdb::Fields customMetadata = {}) override;
     QCoro::Task<QString> downloadUrl(QString path) override;
     QCoro::Task<QByteArray> getData(QString path) override;
     QCoro::Task<StorageMetadata> metadata(QString path) override;

@@ -87,7 +87,7 @@ QVariantMap PendingUploads::Job::toMap() const
             {QStringLiteral("localFile"), localFile},
             {QStringLiteral("storagePath"), storagePath},
             {QStringLiteral("contentType"), contentType},
-            {QStringLiteral("context"), context},
+            {QStringLiteral("context"), context.toValue()},
             {QStringLiteral("created"), created.toString(Qt::ISODateWithMs)},
             {QStringLiteral("attempts"), attempts},
             {QStringLiteral("lastError"), lastError},
@@ -102,7 +102,7 @@ PendingUploads::Job PendingUploads::Job::fromMap(const QVariantMap &m)
     j.localFile = m.value(QStringLiteral("localFile")).toString();
     j.storagePath = m.value(QStringLiteral("storagePath")).toString();
     j.contentType = m.value(QStringLiteral("contentType")).toString();
-    j.context = m.value(QStringLiteral("context")).toMap();
+    j.context = docdb::Fields::fromValue(m.value(QStringLiteral("context")));
     j.created = QDateTime::fromString(m.value(QStringLiteral("created")).toString(), Qt::ISODateWithMs);
     j.attempts = m.value(QStringLiteral("attempts")).toInt();
     j.lastError = m.value(QStringLiteral("lastError")).toString();
@@ -188,7 +188,7 @@ void PendingUploads::save()
 
 PendingUploads::Job PendingUploads::enqueue(const QString &kind, const std::function<bool(const QString &)> &keep,
                                             const QString &storagePath, const QString &contentType,
-                                            const QVariantMap &context, const QString &extension)
+                                            const docdb::Fields &context, const QString &extension)
 {
     if (m_uid.isEmpty())
         throw BackendError(QStringLiteral("failed-precondition"), QStringLiteral("Nenhum usuário conectado."));
@@ -221,7 +221,7 @@ PendingUploads::Job PendingUploads::enqueue(const QString &kind, const std::func
 }
 
 PendingUploads::Job PendingUploads::enqueueFile(const QString &kind, const QString &sourceFile, const QString &storagePath,
-                                                const QString &contentType, const QVariantMap &context)
+                                                const QString &contentType, const docdb::Fields &context)
 {
     const QFileInfo info(sourceFile);
     if (!info.isFile() || !info.isReadable())
@@ -241,7 +241,7 @@ PendingUploads::Job PendingUploads::enqueueFile(const QString &kind, const QStri
 }
 
 PendingUploads::Job PendingUploads::enqueueData(const QString &kind, const QByteArray &bytes, const QString &storagePath,
-                                                const QString &contentType, const QVariantMap &context)
+                                                const QString &contentType, const docdb::Fields &context)
 {
     return enqueue(
         kind,
@@ -403,7 +403,7 @@ QCoro::Task<QString> PendingUploads::upload(StoreSource files, Job job)
 }
 
 QCoro::Task<bool> PendingUploads::replacePendingReference(docdb::Database db, QString documentPath, QString field,
-                                                          QString localFile, QVariant replacement, QVariantMap extra)
+                                                          QString localFile, QVariant replacement, docdb::Fields extra)
 {
     const docdb::DocumentReference ref = db.doc(documentPath);
     auto reading = ref.get(docdb::Source::Cache);
@@ -419,8 +419,8 @@ QCoro::Task<bool> PendingUploads::replacePendingReference(docdb::Database db, QS
     const auto refersTo = [&](const QVariant &v) {
         if (v.typeId() == QMetaType::QString)
             return v.toString() == localFile;
-        return v.typeId() == QMetaType::QVariantMap
-               && v.toMap().value(QStringLiteral("caminho_local")).toString() == localFile;
+        return docdb::Fields::holdsFields(v)
+               && docdb::Fields::fromValue(v).value(QStringLiteral("caminho_local")).toString() == localFile;
     };
     if (value.typeId() == QMetaType::QVariantList) {
         QVariantList list = value.toList();
@@ -436,7 +436,7 @@ QCoro::Task<bool> PendingUploads::replacePendingReference(docdb::Database db, QS
     }
     if (!found)
         co_return false;
-    QVariantMap fields = extra;
+    docdb::Fields fields = extra;
     fields.insert(field, value);
     auto writing = ref.update(fields);
     co_await writing;

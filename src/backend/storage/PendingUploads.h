@@ -48,13 +48,14 @@ public:
         QString storagePath;
         QString contentType;
         // What the handler needs: the document that refers to the file, its field...
-        QVariantMap context;
+        docdb::Fields context;
         QDateTime created;
         int attempts = 0;
         // Why the last attempt failed (empty: none did).
         QString lastError;
         QString lastErrorCode;
 
+        // The job as kept in the account's list of jobs (a JSON object).
         QVariantMap toMap() const;
         static Job fromMap(const QVariantMap &map);
     };
@@ -76,9 +77,9 @@ public:
     // signed-in user, "invalid-argument" for a file that cannot be read or a path the store
     // refuses, "unavailable" when the copy cannot be written.
     Job enqueueFile(const QString &kind, const QString &sourceFile, const QString &storagePath,
-                    const QString &contentType = {}, const QVariantMap &context = {});
+                    const QString &contentType = {}, const docdb::Fields &context = {});
     Job enqueueData(const QString &kind, const QByteArray &bytes, const QString &storagePath,
-                    const QString &contentType = {}, const QVariantMap &context = {});
+                    const QString &contentType = {}, const docdb::Fields &context = {});
 
     // Jobs waiting (in order), and those that ended refused (their files kept).
     QList<Job> pending() const { return m_jobs; }
@@ -102,7 +103,7 @@ public:
     // false (nothing written) when no element refers to it any more. Reads the user's copy and
     // writes through the queue of writes, so it lands after the writes that made the document.
     static QCoro::Task<bool> replacePendingReference(docdb::Database db, QString documentPath, QString field,
-                                                     QString localFile, QVariant replacement, QVariantMap extra = {});
+                                                     QString localFile, QVariant replacement, docdb::Fields extra = {});
 
     static constexpr qint64 MaxRetryDelayMs = 60000;
     // A failure's code that sending again cannot change (the rules, a bad path, a missing file).
@@ -115,7 +116,7 @@ Q_SIGNALS:
 
 private:
     Job enqueue(const QString &kind, const std::function<bool(const QString &file)> &keep, const QString &storagePath,
-                const QString &contentType, const QVariantMap &context, const QString &extension);
+                const QString &contentType, const docdb::Fields &context, const QString &extension);
     void load();
     void save();
     QString folder() const;
