@@ -157,18 +157,18 @@ QCoro::Task<QStringList> FolhaPagamentoService::verificarLancamentosExistentes(Q
     co_return linhas;
 }
 
-QCoro::Task<QList<QVariantMap>> FolhaPagamentoService::listarObrasAtivas() const
+QCoro::Task<QList<ObraAtiva>> FolhaPagamentoService::listarObrasAtivas() const
 {
     auto lista = listarObrasAtivas(m_data, m_usuario ? m_usuario() : std::nullopt);
     co_return co_await lista;
 }
 
-QList<QVariantMap> FolhaPagamentoService::filtrarAtivas(const QList<Obra> &lidas)
+QList<ObraAtiva> FolhaPagamentoService::filtrarAtivas(const QList<Obra> &lidas)
 {
     // Archived projects and those an older writer marked "concluido" leave the pickers; a project
     // completed under the current status ("concluida") still takes incidents and payroll.
     static const QSet<QString> inativas{QStringLiteral("arquivado"), QStringLiteral("concluido")};
-    QList<QVariantMap> obras;
+    QList<ObraAtiva> obras;
     QSet<QString> vistos;
     for (const Obra &obra : lidas) {
         if (vistos.contains(obra.id()))
@@ -179,19 +179,17 @@ QList<QVariantMap> FolhaPagamentoService::filtrarAtivas(const QList<Obra> &lidas
         const QString nome = obra.nome();
         if (nome.isEmpty() || nome == QLatin1String("Obra Sem Nome"))
             continue;
-        obras << QVariantMap{{QStringLiteral("id"), obra.id()}, {QStringLiteral("nome"), nome}};
+        obras << ObraAtiva{obra.id(), nome};
     }
-    std::stable_sort(obras.begin(), obras.end(), [](const QVariantMap &a, const QVariantMap &b) {
-        return a.value(QStringLiteral("nome")).toString() < b.value(QStringLiteral("nome")).toString();
-    });
+    std::stable_sort(obras.begin(), obras.end(), [](const ObraAtiva &a, const ObraAtiva &b) { return a.nome < b.nome; });
     return obras;
 }
 
-QCoro::Task<QList<QVariantMap>> FolhaPagamentoService::listarObrasAtivas(std::shared_ptr<const DataContext> data,
+QCoro::Task<QList<ObraAtiva>> FolhaPagamentoService::listarObrasAtivas(std::shared_ptr<const DataContext> data,
                                                                          std::optional<AuthUser> user)
 {
     if (!user)
-        co_return QList<QVariantMap>{};
+        co_return QList<ObraAtiva>{};
     QList<Obra> lidas;
     try {
         if (!data)
@@ -207,7 +205,7 @@ QCoro::Task<QList<QVariantMap>> FolhaPagamentoService::listarObrasAtivas(std::sh
         }
     } catch (const std::exception &e) {
         qCDebug(lcFolha).noquote() << QStringLiteral("Erro ao listar obras (permissões ou rede): ") + QString::fromUtf8(e.what());
-        co_return QList<QVariantMap>{};
+        co_return QList<ObraAtiva>{};
     }
     co_return filtrarAtivas(lidas);
 }

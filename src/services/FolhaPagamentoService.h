@@ -2,14 +2,14 @@
 // Payroll: the lines of a period computed from the daily reports' attendance and the finance
 // entries' advances of each project (FolhaPagamentoModel, never stored), the bonus posted as an
 // automatic expense tagged with the period, the test for bonuses already posted for a period, and
-// the signed-in user's active projects, each {"id", "nome"}, sorted by name (the one list every
+// the signed-in user's active projects, each its id and name, sorted by name (the one list every
 // project picker uses).
 
 #include "backend/auth/AuthUser.h"
 #include "domain/equipe/FolhaPagamentoModel.h"
+#include "domain/obras/ObraAtiva.h"
 
 #include <QCoro/QCoroTask>
-#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -59,12 +59,12 @@ public:
     // "concluida", and the older "concluido") and those without a usable name ("", "Obra Sem
     // Nome") are left out. No user: an empty list. A failure (no database too) is logged and
     // gives an empty list.
-    static QCoro::Task<QList<QVariantMap>> listarObrasAtivas(std::shared_ptr<const DataContext> data,
-                                                             std::optional<AuthUser> user);
-    QCoro::Task<QList<QVariantMap>> listarObrasAtivas() const;
+    static QCoro::Task<QList<ObraAtiva>> listarObrasAtivas(std::shared_ptr<const DataContext> data,
+                                                           std::optional<AuthUser> user);
+    QCoro::Task<QList<ObraAtiva>> listarObrasAtivas() const;
 
     // The filter and the order of the listing, on projects already read.
-    static QList<QVariantMap> filtrarAtivas(const QList<Obra> &obras);
+    static QList<ObraAtiva> filtrarAtivas(const QList<Obra> &obras);
 
 private:
     std::shared_ptr<const DataContext> m_data;

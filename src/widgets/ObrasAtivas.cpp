@@ -11,14 +11,11 @@ QCoro::Task<QList<ObraAtiva>> lerObrasAtivas(std::shared_ptr<const AppServices> 
         auto leitura = fonte();
         co_return co_await leitura;
     }
-    QList<ObraAtiva> obras;
     if (!servicos || !servicos->data)
-        co_return obras;
+        co_return QList<ObraAtiva>{};
     const std::optional<AuthUser> user = servicos->currentUser ? servicos->currentUser() : std::nullopt;
     auto leitura = FolhaPagamentoService::listarObrasAtivas(servicos->data, user);
-    for (const auto &o : co_await leitura)
-        obras.append({o.value(QStringLiteral("id")).toString(), o.value(QStringLiteral("nome")).toString()});
-    co_return obras;
+    co_return co_await leitura;
 }
 
 } // namespace vindral

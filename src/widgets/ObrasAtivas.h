@@ -3,6 +3,7 @@
 // reminders'): id and name, sorted by name; the list model they show (roles docId, nome); and the
 // one read both pickers make.
 
+#include "domain/obras/ObraAtiva.h"
 #include "widgets/TypedListModel.h"
 
 #include <QCoro/QCoroTask>
@@ -14,13 +15,6 @@
 namespace vindral {
 
 struct AppServices;
-
-struct ObraAtiva
-{
-    QString id;
-    QString nome;
-    bool operator==(const ObraAtiva &) const = default;
-};
 
 class ObrasAtivasModel : public TypedListModel<ObraAtiva>
 {

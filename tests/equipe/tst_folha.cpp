@@ -263,13 +263,13 @@ private Q_SLOTS:
                 d.insert("status", status);
             return Obra::fromDocument(QString::fromLatin1(id), d);
         };
-        const QList<QVariantMap> lista = FolhaPagamentoService::filtrarAtivas(
+        const QList<ObraAtiva> lista = FolhaPagamentoService::filtrarAtivas(
             {obra("a", "casa", "em_andamento"), obra("b", "Beta", nullptr), obra("c", "Gama", "concluida"), obra("d", "Delta", "concluido"),
              obra("e", "Épsilon", "arquivado"), obra("f", "Obra Sem Nome", nullptr), obra("g", "", nullptr), obra("b", "Beta", nullptr),
              obra("h", "Alfa", "paralisada")});
         QStringList ids;
-        for (const QVariantMap &m : lista)
-            ids << m.value("id").toString() + "=" + m.value("nome").toString();
+        for (const ObraAtiva &m : lista)
+            ids << m.id + "=" + m.nome;
         QCOMPARE(ids, QStringList({"h=Alfa", "b=Beta", "c=Gama", "a=casa"}));
 
         // Over stored projects: owned and shared with the user, found by two queries, listed once.
@@ -282,8 +282,8 @@ private Q_SLOTS:
         eng.email = QStringLiteral("eng@vindral.app");
         const FolhaPagamentoService servico(DataContext::over(f->db, f->clock), [eng] { return std::optional<AuthUser>(eng); });
         QStringList nomes;
-        for (const QVariantMap &m : test::await(servico.listarObrasAtivas()))
-            nomes << m.value("nome").toString();
+        for (const ObraAtiva &m : test::await(servico.listarObrasAtivas()))
+            nomes << m.nome;
         QCOMPARE(nomes, QStringList({"Casa", "Própria"}));
     }
 

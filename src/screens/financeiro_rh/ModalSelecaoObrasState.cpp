@@ -80,10 +80,10 @@ QCoro::Task<> ModalSelecaoObrasState::carregarObras()
             co_return;
         m_obras.clear();
         m_selecao.clear();
-        for (const auto &o : ativas) {
+        for (const ObraAtiva &o : ativas) {
             ObraDoFechamento obra;
-            obra.docId = o.value(QStringLiteral("id")).toString();
-            obra.nome = o.value(QStringLiteral("nome")).toString();
+            obra.docId = o.id;
+            obra.nome = o.nome;
             m_obras.append(obra);
             m_selecao.append(obra.docId);
         }
