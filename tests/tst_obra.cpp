@@ -88,26 +88,27 @@ private Q_SLOTS:
         QFETCH(QVariant, expected);
         auto data = [](const std::optional<QDateTime> &d) { return d ? QVariant(d->toUTC()) : QVariant(); };
         QVariant got;
+        const Obra o = Obra::fromDocument(QStringLiteral("o1"), obra);
         if (reader == QLatin1String("dono"))
-            got = Obra::dono(obra);
+            got = o.dono();
         else if (reader == QLatin1String("statusHub"))
-            got = Obra::status(obra, 0.999);
+            got = o.status(0.999);
         else if (reader == QLatin1String("statusCartao"))
-            got = Obra::status(obra, 1.0);
+            got = o.status(1.0);
         else if (reader == QLatin1String("progresso"))
-            got = Obra::progresso(obra);
+            got = o.progresso();
         else if (reader == QLatin1String("entregaHub"))
-            got = data(Obra::primeiraData(obra, {K::previsaoEntrega, K::dataEntrega}));
+            got = data(o.primeiraData({K::previsaoEntrega, K::dataEntrega}));
         else if (reader == QLatin1String("entregaEdicao"))
-            got = data(Obra::primeiraData(obra, {K::dataEntrega, K::previsaoEntrega, K::dataFim}));
+            got = data(o.primeiraData({K::dataEntrega, K::previsaoEntrega, K::dataFim}));
         else if (reader == QLatin1String("equipe"))
-            got = Obra::tamanhoEquipe(obra);
+            got = o.tamanhoEquipe();
         else if (reader == QLatin1String("capa"))
-            got = Obra::capaDoCartao(obra);
+            got = o.capaDoCartao();
         else if (reader == QLatin1String("area"))
-            got = Obra::areaDoCartao(obra);
+            got = o.areaDoCartao();
         else if (reader == QLatin1String("financeiroCliente"))
-            got = Obra::permissaoFinanceiroCliente(obra);
+            got = o.permissaoFinanceiroCliente();
         QCOMPARE(got, expected);
     }
 
@@ -146,7 +147,7 @@ private Q_SLOTS:
         // A category without items is not stored.
         QCOMPARE(lido.value(K::servicosContratados).toMap(),
                  (QVariantMap{{Obra::EscopoAdmin, QVariantList{"scope_admin_rdo"}}}));
-        QCOMPARE(Obra::status(lido, 1.0), QStringLiteral("em_andamento"));
+        QCOMPARE(Obra::fromDocument(QStringLiteral("o1"), lido).status(1.0), QStringLiteral("em_andamento"));
     }
 
     // The edit and the status editor change only their own keys.

@@ -1,5 +1,6 @@
 #include "pdf/RelatorioObraPdfService.h"
 
+#include "domain/DocumentFields.h"
 #include "domain/obras/Obra.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/SupportedLocales.h"
@@ -97,9 +98,9 @@ PdfDocument RelatorioObraPdfService::montar(const AppLocalizations &t, PdfDocume
             continue;
         const QVariantMap e = item.toMap();
         linhas.append({{e.value(QStringLiteral("nome")).toString().toUpper()},
-                       {status(Obra::numero(e, QStringLiteral("concluido")), t)},
-                       {moeda(Obra::numero(e, QStringLiteral("valor_orcado")))},
-                       {FinanceiroPdfService::percentual(Obra::numero(e, QStringLiteral("peso")))}});
+                       {status(DocumentReader(e).number(QStringLiteral("concluido")), t)},
+                       {moeda(DocumentReader(e).number(QStringLiteral("valor_orcado")))},
+                       {FinanceiroPdfService::percentual(DocumentReader(e).number(QStringLiteral("peso")))}});
     }
     PdfDocument::EstiloGrade estilo;
     estilo.tamanhoCabecalho = 10;

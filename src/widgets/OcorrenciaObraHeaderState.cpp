@@ -1,5 +1,6 @@
 #include "widgets/OcorrenciaObraHeaderState.h"
 
+#include "domain/DocumentFields.h"
 #include "backend/BackendError.h"
 #include "domain/DataContext.h"
 #include "domain/obras/Obra.h"
@@ -75,24 +76,24 @@ void OcorrenciaObraHeaderState::aplicar(bool existe, const QVariantMap &dados)
 
 QString OcorrenciaObraHeaderState::nome() const
 {
-    const QString nome = Obra::texto(m_dados, Obra::Chave::nome);
+    const QString nome = DocumentReader(m_dados).textOnly(Obra::Chave::nome);
     return (nome.isEmpty() ? catalogue().projectCardNoName() : nome).toUpper();
 }
 
 QString OcorrenciaObraHeaderState::cliente() const
 {
-    const QString cliente = Obra::texto(m_dados, Obra::Chave::cliente);
+    const QString cliente = DocumentReader(m_dados).textOnly(Obra::Chave::cliente);
     return cliente.isEmpty() ? catalogue().projectCardNoClient() : cliente;
 }
 
 QString OcorrenciaObraHeaderState::capa() const
 {
-    return Obra::texto(m_dados, Obra::Chave::imagemCapa);
+    return DocumentReader(m_dados).textOnly(Obra::Chave::imagemCapa);
 }
 
 QString OcorrenciaObraHeaderState::status() const
 {
-    const QString s = Obra::texto(m_dados, Obra::Chave::status);
+    const QString s = DocumentReader(m_dados).textOnly(Obra::Chave::status);
     return s.isEmpty() ? ObraStatusManager::emAndamento : s;
 }
 
@@ -113,7 +114,7 @@ QColor OcorrenciaObraHeaderState::statusCor() const
 
 bool OcorrenciaObraHeaderState::coGestao() const
 {
-    const QString dono = Obra::dono(m_dados);
+    const QString dono = Obra::fromDocument(QString(), m_dados).dono();
     const std::optional<AuthUser> user = services() && services()->currentUser ? services()->currentUser() : std::nullopt;
     return !dono.isEmpty() && (!user || user->uid != dono);
 }

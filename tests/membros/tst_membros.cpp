@@ -29,6 +29,20 @@ using namespace vindral::test;
 namespace {
 
 using M = Obra::ChaveMembro;
+
+// The project's member entries, each as stored.
+QList<QVariantMap> membrosDe(const QVariantMap &obra)
+{
+    QList<QVariantMap> lista;
+    for (const MembroObra &m : Obra::fromDocument(QStringLiteral("o"), obra).membros())
+        lista.append(m.toDocument());
+    return lista;
+}
+
+QStringList emailsDe(const QVariantMap &obra)
+{
+    return Obra::fromDocument(QStringLiteral("o"), obra).membrosEmails();
+}
 const QString kDono = QStringLiteral("dono@obra.com");
 const QString kBia = QStringLiteral("bia@obra.com");
 constexpr qint64 kDia = 86400;
@@ -217,8 +231,8 @@ private Q_SLOTS:
         m->setFuncaoSelecionada(QStringLiteral("Cliente (Visualizador)"));
         QVERIFY(emTempoVirtual(s.f.clock, m->adicionarMembro()));
         QVariantMap obra = s.obra();
-        QCOMPARE(Obra::membrosEmails(obra), QStringList{kBia});
-        QVariantMap e = Obra::membros(obra).first().toMap();
+        QCOMPARE(emailsDe(obra), QStringList{kBia});
+        QVariantMap e = membrosDe(obra).first();
         QCOMPARE(e.value(M::email).toString(), kBia);
         QCOMPARE(e.value(M::status).toString(), QStringLiteral("Ativo"));
         QCOMPARE(e.value(M::funcao).toString(), QStringLiteral("Cliente (Visualizador)"));
@@ -232,14 +246,14 @@ private Q_SLOTS:
         m->setEmail(QStringLiteral("novo@obra.com"));
         QVERIFY(emTempoVirtual(s.f.clock, m->adicionarMembro()));
         s.f.app->dialogs()->closeAll();
-        e = Obra::membros(s.obra()).last().toMap();
+        e = membrosDe(s.obra()).last();
         QCOMPARE(e.value(M::status).toString(), QStringLiteral("Pendente"));
 
         m->setEmail(QStringLiteral("bia@obra.com"));
         QTRY_COMPARE(m->membros()->count(), 2);
         QVERIFY(!emTempoVirtual(s.f.clock, m->adicionarMembro()));
         QCOMPARE(m->erroEmail(), QStringLiteral("Este e-mail já foi convidado para esta obra."));
-        QCOMPARE(Obra::membros(s.obra()).size(), qsizetype(2));
+        QCOMPARE(membrosDe(s.obra()).size(), qsizetype(2));
     }
 
     // The grace start replaces the entry in one write; the address and the access stay.
@@ -252,11 +266,11 @@ private Q_SLOTS:
         QTRY_VERIFY(!m->carregando());
         emTempoVirtual(s.f.clock, m->ativarGracePeriod(MembroObra::fromDocument(bia)));
         const QVariantMap obra = s.obra();
-        QCOMPARE(Obra::membros(obra).size(), qsizetype(1));
-        const QVariantMap e = Obra::membros(obra).first().toMap();
+        QCOMPARE(membrosDe(obra).size(), qsizetype(1));
+        const QVariantMap e = membrosDe(obra).first();
         QCOMPARE(e.value(M::status).toString(), QStringLiteral("grace_period"));
         QCOMPARE(e.value(M::dataInicioCarencia).toDateTime(), s.f.clock.now());
-        QCOMPARE(Obra::membrosEmails(obra), QStringList{kBia});
+        QCOMPARE(emailsDe(obra), QStringList{kBia});
         QCOMPARE(s.acessos(kBia), qsizetype(1));
         QCOMPARE(s.emails(), qsizetype(1));
         QCOMPARE(s.f.app->messages()->current().kind, MessageBarService::Orange);
@@ -284,8 +298,8 @@ private Q_SLOTS:
         }
         QVERIFY(primeira.done());
         QVERIFY(!m->removendo());
-        QCOMPARE(Obra::membros(s.obra()).size(), qsizetype(1));
-        QCOMPARE(Obra::membros(s.obra()).first().toMap().value(M::status).toString(), QStringLiteral("grace_period"));
+        QCOMPARE(membrosDe(s.obra()).size(), qsizetype(1));
+        QCOMPARE(membrosDe(s.obra()).first().value(M::status).toString(), QStringLiteral("grace_period"));
         QCOMPARE(s.emails(), qsizetype(1));
     }
 
@@ -306,8 +320,8 @@ private Q_SLOTS:
         s.f.app->dialogs()->close(d.id, true);
         QTRY_VERIFY(remocao.done());
         const QVariantMap obra = s.obra();
-        QCOMPARE(Obra::membros(obra).size(), qsizetype(1));
-        QCOMPARE(Obra::membrosEmails(obra), QStringList{"eng@obra.com"});
+        QCOMPARE(membrosDe(obra).size(), qsizetype(1));
+        QCOMPARE(emailsDe(obra), QStringList{"eng@obra.com"});
         QCOMPARE(s.acessos(kBia), qsizetype(0));
         QCOMPARE(s.emails(), qsizetype(1));
         QCOMPARE(s.f.app->messages()->current().text, QStringLiteral("Acesso revogado. E-mail enviado."));
@@ -328,9 +342,9 @@ private Q_SLOTS:
         await(s.b->adminDb().doc(Obra::caminhoSub(s.obraId, "membros") + "/" + s.biaUid).set({{"email", kBia}}));
         Registro registro;
         auto m = s.estado();
-        QTRY_COMPARE(Obra::membros(s.obra()).size(), qsizetype(3));
+        QTRY_COMPARE(membrosDe(s.obra()).size(), qsizetype(3));
         QTRY_VERIFY(!m->limpezaEmAndamento());
-        QVERIFY(!Obra::membrosEmails(s.obra()).contains(kBia));
+        QVERIFY(!emailsDe(s.obra()).contains(kBia));
         QCOMPARE(s.acessos(kBia), qsizetype(0));
         QCOMPARE(s.emails(), qsizetype(1));
         QCOMPARE(registro.contar(QStringLiteral("🗑️ [Membros] Cliente expirado removido automaticamente: bia@obra.com")), qsizetype(1));
@@ -339,7 +353,7 @@ private Q_SLOTS:
         s.f.clock.advance(2 * 3600 * 1000);
         m->setObraId(QString());
         m->setObraId(s.obraId);
-        QTRY_COMPARE(Obra::membros(s.obra()).size(), qsizetype(2));
+        QTRY_COMPARE(membrosDe(s.obra()).size(), qsizetype(2));
     }
 
     // Who sees the remove buttons: the owner, the super administrator by a verified address in
@@ -387,7 +401,7 @@ private Q_SLOTS:
         QTRY_VERIFY(s.f.app->dialogs()->entries().back().source == MembrosViewState::whatsAppUrl());
         VERIFY_SCENE_QUIET(*convite);
         QVERIFY(cena->waitFor(QStringLiteral("member_0")));
-        QCOMPARE(Obra::membros(s.obra()).first().toMap().value(M::funcao).toString(), QStringLiteral("Cliente (Visualizador)"));
+        QCOMPARE(membrosDe(s.obra()).first().value(M::funcao).toString(), QStringLiteral("Cliente (Visualizador)"));
         s.f.app->dialogs()->closeAll();
         cena->settle();
         QVERIFY(cena->click(QStringLiteral("memberRemove_0")));

@@ -191,7 +191,7 @@ QCoro::Task<QList<EquipeRepository::Convidado>> EquipeRepository::convidados(QSt
         auto leitura = equipe.DocumentRepository::readAll(obras.where(chave, docdb::Op::Equal, uid));
         const QList<StoredDocument> docs = co_await leitura;
         for (const StoredDocument &obra : docs) {
-            if (obrasVistas.contains(obra.id) || Obra::dono(obra.data) != uid)
+            if (obrasVistas.contains(obra.id) || Obra::fromDocument(obra.id, obra.data).dono() != uid)
                 continue;
             obrasVistas.insert(obra.id);
             for (const QVariant &m : obra.data.value(Obra::Chave::membros).toList()) {

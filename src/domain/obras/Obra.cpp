@@ -39,25 +39,24 @@ QString Obra::pastaCapa(const QString &obraId)
 
 // ---- readers ----
 
-QString Obra::dono(const QVariantMap &obra)
+QString Obra::dono() const
 {
-    return projectroles::ownerUid(obra);
+    return projectroles::ownerUid(m_dados);
 }
 
-QString Obra::texto(const QVariantMap &obra, const QString &chave)
+QString Obra::texto(const QString &chave) const
 {
-    return DocumentReader(obra).textOnly(chave);
+    return DocumentReader(m_dados).textOnly(chave);
 }
 
-double Obra::numero(const QVariantMap &obra, const QString &chave, double padrao)
+double Obra::numero(const QString &chave, double padrao) const
 {
-    const QVariant v = obra.value(chave);
-    return isNumber(v) ? v.toDouble() : padrao;
+    return DocumentReader(m_dados).number(chave, padrao);
 }
 
-bool Obra::flag(const QVariantMap &obra, const QString &chave, bool padrao)
+bool Obra::flag(const QString &chave, bool padrao) const
 {
-    const QVariant v = obra.value(chave);
+    const QVariant v = m_dados.value(chave);
     return v.metaType().id() == QMetaType::Bool ? v.toBool() : padrao;
 }
 
@@ -82,18 +81,13 @@ std::optional<QDateTime> Obra::data(const QVariant &valor)
     }
 }
 
-std::optional<QDateTime> Obra::primeiraData(const QVariantMap &obra, const QStringList &chaves)
+std::optional<QDateTime> Obra::primeiraData(const QStringList &chaves) const
 {
     for (const QString &chave : chaves) {
-        if (const std::optional<QDateTime> d = data(obra.value(chave)))
+        if (const std::optional<QDateTime> d = data(m_dados.value(chave)))
             return d;
     }
     return std::nullopt;
-}
-
-QString Obra::status(const QVariantMap &obra, double limiarConcluida)
-{
-    return fromDocument(QString(), obra).status(limiarConcluida);
 }
 
 QString Obra::status(double limiarConcluida) const
@@ -101,36 +95,36 @@ QString Obra::status(double limiarConcluida) const
     return ObraStatusManager::statusDaObra(*this, limiarConcluida);
 }
 
-double Obra::areaDoCartao(const QVariantMap &obra)
+double Obra::areaDoCartao() const
 {
-    const QVariant total = obra.value(Chave::areaTotal);
+    const QVariant total = m_dados.value(Chave::areaTotal);
     if (isNumber(total))
         return total.toDouble();
-    return numero(obra, Chave::area);
+    return numero(Chave::area);
 }
 
-QString Obra::capaDoCartao(const QVariantMap &obra)
+QString Obra::capaDoCartao() const
 {
-    const QVariant thumb = obra.value(Chave::imagemCapaThumb);
+    const QVariant thumb = m_dados.value(Chave::imagemCapaThumb);
     if (thumb.metaType().id() == QMetaType::QString)
         return thumb.toString();
-    return texto(obra, Chave::imagemCapa);
+    return texto(Chave::imagemCapa);
 }
 
-int Obra::tamanhoEquipe(const QVariantMap &obra)
+int Obra::tamanhoEquipe() const
 {
-    const QVariant membros = obra.value(Chave::membros);
+    const QVariant membros = m_dados.value(Chave::membros);
     if (membros.metaType().id() == QMetaType::QVariantList)
         return int(membros.toList().size()) + 1;
-    const QVariant antigos = obra.value(Chave::compartilhadoCom);
+    const QVariant antigos = m_dados.value(Chave::compartilhadoCom);
     if (antigos.metaType().id() == QMetaType::QVariantList)
         return int(antigos.toList().size()) + 1;
     return 1;
 }
 
-std::optional<qint64> Obra::totalRdosArmazenado(const QVariantMap &obra)
+std::optional<qint64> Obra::totalRdosArmazenado() const
 {
-    const QVariant v = obra.value(Chave::totalRdos);
+    const QVariant v = m_dados.value(Chave::totalRdos);
     switch (v.metaType().id()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
@@ -140,28 +134,20 @@ std::optional<qint64> Obra::totalRdosArmazenado(const QVariantMap &obra)
     }
 }
 
-QVariantList Obra::membros(const QVariantMap &obra)
-{
-    QVariantList lista;
-    for (const QVariant &m : obra.value(Chave::membros).toList())
-        if (m.metaType().id() == QMetaType::QVariantMap)
-            lista.append(m);
-    return lista;
-}
-
-QStringList Obra::membrosEmails(const QVariantMap &obra)
+QStringList Obra::membrosEmails() const
 {
     QStringList lista;
-    for (const QVariant &e : obra.value(Chave::membrosEmails).toList())
+    for (const QVariant &e : m_dados.value(Chave::membrosEmails).toList())
         if (e.metaType().id() == QMetaType::QString)
             lista.append(e.toString());
     return lista;
 }
 
-QMap<QString, QStringList> Obra::servicosContratados(const QVariantMap &obra)
+QMap<QString, QStringList> Obra::servicosContratados() const
 {
     QMap<QString, QStringList> escopo;
-    const QVariantMap mapa = obra.value(Chave::servicosContratados).toMap();
+    const QVariant servicos = m_dados.value(Chave::servicosContratados);
+    const QVariantMap mapa = servicos.toMap();
     for (auto it = mapa.begin(); it != mapa.end(); ++it) {
         if (it.value().metaType().id() != QMetaType::QVariantList)
             continue;
@@ -173,9 +159,9 @@ QMap<QString, QStringList> Obra::servicosContratados(const QVariantMap &obra)
     return escopo;
 }
 
-QString Obra::permissaoFinanceiroCliente(const QVariantMap &obra)
+QString Obra::permissaoFinanceiroCliente() const
 {
-    const QString v = texto(obra, Chave::permissaoFinanceiroCliente);
+    const QString v = texto(Chave::permissaoFinanceiroCliente);
     return v.isEmpty() ? FinanceiroBloqueado : v;
 }
 
@@ -227,8 +213,9 @@ Obra Obra::comValor(const QString &chave, const QVariant &valor) const
 QList<MembroObra> Obra::membros() const
 {
     QList<MembroObra> lista;
-    for (const QVariant &m : membros(m_dados))
-        lista.append(MembroObra::fromDocument(m.toMap()));
+    for (const QVariant &m : m_dados.value(Chave::membros).toList())
+        if (m.metaType().id() == QMetaType::QVariantMap)
+            lista.append(MembroObra::fromDocument(m.toMap()));
     return lista;
 }
 

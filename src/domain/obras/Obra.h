@@ -10,8 +10,7 @@
 //   - the hub's save writes the stages, the progress and the status (salvamentoEtapas());
 //   - the status editor writes the status alone (mudancaStatus());
 //   - the client access settings, the members section and the file manager write their keys.
-// A reader takes a missing key as the default given beside each reader below. The static readers
-// over a plain map serve the maps nested in the document (stages, members) and older callers.
+// A reader takes a missing key as the default given beside each reader below.
 
 #include <QDate>
 #include <QDateTime>
@@ -172,20 +171,31 @@ public:
     QString nome() const { return texto(Chave::nome); }
     QString cliente() const { return texto(Chave::cliente); }
     QString endereco() const { return texto(Chave::endereco); }
-    // `usuario_id`, else `uid_proprietario`.
-    QString dono() const { return dono(m_dados); }
+    // `usuario_id`, else `uid_proprietario`; empty when neither names anybody.
+    QString dono() const;
     // The stored status as it is (empty when there is none).
     QString statusArmazenado() const { return texto(Chave::status); }
-    double progresso() const { return progresso(m_dados); }
+    // The physical progress as a fraction from 0 to 1 (`progresso`; absent: 0).
+    double progresso() const { return numero(Chave::progresso); }
     double valorContrato() const { return numero(Chave::valorContrato); }
-    double areaDoCartao() const { return areaDoCartao(m_dados); }
-    QString capaDoCartao() const { return capaDoCartao(m_dados); }
-    int tamanhoEquipe() const { return tamanhoEquipe(m_dados); }
-    QStringList membrosEmails() const { return membrosEmails(m_dados); }
-    QString permissaoFinanceiroCliente() const { return permissaoFinanceiroCliente(m_dados); }
-    std::optional<qint64> totalRdosArmazenado() const { return totalRdosArmazenado(m_dados); }
+    // The area the project cards show: `area_total`, else `area`; 0 when neither.
+    double areaDoCartao() const;
+    // The cover the cards show: the thumbnail, else the full image; a present empty thumbnail
+    // means no cover.
+    QString capaDoCartao() const;
+    // The people of the project: the members plus the owner; with no `membros` list the older
+    // `compartilhado_com` plus the owner; else 1.
+    int tamanhoEquipe() const;
+    QStringList membrosEmails() const;
+    // "completo", "resumido" or, when absent, "bloqueado".
+    QString permissaoFinanceiroCliente() const;
+    // The older stored report count; none when absent or not a whole number.
+    std::optional<qint64> totalRdosArmazenado() const;
+    // The stored status; when there is none, "concluida" from a progress of `limiarConcluida`
+    // (the hub 0.999, the project cards 1.0) on, else "em_andamento".
     QString status(double limiarConcluida) const;
-    QMap<QString, QStringList> servicosContratados() const { return servicosContratados(m_dados); }
+    // `servicos_contratados` as category to items (values that are not lists are left out).
+    QMap<QString, QStringList> servicosContratados() const;
     // One part of the area breakdown (`detalhes_area`).
     struct ParteArea
     {
@@ -198,11 +208,17 @@ public:
     QVariantList etapas() const { return m_dados.value(Chave::etapas).toList(); }
     // The `membros` entries that are maps.
     QList<MembroObra> membros() const;
-    // The readers of one key, as the static ones below.
-    QString texto(const QString &chave) const { return texto(m_dados, chave); }
-    double numero(const QString &chave, double padrao = 0.0) const { return numero(m_dados, chave, padrao); }
-    bool flag(const QString &chave, bool padrao) const { return flag(m_dados, chave, padrao); }
-    std::optional<QDateTime> primeiraData(const QStringList &chaves) const { return primeiraData(m_dados, chaves); }
+    // Texts: an absent, null or non-text value reads as empty.
+    QString texto(const QString &chave) const;
+    // A number of any kind as a double; absent, null or not a number: `padrao`.
+    double numero(const QString &chave, double padrao = 0.0) const;
+    // A flag; absent or not a flag: `padrao`.
+    bool flag(const QString &chave, bool padrao) const;
+    // The first of the keys that holds a date (readers of the delivery date each have an order:
+    // the registration's edit `data_entrega`, `previsao_entrega`, `data_fim`; the hub's header
+    // `previsao_entrega`, `data_entrega`; the client's schedule `data_entrega`, `data_fim`,
+    // `previsao_entrega`).
+    std::optional<QDateTime> primeiraData(const QStringList &chaves) const;
     // The stored value of one key as it is, for a reader with its own rule for a value of another
     // type (an invalid value when absent).
     QVariant valor(const QString &chave) const { return m_dados.value(chave); }
@@ -220,46 +236,8 @@ public:
     friend bool operator==(const Obra &a, const Obra &b) { return a.m_id == b.m_id && a.m_dados == b.m_dados; }
     friend bool operator!=(const Obra &a, const Obra &b) { return !(a == b); }
 
-    // ---- readers over a plain map (each a pure function of the data) ----
-
-    // `usuario_id`, else `uid_proprietario`; empty when neither names anybody.
-    static QString dono(const QVariantMap &obra);
-    // Texts: an absent, null or non-text value reads as empty.
-    static QString texto(const QVariantMap &obra, const QString &chave);
-    // A number of any kind as a double; absent, null or not a number: `padrao`.
-    static double numero(const QVariantMap &obra, const QString &chave, double padrao = 0.0);
-    // A flag; absent or not a flag: `padrao`.
-    static bool flag(const QVariantMap &obra, const QString &chave, bool padrao);
     // A stored date: a timestamp, ISO-8601 text or milliseconds since the epoch; none otherwise.
     static std::optional<QDateTime> data(const QVariant &valor);
-    // The first of the keys that holds a date (readers of the delivery date each have an order:
-    // the registration's edit `data_entrega`, `previsao_entrega`, `data_fim`; the hub's header
-    // `previsao_entrega`, `data_entrega`; the client's schedule `data_entrega`, `data_fim`,
-    // `previsao_entrega`).
-    static std::optional<QDateTime> primeiraData(const QVariantMap &obra, const QStringList &chaves);
-
-    // The physical progress as a fraction from 0 to 1 (`progresso`; absent: 0).
-    static double progresso(const QVariantMap &obra) { return numero(obra, Chave::progresso); }
-    // The stored status; when there is none, "concluida" from a progress of `limiarConcluida`
-    // (the hub 0.999, the project cards 1.0) on, else "em_andamento".
-    static QString status(const QVariantMap &obra, double limiarConcluida);
-    // The area the project cards show: `area_total`, else `area`; 0 when neither.
-    static double areaDoCartao(const QVariantMap &obra);
-    // The cover the cards show: the thumbnail, else the full image; a present empty thumbnail
-    // means no cover.
-    static QString capaDoCartao(const QVariantMap &obra);
-    // The people of the project: the members plus the owner; with no `membros` list the older
-    // `compartilhado_com` plus the owner; else 1.
-    static int tamanhoEquipe(const QVariantMap &obra);
-    // The older stored report count; none when absent or not a whole number.
-    static std::optional<qint64> totalRdosArmazenado(const QVariantMap &obra);
-    // `membros` entries that are maps.
-    static QVariantList membros(const QVariantMap &obra);
-    static QStringList membrosEmails(const QVariantMap &obra);
-    // `servicos_contratados` as category to items (values that are not lists are left out).
-    static QMap<QString, QStringList> servicosContratados(const QVariantMap &obra);
-    // "completo", "resumido" or, when absent, "bloqueado".
-    static QString permissaoFinanceiroCliente(const QVariantMap &obra);
 
     // ---- writers ----
 

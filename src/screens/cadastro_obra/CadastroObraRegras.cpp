@@ -1,5 +1,6 @@
 #include "screens/cadastro_obra/CadastroObraRegras.h"
 
+#include "domain/DocumentFields.h"
 #include "domain/conta/PerfilUsuario.h"
 #include "domain/obras/Obra.h"
 #include "l10n/AppLocalizations.h"
@@ -218,7 +219,7 @@ std::optional<QVariantList> reescalarEtapas(const QVariantList &etapas, double x
     const QString orcado = QStringLiteral("valor_orcado");
     double soma = 0.0;
     for (const QVariant &etapa : etapas)
-        soma += Obra::numero(etapa.toMap(), orcado);
+        soma += DocumentReader(etapa.toMap()).number(orcado);
     if (etapas.isEmpty() || !(soma > 0))
         return std::nullopt;
     QVariantList novas;
@@ -228,7 +229,7 @@ std::optional<QVariantList> reescalarEtapas(const QVariantList &etapas, double x
             continue;
         }
         QVariantMap nova = etapa.toMap();
-        const double parte = Obra::numero(nova, orcado) / soma;
+        const double parte = DocumentReader(nova).number(orcado) / soma;
         nova.insert(orcado, arredondar(x * parte, 2));
         nova.insert(QStringLiteral("percentual"), arredondar(parte, 6));
         nova.insert(QStringLiteral("peso"), arredondar(parte * 100.0, 4));

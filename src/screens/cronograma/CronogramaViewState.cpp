@@ -1,5 +1,6 @@
 #include "screens/cronograma/CronogramaViewState.h"
 
+#include "domain/DocumentFields.h"
 #include "backend/BackendError.h"
 #include "core/Clock.h"
 #include "core/ModuleFiles.h"
@@ -392,11 +393,11 @@ QCoro::Task<> CronogramaViewState::gerarRelatorioMedicao(int indice)
     m_gerando = false;
     Q_EMIT gerandoChanged();
 
-    const QString cliente = projeto && !Obra::texto(*projeto, Obra::Chave::proprietario).isEmpty()
-                                ? Obra::texto(*projeto, Obra::Chave::proprietario)
+    const QString cliente = projeto && !DocumentReader(*projeto).textOnly(Obra::Chave::proprietario).isEmpty()
+                                ? DocumentReader(*projeto).textOnly(Obra::Chave::proprietario)
                                 : QStringLiteral("Cliente não informado");
-    const QString nomeObra = projeto && !Obra::texto(*projeto, Obra::Chave::nome).isEmpty()
-                                 ? Obra::texto(*projeto, Obra::Chave::nome)
+    const QString nomeObra = projeto && !DocumentReader(*projeto).textOnly(Obra::Chave::nome).isEmpty()
+                                 ? DocumentReader(*projeto).textOnly(Obra::Chave::nome)
                                  : QStringLiteral("Projeto sem nome");
     GeradorRelatorio gerador = m_gerador;
     if (!gerador) {

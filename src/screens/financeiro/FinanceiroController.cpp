@@ -1,5 +1,6 @@
 #include "screens/financeiro/FinanceiroController.h"
 
+#include "domain/DocumentFields.h"
 #include "backend/BackendError.h"
 #include "core/ModuleFiles.h"
 #include "domain/DataContext.h"
@@ -371,7 +372,7 @@ void FinanceiroController::recalcularTudo()
         paga.nome = textoDaEtapa(etapa, QStringLiteral("titulo"));
         if (!etapa.contains(QStringLiteral("titulo")))
             paga.nome = textoDaEtapa(etapa, QStringLiteral("nome"));
-        paga.previsto = Obra::numero(etapa, QStringLiteral("valor_orcado"));
+        paga.previsto = DocumentReader(etapa).number(QStringLiteral("valor_orcado"));
         const auto id = m_idsEtapas.constFind(paga.nome);
         paga.pago = id == m_idsEtapas.constEnd() || paga.nome.isEmpty() ? 0.0 : pagoPorEtapa[size_t(*id)];
         painel.previsto += paga.previsto;
@@ -496,7 +497,7 @@ void FinanceiroController::abrirModal(const QString &lancamentoId)
         return;
     QStringList nomes;
     for (const QVariant &e : m_obra.etapas())
-        nomes.append(Obra::texto(e.toMap(), QStringLiteral("nome")));
+        nomes.append(DocumentReader(e.toMap()).textOnly(QStringLiteral("nome")));
     // An edit hands the form the entry as its list read it.
     const auto entrada = std::find_if(m_entradas.cbegin(), m_entradas.cend(), [&lancamentoId](const Lancamento &e) {
         return !lancamentoId.isEmpty() && e.id == lancamentoId;

@@ -1,5 +1,6 @@
 #include "screens/obra_hub/EtapasHubState.h"
 
+#include "domain/DocumentFields.h"
 #include "core/Clock.h"
 #include "core/ClockTimer.h"
 #include "core/ModuleFiles.h"
@@ -98,12 +99,12 @@ QList<std::pair<QString, QString>> EtapasHubState::renomeacoes() const
 {
     QSet<QString> atuais;
     for (const QVariant &e : m_etapas)
-        atuais.insert(Obra::texto(e.toMap(), ObraController::Chave::nome));
+        atuais.insert(DocumentReader(e.toMap()).textOnly(ObraController::Chave::nome));
     QList<std::pair<QString, QString>> lista;
     QSet<QString> vistos;
     for (int i = 0; i < m_etapas.size() && i < m_nomesArmazenados.size(); ++i) {
         const std::optional<QString> &antigo = m_nomesArmazenados.at(i);
-        const QString novo = Obra::texto(m_etapas.at(i).toMap(), ObraController::Chave::nome);
+        const QString novo = DocumentReader(m_etapas.at(i).toMap()).textOnly(ObraController::Chave::nome);
         // A name another stage still carries keeps its entries.
         if (!antigo || antigo->isEmpty() || *antigo == novo || atuais.contains(*antigo) || vistos.contains(*antigo))
             continue;
@@ -117,7 +118,7 @@ QStringList EtapasHubState::nomesEtapas() const
 {
     QStringList nomes;
     for (const QVariant &e : m_etapas)
-        nomes.append(Obra::texto(e.toMap(), ObraController::Chave::nome));
+        nomes.append(DocumentReader(e.toMap()).textOnly(ObraController::Chave::nome));
     return nomes;
 }
 
@@ -290,7 +291,7 @@ QCoro::Task<> EtapasHubState::executarExclusaoEtapa(int indice)
     auto operacao = m_hub.guarded([this, indice](ObraHubState::Guard step) -> QCoro::Task<> {
         const QVariantMap etapa = m_etapas.at(indice).toMap();
         auto dialogo = step(CronogramaActions::mostrarDialogoExclusao(m_hub.services()->dialogs,
-                                                                      Obra::texto(etapa, ObraController::Chave::nome)));
+                                                                      DocumentReader(etapa).textOnly(ObraController::Chave::nome)));
         const bool confirmado = co_await dialogo;
         if (!confirmado || indice >= m_etapas.size() || m_etapas.at(indice).toMap() != etapa)
             co_return;

@@ -1,5 +1,6 @@
 #include "screens/obra_hub/ObraController.h"
 
+#include "domain/DocumentFields.h"
 #include "backend/BackendError.h"
 #include "core/Clock.h"
 #include "domain/obras/Obra.h"
@@ -23,7 +24,7 @@ namespace {
 
 double numero(const QVariantMap &m, const QString &chave)
 {
-    return Obra::numero(m, chave);
+    return DocumentReader(m).number(chave);
 }
 
 bool ehMapa(const QVariant &v)
@@ -70,7 +71,7 @@ bool ObraController::sincronizarValoresPagos(QVariantList &etapas, const QList<L
         if (!ehMapa(item))
             continue;
         QVariantMap etapa = item.toMap();
-        const double soma = somas.value(Obra::texto(etapa, Chave::nome), 0.0);
+        const double soma = somas.value(DocumentReader(etapa).textOnly(Chave::nome), 0.0);
         if (std::abs(soma - numero(etapa, Chave::valorPago)) > ToleranciaPagamento) {
             etapa.insert(Chave::valorPago, soma);
             item = etapa;

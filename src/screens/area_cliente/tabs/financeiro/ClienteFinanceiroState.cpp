@@ -1,5 +1,6 @@
 #include "screens/area_cliente/tabs/financeiro/ClienteFinanceiroState.h"
 
+#include "domain/DocumentFields.h"
 #include "backend/BackendError.h"
 #include "core/ModuleFiles.h"
 #include "domain/DataContext.h"
@@ -309,11 +310,11 @@ QCoro::Task<> ClienteFinanceiroState::executarExportacao(bool simples)
                 const std::optional<PerfilUsuario> perfil = co_await leitura;
                 if (perfil) {
                     const QVariantMap doc = perfil->toDocument();
-                    logo = Obra::texto(doc, QStringLiteral("logo_empresa_url"));
+                    logo = DocumentReader(doc).textOnly(QStringLiteral("logo_empresa_url"));
                     const QVariantMap config = doc.value(QStringLiteral("config")).toMap();
                     rodape = config.contains(QStringLiteral("texto_rodape"))
-                                 ? Obra::texto(config, QStringLiteral("texto_rodape"))
-                                 : Obra::texto(doc, QStringLiteral("texto_rodape"));
+                                 ? DocumentReader(config).textOnly(QStringLiteral("texto_rodape"))
+                                 : DocumentReader(doc).textOnly(QStringLiteral("texto_rodape"));
                 }
             } catch (const std::exception &e) {
                 qCWarning(lcClienteFinanceiro).noquote() << "Erro ao buscar dados do gestor: " << errorMessage(e);
