@@ -7,6 +7,8 @@
 #include "backend/docdb/FieldValue.h"
 #include "domain/DataContext.h"
 #include "domain/notificacoes/Notificacao.h"
+#include "screens/dashboard/DashboardController.h"
+#include "screens/dashboard/PainelNotificacoesState.h"
 
 #include <QTest>
 
@@ -213,7 +215,10 @@ private Q_SLOTS:
         QVERIFY(!n.lida);
         QVERIFY(n.downloadUsado);
         QVERIFY(!n.titulo);
-        QVERIFY(!n.campos().contains("titulo"));
+        // The home's panel shows no title for it: the role is undefined.
+        NotificacoesModel painel;
+        painel.apply({n});
+        QVERIFY(!painel.index(0).data(NotificacoesModel::TituloRole).isValid());
         QCOMPARE(n.linkAcao, QStringLiteral(" x "));
     }
 

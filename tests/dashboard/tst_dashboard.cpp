@@ -421,7 +421,7 @@ private Q_SLOTS:
         painel.setController(h.c.get());
         QTRY_VERIFY(painel.carregado());
         QCOMPARE(painel.notificacoes()->count(), 10);
-        QCOMPARE(painel.notificacoes()->documents().first().dados.value("titulo").toString(), QStringLiteral("N24"));
+        QCOMPARE(painel.notificacoes()->records().first().titulo, std::optional<QString>(QStringLiteral("N24")));
         painel.aoRolar(0, 1000, 400); // far from the end
         QCOMPARE(painel.limite(), 10);
         painel.aoRolar(551, 1000, 400); // within 50 pixels of it
@@ -468,7 +468,7 @@ private Q_SLOTS:
         QCOMPARE(aberto.value("enviadaEm").toString(), comData ? QStringLiteral("04/03/2025 14:05") : QString());
         QTRY_COMPARE(await(ref.get()).get(QStringLiteral("lida")), QVariant(true));
         // The list behind the dialog shows it read at once.
-        QTRY_COMPARE(painel.notificacoes()->documents().first().dados.value("lida"), QVariant(true));
+        QTRY_COMPARE(painel.notificacoes()->records().first().lida, true);
     }
 
     void semDataSemLinhaDeEnvio()

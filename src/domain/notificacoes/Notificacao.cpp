@@ -70,19 +70,4 @@ QVariantMap Notificacao::toDocument() const
     return d;
 }
 
-QVariantMap Notificacao::campos() const
-{
-    QVariantMap c{
-        {Chave::mensagem, mensagem},
-        {Chave::lida, lida},
-        {Chave::linkAcao, linkAcao},
-        {Chave::downloadUsado, downloadUsado},
-    };
-    if (titulo)
-        c.insert(Chave::titulo, *titulo);
-    if (data)
-        c.insert(Chave::data, *data);
-    return c;
-}
-
 } // namespace vindral

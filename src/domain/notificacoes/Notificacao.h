@@ -72,9 +72,8 @@ struct Notificacao
     // The keys of its form (`lida` false, `data` and `data_criacao` the server time), with
     // `link_acao` and `referencia_id` when set.
     QVariantMap toDocument() const;
-    // What a list shows of it, under the stored keys: titulo (only when it has one), mensagem,
-    // lida, data (only when set), link_acao and download_usado.
-    QVariantMap campos() const;
+
+    bool operator==(const Notificacao &) const = default;
 };
 
 } // namespace vindral

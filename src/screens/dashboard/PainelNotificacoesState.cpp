@@ -7,7 +7,6 @@
 #include "screens/dashboard/DashboardController.h"
 #include "shell/AppServices.h"
 #include "services/StoreLink.h"
-#include "widgets/FieldListModel.h"
 
 #include <QLoggingCategory>
 
@@ -15,11 +14,37 @@ namespace vindral {
 
 Q_LOGGING_CATEGORY(lcPainelNotificacoes, "vindral.home.notifications")
 
+QHash<int, QByteArray> NotificacoesModel::roleNames() const
+{
+    return {{DocIdRole, "docId"},
+            {TituloRole, "titulo"},
+            {MensagemRole, "mensagem"},
+            {LidaRole, "lida"},
+            {LinkAcaoRole, "link_acao"},
+            {DownloadUsadoRole, "download_usado"}};
+}
+
+QVariant NotificacoesModel::value(const Notificacao &n, int role) const
+{
+    switch (role) {
+    case TituloRole:
+        return n.titulo ? QVariant(*n.titulo) : QVariant();
+    case MensagemRole:
+        return n.mensagem;
+    case LidaRole:
+        return n.lida;
+    case LinkAcaoRole:
+        return n.linkAcao;
+    case DownloadUsadoRole:
+        return n.downloadUsado;
+    default:
+        return {};
+    }
+}
+
 PainelNotificacoesState::PainelNotificacoesState(QObject *parent)
     : QObject(parent)
-    , m_notificacoes(new FieldListModel({Notificacao::Chave::titulo, Notificacao::Chave::mensagem, Notificacao::Chave::lida,
-                                        Notificacao::Chave::linkAcao, Notificacao::Chave::downloadUsado},
-                                       this))
+    , m_notificacoes(new NotificacoesModel(this))
 {
 }
 
@@ -55,12 +80,8 @@ void PainelNotificacoesState::ouvir()
     m_listener = NotificacoesRepository(s->data).listen(
         Notificacao::Colecao, m_controller->uid(), m_limite, this,
         [this](const QList<Notificacao> &lista) {
-            QList<DocumentListModel::Row> linhas;
-            linhas.reserve(lista.size());
-            for (const Notificacao &n : lista)
-                linhas.append({n.id, n.campos()});
             m_lista = lista;
-            m_notificacoes->apply(linhas);
+            m_notificacoes->apply(lista);
             setCarregado(true);
         },
         [this](const BackendError &e) {

@@ -6,6 +6,7 @@
 
 #include "domain/DocumentRepository.h"
 #include "domain/notificacoes/Notificacao.h"
+#include "widgets/TypedListModel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,7 +15,20 @@
 namespace vindral {
 
 class DashboardController;
-class DocumentListModel;
+
+// The panel's rows, under the stored keys' names: titulo (undefined when the notification has
+// none), mensagem, lida, link_acao and download_usado.
+class NotificacoesModel : public TypedListModel<Notificacao>
+{
+public:
+    enum Role { TituloRole = FirstRole, MensagemRole, LidaRole, LinkAcaoRole, DownloadUsadoRole };
+
+    using TypedListModel::TypedListModel;
+    QHash<int, QByteArray> roleNames() const override;
+
+protected:
+    QVariant value(const Notificacao &n, int role) const override;
+};
 
 class PainelNotificacoesState : public QObject
 {
@@ -24,7 +38,7 @@ class PainelNotificacoesState : public QObject
     Q_PROPERTY(int limite READ limite NOTIFY limiteChanged)
     // A result has arrived (until then, and after a failed query, the panel shows its spinner).
     Q_PROPERTY(bool carregado READ carregado NOTIFY carregadoChanged)
-    Q_PROPERTY(vindral::DocumentListModel *notificacoes READ notificacoes CONSTANT)
+    Q_PROPERTY(vindral::TypedListModelBase *notificacoes READ notificacoes CONSTANT)
 
 public:
     static constexpr int PaginaInicial = 10;
@@ -38,7 +52,7 @@ public:
     void setController(DashboardController *controller);
     int limite() const { return m_limite; }
     bool carregado() const { return m_carregado; }
-    DocumentListModel *notificacoes() const { return m_notificacoes; }
+    NotificacoesModel *notificacoes() const { return m_notificacoes; }
 
     // The list moved: at or past the end minus 50 pixels the page grows by 10.
     Q_INVOKABLE void aoRolar(qreal contentY, qreal contentHeight, qreal altura);
@@ -62,7 +76,7 @@ private:
     void setCarregado(bool value);
 
     QPointer<DashboardController> m_controller;
-    DocumentListModel *m_notificacoes;
+    NotificacoesModel *m_notificacoes;
     // The notifications of the rows, in their order.
     QList<Notificacao> m_lista;
     Subscription m_listener;
