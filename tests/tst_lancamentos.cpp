@@ -245,10 +245,11 @@ private Q_SLOTS:
         QFETCH(QVariantMap, obra);
         QFETCH(QList<Lancamento>, entradas);
         QFETCH(QVariantList, esperado);
-        const QVariantMap m = financeiro::Metricas::de(Obra::fromDocument("o1", obra), entradas).toMap();
+        const financeiro::Metricas m = financeiro::Metricas::de(Obra::fromDocument("o1", obra), entradas);
         const QStringList chaves{"total_geral", "total_vinculado", "total_adm", "custo_m2", "area"};
+        const QList<double> valores{m.totalGeral, m.totalVinculado, m.totalAdm, m.custoM2, m.area};
         for (int i = 0; i < chaves.size(); ++i)
-            QVERIFY2(qFuzzyCompare(1 + m.value(chaves[i]).toDouble(), 1 + esperado[i].toDouble()), qPrintable(chaves[i]));
+            QVERIFY2(qFuzzyCompare(1 + valores[i], 1 + esperado[i].toDouble()), qPrintable(chaves[i]));
     }
 
     void listaDeEtapas_data()

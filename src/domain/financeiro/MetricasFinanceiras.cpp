@@ -33,15 +33,6 @@ void Metricas::fecharCom(const Obra &obra)
     custoM2 = area > 0 ? totalGeral / area : totalGeral;
 }
 
-QVariantMap Metricas::toMap() const
-{
-    return {{QStringLiteral("total_geral"), totalGeral},
-            {QStringLiteral("total_vinculado"), totalVinculado},
-            {QStringLiteral("total_adm"), totalAdm},
-            {QStringLiteral("custo_m2"), custoM2},
-            {QStringLiteral("area"), area}};
-}
-
 Metricas Metricas::de(const Obra &obra, const QList<Lancamento> &entradas)
 {
     Metricas m;

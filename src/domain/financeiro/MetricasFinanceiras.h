@@ -33,8 +33,6 @@ struct Metricas
     void somarDespesa(double valor, bool vinculada);
     // Takes the area from the project and computes the cost per square metre.
     void fecharCom(const Obra &obra);
-    // The map the views read: "total_geral", "total_vinculado", "total_adm", "custo_m2", "area".
-    QVariantMap toMap() const;
 
     static Metricas de(const Obra &obra, const QList<Lancamento> &entradas);
 };

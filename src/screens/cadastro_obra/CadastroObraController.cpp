@@ -28,6 +28,7 @@
 #include "services/ErrorMessage.h"
 #include "widgets/DocumentListModel.h"
 #include "widgets/FieldListModel.h"
+#include "models/RecordListModel.h"
 #include "utils/CurrencyHelper.h"
 #include "domain/obras/ObraStatusManager.h"
 
@@ -76,7 +77,7 @@ CadastroObraController::CadastroObraController(QObject *parent)
     , m_dataInicio(new TextFieldState(this))
     , m_dataEntrega(new TextFieldState(this))
     , m_modeloDetalhesArea(new FieldListModel({QStringLiteral("nome"), QStringLiteral("m2")}, this))
-    , m_modeloOpcoesStatus(new FieldListModel({QStringLiteral("valor"), QStringLiteral("rotulo")}, this))
+    , m_modeloOpcoesStatus(RecordListModel::of<OpcaoStatusObra>(this))
     , m_capa(new CapaObraState(*this))
     , m_escopo(new EscopoObraState(*this))
     , m_status(ObraStatusManager::aIniciar)
@@ -175,17 +176,16 @@ void CadastroObraController::setArgumentoDadosProposta(const PropostaCadastro &v
 
 // ---- what the screen reads ----
 
-QVariantList CadastroObraController::opcoesStatus() const
+QList<OpcaoStatusObra> CadastroObraController::opcoesStatus() const
 {
     const AppLocalizations &l = catalogue();
     const auto texto = [&l](const QString &chave) {
         const int indice = AppLocalizations::keyIndex(chave);
         return indice < 0 ? QString() : l.keyText(indice);
     };
-    QVariantList opcoes;
+    QList<OpcaoStatusObra> opcoes;
     for (const QString &valor : ObraStatusManager::valores())
-        opcoes.append(QVariantMap{{QStringLiteral("valor"), valor},
-                                  {QStringLiteral("rotulo"), ObraStatusManager::getLabel(valor, texto)}});
+        opcoes.append({valor, ObraStatusManager::getLabel(valor, texto)});
     return opcoes;
 }
 
@@ -198,12 +198,7 @@ void CadastroObraController::atualizarListas()
 
     m_escopo->atualizar();
 
-    QList<DocumentListModel::Row> opcoes;
-    for (const QVariant &o : opcoesStatus()) {
-        const QVariantMap opcao = o.toMap();
-        opcoes.append({opcao.value(QStringLiteral("valor")).toString(), opcao});
-    }
-    m_modeloOpcoesStatus->apply(opcoes);
+    m_modeloOpcoesStatus->apply(opcoesStatus(), [](const OpcaoStatusObra &o) { return o.valor; });
 }
 
 QString CadastroObraController::simboloMoeda() const

@@ -40,7 +40,19 @@ namespace vindral {
 class CapaObraState;
 class DocumentListModel;
 class EscopoObraState;
-class FieldListModel;
+class RecordListModel;
+
+// A choice of the status drop-down: the stored value and its label.
+struct OpcaoStatusObra
+{
+    Q_GADGET
+    Q_PROPERTY(QString valor MEMBER valor)
+    Q_PROPERTY(QString rotulo MEMBER rotulo)
+public:
+    QString valor;
+    QString rotulo;
+    bool operator==(const OpcaoStatusObra &) const = default;
+};
 class TextFieldState;
 
 // A save that did not happen: the message for the user (a field left empty, the network).
@@ -85,6 +97,7 @@ private:
 class CadastroObraController : public vindral::ScreenState
 {
     Q_OBJECT
+    Q_MOC_INCLUDE("models/RecordListModel.h")
     QML_ELEMENT
 
     // The screen's arguments, set by the page before it starts: the project to edit (empty for a
@@ -122,9 +135,9 @@ class CadastroObraController : public vindral::ScreenState
 
     // The contracted scope and its selector.
     Q_PROPERTY(vindral::EscopoObraState *servicos READ servicos CONSTANT)
-    // The status drop-down: a row {valor, rotulo} for each of the four statuses in order, with
-    // `valor` and `rotulo` also roles (valueRole, textRole).
-    Q_PROPERTY(vindral::FieldListModel *opcoesStatus READ modeloOpcoesStatus CONSTANT)
+    // The status drop-down: a row (OpcaoStatusObra) for each of the four statuses in order, its
+    // `valor` and `rotulo` roles the drop-down's valueRole and textRole.
+    Q_PROPERTY(vindral::RecordListModel *opcoesStatus READ modeloOpcoesStatus CONSTANT)
     // The user's country of origin (`pais_origem`, followed live; absent counts as "Brasil") is
     // Brazil: the finance panel's switch and the scope's standard-metrics box.
     Q_PROPERTY(bool paisOrigemBrasil READ paisOrigemBrasil NOTIFY formularioChanged)
@@ -180,11 +193,11 @@ public:
     double valorContratoInicial() const { return m_valorContratoInicial; }
     QVariantList detalhesArea() const { return m_detalhesArea; }
     CapaObraState *capa() const { return m_capa; }
-    QVariantList opcoesStatus() const;
+    QList<OpcaoStatusObra> opcoesStatus() const;
     // The three lists above as the form's views read them.
     DocumentListModel *modeloDetalhesArea() const { return m_modeloDetalhesArea; }
     EscopoObraState *servicos() const { return m_escopo; }
-    FieldListModel *modeloOpcoesStatus() const { return m_modeloOpcoesStatus; }
+    RecordListModel *modeloOpcoesStatus() const { return m_modeloOpcoesStatus; }
     bool paisOrigemBrasil() const { return m_paisOrigemBrasil; }
     bool mostrarEtapasAutomaticas() const { return !edicao() && m_paisOrigemBrasil && m_paisConhecido && m_isBrasil; }
     bool paisPendente() const { return !edicao() && m_paisOrigemBrasil && !m_paisConhecido; }
@@ -277,7 +290,7 @@ private:
     QString m_obraId;
     QVariantList m_detalhesArea;
     DocumentListModel *m_modeloDetalhesArea;
-    FieldListModel *m_modeloOpcoesStatus;
+    RecordListModel *m_modeloOpcoesStatus;
     CapaObraState *m_capa;
     EscopoObraState *m_escopo;
     bool m_gerarEtapasAutomaticas = true;
