@@ -101,7 +101,11 @@ struct Server
             throw std::runtime_error("the test server did not start");
         TeamServer::Services services;
         services.store = store.get();
-        services.verifyIdToken = [this](const QString &token) { return test::verifyTestToken(token, clock); };
+        services.verifyIdToken = [this](const QString &token) {
+            if (accountsOutOfReach)
+                throw BackendError(QStringLiteral("unavailable"), QStringLiteral("Fora de alcance."));
+            return test::verifyTestToken(token, clock);
+        };
         // Reads answered on read connections, as the real server's are.
         services.readers = 3;
         team = std::make_unique<TeamServer>(std::move(services), clock);
@@ -112,6 +116,8 @@ struct Server
     QTemporaryDir dir;
     VirtualClock clock;
     Connectivity network;
+    // Tokens cannot be checked for now (the accounts' database out of reach).
+    bool accountsOutOfReach = false;
     std::unique_ptr<DocumentStore> store;
     LocalServer http;
     std::unique_ptr<TeamServer> team;
@@ -454,6 +460,35 @@ private Q_SLOTS:
         await(admin.doc(QStringLiteral("obras/c")).set({{QStringLiteral("nome"), QStringLiteral("c")}}));
         QTRY_COMPARE(seen.value(seen.size() - 1), (QStringList{"a", "b", "c"}));
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char(','))));
+    }
+
+    // A token the server cannot check for now (its accounts' database out of reach) changes
+    // nothing on the connection: its live queries and writes go on as the caller it had, instead
+    // of standing for nobody, whom the rules refuse.
+    void aTokenThatCannotBeCheckedForNowLeavesTheConnectionAsItWas()
+    {
+        Server server;
+        QTemporaryDir dir;
+        Client ana(server, QStringLiteral("ana"), dir.filePath(QStringLiteral("ana")));
+        QObject context;
+        QList<QStringList> seen;
+        QStringList errors;
+        ana.db.collection(QStringLiteral("obras"))
+            .addSnapshotListener(&context, [&](const QuerySnapshot &s) { seen << ids(s); },
+                                 [&](const BackendError &e) { errors << e.code(); });
+        await(ana.db.doc(QStringLiteral("obras/a")).set({{QStringLiteral("nome"), QStringLiteral("a")}}));
+        ana.deliver();
+        QTRY_COMPARE(seen.value(seen.size() - 1), (QStringList{"a"}));
+
+        // A new token (its e-mail changed) that cannot be checked now.
+        server.accountsOutOfReach = true;
+        ana.user.email = QStringLiteral("ana@outra.com");
+        ana.connection->refreshAuthentication();
+        QVERIFY(test::advanceSettled(server.clock, 100, {ana.connection}));
+        await(server.store->admin().doc(QStringLiteral("obras/b")).set({{QStringLiteral("nome"), QStringLiteral("b")}}));
+        QTRY_COMPARE(seen.value(seen.size() - 1), (QStringList{"a", "b"}));
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char(','))));
+        QCOMPARE(ana.engine->refusedWrites().size(), 0);
     }
 
     // A view whose parent document decides what it hides: when the parent changes, a live query

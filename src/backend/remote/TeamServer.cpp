@@ -452,7 +452,11 @@ private:
             if (!m_services.verifyIdToken)
                 throw BackendError(QStringLiteral("invalid-id-token"), QStringLiteral("Este servidor não verifica tokens."));
             verified = m_services.verifyIdToken(token.toString());
-        } catch (const BackendError &) {
+        } catch (const BackendError &e) {
+            // The accounts' database out of reach for a moment decides nothing about the token:
+            // the connection stays as it was (its live queries too) and the client asks again.
+            if (e.code() == QLatin1String("unavailable") || e.code() == QLatin1String("deadline-exceeded"))
+                throw;
             standForNobody();
             throw;
         }
