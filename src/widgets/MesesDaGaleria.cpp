@@ -13,13 +13,4 @@ void MesesDaGaleria::mostrar(const QList<FotoGaleria> &fotos, const QLocale &loc
     m_modelo->setRecordsWithLists(m_grupos, &GrupoMensal::fotos, &GrupoMensal::modelo, m_fotos);
 }
 
-QVariantList fotosDoVisor(const QList<FotoGaleria> &fotos)
-{
-    QVariantList lista;
-    lista.reserve(fotos.size());
-    for (const FotoGaleria &f : fotos)
-        lista.append(QVariant::fromValue(f));
-    return lista;
-}
-
 } // namespace vindral

@@ -6,8 +6,6 @@
 #include "domain/album/FotoAlbum.h"
 #include "models/RecordListModel.h"
 
-#include <QVariantList>
-
 namespace vindral {
 
 class MesesDaGaleria
@@ -24,8 +22,5 @@ private:
     QList<GrupoMensal> m_grupos;
     QList<RecordListModel *> m_fotos;
 };
-
-// The photos as the full-screen viewers take them (each read for its `original` and `origem`).
-QVariantList fotosDoVisor(const QList<FotoGaleria> &fotos);
 
 } // namespace vindral

@@ -8,6 +8,7 @@
 #include "domain/diarios/Rdo.h"
 #include "l10n/AppLocalizations.h"
 #include "shell/AppContext.h"
+#include "widgets/ValoresQml.h"
 #include "shell/AppServices.h"
 #include "shell/DialogHost.h"
 #include "shell/MessageBarService.h"
@@ -287,7 +288,7 @@ void GaleriaViewState::abrirFoto(const QString &docId)
         return;
     const QList<FotoGaleria> &lista = listaAtual();
     const qsizetype i = posicao(lista, docId);
-    services()->navigator->push(viewerUrl(), {{QStringLiteral("fotos"), fotosDoVisor(lista)}, {QStringLiteral("indice"), int(std::max<qsizetype>(0, i))}});
+    services()->navigator->push(viewerUrl(), {{QStringLiteral("fotos"), valoresQml(lista)}, {QStringLiteral("indice"), int(std::max<qsizetype>(0, i))}});
 }
 
 QCoro::Task<> GaleriaViewState::excluirSelecionados()

@@ -113,6 +113,20 @@ struct OcorrenciaController::Trabalho
 
     bool criacao() const { return tipo == kTipoCriacao; }
 
+    // A new job of `user`, in the language of `l`.
+    static Trabalho novo(const QString &tipo, const AuthUser &user, const AppLocalizations &l, const QString &obraId,
+                         const QString &ocorrenciaId)
+    {
+        Trabalho t;
+        t.tipo = tipo;
+        t.uid = user.uid;
+        t.nome = user.displayName;
+        t.idioma = l.localeName();
+        t.obraId = obraId;
+        t.ocorrenciaId = ocorrenciaId;
+        return t;
+    }
+
     static std::optional<Trabalho> ler(const QString &pasta)
     {
         QFile f(QDir(pasta).filePath(kArquivoTrabalho));
@@ -359,13 +373,7 @@ bool OcorrenciaController::salvarNovaOcorrencia(const QString &descricao, const 
         o.autorId = user->uid;
         o.autorNome = user->displayName.isEmpty() ? l.occDefaultUser() : user->displayName;
         o.responsaveisNotificados = destinatarios;
-        Trabalho trabalho;
-        trabalho.tipo = kTipoCriacao;
-        trabalho.uid = user->uid;
-        trabalho.nome = user->displayName;
-        trabalho.idioma = l.localeName();
-        trabalho.obraId = obraId;
-        trabalho.ocorrenciaId = OcorrenciaService(s->data).novoId(obraId);
+        Trabalho trabalho = Trabalho::novo(kTipoCriacao, *user, l, obraId, OcorrenciaService(s->data).novoId(obraId));
         trabalho.registro = o;
         const std::optional<QString> pasta = guardarTrabalho(trabalho, fotos);
         auto job = executar(*pasta);
@@ -388,13 +396,7 @@ bool OcorrenciaController::enviarResolucao(const QString &texto, const QStringLi
         const auto carregada = std::find_if(m_lista.cbegin(), m_lista.cend(), [&](const OcorrenciaModel &o) { return o.id == ocorrenciaId; });
         if (carregada == m_lista.cend())
             throw std::runtime_error("Ocorrência não encontrada");
-        Trabalho trabalho;
-        trabalho.tipo = kTipoResolucao;
-        trabalho.uid = user->uid;
-        trabalho.nome = user->displayName;
-        trabalho.idioma = l.localeName();
-        trabalho.obraId = obraId;
-        trabalho.ocorrenciaId = ocorrenciaId;
+        Trabalho trabalho = Trabalho::novo(kTipoResolucao, *user, l, obraId, ocorrenciaId);
         trabalho.texto = texto;
         const std::optional<QString> pasta = guardarTrabalho(trabalho, fotos);
         auto job = executar(*pasta);

@@ -6,6 +6,7 @@
 #include "domain/suprimentos/SuprimentoModel.h"
 #include "screens/suprimentos/SuprimentosController.h"
 #include "shell/AppServices.h"
+#include "widgets/ValoresQml.h"
 #include "shell/DialogHost.h"
 #include "shell/Navigator.h"
 #include "utils/CurrencyHelper.h"
@@ -152,9 +153,7 @@ QCoro::Task<> NovoSuprimentoState::executarOpcoes(bool nota)
     else
         lista = {{QStringLiteral("camera"), QStringLiteral("photo_camera"), l.teamMemberCapturePhoto()},
                  {QStringLiteral("galeria"), QStringLiteral("photo_library"), l.supplyOptChooseGalleryMultiple()}};
-    QVariantList opcoes;
-    for (const OpcaoArquivo &o : std::as_const(lista))
-        opcoes.append(QVariant::fromValue(o));
+    const QVariantList opcoes = valoresQml(lista);
     const QString titulo = nota ? l.supplyOptAddInvoice() : l.supplyOptAddMaterialPhotos();
     auto operacao = guarded([this, s, nota, titulo, opcoes](Guard step) -> QCoro::Task<> {
         auto dialogo = step(s->dialogs->open(moduleUrl(u"screens/suprimentos/ModalOpcoesArquivo.qml"),

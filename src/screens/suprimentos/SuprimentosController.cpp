@@ -18,6 +18,7 @@
 #include "services/ErrorMessage.h"
 #include "utils/CurrencyHelper.h"
 #include "utils/ZipWriter.h"
+#include "widgets/ValoresQml.h"
 
 #include <QBuffer>
 #include <QCoroNetworkReply>
@@ -43,16 +44,6 @@ QCoro::Task<> esperarResposta(QPointer<QNetworkReply> resposta)
 {
     if (resposta && !resposta->isFinished())
         co_await resposta.data();
-}
-
-// The files as the viewer reads them, each a value with its properties.
-QVariantList paraVisor(const QList<EntradaSuprimento> &entradas)
-{
-    QVariantList lista;
-    lista.reserve(entradas.size());
-    for (const EntradaSuprimento &e : entradas)
-        lista.append(QVariant::fromValue(e));
-    return lista;
 }
 
 QString capitalizada(const QString &texto)
@@ -545,7 +536,7 @@ void SuprimentosController::abrirVisualizador(const QString &tipo, int indice)
 {
     if (services() && services()->navigator)
         services()->navigator->push(moduleUrl(u"screens/suprimentos/SuprimentoFullScreenViewer.qml"),
-                                    {{QStringLiteral("entradas"), paraVisor(tipo == QLatin1String("notas") ? entradasNotas() : entradasMateriais())},
+                                    {{QStringLiteral("entradas"), valoresQml(tipo == QLatin1String("notas") ? entradasNotas() : entradasMateriais())},
                                      {QStringLiteral("indiceInicial"), indice},
                                      {QStringLiteral("controller"), QVariant::fromValue<QObject *>(this)}});
 }

@@ -11,6 +11,7 @@
 #include "models/Obra.h"
 #include "screens/area_cliente/tabs/galeria/logic/GaleriaDownloadActions.h"
 #include "shell/AppServices.h"
+#include "widgets/ValoresQml.h"
 #include "shell/DialogHost.h"
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"
@@ -214,7 +215,7 @@ void GaleriaMasterState::abrirGaleriaCheia(int indice)
 {
     if (!services() || !services()->navigator)
         return;
-    services()->navigator->push(pagerUrl(), {{QStringLiteral("fotos"), fotosDoVisor(m_entradas)},
+    services()->navigator->push(pagerUrl(), {{QStringLiteral("fotos"), valoresQml(m_entradas)},
                                              {QStringLiteral("indice"), indice},
                                              {QStringLiteral("permitido"), downloadPermitido()},
                                              {QStringLiteral("estado"), QVariant::fromValue<QObject *>(this)}});
