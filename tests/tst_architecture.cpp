@@ -513,7 +513,6 @@ const QStringList &stillQuerying()
         // to move onto repositories
         QStringLiteral("shell/AppServices.cpp"),
         QStringLiteral("shell/AppServices.h"),
-        QStringLiteral("shell/PendingReportSync.cpp"),
     };
     return files;
 }

@@ -947,13 +947,13 @@ private Q_SLOTS:
         form.setServices(AppServices::fromApp(*f.app));
         form.setApp(f.app.get());
         form.start();
-        QTRY_COMPARE(ids(*form.equipeModelo()), QStringList{"b"});
+        QTRY_COMPARE(papel(*form.equipeModelo(), "colaboradorId"), QStringList{"b"});
         membro(QStringLiteral("a"), QStringLiteral("Ana"), QStringLiteral("Pedreira"));
-        QTRY_COMPARE(ids(*form.equipeModelo()), (QStringList{"a", "b"}));
+        QTRY_COMPARE(papel(*form.equipeModelo(), "colaboradorId"), (QStringList{"a", "b"}));
         form.setFiltroCargo(QStringLiteral("Servente"));
-        QCOMPARE(ids(*form.equipeFiltradaModelo()), QStringList{"b"});
+        QCOMPARE(papel(*form.equipeFiltradaModelo(), "colaboradorId"), QStringList{"b"});
         await(equipe.doc(QStringLiteral("b")).update({{Colaborador::Chave::ativo, false}}));
-        QTRY_COMPARE(ids(*form.equipeModelo()), QStringList{"a"});
+        QTRY_COMPARE(papel(*form.equipeModelo(), "colaboradorId"), QStringList{"a"});
         QCOMPARE(form.equipeFiltradaModelo()->count(), 0);
         // A member marked present, then half a day: the row changes in place.
         form.togglePresenca(QStringLiteral("a"));
@@ -966,10 +966,10 @@ private Q_SLOTS:
         form.incrementarMaoObra(QStringLiteral("Servente"));
         form.incrementarMaoObra(QStringLiteral("Armador"));
         form.incrementarMaoObra(QStringLiteral("Servente"));
-        QCOMPARE(ids(*form.maoObraModelo()), (QStringList{"Armador", "Servente"}));
-        QCOMPARE(form.maoObraModelo()->get(1).value(QStringLiteral("dados")).toMap().value(QStringLiteral("quantidade")).toInt(), 2);
+        QCOMPARE(papel(*form.maoObraModelo(), "cargo"), (QStringList{"Armador", "Servente"}));
+        QCOMPARE(form.maoObraModelo()->record<MaoObraRdo>(1).quantidade, 2);
         form.decrementarMaoObra(QStringLiteral("Armador"));
-        QCOMPARE(ids(*form.maoObraModelo()), QStringList{"Servente"});
+        QCOMPARE(papel(*form.maoObraModelo(), "cargo"), QStringList{"Servente"});
         form.dispose();
     }
 

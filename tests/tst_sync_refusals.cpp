@@ -82,7 +82,7 @@ private Q_SLOTS:
         await(b.db().doc(Rdo::colecao(QStringLiteral("o1")) + QStringLiteral("/d1"))
                   .set({{QStringLiteral("data"), QDateTime(dia, QTime(12, 0), Qt::UTC)},
                         {QStringLiteral("atividades"), QStringLiteral("Concretagem")},
-                        {QStringLiteral("fotos"), QVariantList{Rdo::referenciaPendente(copia, f.clock.now())}}}));
+                        {QStringLiteral("fotos"), QVariantList{FotoRdo::pendente(copia, f.clock.now()).toStored()}}}));
         PendingReportSync::Entrada entrada;
         entrada.obraId = QStringLiteral("o1");
         entrada.rdoId = QStringLiteral("d1");

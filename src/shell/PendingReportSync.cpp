@@ -4,7 +4,9 @@
 #include "core/Clock.h"
 #include "core/Timeout.h"
 #include "device/Connectivity.h"
-#include "domain/diarios/Rdo.h"
+#include "domain/DataContext.h"
+#include "domain/diarios/DiariosRepository.h"
+#include "domain/obras/ObrasRepository.h"
 #include "shell/AppContext.h"
 #include "shell/AppServices.h"
 #include "services/StorageService.h"
@@ -60,17 +62,17 @@ QString extensaoDe(const QString &arquivo)
 
 } // namespace
 
-QVariantMap PendingReportSync::Entrada::toMap() const
+QJsonObject PendingReportSync::Entrada::toJson() const
 {
     return {
         {QStringLiteral("id"), id},
         {QStringLiteral("obraId"), obraId},
         {QStringLiteral("rdoId"), rdoId},
         {QStringLiteral("dia"), dia.toString(Qt::ISODate)},
-        {QStringLiteral("fotos"), fotos},
+        {QStringLiteral("fotos"), QJsonArray::fromStringList(fotos)},
         {QStringLiteral("assinatura"), assinatura},
         {QStringLiteral("assinaturaTipo"), assinaturaTipo},
-        {QStringLiteral("assinaturaAnterior"), assinaturaAnterior.isNull() ? QVariant() : assinaturaAnterior},
+        {QStringLiteral("assinaturaAnterior"), assinaturaAnterior.isNull() ? QJsonValue() : QJsonValue(assinaturaAnterior.toString())},
         {QStringLiteral("notificar"), notificar},
         {QStringLiteral("titulo"), titulo},
         {QStringLiteral("mensagem"), mensagem},
@@ -78,23 +80,23 @@ QVariantMap PendingReportSync::Entrada::toMap() const
     };
 }
 
-PendingReportSync::Entrada PendingReportSync::Entrada::fromMap(const QVariantMap &map)
+PendingReportSync::Entrada PendingReportSync::Entrada::fromJson(const QJsonObject &json)
 {
     Entrada e;
-    e.id = map.value(QStringLiteral("id")).toString();
-    e.obraId = map.value(QStringLiteral("obraId")).toString();
-    e.rdoId = map.value(QStringLiteral("rdoId")).toString();
-    e.dia = QDate::fromString(map.value(QStringLiteral("dia")).toString(), Qt::ISODate);
-    e.fotos = map.value(QStringLiteral("fotos")).toStringList();
-    e.assinatura = map.value(QStringLiteral("assinatura")).toString();
-    e.assinaturaTipo = map.value(QStringLiteral("assinaturaTipo")).toInt();
-    const QVariant anterior = map.value(QStringLiteral("assinaturaAnterior"));
-    e.assinaturaAnterior = anterior.isValid() && !anterior.isNull() ? QVariant(anterior.toString())
-                                                                     : QVariant::fromValue(nullptr);
-    e.notificar = map.value(QStringLiteral("notificar")).toBool();
-    e.titulo = map.value(QStringLiteral("titulo")).toString();
-    e.mensagem = map.value(QStringLiteral("mensagem")).toString();
-    e.obraNome = map.value(QStringLiteral("obraNome")).toString();
+    e.id = json.value(QStringLiteral("id")).toVariant().toString();
+    e.obraId = json.value(QStringLiteral("obraId")).toVariant().toString();
+    e.rdoId = json.value(QStringLiteral("rdoId")).toVariant().toString();
+    e.dia = QDate::fromString(json.value(QStringLiteral("dia")).toVariant().toString(), Qt::ISODate);
+    e.fotos = json.value(QStringLiteral("fotos")).toVariant().toStringList();
+    e.assinatura = json.value(QStringLiteral("assinatura")).toVariant().toString();
+    e.assinaturaTipo = json.value(QStringLiteral("assinaturaTipo")).toVariant().toInt();
+    const QJsonValue anterior = json.value(QStringLiteral("assinaturaAnterior"));
+    e.assinaturaAnterior = anterior.isNull() || anterior.isUndefined() ? QVariant::fromValue(nullptr)
+                                                                       : QVariant(anterior.toVariant().toString());
+    e.notificar = json.value(QStringLiteral("notificar")).toVariant().toBool();
+    e.titulo = json.value(QStringLiteral("titulo")).toVariant().toString();
+    e.mensagem = json.value(QStringLiteral("mensagem")).toVariant().toString();
+    e.obraNome = json.value(QStringLiteral("obraNome")).toVariant().toString();
     return e;
 }
 
@@ -213,15 +215,16 @@ void PendingReportSync::carregar()
     if (!arquivo.isEmpty() && f.open(QIODevice::ReadOnly)) {
         const QJsonArray itens = QJsonDocument::fromJson(f.readAll()).array();
         for (const QJsonValue &v : itens)
-            m_fila.append(Entrada::fromMap(v.toObject().toVariantMap()));
+            m_fila.append(Entrada::fromJson(v.toObject()));
     }
     QFile r(pasta().isEmpty() ? QString() : QDir(pasta()).filePath(kArquivoRecusadas));
     if (!pasta().isEmpty() && r.open(QIODevice::ReadOnly)) {
         for (const QJsonValue &v : QJsonDocument::fromJson(r.readAll()).array()) {
-            const QVariantMap m = v.toObject().toVariantMap();
-            m_recusadas.append(Recusa{Entrada::fromMap(m.value(QStringLiteral("entrada")).toMap()),
-                                      QDateTime::fromString(m.value(QStringLiteral("quando")).toString(), Qt::ISODateWithMs),
-                                      m.value(QStringLiteral("codigo")).toString(), m.value(QStringLiteral("mensagem")).toString()});
+            const QJsonObject m = v.toObject();
+            m_recusadas.append(Recusa{Entrada::fromJson(m.value(QStringLiteral("entrada")).toObject()),
+                                      QDateTime::fromString(m.value(QStringLiteral("quando")).toVariant().toString(), Qt::ISODateWithMs),
+                                      m.value(QStringLiteral("codigo")).toVariant().toString(),
+                                      m.value(QStringLiteral("mensagem")).toVariant().toString()});
         }
     }
     Q_EMIT filaAlterada();
@@ -235,7 +238,7 @@ void PendingReportSync::salvar() const
     QDir().mkpath(QFileInfo(arquivo).absolutePath());
     QJsonArray itens;
     for (const Entrada &e : m_fila)
-        itens.append(QJsonObject::fromVariantMap(e.toMap()));
+        itens.append(e.toJson());
     QSaveFile f(arquivo);
     if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(itens).toJson()) < 0 || !f.commit())
         qCWarning(lcRdoSync).noquote() << QStringLiteral("❌ Erro ao gravar a fila de RDOs pendentes: ") + f.errorString();
@@ -249,10 +252,10 @@ void PendingReportSync::salvarRecusadas() const
     QDir().mkpath(raiz);
     QJsonArray itens;
     for (const Recusa &r : m_recusadas)
-        itens.append(QJsonObject::fromVariantMap({{QStringLiteral("entrada"), r.entrada.toMap()},
-                                                  {QStringLiteral("quando"), r.quando.toString(Qt::ISODateWithMs)},
-                                                  {QStringLiteral("codigo"), r.codigo},
-                                                  {QStringLiteral("mensagem"), r.mensagem}}));
+        itens.append(QJsonObject{{QStringLiteral("entrada"), r.entrada.toJson()},
+                                 {QStringLiteral("quando"), r.quando.toString(Qt::ISODateWithMs)},
+                                 {QStringLiteral("codigo"), r.codigo},
+                                 {QStringLiteral("mensagem"), r.mensagem}});
     QSaveFile f(QDir(raiz).filePath(kArquivoRecusadas));
     if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(itens).toJson()) < 0 || !f.commit())
         qCWarning(lcRdoSync).noquote() << QStringLiteral("❌ Erro ao gravar os RDOs recusados: ") + f.errorString();
@@ -282,15 +285,15 @@ void PendingReportSync::dispensar(const QString &id)
 QCoro::Task<> PendingReportSync::guardarNomeDaObra(QString id, QString obraId)
 {
     const std::shared_ptr<const AppServices> s = m_services;
-    if (!s || !s->readDocument)
+    if (!s || !s->data)
         co_return;
     const std::shared_ptr<bool> vivo = m_vivo;
     QString nome;
     try {
-        auto leitura = s->readDocument(QStringLiteral("obras/") + obraId, docdb::Source::Cache);
-        const std::optional<QVariantMap> obra = co_await leitura;
+        auto leitura = ObrasRepository(s->data).read(obraId, ReadFrom::Cache);
+        const std::optional<Obra> obra = co_await leitura;
         if (obra)
-            nome = obra->value(QStringLiteral("nome")).toString();
+            nome = obra->valor(Obra::Chave::nome).toString();
     } catch (const std::exception &) {
     }
     if (!*vivo || nome.isEmpty())
@@ -377,7 +380,7 @@ QCoro::Task<PendingReportSync::Desfecho> PendingReportSync::sincronizarEntrada(E
 {
     const std::shared_ptr<const AppServices> s = m_services;
     Clock &clock = *s->clock;
-    QHash<QString, QVariantMap> enviadas; // kept path -> stored reference
+    QHash<QString, FotoRdo> enviadas; // kept path -> stored photo
     QStringList armazenados;              // addresses stored in this run
     QString assinaturaUrl;
     const QString caminhoRdo = Rdo::colecao(entrada.obraId) + QLatin1Char('/') + entrada.rdoId;
@@ -400,9 +403,9 @@ QCoro::Task<PendingReportSync::Desfecho> PendingReportSync::sincronizarEntrada(E
             const std::optional<FotoEnviada> resultado = co_await envio;
             if (!resultado)
                 throw std::runtime_error("Tempo esgotado no envio da foto.");
-            const QVariantMap ref = Rdo::referenciaEnviada(*resultado, clock.now());
-            enviadas.insert(foto, ref);
-            armazenados << ref.value(Rdo::Chave::urlOriginal).toString() << ref.value(Rdo::Chave::urlThumb).toString();
+            const FotoRdo enviada = FotoRdo::enviada(*resultado, clock.now());
+            enviadas.insert(foto, enviada);
+            armazenados << enviada.urlOriginal() << enviada.urlThumb();
         }
         if (!entrada.assinatura.isEmpty() && dentroDaPasta(entrada.assinatura) && QFileInfo::exists(entrada.assinatura)) {
             QFile f(entrada.assinatura);
@@ -417,8 +420,9 @@ QCoro::Task<PendingReportSync::Desfecho> PendingReportSync::sincronizarEntrada(E
             armazenados << assinaturaUrl;
         }
 
-        auto leitura = s->readDocument(caminhoRdo, docdb::Source::Default);
-        const std::optional<QVariantMap> rdo = co_await leitura;
+        const DiariosRepository diarios(s->data);
+        auto leitura = diarios.read(entrada.obraId, entrada.rdoId);
+        std::optional<Rdo> rdo = co_await leitura;
         if (!rdo) {
             qCWarning(lcRdoSync).noquote() << QStringLiteral("⚠️ RDO pendente não existe mais: ") + caminhoRdo;
             auto descarte = s->agendarDelecao(armazenados);
@@ -426,41 +430,40 @@ QCoro::Task<PendingReportSync::Desfecho> PendingReportSync::sincronizarEntrada(E
             co_return Desfecho::Abandonar;
         }
 
-        QVariantList fotos = rdo->value(Rdo::Chave::fotos).toList();
         QSet<QString> usadas;
         bool restamPendentes = false;
-        for (QVariant &elemento : fotos) {
-            if (!Rdo::ehPendente(elemento))
+        for (FotoRdo &foto : rdo->fotos) {
+            if (!foto.ehPendente())
                 continue;
-            const QString caminho = elemento.toMap().value(Rdo::Chave::caminhoLocal).toString();
+            const QString caminho = foto.caminhoLocal();
             if (enviadas.contains(caminho)) {
-                elemento = enviadas.value(caminho);
+                foto = enviadas.value(caminho);
                 usadas.insert(caminho);
             } else {
                 restamPendentes = true;
             }
         }
-        QVariantMap campos{{Rdo::Chave::fotos, fotos}, {Rdo::Chave::fotoUrl, Rdo::fotoUrlDe(fotos)}};
+        // The signature stored here replaces the report's only while the report still has the
+        // kind and the address it had when the save was kept (an edit meanwhile wins).
         bool assinaturaUsada = false;
         if (!assinaturaUrl.isEmpty()) {
-            const QVariant atual = rdo->value(Rdo::Chave::assinaturaUrl);
-            const bool mesmoTipo = Rdo::tipoAssinaturaDe(rdo->value(Rdo::Chave::assinaturaTipo)) == entrada.assinaturaTipo;
-            const bool mesmoEndereco = (atual.isNull() || !atual.isValid()) ? entrada.assinaturaAnterior.isNull()
-                                                                           : atual.toString() == entrada.assinaturaAnterior.toString();
+            const bool mesmoTipo = rdo->tipoAssinatura == entrada.assinaturaTipo;
+            const bool mesmoEndereco = !rdo->assinaturaUrl ? entrada.assinaturaAnterior.isNull()
+                                                           : *rdo->assinaturaUrl == entrada.assinaturaAnterior.toString();
             if (mesmoTipo && mesmoEndereco) {
-                campos.insert(Rdo::Chave::assinaturaUrl, assinaturaUrl);
+                rdo->assinaturaUrl = assinaturaUrl;
                 assinaturaUsada = true;
             }
         }
-        campos.insert(Rdo::Chave::statusSincronizacao, restamPendentes ? Rdo::Pendente : Rdo::Sincronizado);
-        auto escrita = s->updateDocument(caminhoRdo, campos);
+        rdo->pendente = restamPendentes;
+        auto escrita = diarios.concluirSincronizacao(*rdo, assinaturaUsada);
         co_await escrita;
 
         // What the report no longer refers to (dropped meanwhile) is not kept.
         QStringList sobras;
         for (auto it = enviadas.begin(); it != enviadas.end(); ++it)
             if (!usadas.contains(it.key()))
-                sobras << it->value(Rdo::Chave::urlOriginal).toString() << it->value(Rdo::Chave::urlThumb).toString();
+                sobras << it->urlOriginal() << it->urlThumb();
         if (!assinaturaUrl.isEmpty() && !assinaturaUsada)
             sobras << assinaturaUrl;
         if (!sobras.isEmpty()) {

@@ -22,8 +22,9 @@
 
 #include <QDate>
 #include <QObject>
+#include <QJsonObject>
 #include <QStringList>
-#include <QVariantMap>
+#include <QVariant>
 
 #include <QCoro/QCoroTask>
 
@@ -60,8 +61,9 @@ public:
         // The project's name when the report was kept (for the list of refused work).
         QString obraNome;
 
-        QVariantMap toMap() const;
-        static Entrada fromMap(const QVariantMap &map);
+        // The entry as the queue's file keeps it.
+        QJsonObject toJson() const;
+        static Entrada fromJson(const QJsonObject &json);
     };
 
     // An entry the server refused: kept, its copies too, until dismissed.

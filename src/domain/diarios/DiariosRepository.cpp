@@ -82,6 +82,12 @@ QCoro::Task<> DiariosRepository::salvarEdicao(Rdo rdo) const
     co_await escrita;
 }
 
+QCoro::Task<> DiariosRepository::concluirSincronizacao(Rdo rdo, bool comAssinatura) const
+{
+    auto escrita = update(caminho(rdo.obraId, rdo.id), rdo.camposDaSincronizacao(comAssinatura));
+    co_await escrita;
+}
+
 QCoro::Task<> DiariosRepository::remove(QString obraId, QString rdoId, QStringList arquivos) const
 {
     WriteSet lote(context());

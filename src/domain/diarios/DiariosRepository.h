@@ -47,6 +47,9 @@ public:
     QCoro::Task<> criar(Rdo rdo) const;
     // Writes the edit's keys (Rdo::camposDaEdicao); fails with "not-found" when the report is gone.
     QCoro::Task<> salvarEdicao(Rdo rdo) const;
+    // Writes what the pending-report sync completed (Rdo::camposDaSincronizacao); fails with
+    // "not-found" when the report is gone.
+    QCoro::Task<> concluirSincronizacao(Rdo rdo, bool comAssinatura) const;
     // Removes the report and, in the same batch, queues `arquivos` (its stored files) for the
     // deferred deletion: a refused removal queues nothing.
     QCoro::Task<> remove(QString obraId, QString rdoId, QStringList arquivos) const;

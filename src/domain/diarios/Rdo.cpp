@@ -18,12 +18,21 @@ QVariant nulo()
 
 FotoRdo FotoRdo::enviada(const FotoEnviada &upload, const QDateTime &agora)
 {
-    return armazenada(Rdo::referenciaEnviada(upload, agora));
+    return armazenada(QVariantMap{
+        {Rdo::Chave::urlOriginal, upload.urlOriginal},
+        {Rdo::Chave::urlThumb, upload.urlThumb},
+        {Rdo::Chave::sizeBytes, upload.sizeBytes},
+        {Rdo::Chave::dataUpload, agora.toUTC()},
+    });
 }
 
 FotoRdo FotoRdo::pendente(const QString &caminhoLocal, const QDateTime &agora)
 {
-    return armazenada(Rdo::referenciaPendente(caminhoLocal, agora));
+    return armazenada(QVariantMap{
+        {Rdo::Chave::caminhoLocal, caminhoLocal},
+        {Rdo::Chave::statusUpload, Rdo::Pendente},
+        {Rdo::Chave::dataCriacao, agora.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"))},
+    });
 }
 
 FotoRdo FotoRdo::armazenada(const QVariant &elemento)
@@ -178,6 +187,19 @@ QVariantMap Rdo::camposDaEdicao() const
     };
 }
 
+QVariantMap Rdo::camposDaSincronizacao(bool comAssinatura) const
+{
+    const QVariantList lista = fotosArmazenadas();
+    QVariantMap campos{
+        {Chave::fotos, lista},
+        {Chave::fotoUrl, fotoUrlDe(lista)},
+        {Chave::statusSincronizacao, pendente ? Pendente : Sincronizado},
+    };
+    if (comAssinatura)
+        campos.insert(Chave::assinaturaUrl, assinaturaUrl ? QVariant(*assinaturaUrl) : nulo());
+    return campos;
+}
+
 // ---- names and pieces ----------------------------------------------------------------------------
 
 const QStringList &Rdo::valoresClima()
@@ -222,25 +244,6 @@ QString Rdo::pastaFotos(const QString &obraId, const QDate &dia)
 QString Rdo::pastaAssinaturas(const QString &obraId)
 {
     return QStringLiteral("obras/%1/assinaturas").arg(obraId);
-}
-
-QVariantMap Rdo::referenciaEnviada(const FotoEnviada &upload, const QDateTime &agora)
-{
-    return {
-        {Chave::urlOriginal, upload.urlOriginal},
-        {Chave::urlThumb, upload.urlThumb},
-        {Chave::sizeBytes, upload.sizeBytes},
-        {Chave::dataUpload, agora.toUTC()},
-    };
-}
-
-QVariantMap Rdo::referenciaPendente(const QString &caminhoLocal, const QDateTime &agora)
-{
-    return {
-        {Chave::caminhoLocal, caminhoLocal},
-        {Chave::statusUpload, Pendente},
-        {Chave::dataCriacao, agora.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"))},
-    };
 }
 
 bool Rdo::ehPendente(const QVariant &referencia)

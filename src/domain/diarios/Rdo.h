@@ -149,6 +149,9 @@ public:
     QVariantMap toDocument() const;
     // The nine keys the edit writes: weather, texts, signature, photos and cover, sync status.
     QVariantMap camposDaEdicao() const;
+    // The keys the pending-report sync writes once it stored the kept files: the photos and
+    // cover, the sync status, and the signature image when `comAssinatura`.
+    QVariantMap camposDaSincronizacao(bool comAssinatura) const;
     // The stored `fotos` list.
     QVariantList fotosArmazenadas() const;
 
@@ -171,10 +174,6 @@ public:
     // "obras/{obraId}/assinaturas".
     static QString pastaAssinaturas(const QString &obraId);
 
-    // The reference of a stored photo from the upload's answer.
-    static QVariantMap referenciaEnviada(const FotoEnviada &upload, const QDateTime &agora);
-    // The reference of a photo kept on this installation.
-    static QVariantMap referenciaPendente(const QString &caminhoLocal, const QDateTime &agora);
     static bool ehPendente(const QVariant &referencia);
 
     // The cover of a photo list: the first element's thumbnail, else its full-size address; the

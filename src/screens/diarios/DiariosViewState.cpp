@@ -276,15 +276,13 @@ QCoro::Task<> DiariosViewState::abrirSeletorPeriodo()
     const AppServices s = *services();
     if (!s.dialogs)
         co_return;
-    const QVariantMap propriedades{
-        {QStringLiteral("dataMinima"), QDate(2020, 1, 1).startOfDay()},
-        {QStringLiteral("dataMaxima"), QDate(2030, 1, 1).startOfDay()},
-        {QStringLiteral("inicio"), periodoInicialInicio().startOfDay()},
-        {QStringLiteral("fim"), periodoInicialFim().startOfDay()},
-        {QStringLiteral("localeName"), s.catalogue().localeName()},
-    };
-    auto operacao = guarded([this, s, propriedades](Guard step) -> QCoro::Task<> {
-        auto dialogo = step(s.dialogs->open(moduleUrl(u"widgets/ModalSeletorPeriodo.qml"), propriedades));
+    auto operacao = guarded([this, s](Guard step) -> QCoro::Task<> {
+        auto dialogo = step(s.dialogs->open(moduleUrl(u"widgets/ModalSeletorPeriodo.qml"),
+                                            {{QStringLiteral("dataMinima"), QDate(2020, 1, 1).startOfDay()},
+                                             {QStringLiteral("dataMaxima"), QDate(2030, 1, 1).startOfDay()},
+                                             {QStringLiteral("inicio"), periodoInicialInicio().startOfDay()},
+                                             {QStringLiteral("fim"), periodoInicialFim().startOfDay()},
+                                             {QStringLiteral("localeName"), s.catalogue().localeName()}}));
         QVariant resposta = co_await dialogo;
         if (resposta.metaType() == QMetaType::fromType<QJSValue>())
             resposta = resposta.value<QJSValue>().toVariant();

@@ -19,7 +19,6 @@
 #include "shell/PendingReportSync.h"
 #include "services/StorageService.h"
 #include "services/ErrorMessage.h"
-#include "widgets/FieldListModel.h"
 #include "widgets/SignatureStrokes.h"
 
 #include <QFile>
@@ -41,14 +40,6 @@ bool ehImagem(const QString &arquivo)
     return PictureDecoder::isPictureFile(arquivo);
 }
 
-// The roles of a member's row (colaboradorParaTela).
-QStringList camposDoColaborador()
-{
-    return {QStringLiteral("nome"),    QStringLiteral("cargo"),   QStringLiteral("porHora"),
-            QStringLiteral("fotoUrl"), QStringLiteral("inicial"), QStringLiteral("rotulo"),
-            QStringLiteral("presente"), QStringLiteral("presenca")};
-}
-
 } // namespace
 
 NovoRdoController::NovoRdoController(QObject *parent)
@@ -56,9 +47,9 @@ NovoRdoController::NovoRdoController(QObject *parent)
     , m_dataSelecionada(QDateTime::currentDateTime())
     , m_clima(Rdo::ClimaPadrao)
     , m_assinatura(new SignatureStrokes(this))
-    , m_equipeModelo(new FieldListModel(camposDoColaborador(), this))
-    , m_equipeFiltradaModelo(new FieldListModel(camposDoColaborador(), this))
-    , m_maoObraModelo(new FieldListModel({QStringLiteral("cargo"), QStringLiteral("quantidade")}, this))
+    , m_equipeModelo(RecordListModel::of<ColaboradorRdo>(this))
+    , m_equipeFiltradaModelo(RecordListModel::of<ColaboradorRdo>(this))
+    , m_maoObraModelo(RecordListModel::of<MaoObraRdo>(this))
 {
     connect(this, &ScreenState::catalogueChanged, this, &NovoRdoController::changed);
 }
@@ -318,24 +309,22 @@ QList<Colaborador> NovoRdoController::equipeFiltrada() const
 namespace {
 
 // A member's row; `presenca` is the day's attendance (1 or 0.5 days, or hours), none when absent.
-QVariantMap colaboradorParaTela(const Colaborador &c, std::optional<double> presenca)
+ColaboradorRdo colaboradorParaTela(const Colaborador &c, std::optional<double> presenca)
 {
-    return {
-        {QStringLiteral("presente"), presenca.has_value()},
-        {QStringLiteral("presenca"), presenca.value_or(0.0)},
-        {QStringLiteral("id"), c.id},
-        {QStringLiteral("nome"), c.nome},
-        {QStringLiteral("apelido"), c.apelido.value_or(QString())},
-        {QStringLiteral("cargo"), c.cargo},
-        {QStringLiteral("porHora"), c.tipo == TipoContrato::porHora},
-        {QStringLiteral("fotoUrl"), c.fotoUrl.value_or(QString())},
-        {QStringLiteral("inicial"), c.nome.isEmpty() ? QStringLiteral("?") : c.nome.left(1).toUpper()},
-        // The name and, when there is one, the nickname in bold italics between quotes.
-        {QStringLiteral("rotulo"), c.nome.toHtmlEscaped()
-                                       + (c.apelido && !c.apelido->isEmpty()
-                                              ? QStringLiteral("&nbsp;&nbsp;<b><i>&quot;%1&quot;</i></b>").arg(c.apelido->toHtmlEscaped())
-                                              : QString())},
-    };
+    ColaboradorRdo linha;
+    linha.colaboradorId = c.id;
+    linha.nome = c.nome;
+    linha.cargo = c.cargo;
+    linha.porHora = c.tipo == TipoContrato::porHora;
+    linha.fotoUrl = c.fotoUrl.value_or(QString());
+    linha.inicial = c.nome.isEmpty() ? QStringLiteral("?") : c.nome.left(1).toUpper();
+    linha.rotulo = c.nome.toHtmlEscaped()
+                   + (c.apelido && !c.apelido->isEmpty()
+                          ? QStringLiteral("&nbsp;&nbsp;<b><i>&quot;%1&quot;</i></b>").arg(c.apelido->toHtmlEscaped())
+                          : QString());
+    linha.presente = presenca.has_value();
+    linha.presenca = presenca.value_or(0.0);
+    return linha;
 }
 
 } // namespace
@@ -343,24 +332,25 @@ QVariantMap colaboradorParaTela(const Colaborador &c, std::optional<double> pres
 void NovoRdoController::atualizarListas()
 {
     const auto linhas = [this](const QList<Colaborador> &lista) {
-        QList<DocumentListModel::Row> out;
+        QList<ColaboradorRdo> out;
         for (const Colaborador &c : lista) {
             std::optional<double> presenca;
             for (const auto &[id, valor] : std::as_const(m_presencas))
                 if (id == c.id)
                     presenca = valor;
-            out.append({c.id, colaboradorParaTela(c, presenca)});
+            out.append(colaboradorParaTela(c, presenca));
         }
         return out;
     };
-    m_equipeModelo->apply(linhas(m_equipe));
-    m_equipeFiltradaModelo->apply(linhas(equipeFiltrada()));
+    const auto porColaborador = [](const ColaboradorRdo &linha) { return linha.colaboradorId; };
+    m_equipeModelo->apply(linhas(m_equipe), porColaborador);
+    m_equipeFiltradaModelo->apply(linhas(equipeFiltrada()), porColaborador);
     QList<QPair<QString, int>> ordenada = m_maoObra;
     std::sort(ordenada.begin(), ordenada.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    QList<DocumentListModel::Row> mao;
+    QList<MaoObraRdo> mao;
     for (const auto &[cargo, quantidade] : ordenada)
-        mao.append({cargo, {{QStringLiteral("cargo"), cargo}, {QStringLiteral("quantidade"), quantidade}}});
-    m_maoObraModelo->apply(mao);
+        mao.append({cargo, quantidade});
+    m_maoObraModelo->apply(mao, [](const MaoObraRdo &linha) { return linha.cargo; });
 }
 
 QStringList NovoRdoController::cargosDisponiveis() const
@@ -620,20 +610,22 @@ QCoro::Task<> NovoRdoController::executarSeletorData()
 
 QCoro::Task<NovoRdoController::Resultado> NovoRdoController::salvarRdo()
 {
+    return salvarRdo(Guard(this));
+}
+
+QCoro::Task<NovoRdoController::Resultado> NovoRdoController::salvarRdo(Guard step)
+{
     if (m_isSalvando)
         co_return Resultado::Ignorado;
     setSalvando(true);
     const std::shared_ptr<const AppServices> s = services();
-    QPointer<NovoRdoController> self(this);
     s->messages->showColored(MessageBarService::Success, MessageBarService::StandardGreen,
                              catalogue().rdoUploadStatusSaving());
     const AppLocalizations &l = catalogue();
     try {
         cancelarEquipe();
-        auto checagem = checkConnection(*s);
+        auto checagem = step(checkConnection(*s));
         const bool online = co_await checagem;
-        if (!self)
-            co_return Resultado::Ignorado;
         QList<FotoRdo> enviadas;
         QStringList armazenados;
         bool pendente = !online;
@@ -647,7 +639,7 @@ QCoro::Task<NovoRdoController::Resultado> NovoRdoController::salvarRdo()
                 setStatusUpload(l.rdoUploadStatusSendingPhoto(i + 1, n));
                 setProgressoUpload(double(i) / n);
                 try {
-                    auto envio = withTimeout(*s->clock, s->uploadPhotoOfKind(fotos.at(i), pasta, TipoUpload::rdo), LimiteUploadMs);
+                    auto envio = step(withTimeout(*s->clock, s->uploadPhotoOfKind(fotos.at(i), pasta, TipoUpload::rdo), LimiteUploadMs));
                     const std::optional<FotoEnviada> resultado = co_await envio;
                     if (!resultado)
                         throw std::runtime_error("Tempo esgotado (90 s)");
@@ -659,27 +651,26 @@ QCoro::Task<NovoRdoController::Resultado> NovoRdoController::salvarRdo()
                         << QStringLiteral("⚠️ Falha/Timeout no upload da foto %1: ").arg(i) + errorMessage(e);
                     pendente = true;
                 }
-                if (!self)
-                    co_return Resultado::Ignorado;
                 if (pendente)
                     break;
             }
         }
         if (pendente && !armazenados.isEmpty()) {
             // The pending report keeps every photo as a kept copy; what this save stored goes.
-            auto descarte = s->agendarDelecao(armazenados);
+            auto descarte = step(s->agendarDelecao(armazenados));
             co_await descarte;
             armazenados.clear();
             enviadas.clear();
-            if (!self)
-                co_return Resultado::Ignorado;
         }
         setStatusUpload(l.rdoUploadStatusSaving());
-        auto gravacao = gravar(enviadas, pendente, armazenados);
+        auto gravacao = gravar(step, enviadas, pendente, armazenados);
         co_await gravacao;
         co_return pendente ? Resultado::Pendente : Resultado::Sincronizado;
     } catch (...) {
-        if (self && !m_disposed) {
+        // A failure once the state is gone ends the operation quietly; otherwise the form is
+        // given back.
+        step.check();
+        if (!m_disposed) {
             m_isSalvando = false;
             carregarEquipe();
             notificar();
@@ -688,11 +679,10 @@ QCoro::Task<NovoRdoController::Resultado> NovoRdoController::salvarRdo()
     }
 }
 
-QCoro::Task<> NovoRdoController::gravar(QList<FotoRdo> fotosEnviadas, bool pendente, QStringList jaEnviadas)
+QCoro::Task<> NovoRdoController::gravar(Guard step, QList<FotoRdo> fotosEnviadas, bool pendente, QStringList jaEnviadas)
 {
     const std::shared_ptr<const AppServices> s = services();
     const AppLocalizations &l = catalogue();
-    QPointer<NovoRdoController> self(this);
     PendingReportSync *sync = services() ? services()->pendingReports : nullptr;
     QStringList copias;
     QStringList armazenados = jaEnviadas;
@@ -723,16 +713,14 @@ QCoro::Task<> NovoRdoController::gravar(QList<FotoRdo> fotosEnviadas, bool pende
                 try {
                     const qint64 ms = s->clock->now().toMSecsSinceEpoch();
                     const QString nome = desenho ? QStringLiteral("ass_draw_%1.png").arg(ms) : QStringLiteral("ass_%1.jpg").arg(ms);
-                    auto envio = s->uploadBytes(Rdo::pastaAssinaturas(m_obraId) + QLatin1Char('/') + nome, bytesAssinatura,
-                                                desenho ? QStringLiteral("image/png") : QStringLiteral("image/jpeg"));
+                    auto envio = step(s->uploadBytes(Rdo::pastaAssinaturas(m_obraId) + QLatin1Char('/') + nome, bytesAssinatura,
+                                                     desenho ? QStringLiteral("image/png") : QStringLiteral("image/jpeg")));
                     const QString url = co_await envio;
                     assinaturaUrl = url;
                     armazenados << url;
                 } catch (const std::exception &e) {
                     qCWarning(lcNovoRdo).noquote() << QStringLiteral("⚠️ Falha upload assinatura: ") + errorMessage(e);
                 }
-                if (!self)
-                    co_return;
             }
         }
 
@@ -783,35 +771,37 @@ QCoro::Task<> NovoRdoController::gravar(QList<FotoRdo> fotosEnviadas, bool pende
         }
         rdo.maoObra = m_maoObra;
 
+        // What follows the write is made first: once the report is written, the save completes
+        // also when the screen went meanwhile, and nothing of the screen is read then.
+        const QString titulo = l.notificationNewRdoTitle();
+        const QString mensagem = l.notificationNewRdoDesc(m_dataSelecionada.toString(QStringLiteral("dd/MM")));
+        const QString obraId = m_obraId;
+        // The sync stores the kept copies, marks the report synchronised and sends the
+        // notification this save skipped, once the device is online.
+        PendingReportSync::Entrada entrada;
+        entrada.obraId = m_obraId;
+        entrada.rdoId = rdo.id;
+        entrada.dia = m_dataSelecionada.date();
+        entrada.fotos = guardadas;
+        entrada.assinatura = assinaturaGuardada;
+        entrada.assinaturaTipo = m_tipoAssinatura;
+        entrada.assinaturaAnterior = QVariant::fromValue(nullptr);
+        entrada.notificar = true;
+        entrada.titulo = titulo;
+        entrada.mensagem = mensagem;
+
         // 5. The write, waited for at most 2 seconds; a refusal reaches the screen.
-        const QString rdoId = rdo.id;
         auto escrita = withTimeout(*s->clock, DiariosRepository(s->data).criar(rdo), LimiteEscritaMs);
         const bool gravou = co_await escrita;
         if (!gravou)
             qCInfo(lcNovoRdo).noquote() << QStringLiteral("⏳ Firestore demorou. Assumindo persistência local.");
 
-        const QString titulo = l.notificationNewRdoTitle();
-        const QString mensagem = l.notificationNewRdoDesc(m_dataSelecionada.toString(QStringLiteral("dd/MM")));
         if (pendente) {
-            // The sync stores the kept copies, marks the report synchronised and sends the
-            // notification this save skipped, once the device is online.
-            if (sync) {
-                PendingReportSync::Entrada entrada;
-                entrada.obraId = m_obraId;
-                entrada.rdoId = rdoId;
-                entrada.dia = m_dataSelecionada.date();
-                entrada.fotos = guardadas;
-                entrada.assinatura = assinaturaGuardada;
-                entrada.assinaturaTipo = m_tipoAssinatura;
-                entrada.assinaturaAnterior = QVariant::fromValue(nullptr);
-                entrada.notificar = true;
-                entrada.titulo = titulo;
-                entrada.mensagem = mensagem;
+            if (sync)
                 sync->agendar(entrada);
-            }
         } else if (s->enviarAlerta) {
             // Requested, not awaited: it never fails.
-            s->enviarAlerta(m_obraId, titulo, mensagem, QStringLiteral("rdo"));
+            s->enviarAlerta(obraId, titulo, mensagem, QStringLiteral("rdo"));
         }
     } catch (...) {
         if (sync)
@@ -900,7 +890,7 @@ QCoro::Task<> NovoRdoController::handleSave()
         };
         Resultado resultado = Resultado::Ignorado;
         try {
-            auto salvamento = step.shown(salvarRdo());
+            auto salvamento = step.shown(salvarRdo(step));
             resultado = co_await salvamento;
         } catch (const std::exception &e) {
             fecharProgresso();

@@ -8,8 +8,8 @@
 #include "domain/DocumentRepository.h"
 #include "domain/diarios/Rdo.h"
 #include "domain/equipe/Colaborador.h"
+#include "models/RecordListModel.h"
 #include "widgets/ScreenState.h"
-#include "widgets/DocumentListModel.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -19,6 +19,48 @@ namespace vindral {
 
 class ClockTimer;
 class SignatureStrokes;
+
+// A collaborator of the attendance list: the name and, when there is one, the nickname in bold
+// italics between quotes (`rotulo`, rich text), whether present and the day's attendance (1 or
+// 0.5 days, or hours; 0 when absent).
+struct ColaboradorRdo
+{
+    Q_GADGET
+    Q_PROPERTY(QString colaboradorId MEMBER colaboradorId)
+    Q_PROPERTY(QString nome MEMBER nome)
+    Q_PROPERTY(QString cargo MEMBER cargo)
+    Q_PROPERTY(bool porHora MEMBER porHora)
+    Q_PROPERTY(QString fotoUrl MEMBER fotoUrl)
+    Q_PROPERTY(QString inicial MEMBER inicial)
+    Q_PROPERTY(QString rotulo MEMBER rotulo)
+    Q_PROPERTY(bool presente MEMBER presente)
+    Q_PROPERTY(double presenca MEMBER presenca)
+
+public:
+    QString colaboradorId;
+    QString nome;
+    QString cargo;
+    bool porHora = false;
+    QString fotoUrl;
+    QString inicial;
+    QString rotulo;
+    bool presente = false;
+    double presenca = 0;
+    bool operator==(const ColaboradorRdo &) const = default;
+};
+
+// Extra labour of one role.
+struct MaoObraRdo
+{
+    Q_GADGET
+    Q_PROPERTY(QString cargo MEMBER cargo)
+    Q_PROPERTY(int quantidade MEMBER quantidade)
+
+public:
+    QString cargo;
+    int quantidade = 0;
+    bool operator==(const MaoObraRdo &) const = default;
+};
 
 class NovoRdoController : public vindral::ScreenState
 {
@@ -33,15 +75,14 @@ class NovoRdoController : public vindral::ScreenState
     Q_PROPERTY(QString statusUpload READ statusUpload NOTIFY statusUploadChanged)
     Q_PROPERTY(QString clima READ clima NOTIFY changed)
     Q_PROPERTY(QStringList valoresClima READ valoresClima CONSTANT)
-    // The owner's active collaborators by name, and those of the chosen role: rows by the
-    // collaborator's id, each {id, nome, apelido, cargo, porHora, fotoUrl, inicial, rotulo,
-    // presente, presenca (the day's attendance: 1 or 0.5 days, or hours; 0 when absent)}.
-    Q_PROPERTY(vindral::DocumentListModel *equipe READ equipeModelo CONSTANT)
-    Q_PROPERTY(vindral::DocumentListModel *equipeFiltrada READ equipeFiltradaModelo CONSTANT)
+    // The owner's active collaborators by name, and those of the chosen role: one ColaboradorRdo
+    // a row.
+    Q_PROPERTY(vindral::RecordListModel *equipe READ equipeModelo CONSTANT)
+    Q_PROPERTY(vindral::RecordListModel *equipeFiltrada READ equipeFiltradaModelo CONSTANT)
     Q_PROPERTY(QStringList cargosDisponiveis READ cargosDisponiveis NOTIFY changed)
     Q_PROPERTY(QString filtroCargo READ filtroCargo NOTIFY changed)
-    // Extra labour sorted by role text in code-unit order: rows by role, each {cargo, quantidade}.
-    Q_PROPERTY(vindral::DocumentListModel *maoObra READ maoObraModelo CONSTANT)
+    // Extra labour sorted by role text in code-unit order: one MaoObraRdo a row.
+    Q_PROPERTY(vindral::RecordListModel *maoObra READ maoObraModelo CONSTANT)
     // The roles with extra labour (the common roles' chips show them chosen).
     Q_PROPERTY(QStringList cargosMaoObra READ cargosMaoObra NOTIFY changed)
     Q_PROPERTY(int totalMaoObra READ totalMaoObra NOTIFY changed)
@@ -92,15 +133,15 @@ public:
     static QStringList valoresClima();
     const QList<Colaborador> &equipe() const { return m_equipe; }
     QList<Colaborador> equipeFiltrada() const;
-    DocumentListModel *equipeModelo() const { return m_equipeModelo; }
-    DocumentListModel *equipeFiltradaModelo() const { return m_equipeFiltradaModelo; }
+    RecordListModel *equipeModelo() const { return m_equipeModelo; }
+    RecordListModel *equipeFiltradaModelo() const { return m_equipeFiltradaModelo; }
     QStringList cargosDisponiveis() const;
     QString filtroCargo() const { return m_filtroCargo; }
     // Attendance in the order collaborators were marked present.
     const QList<QPair<QString, double>> &presencas() const { return m_presencas; }
     // Extra labour by role, in the order roles were first added.
     const QList<QPair<QString, int>> &maoObra() const { return m_maoObra; }
-    DocumentListModel *maoObraModelo() const { return m_maoObraModelo; }
+    RecordListModel *maoObraModelo() const { return m_maoObraModelo; }
     QStringList cargosMaoObra() const;
     int totalMaoObra() const;
     QStringList getCargosComuns() const;
@@ -165,7 +206,11 @@ public:
     // Loads the project owner's active collaborators and follows them live.
     QCoro::Task<> carregarEquipe();
     // Writes the report (see the class comment); Ignorado while another save runs. Throws the
-    // failures the screen shows (a refused write, a copy that cannot be kept).
+    // failures the screen shows (a refused write, a copy that cannot be kept). Its waits are steps
+    // of `step`, the operation it runs in: a save whose state is destroyed before the report is
+    // written ends there.
+    QCoro::Task<Resultado> salvarRdo(Guard step);
+    // The save as an operation of its own.
     QCoro::Task<Resultado> salvarRdo();
     // The screen's save: the form check, the progress or offline dialog, the result to the hub.
     // One at a time: a press while one runs (its connection check included) does nothing.
@@ -198,7 +243,7 @@ private:
     void cancelarEquipe();
     void mostrarLimite();
     QCoro::Task<QVariant> abrirDialogoOffline();
-    QCoro::Task<> gravar(QList<FotoRdo> fotosEnviadas, bool pendente, QStringList jaEnviadas);
+    QCoro::Task<> gravar(Guard step, QList<FotoRdo> fotosEnviadas, bool pendente, QStringList jaEnviadas);
 
     QString m_obraId;
     QDateTime m_dataSelecionada;
@@ -220,9 +265,9 @@ private:
     int m_tipoAssinatura = 0;
     QString m_assinaturaUpload;
     SignatureStrokes *m_assinatura;
-    DocumentListModel *m_equipeModelo;
-    DocumentListModel *m_equipeFiltradaModelo;
-    DocumentListModel *m_maoObraModelo;
+    RecordListModel *m_equipeModelo;
+    RecordListModel *m_equipeFiltradaModelo;
+    RecordListModel *m_maoObraModelo;
     bool m_isSalvando = false;
     bool m_salvamentoEmCurso = false;
     bool m_equipeIniciada = false;

@@ -125,7 +125,7 @@ ColumnLayout {
                 model: root.controller ? root.controller.equipeFiltrada : null
                 delegate: ColumnLayout {
                     id: linha
-                    required property string docId
+                    required property string colaboradorId
                     required property string nome
                     required property string cargo
                     required property bool porHora
@@ -149,7 +149,7 @@ ColumnLayout {
                         Accessible.checked: linha.presente
                         onClicked: {
                             HapticFeedback.selectionClick()
-                            root.controller.togglePresenca(linha.docId)
+                            root.controller.togglePresenca(linha.colaboradorId)
                         }
                         contentItem: linhaMembro
                         // The content is made with the control, not deferred: its parts refer to each other by id.
@@ -211,9 +211,9 @@ ColumnLayout {
                                 onClicked: {
                                     HapticFeedback.lightImpact()
                                     if (linha.porHora)
-                                        horas.abrir(linha.docId, linha.valor)
+                                        horas.abrir(linha.colaboradorId, linha.valor)
                                     else
-                                        root.controller.toggleMeioPeriodo(linha.docId)
+                                        root.controller.toggleMeioPeriodo(linha.colaboradorId)
                                 }
                                 background: Rectangle {
                                     radius: AppTheme.radius8
@@ -236,7 +236,7 @@ ColumnLayout {
                                 Material.accent: root.colors.primary
                                 onClicked: {
                                     HapticFeedback.selectionClick()
-                                    root.controller.togglePresenca(linha.docId)
+                                    root.controller.togglePresenca(linha.colaboradorId)
                                 }
                             }
                         }
