@@ -72,13 +72,13 @@ void SidebarMenuState::adoptApp()
         return;
     // Nothing reaches this state after it is gone: it is the listen's context.
     m_listener = UsuariosRepository(services()->data).listen(user->uid, this, [this](const std::optional<PerfilUsuario> &perfil) {
-        applyUser(perfil ? std::optional<QVariantMap>(perfil->toDocument()) : std::nullopt);
+        applyUser(perfil);
     });
 }
 
-void SidebarMenuState::applyUser(const std::optional<QVariantMap> &doc)
+void SidebarMenuState::applyUser(const std::optional<PerfilUsuario> &perfil)
 {
-    m_doc = doc;
+    m_doc = perfil;
     Q_EMIT profileChanged();
 }
 
@@ -92,7 +92,7 @@ QString SidebarMenuState::name() const
 {
     if (!m_doc || !m_followsUser)
         return m_nomeUsuario;
-    const QVariant nome = m_doc->value(PerfilUsuario::Chave::nome);
+    const QVariant nome = m_doc->valor(PerfilUsuario::Chave::nome);
     return nome.isValid() ? textoDe(nome) : m_nomeUsuario;
 }
 
@@ -105,8 +105,8 @@ QString SidebarMenuState::photo() const
         foto = m_fotoUrl;
     } else {
         // `url_foto` wins whenever the key is there, even empty; `foto_url` only in its absence.
-        const QVariant urlFoto = m_doc->value(PerfilUsuario::Chave::urlFoto);
-        foto = urlFoto.isValid() ? textoDe(urlFoto) : textoDe(m_doc->value(PerfilUsuario::Chave::fotoUrl));
+        const QVariant urlFoto = m_doc->valor(PerfilUsuario::Chave::urlFoto);
+        foto = urlFoto.isValid() ? textoDe(urlFoto) : textoDe(m_doc->valor(PerfilUsuario::Chave::fotoUrl));
     }
     return foto.isEmpty() ? accountPhoto() : foto;
 }

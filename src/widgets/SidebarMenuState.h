@@ -7,6 +7,7 @@
 // which the menus open themselves.
 
 #include "domain/DocumentRepository.h"
+#include "domain/conta/PerfilUsuario.h"
 #include "widgets/ScreenState.h"
 
 #include <QCoro/QCoroTask>
@@ -51,7 +52,7 @@ public:
     // The wide variant from a width of 800 on.
     Q_INVOKABLE static bool isWide(qreal width) { return width >= 800; }
     // The user document as last read (none: not read yet, or it does not exist).
-    void applyUser(const std::optional<QVariantMap> &doc);
+    void applyUser(const std::optional<PerfilUsuario> &perfil);
 
     Q_INVOKABLE void signOut() { runSignOut(); }
     Q_INVOKABLE void openAbout() { runAbout(); }
@@ -78,7 +79,7 @@ private:
     QString m_nomeUsuario;
     QString m_fotoUrl;
     bool m_followsUser = true;
-    std::optional<QVariantMap> m_doc;
+    std::optional<PerfilUsuario> m_doc;
     Subscription m_listener;
 };
 

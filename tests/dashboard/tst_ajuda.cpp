@@ -312,7 +312,8 @@ private Q_SLOTS:
         auto menu = estadoDe<SidebarMenuState>(h);
         menu->setNomeUsuario(QStringLiteral("Host"));
         menu->setFotoUrl(QStringLiteral("http://host/foto.png"));
-        menu->applyUser(documento.isValid() ? std::optional<QVariantMap>(documento.toMap()) : std::nullopt);
+        menu->applyUser(documento.isValid() ? std::optional<PerfilUsuario>(PerfilUsuario::fromDocument(documento.toMap()))
+                                            : std::nullopt);
         QCOMPARE(menu->name(), nome);
         QCOMPARE(menu->photo(), foto);
         QCOMPARE(menu->initial(), nome.isEmpty() ? QStringLiteral("U") : nome.left(1).toUpper());
@@ -326,7 +327,7 @@ private Q_SLOTS:
         auto menu = estadoDe<SidebarMenuState>(h);
         menu->setFollowsUser(false);
         menu->setNomeUsuario(QStringLiteral("Carregando..."));
-        menu->applyUser(QVariantMap{{"nome", "Ana"}, {"url_foto", "http://a"}});
+        menu->applyUser(PerfilUsuario::fromDocument({{"nome", "Ana"}, {"url_foto", "http://a"}}));
         QCOMPARE(menu->name(), QStringLiteral("Carregando..."));
         QCOMPARE(menu->photo(), QString());
         QCOMPARE(menu->initial(), QStringLiteral("C"));
