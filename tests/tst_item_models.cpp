@@ -35,6 +35,9 @@
 #include "screens/equipe/ModalExportacaoEquipeState.h"
 #include "screens/lembretes/LembretesMasterState.h"
 #include "screens/obra_hub/ObraHubState.h"
+#include "screens/area_cliente/ClienteCronogramaController.h"
+#include "screens/area_cliente/CronogramaFuturistaTabState.h"
+#include "screens/cronograma/CronogramaViewState.h"
 #include "screens/ocorrencias/OcorrenciasMasterState.h"
 #include "screens/almoxarifado/ModalPermissoesAlmoxarifadoState.h"
 #include "screens/login/CadastroUsuarioTelaState.h"
@@ -1123,6 +1126,36 @@ private Q_SLOTS:
         QTRY_COMPARE(papel(*feed.posts(), "docId"), (QStringList{"c", "b", "a"}));
         await(b.adminDb().doc(QStringLiteral("obras/o1/album/b")).remove());
         QTRY_COMPARE(papel(*feed.posts(), "docId"), (QStringList{"c", "a"}));
+    }
+
+    // The schedule's stage cards in the hub, and the client's summary rows and timeline tiles, as
+    // the stages come and go.
+    void etapasDoCronograma()
+    {
+        auto etapas = [](const QStringList &nomes) {
+            QVariantList l;
+            for (const QString &n : nomes)
+                l.append(QVariantMap{{QStringLiteral("nome"), n}, {QStringLiteral("concluido"), 50.0}});
+            return l;
+        };
+        CronogramaViewState hub;
+        QAbstractItemModelTester cartoes(hub.modeloCartoes(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        hub.setEtapas(Etapa::listaDe(etapas({"A", "B", "C"})));
+        QCOMPARE(papel(*hub.modeloCartoes(), "nome"), (QStringList{"A", "B", "C"}));
+        hub.setEtapas(Etapa::listaDe(etapas({"A", "C"})));
+        QCOMPARE(papel(*hub.modeloCartoes(), "nome"), (QStringList{"A", "C"}));
+
+        ClienteCronogramaController controlador;
+        CronogramaFuturistaTabState cliente;
+        QAbstractItemModelTester fases(cliente.modeloFases(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tiles(cliente.modeloTiles(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        cliente.setController(&controlador);
+        controlador.aplicarSnapshot(Obra::fromDocument(QStringLiteral("o1"), {{QStringLiteral("etapas"), etapas({"A", "B"})}}));
+        QCOMPARE(papel(*cliente.modeloFases(), "nome"), (QStringList{"A", "B"}));
+        QCOMPARE(papel(*cliente.modeloTiles(), "isLast"), (QStringList{"false", "true"}));
+        controlador.aplicarSnapshot(Obra::fromDocument(QStringLiteral("o1"), {{QStringLiteral("etapas"), etapas({"C"})}}));
+        QCOMPARE(papel(*cliente.modeloFases(), "nome"), QStringList{"C"});
+        QCOMPARE(cliente.modeloTiles()->rowCount(), 1);
     }
 };
 

@@ -177,6 +177,87 @@ private Q_SLOTS:
             QCOMPARE(lido.value(k).toDateTime(), entrega);
     }
 
+    // An edit of one stage writes back only what it changed: the other stages, keys no reader
+    // names and values of an unexpected type reach the store as they were read.
+    void etapasEditadasGuardamOResto_data()
+    {
+        QTest::addColumn<int>("indice");
+        QTest::addColumn<QString>("caso");
+        QTest::newRow("nothing changed") << -1 << "";
+        QTest::newRow("completion of a plain stage") << 2 << "concluido";
+        QTest::newRow("a sub-stage's completion") << 0 << "sub";
+        QTest::newRow("weights on the contract") << -1 << "pesos";
+    }
+    void etapasEditadasGuardamOResto()
+    {
+        QFETCH(int, indice);
+        QFETCH(QString, caso);
+        const QVariantMap sub{{"nome", "x"}, {"peso", 50}, {"extra", QVariantList{1, "dois"}}, {"data_fim", "2025-03-05"}};
+        const QVariantMap estranha{{"nome", "A"}, {"cor", "azul"}, {"peso", "12"}, {"concluido", 50},
+                                   {"data_inicio", "2025-03-01"}, {"microgerenciamento", "sim"},
+                                   {"sub_etapas", QVariantList{"linha", sub}}};
+        const QVariantMap simples{{"nome", "B"}, {"valor_orcado", 100}, {"ordem", QVariant::fromValue(nullptr)},
+                                  {"extra", QVariantMap{{"a", 1}}}};
+        const QVariantList armazenadas{estranha, QStringLiteral("solta"), simples};
+
+        test::DocDb f;
+        const QString path = Obra::caminho(QStringLiteral("o1"));
+        test::await(f.admin.doc(path).set({{K::nome, "Casa"}, {K::etapas, armazenadas}}));
+        const QVariantMap doc = test::await(f.admin.doc(path).get()).data();
+        const QVariantList antes = doc.value(K::etapas).toList();
+        QCOMPARE(antes, armazenadas);
+        QList<Etapa> etapas = Obra::fromDocument(QStringLiteral("o1"), doc).etapas();
+        QCOMPARE(etapas.size(), 3);
+        QVERIFY(!etapas.at(1).ehMapa);
+
+        QVariantList esperadas = antes;
+        if (caso == "concluido") {
+            etapas[indice].concluido = 30.5;
+            QVariantMap m = antes.at(indice).toMap();
+            m.insert("concluido", 30.5);
+            esperadas[indice] = m;
+        } else if (caso == "sub") {
+            etapas[indice].subEtapas[1].concluido = 80;
+            QVariantMap m = antes.at(indice).toMap();
+            QVariantList subs = m.value("sub_etapas").toList();
+            QVariantMap s = subs.at(1).toMap();
+            s.insert("concluido", 80.0);
+            subs[1] = s;
+            m.insert("sub_etapas", subs);
+            esperadas[indice] = m;
+        } else if (caso == "pesos") {
+            // Only the weight the rule changed is written; the planned value stays a whole number.
+            Etapa::recalcularPesos(etapas, 1000);
+            QVariantMap m = antes.at(2).toMap();
+            m.insert("peso", 10.0);
+            esperadas[2] = m;
+        }
+        test::await(f.admin.doc(path).update(ObraPatch::salvamentoEtapas(etapas, 0.5, QStringLiteral("em_andamento")).toDocument()));
+        const QVariantList lidas = test::await(f.admin.doc(path).get()).data().value(K::etapas).toList();
+        QCOMPARE(lidas.size(), esperadas.size());
+        for (qsizetype i = 0; i < lidas.size(); ++i) {
+            QCOMPARE(lidas.at(i), esperadas.at(i));
+            QCOMPARE(lidas.at(i).metaType(), esperadas.at(i).metaType());
+        }
+        QCOMPARE(lidas.at(0).toMap().value("concluido").metaType(), antes.at(0).toMap().value("concluido").metaType());
+        QCOMPARE(lidas.at(0).toMap().value("peso").metaType(), antes.at(0).toMap().value("peso").metaType());
+    }
+
+    // A stage never stored writes every key the hub keeps, dates as null when unset.
+    void etapaNovaEscreveTodasAsChaves()
+    {
+        Etapa nova;
+        nova.nome = QStringLiteral("Fundação");
+        nova.valorOrcado = 200;
+        nova.subEtapas = {SubEtapa::linha(QStringLiteral("Gabarito"))};
+        const QVariantMap m = nova.toDocument().toMap();
+        QCOMPARE(m.keys(), (QStringList{"concluido", "data_fim", "data_inicio", "microgerenciamento", "nome", "peso", "sub_etapas",
+                                        "valor_orcado", "valor_pago"}));
+        QVERIFY(m.value("data_inicio").isNull());
+        QCOMPARE(m.value("sub_etapas"), QVariant(QVariantList{"Gabarito"}));
+        QCOMPARE(Etapa::fromDocument(m), nova);
+    }
+
     // Expected progress by whole days, by the hub's rule and by the client's: they agree inside
     // the schedule and part at its edges.
     void progressoEsperado_data()
@@ -230,8 +311,8 @@ private Q_SLOTS:
     {
         QFETCH(QVariantList, etapas);
         QFETCH(double, contrato);
-        QTEST(progresso::fisicoDoCronograma(etapas, contrato), "fisico");
-        QTEST(progresso::ponderado(etapas), "ponderado");
+        QTEST(progresso::fisicoDoCronograma(Etapa::listaDe(etapas), contrato), "fisico");
+        QTEST(progresso::ponderado(Etapa::listaDe(etapas)), "ponderado");
     }
 
     // The end of the contract period both schedules read: the first of the three keys that holds
@@ -257,7 +338,7 @@ private Q_SLOTS:
     {
         QFETCH(QVariantMap, projeto);
         QFETCH(QDateTime, fim);
-        const std::optional<QDateTime> lido = progresso::fimDoProjeto(projeto);
+        const std::optional<QDateTime> lido = progresso::fimDoProjeto(Obra::fromDocument(QStringLiteral("o1"), projeto));
         QCOMPARE(lido.has_value(), fim.isValid());
         if (lido) {
             QCOMPARE(*lido, fim);

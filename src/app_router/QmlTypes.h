@@ -24,6 +24,7 @@
 #include "domain/conta/PerfilUsuario.h"
 #include "domain/diarios/Rdo.h"
 #include "domain/financeiro/Lancamento.h"
+#include "domain/obras/Etapa.h"
 #include "domain/obras/Obra.h"
 #include "domain/obras/ObraStatusManager.h"
 #include "shell/VerificadorVersao.h"
@@ -216,6 +217,14 @@ struct CartaoRdoForeign
     Q_GADGET
     QML_FOREIGN(vindral::CartaoRdo)
     QML_VALUE_TYPE(cartaoRdo)
+};
+
+// A stage of a project's schedule, handed from the hub to its schedule section and dialogs.
+struct EtapaForeign
+{
+    Q_GADGET
+    QML_FOREIGN(vindral::Etapa)
+    QML_VALUE_TYPE(etapa)
 };
 
 // A user's profile as a value: its stored keys read through the record's properties.

@@ -60,12 +60,18 @@ QVariantMap etapa(const QString &nome, double concluido)
     return {{QStringLiteral("nome"), nome}, {QStringLiteral("concluido"), concluido}};
 }
 
+// The project as read from its stored document.
+Obra projetoDe(const QVariantMap &doc)
+{
+    return Obra::fromDocument(QStringLiteral("o1"), doc);
+}
+
 // A controller on the fixture's clock, without a subscription, given one snapshot.
 std::unique_ptr<ClienteCronogramaController> controladorCom(Fixture &f, const QVariantMap &doc)
 {
     auto c = std::make_unique<ClienteCronogramaController>();
     c->setApp(f.app.get());
-    c->aplicarSnapshot(doc);
+    c->aplicarSnapshot(projetoDe(doc));
     return c;
 }
 
@@ -206,8 +212,8 @@ private Q_SLOTS:
         Fixture f;
         auto c = controladorCom(f, {{"etapas", etapas}});
         QStringList nomes;
-        for (const QVariant &e : c->etapas())
-            nomes << e.toMap().value("nome").toString();
+        for (const Etapa &e : c->etapas())
+            nomes << e.nomeOuVazio();
         QTEST(nomes, "nomes");
     }
 
@@ -216,7 +222,7 @@ private Q_SLOTS:
         Fixture f;
         auto c = controladorCom(f, {{"percentual", 30}, {"data_inicio", diaRelativo(-10)}, {"data_fim", diaRelativo(20)}});
         QSignalSpy avisos(c.get(), &ClienteCronogramaController::changed);
-        c->aplicarSnapshot(QVariantMap{{"percentual", 40}});
+        c->aplicarSnapshot(projetoDe({{"percentual", 40}}));
         QCOMPARE(avisos.count(), 1);
         QCOMPARE(c->dataInicio(), diaRelativo(-10));
         QCOMPARE(c->dataFim(), diaRelativo(20));
@@ -242,7 +248,7 @@ private Q_SLOTS:
         c.setApp(f.app.get());
         QSignalSpy avisos(&c, &ClienteCronogramaController::changed);
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Erro ao processar cronograma: ")));
-        c.aplicarSnapshot(doc);
+        c.aplicarSnapshot(projetoDe(doc));
         QCOMPARE(avisos.count(), 1);
         QVERIFY(!c.isLoading());
         QTEST(c.progressoFisico(), "fisico");
@@ -338,9 +344,9 @@ private Q_SLOTS:
         c.setApp(f.app.get());
         s.setController(&c);
         QCOMPARE(s.modo(), QStringLiteral("carregando"));
-        c.aplicarSnapshot(doc);
+        c.aplicarSnapshot(projetoDe(doc));
         if (snapshot)
-            s.aplicarProjeto(doc);
+            s.aplicarProjeto(projetoDe(doc));
         QTEST(s.modo(), "modo");
     }
 
@@ -417,7 +423,7 @@ private Q_SLOTS:
     {
         QFETCH(QVariantMap, projeto);
         QFETCH(QVariantList, etapas);
-        const auto e = CronogramaFuturistaTabState::dataEntrega(projeto, etapas);
+        const auto e = CronogramaFuturistaTabState::dataEntrega(projetoDe(projeto), Etapa::listaDe(etapas));
         QFETCH(QDate, data);
         QCOMPARE(e.data ? e.data->date() : QDate(), data);
         QTEST(e.estimativa, "estimativa");
@@ -428,9 +434,9 @@ private Q_SLOTS:
         QCOMPARE(CronogramaFuturistaTabState::mesAno(QDate(2026, 3, 10), QStringLiteral("en_US")), QStringLiteral("MARCH 2026"));
         QCOMPARE(CronogramaFuturistaTabState::mesAno(QDate(2026, 3, 10), QStringLiteral("pt_BR")), QStringLiteral("MARÇO DE 2026"));
         QCOMPARE(CronogramaFuturistaTabState::percentualResumo(57.25), QStringLiteral("57,25%"));
-        QCOMPARE(CronogramaFuturistaTabState::tooltipTempo({}, pt()), pt().clientScheduleTooltipTimeNoDate());
+        QCOMPARE(CronogramaFuturistaTabState::tooltipTempo(Obra(), pt()), pt().clientScheduleTooltipTimeNoDate());
         const QString t = CronogramaFuturistaTabState::tooltipTempo(
-            {{"data_inicio", QDateTime(QDate(2026, 1, 2), QTime(12, 0))}, {"data_fim", QDateTime(QDate(2026, 6, 30), QTime(12, 0))}}, pt());
+            projetoDe({{"data_inicio", QDateTime(QDate(2026, 1, 2), QTime(12, 0))}, {"data_fim", QDateTime(QDate(2026, 6, 30), QTime(12, 0))}}), pt());
         QVERIFY2(t.contains("02/01/2026") && t.contains("30/06/2026"), qPrintable(t));
     }
 
@@ -456,13 +462,14 @@ private Q_SLOTS:
     void linhaDaFase()
     {
         QFETCH(QVariantMap, etapa);
-        const QVariantMap f = CronogramaFuturistaTabState::fase(etapa, pt());
-        QTEST(f.value("nome").toString(), "nome");
-        QTEST(f.value("estado").toString(), "estado");
-        QTEST(f.value("badge").toString(), "badge");
+        const FaseCronograma f = CronogramaFuturistaTabState::fase(Etapa::fromDocument(etapa), pt());
+        QTEST(f.nome, "nome");
+        QTEST(f.estado, "estado");
+        QTEST(f.badge, "badge");
+        QCOMPARE(f.subPercentuais.size(), f.subNomes.size());
         QStringList subs;
-        for (const QVariant &s : f.value("subEtapas").toList())
-            subs << s.toMap().value("nome").toString() + " " + s.toMap().value("percentual").toString();
+        for (qsizetype i = 0; i < f.subNomes.size(); ++i)
+            subs << f.subNomes.at(i) + " " + f.subPercentuais.at(i);
         QTEST(subs, "subs");
     }
 
@@ -480,11 +487,11 @@ private Q_SLOTS:
         QFETCH(double, diferenca);
         QFETCH(bool, negativo);
         QFETCH(QString, magnitude);
-        const QVariantMap m = CronogramaFuturistaTabState::infoStatus(diferenca, pt());
-        QCOMPARE(m.value("negativo").toBool(), negativo);
-        QCOMPARE(m.value("magnitude").toString(), magnitude);
-        QCOMPARE(m.value("subtitulo").toString(), negativo ? pt().clientScheduleModalAlertTitle() : pt().clientScheduleModalSafeTitle());
-        QVERIFY(m.value("texto").toString().contains(magnitude));
+        const InfoStatusCronograma m = CronogramaFuturistaTabState::infoStatus(diferenca, pt());
+        QCOMPARE(m.negativo, negativo);
+        QCOMPARE(m.magnitude, magnitude);
+        QCOMPARE(m.subtitulo, negativo ? pt().clientScheduleModalAlertTitle() : pt().clientScheduleModalSafeTitle());
+        QVERIFY(m.texto.contains(magnitude));
     }
 
     // ---- the timeline tile ----
@@ -505,7 +512,7 @@ private Q_SLOTS:
     {
         QFETCH(QVariantMap, etapa);
         QFETCH(QString, locale);
-        const QString obtido = TimelineNeonTileState::dataTexto(etapa, locale);
+        const QString obtido = TimelineNeonTileState::dataTexto(Etapa::fromDocument(etapa), locale);
         QFETCH(QString, data);
         // The month's short form carries a dot or not, by the locale data's version.
         QCOMPARE(QString(obtido).remove(QLatin1Char('.')), QString(data).remove(QLatin1Char('.')));
@@ -532,7 +539,7 @@ private Q_SLOTS:
         QVariantMap sub{{"nome", "S"}, {"concluido", concluido}};
         if (fim.isValid())
             sub.insert("data_fim", fim);
-        QTEST(TimelineNeonTileState::subEtapaAtrasada(sub, QDate(2026, 1, 15)), "atrasada");
+        QTEST(TimelineNeonTileState::subEtapaAtrasada(SubEtapa::fromDocument(sub), QDate(2026, 1, 15)), "atrasada");
     }
 
     void detalhesDoTile()
@@ -542,23 +549,19 @@ private Q_SLOTS:
             {"nome", "Estrutura"}, {"concluido", 45},
             {"sub_etapas", QVariantList{QVariantMap{{"nome", "Pilares"}, {"concluido", 45.6}, {"data_fim", QDateTime(hoje.addDays(-2), QTime(8, 0))}},
                                         QVariantMap{{"nome", "   "}, {"concluido", nulo()}}}}};
-        QVariantMap d = TimelineNeonTileState::detalhes(etapaMicro, hoje, pt());
-        QCOMPARE(d.value("titulo").toString(), QStringLiteral("Estrutura"));
-        QCOMPARE(d.value("progresso").toString(), QStringLiteral("Progresso: 45.0%"));
-        QVariantList itens = d.value("itens").toList();
-        QCOMPARE(itens.size(), 2);
-        QCOMPARE(itens[0].toMap().value("texto").toString(), QStringLiteral("Pilares - 46%"));
-        QVERIFY(itens[0].toMap().value("atrasada").toBool());
-        QCOMPARE(itens[1].toMap().value("texto").toString(), QStringLiteral("Sub-etapa sem nome - 0%"));
+        DetalhesFase d = TimelineNeonTileState::detalhes(Etapa::fromDocument(etapaMicro), hoje, pt());
+        QCOMPARE(d.titulo, QStringLiteral("Estrutura"));
+        QCOMPARE(d.progresso, QStringLiteral("Progresso: 45.0%"));
+        QCOMPARE(d.textos, (QStringList{QStringLiteral("Pilares - 46%"), QStringLiteral("Sub-etapa sem nome - 0%")}));
+        QCOMPARE(d.atrasadas, (QList<bool>{true, false}));
 
-        d = TimelineNeonTileState::detalhes({{"sub_etapas", QVariantList{"Reboco", "Pintura"}}}, hoje, en());
-        QCOMPARE(d.value("titulo").toString(), en().timelinePhaseUnnamed());
-        itens = d.value("itens").toList();
-        QCOMPARE(itens[1].toMap().value("texto").toString(), QStringLiteral("Pintura"));
-        QVERIFY(!itens[1].toMap().value("atrasada").toBool());
+        d = TimelineNeonTileState::detalhes(Etapa::fromDocument(QVariantMap{{"sub_etapas", QVariantList{"Reboco", "Pintura"}}}), hoje, en());
+        QCOMPARE(d.titulo, en().timelinePhaseUnnamed());
+        QCOMPARE(d.textos.at(1), QStringLiteral("Pintura"));
+        QVERIFY(!d.atrasadas.at(1));
 
-        d = TimelineNeonTileState::detalhes({{"nome", "X"}, {"sub_etapas", nulo()}}, hoje, pt());
-        QVERIFY(d.value("vazio").toBool());
+        d = TimelineNeonTileState::detalhes(Etapa::fromDocument(QVariantMap{{"nome", "X"}, {"sub_etapas", nulo()}}), hoje, pt());
+        QVERIFY(d.vazio);
     }
 
     // ---- the screens ----

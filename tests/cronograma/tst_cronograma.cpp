@@ -56,6 +56,22 @@ QVariantMap mapa(std::initializer_list<std::pair<QString, QVariant>> l)
     return m;
 }
 
+// A stage or a project as read from its stored form.
+Etapa registro(const QVariantMap &m)
+{
+    return Etapa::fromDocument(m);
+}
+
+QList<Etapa> registros(const QVariantList &l)
+{
+    return Etapa::listaDe(l);
+}
+
+Obra projetoDe(const QVariantMap &m)
+{
+    return Obra::fromDocument(QStringLiteral("o1"), m);
+}
+
 // Starts a task without a value; the flag turns true when it ends.
 std::shared_ptr<bool> iniciar(QCoro::Task<> task)
 {
@@ -88,7 +104,8 @@ std::unique_ptr<EtapaDialogoState> dialogo(const QVariant &etapa, double saldo, 
 {
     auto s = std::make_unique<EtapaDialogoState>();
     s->setLocaleName(locale);
-    s->iniciar(etapa, saldo);
+    // A stored stage opens the edit; anything else a new stage.
+    s->iniciar(etapa.metaType().id() == QMetaType::QVariantMap ? QVariant::fromValue(registro(etapa.toMap())) : etapa, saldo);
     return s;
 }
 
@@ -98,7 +115,7 @@ QString digitar(EtapaDialogoState &s, const QString &digitos)
     QString texto = s.valorTexto();
     for (const QChar c : digitos) {
         texto += c;
-        texto = s.digitarValor(texto, int(texto.size())).value(QStringLiteral("text")).toString();
+        texto = s.digitarValor(texto, int(texto.size())).text;
     }
     return texto;
 }
@@ -170,18 +187,18 @@ private Q_SLOTS:
         QFETCH(double, peso);
         QFETCH(double, orcado);
         QFETCH(double, concluido);
-        QVariantList lista{etapa};
+        QList<Etapa> lista{registro(etapa)};
         Etapa::recalcularPesos(lista, contrato);
-        const QVariantMap e = lista.first().toMap();
-        QCOMPARE(Etapa::numero(e, "peso"), peso);
-        QCOMPARE(Etapa::numero(e, "valor_orcado"), orcado);
-        QCOMPARE(Etapa::numero(e, "concluido"), concluido);
+        const Etapa &e = lista.first();
+        QCOMPARE(e.peso, peso);
+        QCOMPARE(e.valorOrcado, orcado);
+        QCOMPARE(e.concluido, concluido);
     }
 
     void saldoEProgresso()
     {
-        const QVariantList etapas{mapa({{"valor_orcado", 300.0}, {"peso", 30.0}, {"concluido", 50.0}}), mapa({{"valor_orcado", 500.0}}),
-                                  mapa({})};
+        const QList<Etapa> etapas = registros({mapa({{"valor_orcado", 300.0}, {"peso", 30.0}, {"concluido", 50.0}}),
+                                               mapa({{"valor_orcado", 500.0}}), mapa({})});
         QCOMPARE(Etapa::saldoNaoLancado(etapas, 1000), 200.0);
         QCOMPARE(Etapa::saldoNaoLancado(etapas, 700), 0.0);
         // A stage without weight or completion adds nothing.
@@ -271,7 +288,7 @@ private Q_SLOTS:
         QFETCH(bool, limite);
         // Edit: a stage of 1000 with 500 free; new: nothing free.
         auto s = edicao ? dialogo(mapa({{"nome", "A"}, {"valor_orcado", 1000.0}}), 500) : dialogo(QVariant(), 0);
-        const QString t = s->digitarValor(digitos, int(digitos.size())).value("text").toString();
+        const QString t = s->digitarValor(digitos, int(digitos.size())).text;
         QCOMPARE(t, mostrado);
         QCOMPARE(s->mensagemLimite(), limite ? pt().scheduleActionLimitReached() : QString());
         if (!edicao) {
@@ -292,10 +309,10 @@ private Q_SLOTS:
         QCOMPARE(s->definirPesoLinha(1, QStringLiteral("30")), QStringLiteral("30"));
         QCOMPARE(s->somaTexto(), pt().scheduleSumCurrent(QStringLiteral("90.0")));
         QCOMPARE(s->definirPesoLinha(2, QStringLiteral("20")), QStringLiteral("10.0"));
-        QCOMPARE(Etapa::numero(s->linha(2), "peso"), 10.0);
+        QCOMPARE(s->linha(2).peso, 10.0);
         QVERIFY(s->somaTexto().isEmpty());
         QCOMPARE(s->definirPesoLinha(2, QStringLiteral("x")), QStringLiteral("x"));
-        QCOMPARE(Etapa::numero(s->linha(2), "peso"), 0.0);
+        QCOMPARE(s->linha(2).peso, 0.0);
         // Switching off with rows is refused.
         QVERIFY(s->alternarMicro(false));
         QCOMPARE(s->erro(), pt().scheduleMicroLock());
@@ -319,12 +336,12 @@ private Q_SLOTS:
         QCOMPARE(r->erro(), pt().scheduleParentDateReq());
         r->definirInicio(QDate(2025, 3, 1));
         r->definirFim(QDate(2025, 3, 31));
-        const std::optional<QVariantMap> p = r->periodoDaLinha(0);
+        const std::optional<PeriodoDaLinha> p = r->periodoDaLinha(0);
         QVERIFY(p);
         QVERIFY(r->erro().isEmpty());
-        QCOMPARE(p->value("dataMinima").toDateTime().date(), QDate(2025, 3, 1));
-        QCOMPARE(p->value("dataMaxima").toDateTime().date(), QDate(2025, 3, 31));
-        QVERIFY(!p->contains("inicio"));
+        QCOMPARE(p->minimo.date(), QDate(2025, 3, 1));
+        QCOMPARE(p->maximo.date(), QDate(2025, 3, 31));
+        QVERIFY(!p->inicio);
         r->definirDatasLinha(0, QDate(2025, 3, 5), QDate(2025, 3, 9));
         QCOMPARE(r->datasLinha(0), QStringLiteral("05/03 - 09/03"));
 
@@ -333,9 +350,9 @@ private Q_SLOTS:
                                {"sub_etapas", QVariantList{mapa({{"nome", "x"}, {"peso", 100.0}, {"data_inicio", QStringLiteral("2025-02-01")},
                                                                  {"data_fim", QStringLiteral("2025-04-30")}})}}}),
                          0);
-        const std::optional<QVariantMap> c = e->periodoDaLinha(0);
-        QCOMPARE(c->value("inicio").toDateTime().date(), QDate(2025, 3, 1));
-        QCOMPARE(c->value("fim").toDateTime().date(), QDate(2025, 3, 31));
+        const std::optional<PeriodoDaLinha> c = e->periodoDaLinha(0);
+        QCOMPARE(c->inicio->date(), QDate(2025, 3, 1));
+        QCOMPARE(c->fim->date(), QDate(2025, 3, 31));
     }
 
     // What the save hands to the hub, or the message that stops it.
@@ -389,7 +406,7 @@ private Q_SLOTS:
         QCOMPARE(s->erro(), erro);
         if (!erro.isEmpty())
             return;
-        const QVariantMap r = s->resultado();
+        const QVariantMap r = s->resultado().toDocument().toMap();
         QCOMPARE(r.value("nome").toString(), nome.trimmed());
         QCOMPARE(r.value("valor_orcado").toDouble(), 500.0);
         QCOMPARE(r.value("microgerenciamento").toBool(), micro);
@@ -407,7 +424,7 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(r.value("data_inicio").isNull(), !datas);
-        const auto lida = CronogramaActions::lerResposta(r);
+        const auto lida = CronogramaActions::lerResposta(QVariant::fromValue(s->resultado()));
         QVERIFY(lida);
         QCOMPARE(lida->subEtapas.size(), subEtapas.size());
     }
@@ -433,10 +450,12 @@ private Q_SLOTS:
         QCOMPARE(s->fim()->date(), QDate(2025, 3, 31));
         QVERIFY(!s->modificado());
         QVERIFY(s->salvar());
-        const QVariantList subs = s->resultado().value("sub_etapas").toList();
+        const QList<SubEtapa> subs = s->resultado().subEtapas;
         QCOMPARE(subs.size(), 1);
-        QCOMPARE(subs.first().toMap().value("concluido").toDouble(), 40.0);
-        QCOMPARE(subs.first().toMap().value("data_fim").toDateTime().date(), QDate(2025, 3, 5));
+        QCOMPARE(subs.first().concluido, 40.0);
+        QCOMPARE(subs.first().dataFim.valor->date(), QDate(2025, 3, 5));
+        // The row the edit did not touch goes back as it was stored.
+        QCOMPARE(subs.first().toDocument(), etapa.value("sub_etapas").toList().at(1));
     }
 
     // Leaving: at once without changes, the alert after one; "Salvar e sair" with an empty name
@@ -488,7 +507,7 @@ private Q_SLOTS:
         QFETCH(QVariantList, etapas);
         QFETCH(double, contrato);
         QFETCH(double, fisico);
-        QCOMPARE(CronogramaViewState::calcularProgressoFisico(std::nullopt, etapas, contrato), fisico);
+        QCOMPARE(CronogramaViewState::calcularProgressoFisico(std::nullopt, registros(etapas), contrato), fisico);
     }
 
     void progressoEsperado_data()
@@ -510,7 +529,7 @@ private Q_SLOTS:
         QFETCH(QVariantMap, projeto);
         QFETCH(QDateTime, agora);
         QFETCH(double, esperado);
-        QCOMPARE(CronogramaViewState::calcularProgressoEsperado(projeto, agora), esperado);
+        QCOMPARE(CronogramaViewState::calcularProgressoEsperado(projetoDe(projeto), agora), esperado);
     }
 
     void veredito_data()
@@ -532,7 +551,7 @@ private Q_SLOTS:
         QFETCH(QString, desvio);
         // A single stage at `fisico`; a period of 100 days with `esperado` of them gone.
         const QVariantMap projeto = mapa({{"data_inicio", dia(2025, 1, 1)}, {"data_entrega", dia(2025, 1, 1).addDays(100)}});
-        const CabecalhoCronograma c = CronogramaViewState::montarCabecalho(projeto, {mapa({{"concluido", fisico}})}, 0,
+        const CabecalhoCronograma c = CronogramaViewState::montarCabecalho(projetoDe(projeto), {registro(mapa({{"concluido", fisico}}))}, 0,
                                                                            dia(2025, 1, 1).addDays(qint64(esperado)), pt());
         QCOMPARE(c.veredito, veredito);
         QCOMPARE(c.desvioTexto, desvio);
@@ -580,7 +599,7 @@ private Q_SLOTS:
         QFETCH(double, contrato);
         QFETCH(QString, campo);
         QFETCH(QVariant, valor);
-        const CartaoEtapa c = CronogramaViewState::cartao(etapa, contrato, QDate(2025, 3, 10), pt());
+        const CartaoEtapa c = CronogramaViewState::cartao(registro(etapa), contrato, QDate(2025, 3, 10), pt());
         const QMetaProperty p = CartaoEtapa::staticMetaObject.property(CartaoEtapa::staticMetaObject.indexOfProperty(campo.toUtf8()));
         QVERIFY(p.isValid());
         QCOMPARE(p.readOnGadget(&c), valor);
@@ -590,19 +609,23 @@ private Q_SLOTS:
     {
         const QVariantMap etapa = mapa({{"microgerenciamento", true},
                                         {"sub_etapas", QVariantList{mapa({{"nome", "  "}, {"peso", 12.5}, {"concluido", 45.7}}), QStringLiteral("texto")}}});
-        const QList<SubEtapaCartao> subs = CronogramaViewState::cartao(etapa, 0, QDate(2025, 3, 10), pt()).subEtapas;
+        const QList<SubEtapaCartao> subs = CronogramaViewState::cartao(registro(etapa), 0, QDate(2025, 3, 10), pt()).subEtapas;
         QCOMPARE(subs.size(), 2);
         QCOMPARE(subs.at(0).nome, pt().scheduleSubStepDefaultName());
         QCOMPARE(subs.at(0).resumo, QStringLiteral("46% (Peso 12.5%)"));
         QVERIFY(!subs.at(1).ehMapa);
         // The details dialog: weights in shortest form, lines as they are.
-        const QVariantMap d = CronogramaActions::detalhes(mapa({{"microgerenciamento", true}, {"peso", 12.5},
-                                                                {"sub_etapas", QVariantList{mapa({{"nome", "x"}, {"peso", 100.0 / 3}}), QStringLiteral("y")}}}),
-                                                          QStringLiteral("pt_BR"));
-        QCOMPARE(d.value("peso").toString(), QStringLiteral("12.50%"));
-        QCOMPARE(d.value("subEtapas").toList().at(0).toMap().value("peso").toString(), QStringLiteral("33.333333333333336%"));
-        QCOMPARE(d.value("subEtapas").toList().at(1).toMap().value("texto").toString(), QStringLiteral("y"));
-        QVERIFY(d.value("inicio").toString().isEmpty());
+        const DetalhesEtapa d = CronogramaActions::detalhes(
+            QVariant::fromValue(registro(mapa({{"microgerenciamento", true}, {"peso", 12.5},
+                                               {"sub_etapas", QVariantList{mapa({{"nome", "x"}, {"peso", 100.0 / 3}}), QStringLiteral("y")}}}))),
+            QStringLiteral("pt_BR"));
+        QCOMPARE(d.peso, QStringLiteral("12.50%"));
+        QCOMPARE(d.subPesos.at(0), QStringLiteral("33.333333333333336%"));
+        QCOMPARE(d.subPonderadas, (QList<bool>{true, false}));
+        QCOMPARE(d.subTextos.at(1), QStringLiteral("y"));
+        QVERIFY(d.inicio.isEmpty());
+        // Anything but a stage reads as a stage of defaults.
+        QCOMPARE(CronogramaActions::detalhes(QVariant(), QStringLiteral("pt_BR")).subTextos, QStringList());
     }
 
     // ---- the measurement report ----
@@ -678,12 +701,15 @@ private Q_SLOTS:
         CronogramaViewState v;
         const QVariantMap etapa = mapa({{"nome", "Estrutura"}, {"valor_orcado", 1000.0}, {"concluido", 50.0},
                                         {"sub_etapas", QVariantList{QStringLiteral("texto"), mapa({{"nome", "Laje"}})}}});
-        v.setEtapas({etapa, mapa({})});
+        v.setEtapas(registros({etapa, mapa({})}));
         v.setObraId(QStringLiteral("o1"));
         v.setApp(f.app.get());
         QVariantList recebido;
-        v.setGeradorRelatorio([&](QString cliente, QVariantMap e, QString nome, QVariantList l, QVariantList s) -> QCoro::Task<> {
-            recebido = {cliente, e, nome, l, s};
+        v.setGeradorRelatorio([&](QString cliente, Etapa e, QString nome, QList<Lancamento> l, QList<SubEtapa> s) -> QCoro::Task<> {
+            QVariantList subs;
+            for (const SubEtapa &x : s)
+                subs.append(x.toDocument());
+            recebido = {cliente, e.toDocument(), nome, QVariant::fromValue(l), subs};
             co_return;
         });
         // Before the first snapshot: the fallbacks.
@@ -696,7 +722,7 @@ private Q_SLOTS:
         QCOMPARE(recebido.at(0).toString(), QStringLiteral("Cliente não informado"));
         QCOMPARE(recebido.at(2).toString(), QStringLiteral("Projeto sem nome"));
         QCOMPARE(recebido.at(1).toMap(), etapa);
-        QCOMPARE(recebido.at(3).toList().size(), 2);
+        QCOMPARE(recebido.at(3).value<QList<Lancamento>>().size(), 2);
         QCOMPARE(recebido.at(4).toList(), QVariantList{mapa({{"nome", "Laje"}})});
 
         // With the project: its name and owner; a stage without a name reads the entries of "".
@@ -708,11 +734,11 @@ private Q_SLOTS:
         QCOMPARE(recebido.size(), 5);
         QCOMPARE(recebido.at(2).toString(), QStringLiteral("Casa Azul"));
         QCOMPARE(recebido.at(0).toString(), QStringLiteral("João"));
-        QCOMPARE(recebido.at(3).toList().size(), 1);
+        QCOMPARE(recebido.at(3).value<QList<Lancamento>>().size(), 1);
 
         // A failed read: the red bar, no report.
         recebido.clear();
-        v.setLeitorLancamentos([](QString, QString) -> QCoro::Task<QVariantList> {
+        v.setLeitorLancamentos([](QString, QString) -> QCoro::Task<QList<Lancamento>> {
             throw BackendError(QStringLiteral("unavailable"), QStringLiteral("sem rede"));
             co_return {};
         });
@@ -775,13 +801,13 @@ private Q_SLOTS:
         s.setObraId(QStringLiteral("o1"));
         s.setDadosObra(Obra::fromDocument(QStringLiteral("o1"), doc));
         s.start();
-        QCOMPARE(Etapa::numero(s.cronograma()->etapas().first().toMap(), "concluido"), 40.0);
+        QCOMPARE(s.cronograma()->etapas().first().concluido, 40.0);
         s.cronograma()->alterarSubEtapa(0, 0, 50);
-        QCOMPARE(Etapa::numero(s.cronograma()->etapas().first().toMap(), "concluido"), 70.0);
-        QVERIFY(s.cronograma()->etapas().first().toMap().value("data_ultima_medicao").toDateTime().isValid());
-        QCOMPARE(Etapa::numero(Etapa::subEtapas(s.cronograma()->etapas().first().toMap()).first().toMap(), "concluido"), 50.0);
+        QCOMPARE(s.cronograma()->etapas().first().concluido, 70.0);
+        QVERIFY(s.cronograma()->etapas().first().dataUltimaMedicao);
+        QCOMPARE(s.cronograma()->etapas().first().subEtapas.first().concluido, 50.0);
         s.cronograma()->alterarSubEtapa(0, 2, 10);
-        QCOMPARE(Etapa::numero(s.cronograma()->etapas().first().toMap(), "concluido"), 70.0);
+        QCOMPARE(s.cronograma()->etapas().first().concluido, 70.0);
     }
 
     // Renaming a stage moves its finance entries to the new name in the save, unless another
@@ -827,8 +853,8 @@ private Q_SLOTS:
                 continue;
             s.cronograma()->editarEtapa(i);
             f.app->dialogs()->close(f.app->dialogs()->topId(),
-                                    mapa({{"nome", novos.at(i)}, {"valor_orcado", 500.0}, {"sub_etapas", QVariantList{}},
-                                          {"data_inicio", nulo()}, {"data_fim", nulo()}, {"microgerenciamento", false}}));
+                                    QVariant::fromValue(registro(mapa({{"nome", novos.at(i)}, {"valor_orcado", 500.0}, {"sub_etapas", QVariantList{}},
+                                                                       {"data_inicio", nulo()}, {"data_fim", nulo()}, {"microgerenciamento", false}}))));
         }
         auto salvo = start(s.cronograma()->salvarAlteracoes({}));
         QTRY_VERIFY(salvo.done());
@@ -843,7 +869,7 @@ private Q_SLOTS:
         auto passe = iniciar(s.cronograma()->sincronizarFinanceiro());
         QTRY_VERIFY(*passe);
         if (QTest::currentDataTag() == QByteArray("renamed"))
-            QCOMPARE(Etapa::numero(s.cronograma()->etapas().first().toMap(), "valor_pago"), 2.0);
+            QCOMPARE(s.cronograma()->etapas().first().valorPago, 2.0);
     }
 };
 

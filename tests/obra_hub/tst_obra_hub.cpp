@@ -211,7 +211,7 @@ private Q_SLOTS:
         await(h.b->adminDb().doc(kObra).update({{QStringLiteral("etapas"), QVariantList{etapa("Z", 1000, 10)}}}));
         h.avancar(5000);
         QCOMPARE(h.s->cronograma()->etapas().size(), 2);
-        QCOMPARE(h.s->cronograma()->etapas().at(0).toMap().value("concluido").toDouble(), 80.0);
+        QCOMPARE(h.s->cronograma()->etapas().at(0).concluido, 80.0);
         // The stored stages come back once the edits are discarded.
         h.s->selecionarSecao(1);
         QCOMPARE(h.dialogo(), QStringLiteral("ModalAlteracoesPendentes.qml"));
@@ -219,7 +219,7 @@ private Q_SLOTS:
         QVERIFY(!h.s->cronograma()->temAlteracoes());
         QCOMPARE(h.s->abaSelecionada(), 1);
         QCOMPARE(h.s->cronograma()->etapas().size(), 1);
-        QCOMPARE(h.s->cronograma()->etapas().at(0).toMap().value("nome").toString(), QStringLiteral("Z"));
+        QCOMPARE(h.s->cronograma()->etapas().at(0).nomeOuVazio(), QStringLiteral("Z"));
     }
 
     // The amount paid per stage follows the finance entries at opening and every 5 seconds,
@@ -230,12 +230,12 @@ private Q_SLOTS:
         await(h.b->adminDb().doc(QStringLiteral("obras/o1/financeiro/l1"))
                   .set({{"tipo", "despesa"}, {"valor", 120.0}, {"etapa_vinculada", "A"}}));
         h.abrir();
-        QCOMPARE(h.s->cronograma()->etapas().at(0).toMap().value("valor_pago").toDouble(), 120.0);
-        QCOMPARE(h.s->cronograma()->etapas().at(1).toMap().value("valor_pago").toDouble(), 0.0);
+        QCOMPARE(h.s->cronograma()->etapas().at(0).valorPago, 120.0);
+        QCOMPARE(h.s->cronograma()->etapas().at(1).valorPago, 0.0);
         await(h.b->adminDb().doc(QStringLiteral("obras/o1/financeiro/l2"))
                   .set({{"tipo", "despesa"}, {"valor", 30.0}, {"etapa_vinculada", "B"}}));
         h.avancar(5000);
-        QCOMPARE(h.s->cronograma()->etapas().at(1).toMap().value("valor_pago").toDouble(), 30.0);
+        QCOMPARE(h.s->cronograma()->etapas().at(1).valorPago, 30.0);
         QVERIFY(!h.s->cronograma()->temAlteracoes());
     }
 
@@ -354,10 +354,10 @@ private Q_SLOTS:
         QVERIFY(!depois);
         QVERIFY(h.s->cronograma()->temAlteracoes());
         QCOMPARE(h.ultimoTipo(), MessageBarService::Error);
-        QCOMPARE(h.s->cronograma()->etapas().at(0).toMap().value("concluido").toDouble(), regresso ? 10.0 : 90.0);
+        QCOMPARE(h.s->cronograma()->etapas().at(0).concluido, regresso ? 10.0 : 90.0);
         // The edits stay through the next read, and a later save still asks for the reason.
         h.avancar(5000);
-        QCOMPARE(h.s->cronograma()->etapas().at(0).toMap().value("concluido").toDouble(), regresso ? 10.0 : 90.0);
+        QCOMPARE(h.s->cronograma()->etapas().at(0).concluido, regresso ? 10.0 : 90.0);
     }
 
     // A failed read of the stored status keeps the last known one: a paused project stays paused.
@@ -394,17 +394,18 @@ private Q_SLOTS:
         h.s->cronograma()->editarEtapa(1);
         QCOMPARE(h.dialogo(), QStringLiteral("ModalEtapa.qml"));
         QCOMPARE(h.f.app->dialogs()->entries().back().properties.value("saldo").toDouble(), 0.0);
-        QCOMPARE(h.f.app->dialogs()->entries().back().properties.value("etapa").toMap().value("nome").toString(), QStringLiteral("B"));
-        h.responder(QVariantMap{{"nome", "B2"}, {"valor_orcado", 300.0}, {"sub_etapas", QVariantList{}}, {"microgerenciamento", false}});
-        QCOMPARE(h.s->cronograma()->etapas().at(1).toMap().value("peso").toDouble(), 30.0);
-        QCOMPARE(h.s->cronograma()->etapas().at(1).toMap().value("concluido").toDouble(), 40.0);
+        QCOMPARE(h.f.app->dialogs()->entries().back().properties.value("etapa").value<Etapa>().nomeOuVazio(), QStringLiteral("B"));
+        h.responder(QVariant::fromValue(
+            Etapa::fromDocument(QVariantMap{{"nome", "B2"}, {"valor_orcado", 300.0}, {"sub_etapas", QVariantList{}}, {"microgerenciamento", false}})));
+        QCOMPARE(h.s->cronograma()->etapas().at(1).peso, 30.0);
+        QCOMPARE(h.s->cronograma()->etapas().at(1).concluido, 40.0);
         QCOMPARE(h.s->cronograma()->saldoNaoLancado(), 200.0);
 
         h.s->cronograma()->novaEtapa();
         QCOMPARE(h.f.app->dialogs()->entries().back().properties.value("saldo").toDouble(), 200.0);
-        h.responder(QVariantMap{{"nome", "C"}, {"valor_orcado", 200.0}, {"data_inicio", ""}, {"data_fim", ""}});
+        h.responder(QVariant::fromValue(Etapa::fromDocument(QVariantMap{{"nome", "C"}, {"valor_orcado", 200.0}, {"data_inicio", ""}, {"data_fim", ""}})));
         QCOMPARE(h.s->cronograma()->etapas().size(), 3);
-        const QVariantMap nova = h.s->cronograma()->etapas().at(2).toMap();
+        const QVariantMap nova = h.s->cronograma()->etapas().at(2).toDocument().toMap();
         QCOMPARE(nova.value("peso").toDouble(), 20.0);
         QVERIFY(nova.value("data_inicio").isNull());
         QVERIFY(nova.value("data_fim").isNull());

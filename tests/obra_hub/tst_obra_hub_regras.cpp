@@ -247,10 +247,10 @@ private Q_SLOTS:
         QFETCH(QVariantMap, antes);
         QFETCH(double, valor);
         QFETCH(double, peso);
-        QVariantList lista{antes};
+        QList<Etapa> lista{Etapa::fromDocument(antes)};
         ObraController::recalcularPesos(lista, contrato);
-        QCOMPARE(lista.first().toMap().value(QStringLiteral("valor_orcado")).toDouble(), valor);
-        QCOMPARE(lista.first().toMap().value(QStringLiteral("peso")).toDouble(), peso);
+        QCOMPARE(lista.first().valorOrcado, valor);
+        QCOMPARE(lista.first().peso, peso);
     }
 
     void subEtapas_data()
@@ -274,21 +274,22 @@ private Q_SLOTS:
         e.insert(QStringLiteral("sub_etapas"), subs);
         QVariantMap simples = e;
         simples.insert(QStringLiteral("microgerenciamento"), QStringLiteral("true")); // not exactly true
-        QVariantList lista{e, simples};
+        QList<Etapa> lista = Etapa::listaDe(QVariantList{e, simples});
         ObraController::recalcularPesos(lista, 1000);
-        QCOMPARE(lista.at(0).toMap().value(QStringLiteral("concluido")).toDouble(), concluido);
-        QCOMPARE(lista.at(1).toMap().value(QStringLiteral("concluido")).toDouble(), 33.0);
+        QCOMPARE(lista.at(0).concluido, concluido);
+        QCOMPARE(lista.at(1).concluido, 33.0);
     }
 
     void progressoESaldo()
     {
-        QVariantList lista{etapa(600, 60, 50), etapa(300, 30, 100), QVariantMap{{QStringLiteral("nome"), QStringLiteral("sem números")}}};
+        const QList<Etapa> lista = Etapa::listaDe(
+            QVariantList{etapa(600, 60, 50), etapa(300, 30, 100), QVariantMap{{QStringLiteral("nome"), QStringLiteral("sem números")}}});
         QCOMPARE(ObraController::getProgressoPercentual(lista), 60.0);
         QCOMPARE(ObraController::getSaldoNaoLancado(lista, 1000), 100.0);
         QCOMPARE(ObraController::getSaldoNaoLancado(lista, 800), 0.0);
         QCOMPARE(ObraController::getProgressoPercentual({}), 0.0);
         // Weights over 100 give a progress above 100.
-        QCOMPARE(ObraController::getProgressoPercentual({etapa(0, 150, 80)}), 120.0);
+        QCOMPARE(ObraController::getProgressoPercentual({Etapa::fromDocument(etapa(0, 150, 80))}), 120.0);
     }
 
     void valoresPagos()
@@ -309,11 +310,12 @@ private Q_SLOTS:
             lanc(QStringLiteral("despesa"), 20, QStringLiteral("B")),
         };
         // Within the tolerance the stored value stays; beyond it the sum wins; no entries give 0.
-        QVariantList etapas{comPago(QStringLiteral("A"), 150.495), comPago(QStringLiteral("B"), 20.02), comPago(QStringLiteral("C"), 35)};
+        QList<Etapa> etapas = Etapa::listaDe(
+            QVariantList{comPago(QStringLiteral("A"), 150.495), comPago(QStringLiteral("B"), 20.02), comPago(QStringLiteral("C"), 35)});
         QVERIFY(ObraController::sincronizarValoresPagos(etapas, lancamentos));
-        QCOMPARE(etapas.at(0).toMap().value(QStringLiteral("valor_pago")).toDouble(), 150.495);
-        QCOMPARE(etapas.at(1).toMap().value(QStringLiteral("valor_pago")).toDouble(), 20.0);
-        QCOMPARE(etapas.at(2).toMap().value(QStringLiteral("valor_pago")).toDouble(), 0.0);
+        QCOMPARE(etapas.at(0).valorPago, 150.495);
+        QCOMPARE(etapas.at(1).valorPago, 20.0);
+        QCOMPARE(etapas.at(2).valorPago, 0.0);
         QVERIFY(!ObraController::sincronizarValoresPagos(etapas, lancamentos));
     }
 
@@ -444,19 +446,22 @@ private Q_SLOTS:
     void dialogoDeEtapa()
     {
         const QDateTime fim = QDate(2025, 7, 1).startOfDay();
-        const auto e = CronogramaActions::lerResposta(QVariantMap{{"nome", QStringLiteral(" Piso ")},
-                                                                  {"valor_orcado", 50.0},
-                                                                  {"sub_etapas", QVariantList{QStringLiteral("a")}},
-                                                                  {"data_inicio", QVariant::fromValue(nullptr)},
-                                                                  {"data_fim", fim},
-                                                                  {"microgerenciamento", false}});
+        const QVariantMap resposta{{"nome", QStringLiteral(" Piso ")},
+                                   {"valor_orcado", 50.0},
+                                   {"sub_etapas", QVariantList{QStringLiteral("a")}},
+                                   {"data_inicio", QVariant::fromValue(nullptr)},
+                                   {"data_fim", fim},
+                                   {"microgerenciamento", false}};
+        const auto e = CronogramaActions::lerResposta(QVariant::fromValue(Etapa::fromDocument(resposta)));
         QVERIFY(e);
         QCOMPARE(e->nome, QStringLiteral("Piso"));
-        QCOMPARE(e->subEtapas, QVariantList{QStringLiteral("a")});
+        QCOMPARE(e->subEtapas, QList<SubEtapa>{SubEtapa::linha(QStringLiteral("a"))});
         QVERIFY(!e->dataInicio);
         QCOMPARE(e->dataFim->date(), QDate(2025, 7, 1));
         QVERIFY(!CronogramaActions::lerResposta(QVariant()));
         QVERIFY(!CronogramaActions::lerResposta(QStringLiteral("descartar")));
+        // A map is not the dialog's answer.
+        QVERIFY(!CronogramaActions::lerResposta(resposta));
     }
 };
 

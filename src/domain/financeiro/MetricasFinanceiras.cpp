@@ -56,8 +56,8 @@ double contratoDoCabecalho(const Obra &obra)
 double totalOrcado(const Obra &obra)
 {
     double total = 0;
-    for (const QVariant &e : obra.etapas())
-        total += Etapa::numero(e.toMap(), Etapa::Chave::valorOrcado);
+    for (const Etapa &e : obra.etapas())
+        total += e.valorOrcado;
     return total;
 }
 
@@ -86,18 +86,16 @@ QString nomeEficiencia(Eficiencia e)
 
 double progressoFisicoHub(const Obra &obra, double contrato)
 {
-    const QVariantList lista = obra.etapas();
+    const QList<Etapa> lista = obra.etapas();
     if (lista.isEmpty())
         return 0;
     bool algumPeso = false;
     double somaPesos = 0, feito = 0;
-    for (const QVariant &item : lista) {
-        const QVariantMap e = item.toMap();
-        const double peso = Etapa::numero(e, Etapa::Chave::peso);
-        if (peso > 0)
+    for (const Etapa &e : lista) {
+        if (e.peso > 0)
             algumPeso = true;
-        somaPesos += peso;
-        feito += Etapa::numero(e, Etapa::Chave::concluido) * peso;
+        somaPesos += e.peso;
+        feito += e.concluido * e.peso;
     }
     if (algumPeso && somaPesos > 0) {
         const double divisor = (somaPesos > 99 && somaPesos < 101) ? 100.0 : somaPesos;
@@ -106,10 +104,8 @@ double progressoFisicoHub(const Obra &obra, double contrato)
     if (contrato <= 0)
         return 0;
     double executado = 0;
-    for (const QVariant &item : lista) {
-        const QVariantMap e = item.toMap();
-        executado += Etapa::numero(e, Etapa::Chave::valorOrcado) * Etapa::numero(e, Etapa::Chave::concluido) / 100.0;
-    }
+    for (const Etapa &e : lista)
+        executado += e.valorOrcado * e.concluido / 100.0;
     return std::min(executado / contrato * 100.0, 100.0);
 }
 
@@ -122,25 +118,23 @@ double progressoFisicoCliente(const Obra &obra)
         const double v = obra.numero(k);
         return (v > 0 && v <= 1) ? v * 100.0 : v;
     }
-    const QVariantList lista = obra.etapas();
+    const QList<Etapa> lista = obra.etapas();
     if (lista.isEmpty())
         return 0;
     double soma = 0;
-    for (const QVariant &e : lista)
-        soma += Etapa::numero(e.toMap(), Etapa::Chave::concluido);
+    for (const Etapa &e : lista)
+        soma += e.concluido;
     return soma / lista.size();
 }
 
 QString listaEtapasTexto(const Obra &obra, const QString &semEtapas, const QString &naoNomeadas)
 {
-    const QVariantList lista = obra.etapas();
+    const QList<Etapa> lista = obra.etapas();
     if (lista.isEmpty())
         return semEtapas;
     QStringList nomes;
-    for (const QVariant &item : lista) {
-        const QVariantMap etapa = item.toMap();
-        const DocumentReader d(etapa);
-        const QString n = d.has(Etapa::Chave::titulo) ? d.textOnly(Etapa::Chave::titulo) : d.textOnly(Etapa::Chave::nome);
+    for (const Etapa &etapa : lista) {
+        const QString n = etapa.titulo ? *etapa.titulo : etapa.nomeOuVazio();
         if (!n.isEmpty())
             nomes.append(n);
     }

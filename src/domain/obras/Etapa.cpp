@@ -9,27 +9,208 @@
 
 namespace vindral {
 
-double Etapa::numero(const QVariantMap &m, const QString &chave)
+namespace {
+
+QVariant nulo()
+{
+    return QVariant::fromValue(nullptr);
+}
+
+std::optional<QString> textoPresente(const QVariantMap &m, const QString &chave)
 {
     const QVariant v = m.value(chave);
+    return isAbsent(v) ? std::nullopt : std::optional<QString>(v.toString());
+}
+
+QVariant textoArmazenavel(const std::optional<QString> &t)
+{
+    return t ? QVariant(*t) : nulo();
+}
+
+bool numeroOuAusente(const QVariant &v)
+{
+    return isAbsent(v) || isNumber(v);
+}
+
+} // namespace
+
+DataEtapa DataEtapa::ler(const QVariant &armazenado)
+{
+    return {Etapa::lerData(armazenado),
+            armazenado.metaType().id() == QMetaType::QDateTime && armazenado.toDateTime().isValid()};
+}
+
+QVariant DataEtapa::armazenavel() const
+{
+    return valor ? QVariant(*valor) : nulo();
+}
+
+// ---- SubEtapa ----
+
+SubEtapa SubEtapa::linha(const QString &texto)
+{
+    SubEtapa s;
+    s.ehMapa = false;
+    s.texto = texto;
+    return s;
+}
+
+SubEtapa SubEtapa::fromDocument(const QVariant &armazenado)
+{
+    SubEtapa s;
+    s.m_armazenado = armazenado;
+    if (armazenado.metaType().id() != QMetaType::QVariantMap) {
+        s.ehMapa = false;
+        s.texto = armazenado.toString();
+        return s;
+    }
+    const QVariantMap m = armazenado.toMap();
+    s.nome = textoPresente(m, Etapa::Chave::nome);
+    s.peso = Etapa::numero(m.value(Etapa::Chave::peso));
+    s.concluido = Etapa::numero(m.value(Etapa::Chave::concluido));
+    s.dataInicio = DataEtapa::ler(m.value(Etapa::Chave::dataInicio));
+    s.dataFim = DataEtapa::ler(m.value(Etapa::Chave::dataFim));
+    return s;
+}
+
+QVariant SubEtapa::toDocument() const
+{
+    const bool armazenada = m_armazenado.isValid();
+    const SubEtapa lida = armazenada ? fromDocument(m_armazenado) : SubEtapa();
+    if (armazenada && lida == *this)
+        return m_armazenado;
+    if (!ehMapa)
+        return texto;
+    QVariantMap m = m_armazenado.toMap();
+    const bool tudo = !armazenada || !lida.ehMapa;
+    if (tudo || nome != lida.nome)
+        m.insert(Etapa::Chave::nome, textoArmazenavel(nome));
+    if (tudo || peso != lida.peso)
+        m.insert(Etapa::Chave::peso, peso);
+    if (tudo || concluido != lida.concluido)
+        m.insert(Etapa::Chave::concluido, concluido);
+    if (tudo || dataInicio != lida.dataInicio)
+        m.insert(Etapa::Chave::dataInicio, dataInicio.armazenavel());
+    if (tudo || dataFim != lida.dataFim)
+        m.insert(Etapa::Chave::dataFim, dataFim.armazenavel());
+    return m;
+}
+
+bool operator==(const SubEtapa &a, const SubEtapa &b)
+{
+    return a.ehMapa == b.ehMapa && a.texto == b.texto && a.nome == b.nome && a.peso == b.peso
+           && a.concluido == b.concluido && a.dataInicio == b.dataInicio && a.dataFim == b.dataFim;
+}
+
+// ---- Etapa ----
+
+Etapa Etapa::fromDocument(const QVariant &armazenado)
+{
+    Etapa e;
+    e.m_armazenado = armazenado;
+    if (armazenado.metaType().id() != QMetaType::QVariantMap) {
+        e.ehMapa = false;
+        return e;
+    }
+    const QVariantMap m = armazenado.toMap();
+    e.nome = textoPresente(m, Chave::nome);
+    e.titulo = textoPresente(m, Chave::titulo);
+    e.valorOrcado = numero(m.value(Chave::valorOrcado));
+    e.peso = numero(m.value(Chave::peso));
+    e.concluido = numero(m.value(Chave::concluido));
+    e.valorPago = numero(m.value(Chave::valorPago));
+    e.dataInicio = DataEtapa::ler(m.value(Chave::dataInicio));
+    e.dataFim = DataEtapa::ler(m.value(Chave::dataFim));
+    const QVariant medicao = m.value(Chave::dataUltimaMedicao);
+    if (medicao.metaType().id() == QMetaType::QDateTime && medicao.toDateTime().isValid())
+        e.dataUltimaMedicao = medicao.toDateTime();
+    const QVariant micro = m.value(Chave::microgerenciamento);
+    e.microgerenciamento = micro.metaType().id() == QMetaType::Bool && micro.toBool();
+    const QVariant subs = m.value(Chave::subEtapas);
+    if (subs.metaType().id() == QMetaType::QVariantList) {
+        e.m_listaArmazenada = true;
+        for (const QVariant &s : subs.toList())
+            e.subEtapas.append(SubEtapa::fromDocument(s));
+    }
+    e.temOrdem = m.contains(Chave::ordem);
+    e.ordem = numero(m.value(Chave::ordem));
+    e.concluidoNumerico = numeroOuAusente(m.value(Chave::concluido));
+    e.ordemNumerica = numeroOuAusente(m.value(Chave::ordem));
+    return e;
+}
+
+QVariant Etapa::toDocument() const
+{
+    const bool armazenada = m_armazenado.isValid();
+    const Etapa lida = armazenada ? fromDocument(m_armazenado) : Etapa();
+    if (armazenada && lida == *this)
+        return m_armazenado;
+    QVariantMap m = m_armazenado.toMap();
+    const bool tudo = !armazenada || !lida.ehMapa;
+    if (tudo || nome != lida.nome)
+        m.insert(Chave::nome, textoArmazenavel(nome));
+    if (titulo != lida.titulo)
+        m.insert(Chave::titulo, textoArmazenavel(titulo));
+    if (tudo || valorOrcado != lida.valorOrcado)
+        m.insert(Chave::valorOrcado, valorOrcado);
+    if (tudo || peso != lida.peso)
+        m.insert(Chave::peso, peso);
+    if (tudo || concluido != lida.concluido)
+        m.insert(Chave::concluido, concluido);
+    if (tudo || valorPago != lida.valorPago)
+        m.insert(Chave::valorPago, valorPago);
+    if (tudo || dataInicio != lida.dataInicio)
+        m.insert(Chave::dataInicio, dataInicio.armazenavel());
+    if (tudo || dataFim != lida.dataFim)
+        m.insert(Chave::dataFim, dataFim.armazenavel());
+    if (dataUltimaMedicao != lida.dataUltimaMedicao)
+        m.insert(Chave::dataUltimaMedicao, dataUltimaMedicao ? QVariant(*dataUltimaMedicao) : nulo());
+    if (tudo || microgerenciamento != lida.microgerenciamento)
+        m.insert(Chave::microgerenciamento, microgerenciamento);
+    if (tudo || subEtapas != lida.subEtapas) {
+        QVariantList subs;
+        for (const SubEtapa &s : subEtapas)
+            subs.append(s.toDocument());
+        m.insert(Chave::subEtapas, subs);
+    }
+    if (temOrdem != lida.temOrdem || ordem != lida.ordem) {
+        if (temOrdem)
+            m.insert(Chave::ordem, ordem);
+        else
+            m.remove(Chave::ordem);
+    }
+    return m;
+}
+
+QList<Etapa> Etapa::listaDe(const QVariant &armazenado)
+{
+    QList<Etapa> etapas;
+    for (const QVariant &e : armazenado.toList())
+        etapas.append(fromDocument(e));
+    return etapas;
+}
+
+QVariantList Etapa::documentoDe(const QList<Etapa> &etapas)
+{
+    QVariantList lista;
+    lista.reserve(etapas.size());
+    for (const Etapa &e : etapas)
+        lista.append(e.toDocument());
+    return lista;
+}
+
+bool operator==(const Etapa &a, const Etapa &b)
+{
+    return a.ehMapa == b.ehMapa && a.nome == b.nome && a.titulo == b.titulo && a.valorOrcado == b.valorOrcado
+           && a.peso == b.peso && a.concluido == b.concluido && a.valorPago == b.valorPago
+           && a.dataInicio == b.dataInicio && a.dataFim == b.dataFim && a.dataUltimaMedicao == b.dataUltimaMedicao
+           && a.microgerenciamento == b.microgerenciamento && a.subEtapas == b.subEtapas && a.temOrdem == b.temOrdem
+           && a.ordem == b.ordem;
+}
+
+double Etapa::numero(const QVariant &v)
+{
     return isNumber(v) ? v.toDouble() : 0.0;
-}
-
-bool Etapa::ehMapa(const QVariant &v)
-{
-    return v.metaType().id() == QMetaType::QVariantMap;
-}
-
-bool Etapa::micro(const QVariantMap &etapa)
-{
-    const QVariant v = etapa.value(Chave::microgerenciamento);
-    return v.metaType().id() == QMetaType::Bool && v.toBool();
-}
-
-QVariantList Etapa::subEtapas(const QVariantMap &etapa)
-{
-    const QVariant v = etapa.value(Chave::subEtapas);
-    return v.metaType().id() == QMetaType::QVariantList ? v.toList() : QVariantList();
 }
 
 std::optional<QDateTime> Etapa::lerData(const QVariant &valor)
@@ -65,50 +246,42 @@ std::optional<QDateTime> Etapa::lerData(const QVariant &valor)
     }
 }
 
-double Etapa::conclusaoPorSubEtapas(const QVariantList &subEtapas)
+double Etapa::conclusaoPorSubEtapas(const QList<SubEtapa> &subEtapas)
 {
     double soma = 0;
-    for (const QVariant &sub : subEtapas) {
-        if (!ehMapa(sub))
-            continue;
-        const QVariantMap s = sub.toMap();
-        soma += numero(s, Chave::concluido) * numero(s, Chave::peso) / 100.0;
+    for (const SubEtapa &s : subEtapas) {
+        if (s.ehMapa)
+            soma += s.concluido * s.peso / 100.0;
     }
     return std::clamp(soma, 0.0, 100.0);
 }
 
-void Etapa::recalcularPesos(QVariantList &etapas, double valorContrato)
+void Etapa::recalcularPesos(QList<Etapa> &etapas, double valorContrato)
 {
     if (!(valorContrato > 0))
         return;
-    for (QVariant &item : etapas) {
-        if (!ehMapa(item))
+    for (Etapa &etapa : etapas) {
+        if (!etapa.ehMapa)
             continue;
-        QVariantMap etapa = item.toMap();
-        const double valor = numero(etapa, Chave::valorOrcado);
-        if (valor > 0) {
-            etapa.insert(Chave::peso, valor / valorContrato * 100.0);
-        } else {
-            const double peso = numero(etapa, Chave::peso);
-            if (peso > 0)
-                etapa.insert(Chave::valorOrcado, peso / 100.0 * valorContrato);
-        }
-        if (micro(etapa) && etapa.value(Chave::subEtapas).metaType().id() == QMetaType::QVariantList)
-            etapa.insert(Chave::concluido, conclusaoPorSubEtapas(subEtapas(etapa)));
-        item = etapa;
+        if (etapa.valorOrcado > 0)
+            etapa.peso = etapa.valorOrcado / valorContrato * 100.0;
+        else if (etapa.peso > 0)
+            etapa.valorOrcado = etapa.peso / 100.0 * valorContrato;
+        if (etapa.microgerenciamento && etapa.temListaSubEtapas())
+            etapa.concluido = conclusaoPorSubEtapas(etapa.subEtapas);
     }
 }
 
-double Etapa::progressoPercentual(const QVariantList &etapas)
+double Etapa::progressoPercentual(const QList<Etapa> &etapas)
 {
     return progresso::ponderado(etapas);
 }
 
-double Etapa::saldoNaoLancado(const QVariantList &etapas, double valorContrato)
+double Etapa::saldoNaoLancado(const QList<Etapa> &etapas, double valorContrato)
 {
     double alocado = 0;
-    for (const QVariant &item : etapas)
-        alocado += numero(item.toMap(), Chave::valorOrcado);
+    for (const Etapa &e : etapas)
+        alocado += e.valorOrcado;
     return std::max(0.0, valorContrato - alocado);
 }
 

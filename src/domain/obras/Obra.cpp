@@ -3,6 +3,7 @@
 
 #include "backend/ProjectRoles.h"
 #include "backend/docdb/FieldValue.h"
+#include "domain/obras/Etapa.h"
 #include "domain/obras/ObraStatusManager.h"
 
 
@@ -261,6 +262,11 @@ ObraPatch ObraPatch::dadosBasicos(const Obra::DadosBasicos &dados)
     return p;
 }
 
+QList<Etapa> Obra::etapas() const
+{
+    return Etapa::listaDe(m_dados.value(Chave::etapas));
+}
+
 Obra Obra::nova(const QString &id, const QString &uid, const DadosBasicos &dados, const QVariantList &etapas,
                 const QString &tipoOrcamento)
 {
@@ -285,10 +291,10 @@ ObraPatch ObraPatch::mudancaStatus(const QString &status)
     return p;
 }
 
-ObraPatch ObraPatch::salvamentoEtapas(const QVariantList &etapas, double progresso, const QString &status)
+ObraPatch ObraPatch::salvamentoEtapas(const QList<Etapa> &etapas, double progresso, const QString &status)
 {
     ObraPatch p;
-    p.m_campos = {{Obra::Chave::etapas, etapas}, {Obra::Chave::progresso, progresso}, {Obra::Chave::status, status}};
+    p.m_campos = {{Obra::Chave::etapas, Etapa::documentoDe(etapas)}, {Obra::Chave::progresso, progresso}, {Obra::Chave::status, status}};
     return p;
 }
 

@@ -12,6 +12,8 @@
 //   - the client access settings, the members section and the file manager write their keys.
 // A reader takes a missing key as the default given beside each reader below.
 
+#include "domain/obras/Etapa.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -204,8 +206,8 @@ public:
     };
     // The area breakdown in its stored order; absent or not a list: empty.
     QList<ParteArea> areasDetalhadas() const;
-    // The stages as stored (each a map, see Etapa); absent or not a list: empty.
-    QVariantList etapas() const { return m_dados.value(Chave::etapas).toList(); }
+    // The stages in their stored order; absent or not a list: none.
+    QList<Etapa> etapas() const;
     // The `membros` entries that are maps.
     QList<MembroObra> membros() const;
     // Texts: an absent, null or non-text value reads as empty.
@@ -301,7 +303,7 @@ public:
     // The status editor's write: the status alone.
     static ObraPatch mudancaStatus(const QString &status);
     // The hub's save of its stages.
-    static ObraPatch salvamentoEtapas(const QVariantList &etapas, double progresso, const QString &status);
+    static ObraPatch salvamentoEtapas(const QList<Etapa> &etapas, double progresso, const QString &status);
     // The registration's rescale of the stages to a new contract value: the whole list.
     static ObraPatch reescalaEtapas(const QVariantList &etapas);
     // The background upload of a chosen cover has stored it: both addresses, nothing pending.

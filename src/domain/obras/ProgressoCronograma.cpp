@@ -20,38 +20,41 @@ std::optional<QDateTime> instante(const QVariant &valor)
     return valor.toDateTime().toLocalTime();
 }
 
-std::optional<QDateTime> fimDoProjeto(const QVariantMap &projeto)
+
+std::optional<QDateTime> fimDoProjeto(const Obra &projeto)
 {
     for (const QString &chave : {Obra::Chave::dataEntrega, Obra::Chave::previsaoEntrega, Obra::Chave::dataFim}) {
-        const QVariant v = projeto.value(chave);
+        const QVariant v = projeto.valor(chave);
         if (v.isValid() && !v.isNull())
             return instante(v);
     }
     return std::nullopt;
 }
 
-double ponderado(const QVariantList &etapas)
+std::optional<QDateTime> inicioDoProjeto(const Obra &projeto)
+{
+    return instante(projeto.valor(Obra::Chave::dataInicio));
+}
+
+double ponderado(const QList<Etapa> &etapas)
 {
     double soma = 0;
-    for (const QVariant &item : etapas) {
-        const QVariantMap etapa = item.toMap();
-        soma += Etapa::numero(etapa, Etapa::Chave::peso) * Etapa::numero(etapa, Etapa::Chave::concluido);
-    }
+    for (const Etapa &etapa : etapas)
+        soma += etapa.peso * etapa.concluido;
     return soma / 100.0;
 }
 
-double fisicoDoCronograma(const QVariantList &etapas, double valorContrato)
+double fisicoDoCronograma(const QList<Etapa> &etapas, double valorContrato)
 {
     if (etapas.isEmpty())
         return 0.0;
     double soma = 0;
     double pesos = 0;
-    for (const QVariant &item : etapas) {
-        const QVariantMap e = item.toMap();
-        const double c = Etapa::numero(e, Etapa::Chave::concluido);
-        double w = Etapa::numero(e, Etapa::Chave::peso);
+    for (const Etapa &e : etapas) {
+        const double c = e.concluido;
+        double w = e.peso;
         if (w <= 0 && valorContrato > 0)
-            w = Etapa::numero(e, Etapa::Chave::valorOrcado) / valorContrato * 100.0;
+            w = e.valorOrcado / valorContrato * 100.0;
         if (w <= 0)
             w = 100.0 / double(etapas.size());
         soma += c * w;

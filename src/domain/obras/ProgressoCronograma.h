@@ -5,10 +5,15 @@
 // end, a schedule of no length); both rules are kept here, each under its own name.
 
 #include <QDateTime>
-#include <QVariantList>
-#include <QVariantMap>
+#include <QList>
+#include <QVariant>
 
 #include <optional>
+
+namespace vindral {
+class Etapa;
+class Obra;
+}
 
 namespace vindral::progresso {
 
@@ -16,16 +21,18 @@ namespace vindral::progresso {
 std::optional<QDateTime> instante(const QVariant &valor);
 // The end of the project's contract period: the first of `data_entrega`, `previsao_entrega` and
 // `data_fim` that holds a value (present and not null); none when that value is not a timestamp.
-std::optional<QDateTime> fimDoProjeto(const QVariantMap &projeto);
+std::optional<QDateTime> fimDoProjeto(const Obra &projeto);
+// The project's start: `data_inicio` when it is a timestamp.
+std::optional<QDateTime> inicioDoProjeto(const Obra &projeto);
 
 // The project's progress stored by the hub's save: the sum over the stages of weight (`peso`)
 // times completion (`concluido`), divided by 100. Weights are not normalised.
-double ponderado(const QVariantList &etapas);
+double ponderado(const QList<Etapa> &etapas);
 
 // The physical progress of the hub's schedule header: the mean of the stages' completions
 // weighted by `peso`, else (with a contract value above 0) by the planned value's share of the
 // contract, else by an equal share; 0 without stages.
-double fisicoDoCronograma(const QVariantList &etapas, double valorContrato);
+double fisicoDoCronograma(const QList<Etapa> &etapas, double valorContrato);
 
 // Expected progress by whole days: the days gone since the start over the days from start to
 // end (each a whole number of 24-hour days, cut toward zero).

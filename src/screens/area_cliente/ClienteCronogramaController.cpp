@@ -50,9 +50,14 @@ QDateTime timestamp(const QVariant &v, const char *oQue)
     return v.toDateTime().toLocalTime();
 }
 
-double concluidoDe(const QVariant &etapa)
+// A stage stored as a map whose completion is a number, null or absent.
+double concluidoDe(const Etapa &etapa)
 {
-    return numeroEstrito(etapa.toMap().value(Etapa::Chave::concluido), "concluido");
+    if (!etapa.ehMapa)
+        throw std::runtime_error("a stage is not a map");
+    if (!etapa.concluidoNumerico)
+        throw std::runtime_error("concluido is not a number");
+    return etapa.concluido;
 }
 
 } // namespace
@@ -60,7 +65,7 @@ double concluidoDe(const QVariant &etapa)
 ClienteCronogramaController::ClienteCronogramaController(QObject *parent)
     : QObject(parent)
     , m_projetoSeguido(this, &lcClienteCronograma, [this](const std::optional<Obra> &p) {
-        aplicarSnapshot(p ? std::optional<QVariantMap>(p->toDocument()) : std::nullopt);
+        aplicarSnapshot(p);
     })
 {
 }
@@ -113,37 +118,36 @@ QDateTime ClienteCronogramaController::agora() const
     return (app ? app->clock().now() : QDateTime::currentDateTime()).toLocalTime();
 }
 
-void ClienteCronogramaController::aplicarSnapshot(const std::optional<QVariantMap> &dados)
+void ClienteCronogramaController::aplicarSnapshot(const std::optional<Obra> &dados)
 {
     if (!dados)
         return;
     processarDados(*dados);
 }
 
-void ClienteCronogramaController::processarDados(const QVariantMap &dados)
+void ClienteCronogramaController::processarDados(const Obra &dados)
 {
     try {
         // 1. The first progress key present wins, even when null; a fraction becomes percent.
         bool achou = false;
         for (const QString &chave : chavesProgresso()) {
-            if (!dados.contains(chave))
+            if (!dados.valor(chave).isValid())
                 continue;
             achou = true;
-            const double v = numeroEstrito(dados.value(chave), "progress");
+            const double v = numeroEstrito(dados.valor(chave), "progress");
             m_progressoFisico = (v > 0.0 && v <= 1.0) ? v * 100.0 : v;
             break;
         }
-        if (!achou) {
-            const QVariant etapas = dados.value(Obra::Chave::etapas);
-            calcularMediaSimples(nulo(etapas) ? QVariantList() : etapas.toList());
-        }
+        const QList<Etapa> lidas = dados.etapas();
+        if (!achou)
+            calcularMediaSimples(lidas);
 
         // 2. and 3. The dates keep their previous values when the snapshot has none.
-        const QVariant inicio = dados.value(Obra::Chave::dataInicio);
+        const QVariant inicio = dados.valor(Obra::Chave::dataInicio);
         if (!nulo(inicio))
             m_dataInicio = timestamp(inicio, "data_inicio");
         for (const QString &chave : {Obra::Chave::dataEntrega, Obra::Chave::dataFim, Obra::Chave::previsaoEntrega}) {
-            const QVariant v = dados.value(chave);
+            const QVariant v = dados.valor(chave);
             if (nulo(v))
                 continue;
             m_dataFim = timestamp(v, "end date");
@@ -151,24 +155,17 @@ void ClienteCronogramaController::processarDados(const QVariantMap &dados)
         }
 
         // 4. The stages, sorted by `ordem` when the first one carries it.
-        QVariantList etapas;
-        const QVariant bruto = dados.value(Obra::Chave::etapas);
-        if (!nulo(bruto)) {
-            for (const QVariant &e : bruto.toList()) {
-                if (!Etapa::ehMapa(e))
-                    throw std::runtime_error("a stage is not a map");
-                etapas.append(QVariantMap(e.toMap()));
-            }
+        QList<Etapa> etapas = lidas;
+        for (const Etapa &e : std::as_const(etapas)) {
+            if (!e.ehMapa)
+                throw std::runtime_error("a stage is not a map");
         }
-        if (!etapas.isEmpty() && etapas.first().toMap().contains(Etapa::Chave::ordem)) {
-            QList<std::pair<double, QVariant>> chaves;
-            for (const QVariant &e : std::as_const(etapas))
-                chaves.append({numeroEstrito(e.toMap().value(Etapa::Chave::ordem), "ordem"), e});
-            std::stable_sort(chaves.begin(), chaves.end(),
-                             [](const auto &a, const auto &b) { return a.first < b.first; });
-            etapas.clear();
-            for (const auto &[ordem, e] : std::as_const(chaves))
-                etapas.append(e);
+        if (!etapas.isEmpty() && etapas.first().temOrdem) {
+            for (const Etapa &e : std::as_const(etapas)) {
+                if (!e.ordemNumerica)
+                    throw std::runtime_error("ordem is not a number");
+            }
+            std::stable_sort(etapas.begin(), etapas.end(), [](const Etapa &a, const Etapa &b) { return a.ordem < b.ordem; });
         }
         m_etapas = etapas;
 
@@ -181,18 +178,15 @@ void ClienteCronogramaController::processarDados(const QVariantMap &dados)
     Q_EMIT changed();
 }
 
-void ClienteCronogramaController::calcularMediaSimples(const QVariantList &etapas)
+void ClienteCronogramaController::calcularMediaSimples(const QList<Etapa> &etapas)
 {
     if (etapas.isEmpty()) {
         m_progressoFisico = 0.0;
         return;
     }
     double soma = 0.0;
-    for (const QVariant &e : etapas) {
-        if (!Etapa::ehMapa(e))
-            throw std::runtime_error("a stage is not a map");
+    for (const Etapa &e : etapas)
         soma += concluidoDe(e);
-    }
     m_progressoFisico = soma / double(etapas.size());
 }
 
@@ -204,7 +198,7 @@ void ClienteCronogramaController::calcularProgressoEsperado()
 void ClienteCronogramaController::analisarSaudeGeral()
 {
     int emAndamento = 0;
-    for (const QVariant &e : std::as_const(m_etapas)) {
+    for (const Etapa &e : std::as_const(m_etapas)) {
         const double c = concluidoDe(e);
         if (c > 0.0 && c < 100.0)
             ++emAndamento;

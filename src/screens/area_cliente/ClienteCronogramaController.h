@@ -5,6 +5,8 @@
 // performance and activity codes, the number of stages in progress and the stages in display
 // order. It only reads. Its subscription ends with it (the page that made it) or with liberar().
 
+#include "domain/obras/Etapa.h"
+#include "domain/obras/Obra.h"
 #include "widgets/FollowedProject.h"
 
 #include <QColor>
@@ -12,8 +14,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariantList>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -28,7 +28,7 @@ class ClienteCronogramaController : public QObject
     QML_ELEMENT
     Q_PROPERTY(vindral::AppContext *app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(QString obraId READ obraId WRITE setObraId NOTIFY obraIdChanged)
-    Q_PROPERTY(QVariantList etapas READ etapas NOTIFY changed)
+    Q_PROPERTY(QList<vindral::Etapa> etapas READ etapas NOTIFY changed)
     Q_PROPERTY(double progressoFisico READ progressoFisico NOTIFY changed)
     Q_PROPERTY(double progressoEsperado READ progressoEsperado NOTIFY changed)
     Q_PROPERTY(QDateTime dataInicio READ dataInicio NOTIFY changed)
@@ -50,7 +50,7 @@ public:
     QString obraId() const { return m_projetoSeguido.obraId(); }
     void setObraId(const QString &id);
 
-    QVariantList etapas() const { return m_etapas; }
+    const QList<Etapa> &etapas() const { return m_etapas; }
     double progressoFisico() const { return m_progressoFisico; }
     double progressoEsperado() const { return m_progressoEsperado; }
     // Invalid while unknown.
@@ -69,9 +69,9 @@ public:
     // Ends the subscription: no later snapshot reaches the controller.
     void liberar();
 
-    // One snapshot: none (the document does not exist) changes nothing; a map runs the
+    // One snapshot: none (the document does not exist) changes nothing; a project runs the
     // processing and notifies once. Tests hand their own.
-    void aplicarSnapshot(const std::optional<QVariantMap> &dados);
+    void aplicarSnapshot(const std::optional<Obra> &dados);
 
     // The health colours.
     static QColor corDe(const QString &status);
@@ -83,14 +83,14 @@ Q_SIGNALS:
     void changed();
 
 private:
-    void processarDados(const QVariantMap &dados);
-    void calcularMediaSimples(const QVariantList &etapas);
+    void processarDados(const Obra &dados);
+    void calcularMediaSimples(const QList<Etapa> &etapas);
     void calcularProgressoEsperado();
     void analisarSaudeGeral();
     QDateTime agora() const;
 
     FollowedProject m_projetoSeguido;
-    QVariantList m_etapas;
+    QList<Etapa> m_etapas;
     double m_progressoFisico = 0.0;
     double m_progressoEsperado = 0.0;
     std::optional<QDateTime> m_dataInicio;

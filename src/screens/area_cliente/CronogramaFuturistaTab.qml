@@ -256,13 +256,12 @@ Item {
             clip: true
             model: estado.modo === "detalhado" ? estado.tiles : []
             delegate: TimelineNeonTile {
-                required property var modelData
+                required etapa
+                required isEmAndamento
+                required isLast
                 required property int index
                 objectName: "tile_" + index
                 width: ListView.view.width
-                etapa: modelData.etapa
-                isEmAndamento: modelData.isEmAndamento
-                isLast: modelData.isLast
             }
         }
     }
@@ -358,10 +357,14 @@ Item {
                 model: estado.modo === "resumido" ? estado.fases : []
                 delegate: Rectangle {
                     id: cartaoFase
-                    required property var modelData
+                    required property string nome
+                    required property string estado
+                    required property string badge
+                    required property var subNomes
+                    required property var subPercentuais
                     required property int index
-                    readonly property bool andamento: modelData.estado === "andamento"
-                    readonly property bool feita: modelData.estado === "feita"
+                    readonly property bool andamento: estado === "andamento"
+                    readonly property bool feita: estado === "feita"
                     objectName: "fase_" + index
                     Layout.fillWidth: true
                     implicitHeight: colunaFase.implicitHeight + 28
@@ -384,7 +387,7 @@ Item {
                             }
                             Label {
                                 Layout.fillWidth: true
-                                text: cartaoFase.modelData.nome
+                                text: cartaoFase.nome
                                 font.pixelSize: AppTheme.fontSize14
                                 font.bold: true
                                 color: cartaoFase.feita || cartaoFase.andamento ? root.colors.text : root.colors.hint
@@ -400,7 +403,7 @@ Item {
                                     id: badge
                                     objectName: "badgeFase"
                                     anchors.centerIn: parent
-                                    text: cartaoFase.modelData.badge
+                                    text: cartaoFase.badge
                                     font.pixelSize: AppTheme.fontSize12
                                     font.bold: true
                                     color: root.destaque
@@ -408,16 +411,17 @@ Item {
                             }
                         }
                         Repeater {
-                            model: cartaoFase.modelData.subEtapas
+                            model: cartaoFase.subNomes
                             delegate: RowLayout {
                                 id: subEtapa
-                                required property var modelData
+                                required property string modelData
+                                required property int index
                                 Layout.fillWidth: true
                                 Layout.leftMargin: AppTheme.space24
                                 spacing: AppTheme.space8
                                 Rectangle { width: 2; Layout.fillHeight: true; color: root.colors.divider }
-                                Label { Layout.fillWidth: true; text: subEtapa.modelData.nome; font.pixelSize: AppTheme.fontSize12; color: root.colors.text; elide: Text.ElideRight; maximumLineCount: 1 }
-                                Label { text: subEtapa.modelData.percentual; font.pixelSize: AppTheme.fontSize12; font.bold: true; color: root.destaque }
+                                Label { Layout.fillWidth: true; text: subEtapa.modelData; font.pixelSize: AppTheme.fontSize12; color: root.colors.text; elide: Text.ElideRight; maximumLineCount: 1 }
+                                Label { text: cartaoFase.subPercentuais[subEtapa.index]; font.pixelSize: AppTheme.fontSize12; font.bold: true; color: root.destaque }
                             }
                         }
                     }

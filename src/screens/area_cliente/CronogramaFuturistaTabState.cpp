@@ -25,11 +25,6 @@ Q_LOGGING_CATEGORY(lcCronogramaCliente, "vindral.clientschedule.page")
 
 namespace {
 
-bool nulo(const QVariant &v)
-{
-    return !v.isValid() || v.isNull();
-}
-
 QString duasCasas(double v)
 {
     return QString::number(std::abs(v), 'f', 2);
@@ -45,8 +40,10 @@ QString umaCasa(double v)
 CronogramaFuturistaTabState::CronogramaFuturistaTabState(QObject *parent)
     : QObject(parent)
     , m_projetoSeguido(this, &lcCronogramaCliente, [this](const std::optional<Obra> &p) {
-        aplicarProjeto(p ? std::optional<QVariantMap>(p->toDocument()) : std::nullopt);
+        aplicarProjeto(p);
     })
+    , m_modeloFases(RecordListModel::of<FaseCronograma>(this))
+    , m_modeloTiles(RecordListModel::of<TileCronograma>(this))
 {
     recalcular();
 }
@@ -105,7 +102,7 @@ const AppLocalizations &CronogramaFuturistaTabState::textos() const
     return SupportedLocales::catalogueFor(m_localeName);
 }
 
-void CronogramaFuturistaTabState::aplicarProjeto(const std::optional<QVariantMap> &projeto)
+void CronogramaFuturistaTabState::aplicarProjeto(const std::optional<Obra> &projeto)
 {
     m_temSnapshot = true;
     m_projeto = projeto;
@@ -115,7 +112,7 @@ void CronogramaFuturistaTabState::aplicarProjeto(const std::optional<QVariantMap
 void CronogramaFuturistaTabState::recalcular()
 {
     const AppLocalizations &t = textos();
-    const QVariantMap projeto = m_projeto.value_or(QVariantMap());
+    const Obra projeto = m_projeto.value_or(Obra());
     ClienteCronogramaController *c = m_controller;
 
     if (!m_temSnapshot || !c || c->isLoading())
@@ -123,7 +120,7 @@ void CronogramaFuturistaTabState::recalcular()
     else if (c->etapas().isEmpty())
         m_modo = QStringLiteral("vazio");
     else
-        m_modo = safeBool(projeto.value(Obra::Chave::exibirCronogramaDetalhado), true) ? QStringLiteral("detalhado")
+        m_modo = safeBool(projeto.valor(Obra::Chave::exibirCronogramaDetalhado), true) ? QStringLiteral("detalhado")
                                                                                      : QStringLiteral("resumido");
 
     const double fisico = c ? c->progressoFisico() : 0.0;
@@ -141,7 +138,7 @@ void CronogramaFuturistaTabState::recalcular()
     m_painel.tooltipTempo = tooltipTempo(projeto, t);
     m_painel.mostraInfo = status == QLatin1String("on_time");
 
-    const QVariantList etapas = c ? c->etapas() : QVariantList();
+    const QList<Etapa> etapas = c ? c->etapas() : QList<Etapa>();
     const Entrega e = dataEntrega(projeto, etapas);
     m_entrega.temData = e.data.has_value();
     m_entrega.estimativa = e.estimativa;
@@ -152,13 +149,13 @@ void CronogramaFuturistaTabState::recalcular()
     m_fases.clear();
     m_tiles.clear();
     for (qsizetype i = 0; i < etapas.size(); ++i) {
-        const QVariantMap etapa = etapas.at(i).toMap();
+        const Etapa &etapa = etapas.at(i);
         m_fases.append(fase(etapa, t));
-        const double conc = Etapa::numero(etapa, Etapa::Chave::concluido);
-        m_tiles.append(QVariantMap{{QStringLiteral("etapa"), etapa},
-                                   {QStringLiteral("isEmAndamento"), conc > 0.0 && conc < 100.0},
-                                   {QStringLiteral("isLast"), i == etapas.size() - 1}});
+        const double conc = etapa.concluido;
+        m_tiles.append({etapa, conc > 0.0 && conc < 100.0, i == etapas.size() - 1});
     }
+    m_modeloFases->setRecords(m_fases);
+    m_modeloTiles->setRecords(m_tiles);
     Q_EMIT atualizado();
 }
 
@@ -210,8 +207,8 @@ QString CronogramaFuturistaTabState::traduzirResumoAtividades(const QString &cod
     return t.clientScheduleNoActivity();
 }
 
-CronogramaFuturistaTabState::Entrega CronogramaFuturistaTabState::dataEntrega(const QVariantMap &projeto,
-                                                                              const QVariantList &etapas)
+CronogramaFuturistaTabState::Entrega CronogramaFuturistaTabState::dataEntrega(const Obra &projeto,
+                                                                              const QList<Etapa> &etapas)
 {
     Entrega e;
     e.data = progresso::fimDoProjeto(projeto);
@@ -221,8 +218,8 @@ CronogramaFuturistaTabState::Entrega CronogramaFuturistaTabState::dataEntrega(co
     const QDateTime semData = QDate(2000, 1, 1).startOfDay();
     QDateTime ultima = semData;
     bool temUltima = false;
-    for (const QVariant &item : etapas) {
-        const std::optional<QDateTime> fim = progresso::instante(item.toMap().value(Etapa::Chave::dataFim));
+    for (const Etapa &etapa : etapas) {
+        const std::optional<QDateTime> fim = etapa.dataFim.instante();
         const QDateTime d = fim.value_or(semData);
         if (!temUltima || d >= ultima) {
             ultima = d;
@@ -248,9 +245,9 @@ QString CronogramaFuturistaTabState::percentualResumo(double valor)
     return QString::number(valor, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')) + QLatin1Char('%');
 }
 
-QString CronogramaFuturistaTabState::tooltipTempo(const QVariantMap &projeto, const AppLocalizations &t)
+QString CronogramaFuturistaTabState::tooltipTempo(const Obra &projeto, const AppLocalizations &t)
 {
-    const std::optional<QDateTime> inicio = progresso::instante(projeto.value(Obra::Chave::dataInicio));
+    const std::optional<QDateTime> inicio = progresso::inicioDoProjeto(projeto);
     const std::optional<QDateTime> fim = progresso::fimDoProjeto(projeto);
     if (!inicio || !fim)
         return t.clientScheduleTooltipTimeNoDate();
@@ -258,58 +255,57 @@ QString CronogramaFuturistaTabState::tooltipTempo(const QVariantMap &projeto, co
                                        fim->toString(QStringLiteral("dd/MM/yyyy")));
 }
 
-QVariantMap CronogramaFuturistaTabState::fase(const QVariantMap &etapa, const AppLocalizations &t)
+FaseCronograma CronogramaFuturistaTabState::fase(const Etapa &etapa, const AppLocalizations &t)
 {
-    const double c = Etapa::numero(etapa, Etapa::Chave::concluido);
+    const double c = etapa.concluido;
     const bool feita = c >= 100.0;
     const bool andamento = c > 0.0 && c < 100.0;
-    QString nome = etapa.value(Etapa::Chave::titulo).toString();
-    if (nulo(etapa.value(Etapa::Chave::titulo)) || nome.isEmpty())
-        nome = nulo(etapa.value(Etapa::Chave::nome)) ? QString() : etapa.value(Etapa::Chave::nome).toString();
+    QString nome = etapa.titulo.value_or(QString());
+    if (nome.isEmpty())
+        nome = etapa.nomeOuVazio();
     if (nome.isEmpty())
         nome = t.clientScheduleUnnamedPhase();
 
-    QVariantList subs;
-    if (Etapa::micro(etapa)) {
-        for (const QVariant &s : Etapa::subEtapas(etapa)) {
-            if (!Etapa::ehMapa(s))
+    FaseCronograma f;
+    if (etapa.microgerenciamento) {
+        for (const SubEtapa &sub : etapa.subEtapas) {
+            if (!sub.ehMapa)
                 continue;
-            const QVariantMap sub = s.toMap();
-            const QString bruto = nulo(sub.value(Etapa::Chave::nome)) ? QString() : sub.value(Etapa::Chave::nome).toString();
-            subs.append(QVariantMap{
-                {QStringLiteral("nome"), bruto.trimmed().isEmpty() ? t.scheduleSubStepDefaultName() : bruto},
-                {QStringLiteral("percentual"),
-                 QString::number(qRound64(Etapa::numero(sub, Etapa::Chave::concluido))) + QLatin1Char('%')}});
+            const QString bruto = sub.nomeOuVazio();
+            f.subNomes.append(bruto.trimmed().isEmpty() ? t.scheduleSubStepDefaultName() : bruto);
+            f.subPercentuais.append(QString::number(qRound64(sub.concluido)) + QLatin1Char('%'));
         }
     }
-    return {
-        {QStringLiteral("nome"), nome},
-        {QStringLiteral("estado"), feita ? QStringLiteral("feita") : andamento ? QStringLiteral("andamento") : QStringLiteral("pendente")},
-        {QStringLiteral("badge"), QString::number(qint64(std::trunc(c))) + QLatin1Char('%')},
-        {QStringLiteral("subEtapas"), subs},
-    };
+    f.nome = nome;
+    f.estado = feita ? QStringLiteral("feita") : andamento ? QStringLiteral("andamento") : QStringLiteral("pendente");
+    f.badge = QString::number(qint64(std::trunc(c))) + QLatin1Char('%');
+    return f;
 }
 
-QVariantMap CronogramaFuturistaTabState::infoStatus(double diferenca, const AppLocalizations &t)
+InfoStatusCronograma CronogramaFuturistaTabState::infoStatus(double diferenca, const AppLocalizations &t)
 {
     const bool negativo = diferenca < 0.0;
-    const QString d = duasCasas(diferenca);
-    return {
-        {QStringLiteral("negativo"), negativo},
-        {QStringLiteral("magnitude"), d},
-        {QStringLiteral("subtitulo"), negativo ? t.clientScheduleModalAlertTitle() : t.clientScheduleModalSafeTitle()},
-        {QStringLiteral("texto"), negativo ? t.clientScheduleModalAlertDesc(d) : t.clientScheduleModalSafeDesc(d)},
-    };
+    InfoStatusCronograma i;
+    i.negativo = negativo;
+    i.magnitude = duasCasas(diferenca);
+    i.subtitulo = negativo ? t.clientScheduleModalAlertTitle() : t.clientScheduleModalSafeTitle();
+    i.texto = negativo ? t.clientScheduleModalAlertDesc(i.magnitude) : t.clientScheduleModalSafeDesc(i.magnitude);
+    return i;
 }
 
-QVariantMap CronogramaFuturistaTabState::statusInfo() const
+InfoStatusCronograma CronogramaFuturistaTabState::statusInfo() const
 {
     return infoStatus(m_controller ? m_controller->diferenca() : 0.0, textos());
 }
 
 void CronogramaFuturistaTabState::mostrarStatus()
 {
-    showDialog(m_projetoSeguido.app(), modalStatusUrl(), statusInfo());
+    const InfoStatusCronograma i = statusInfo();
+    showDialog(m_projetoSeguido.app(), modalStatusUrl(),
+               {{QStringLiteral("negativo"), i.negativo},
+                {QStringLiteral("magnitude"), i.magnitude},
+                {QStringLiteral("subtitulo"), i.subtitulo},
+                {QStringLiteral("texto"), i.texto}});
 }
 
 QUrl CronogramaFuturistaTabState::modalStatusUrl()

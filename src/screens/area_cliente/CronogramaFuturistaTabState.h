@@ -5,14 +5,16 @@
 // codes: the status, performance and activity texts, the gauges' values and tooltips, the
 // delivery forecast of the summary, the phase rows and the timeline tiles.
 
+#include "domain/obras/Etapa.h"
+#include "domain/obras/Obra.h"
+#include "models/RecordListModel.h"
 #include "widgets/FollowedProject.h"
 
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariantList>
-#include <QVariantMap>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -67,6 +69,50 @@ public:
     QString anelTexto;
 };
 
+// A row of the summary: a stage's name, state and badge, and its weighted sub-stages (micromanaged
+// stages only) as parallel lists of names and percentages.
+struct FaseCronograma
+{
+    Q_GADGET
+    Q_PROPERTY(QString nome MEMBER nome)
+    Q_PROPERTY(QString estado MEMBER estado)
+    Q_PROPERTY(QString badge MEMBER badge)
+    Q_PROPERTY(QStringList subNomes MEMBER subNomes)
+    Q_PROPERTY(QStringList subPercentuais MEMBER subPercentuais)
+public:
+    QString nome;
+    // "feita", "andamento" or "pendente".
+    QString estado;
+    // "45%".
+    QString badge;
+    QStringList subNomes;
+    // "45%".
+    QStringList subPercentuais;
+};
+
+// A tile of the timeline: the stage, whether it is in progress, whether it is the last.
+struct TileCronograma
+{
+    Q_GADGET
+    Q_PROPERTY(vindral::Etapa etapa MEMBER etapa)
+    Q_PROPERTY(bool isEmAndamento MEMBER isEmAndamento)
+    Q_PROPERTY(bool isLast MEMBER isLast)
+public:
+    Etapa etapa;
+    bool isEmAndamento = false;
+    bool isLast = false;
+};
+
+// The deadline dialog's properties.
+struct InfoStatusCronograma
+{
+    bool negativo = false;
+    // "3.20".
+    QString magnitude;
+    QString subtitulo;
+    QString texto;
+};
+
 class CronogramaFuturistaTabState : public QObject
 {
     Q_OBJECT
@@ -79,10 +125,10 @@ class CronogramaFuturistaTabState : public QObject
     Q_PROPERTY(QString modo READ modo NOTIFY atualizado)
     Q_PROPERTY(vindral::PainelCronograma painel READ painel NOTIFY atualizado)
     Q_PROPERTY(vindral::EntregaCronograma entrega READ entrega NOTIFY atualizado)
-    // One row per stage of the summary: see fase().
-    Q_PROPERTY(QVariantList fases READ fases NOTIFY atualizado)
-    // One tile per stage of the timeline: {etapa, isEmAndamento, isLast}.
-    Q_PROPERTY(QVariantList tiles READ tiles NOTIFY atualizado)
+    // One row per stage of the summary (FaseCronograma).
+    Q_PROPERTY(vindral::RecordListModel *fases READ modeloFases CONSTANT)
+    // One tile per stage of the timeline (TileCronograma).
+    Q_PROPERTY(vindral::RecordListModel *tiles READ modeloTiles CONSTANT)
 
 public:
     explicit CronogramaFuturistaTabState(QObject *parent = nullptr);
@@ -100,11 +146,13 @@ public:
     QString modo() const { return m_modo; }
     PainelCronograma painel() const { return m_painel; }
     EntregaCronograma entrega() const { return m_entrega; }
-    QVariantList fases() const { return m_fases; }
-    QVariantList tiles() const { return m_tiles; }
+    const QList<FaseCronograma> &fases() const { return m_fases; }
+    const QList<TileCronograma> &tiles() const { return m_tiles; }
+    RecordListModel *modeloFases() const { return m_modeloFases; }
+    RecordListModel *modeloTiles() const { return m_modeloTiles; }
 
     // A snapshot of the project: none when the document does not exist. Tests hand their own.
-    void aplicarProjeto(const std::optional<QVariantMap> &projeto);
+    void aplicarProjeto(const std::optional<Obra> &projeto);
 
     // ---- the rules (pure) ----
     // A stored flag read leniently: null or absent the default, a boolean itself, a text true when
@@ -120,21 +168,20 @@ public:
         std::optional<QDateTime> data;
         bool estimativa = false;
     };
-    static Entrega dataEntrega(const QVariantMap &projeto, const QVariantList &etapas);
+    static Entrega dataEntrega(const Obra &projeto, const QList<Etapa> &etapas);
     // "MARÇO DE 2026", "MARCH 2026".
     static QString mesAno(const QDate &data, const QString &localeName);
     // "57,25%".
     static QString percentualResumo(double valor);
     // The time tooltip for the page's dates.
-    static QString tooltipTempo(const QVariantMap &projeto, const AppLocalizations &t);
-    // A summary row: {nome, estado ("feita" | "andamento" | "pendente"), badge ("45%"),
-    // subEtapas: [{nome, percentual}]}.
-    static QVariantMap fase(const QVariantMap &etapa, const AppLocalizations &t);
-    // The status dialog: {negativo, magnitude ("3.20"), subtitulo, texto}.
-    static QVariantMap infoStatus(double diferenca, const AppLocalizations &t);
+    static QString tooltipTempo(const Obra &projeto, const AppLocalizations &t);
+    // A summary row.
+    static FaseCronograma fase(const Etapa &etapa, const AppLocalizations &t);
+    // The status dialog.
+    static InfoStatusCronograma infoStatus(double diferenca, const AppLocalizations &t);
 
     // The deadline dialog's properties for the schedule's current difference.
-    QVariantMap statusInfo() const;
+    InfoStatusCronograma statusInfo() const;
     Q_INVOKABLE void mostrarStatus();
     static QUrl modalStatusUrl();
 
@@ -153,12 +200,14 @@ private:
     QPointer<ClienteCronogramaController> m_controller;
     QMetaObject::Connection m_conexao;
     bool m_temSnapshot = false;
-    std::optional<QVariantMap> m_projeto;
+    std::optional<Obra> m_projeto;
     QString m_modo = QStringLiteral("carregando");
     PainelCronograma m_painel;
     EntregaCronograma m_entrega;
-    QVariantList m_fases;
-    QVariantList m_tiles;
+    QList<FaseCronograma> m_fases;
+    QList<TileCronograma> m_tiles;
+    RecordListModel *m_modeloFases = nullptr;
+    RecordListModel *m_modeloTiles = nullptr;
 };
 
 } // namespace vindral

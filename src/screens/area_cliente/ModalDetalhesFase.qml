@@ -7,7 +7,7 @@ import Vindral
 
 // A stage of the client's timeline in detail: its progress and its sub-stages with their
 // completion and a delay tag, or the note that none is registered.
-//   dialogId, titulo, progresso, vazio, itens ([{texto, atrasada}]).
+//   dialogId, titulo, progresso, vazio, textos (a line per sub-stage), atrasadas (each late or not).
 Rectangle {
     id: root
 
@@ -15,7 +15,8 @@ Rectangle {
     property string titulo: ""
     property string progresso: ""
     property bool vazio: true
-    property var itens: []
+    property var textos: []
+    property var atrasadas: []
     readonly property var colors: App.theme.colors
 
     implicitWidth: 420
@@ -32,19 +33,19 @@ Rectangle {
         Label { objectName: "detalhesProgresso"; text: root.progresso; color: root.colors.text }
         Label { visible: !root.vazio; text: L10n.t.timelinePhaseSubIncluded; font.bold: true; color: root.colors.text }
         Repeater {
-            model: root.itens
+            model: root.textos
             delegate: RowLayout {
                 id: itemFase
-                required property var modelData
+                required property string modelData
                 required property int index
                 objectName: "detalhesItem_" + index
                 Layout.fillWidth: true
                 spacing: AppTheme.space6
                 AppIcon { name: "arrow_right"; size: 18; color: root.colors.primary }
-                Label { Layout.fillWidth: true; text: itemFase.modelData.texto; color: root.colors.text; wrapMode: Text.Wrap }
+                Label { Layout.fillWidth: true; text: itemFase.modelData; color: root.colors.text; wrapMode: Text.Wrap }
                 Rectangle {
                     objectName: "tagAtrasada"
-                    visible: itemFase.modelData.atrasada === true
+                    visible: root.atrasadas[itemFase.index] === true
                     implicitWidth: tag.implicitWidth + 10
                     implicitHeight: tag.implicitHeight + 4
                     radius: AppTheme.radius4

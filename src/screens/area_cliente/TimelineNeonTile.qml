@@ -6,11 +6,11 @@ import Vindral
 
 // One stage on the client's timeline: its end date and percentage on the left, the rail with its
 // node in the middle, a card with its name on the right. A tap opens the stage's details dialog.
-//   etapa (the stage map), isLast (no rail under the node), isEmAndamento.
+//   etapa (the stage), isLast (no rail under the node), isEmAndamento.
 AbstractButton {
     id: root
 
-    property var etapa: ({})
+    property etapa etapa
     property bool isLast: false
     property bool isEmAndamento: false
 
@@ -31,7 +31,7 @@ AbstractButton {
     TimelineNeonTileState {
         id: estado
         app: App
-        etapa: root.etapa || ({})
+        etapa: root.etapa
         localeName: L10n.localeName
     }
 

@@ -19,15 +19,9 @@ namespace vindral {
 
 namespace {
 
-bool nulo(const QVariant &v)
+QString nomeDaEtapa(const Etapa &etapa, const AppLocalizations &t)
 {
-    return !v.isValid() || v.isNull();
-}
-
-QString nomeDaEtapa(const QVariantMap &etapa, const AppLocalizations &t)
-{
-    const QVariant n = etapa.value(Etapa::Chave::nome);
-    const QString nome = nulo(n) ? QString() : n.toString();
+    const QString nome = etapa.nomeOuVazio();
     return nome.isEmpty() ? t.timelinePhaseUnnamed() : nome;
 }
 
@@ -51,7 +45,7 @@ void TimelineNeonTileState::setApp(AppContext *app)
     Q_EMIT atualizado();
 }
 
-void TimelineNeonTileState::setEtapa(const QVariantMap &etapa)
+void TimelineNeonTileState::setEtapa(const Etapa &etapa)
 {
     if (m_etapa == etapa)
         return;
@@ -74,12 +68,12 @@ QString TimelineNeonTileState::nome() const
 
 double TimelineNeonTileState::concluido() const
 {
-    return Etapa::numero(m_etapa, Etapa::Chave::concluido);
+    return m_etapa.concluido;
 }
 
 bool TimelineNeonTileState::temSubEtapas() const
 {
-    return !Etapa::subEtapas(m_etapa).isEmpty();
+    return !m_etapa.subEtapas.isEmpty();
 }
 
 QDate TimelineNeonTileState::hoje() const
@@ -87,9 +81,9 @@ QDate TimelineNeonTileState::hoje() const
     return (m_app ? m_app->clock().now() : QDateTime::currentDateTime()).toLocalTime().date();
 }
 
-QString TimelineNeonTileState::dataTexto(const QVariantMap &etapa, const QString &localeName)
+QString TimelineNeonTileState::dataTexto(const Etapa &etapa, const QString &localeName)
 {
-    const std::optional<QDateTime> fim = progresso::instante(etapa.value(Etapa::Chave::dataFim));
+    const std::optional<QDateTime> fim = etapa.dataFim.instante();
     if (!fim)
         return QStringLiteral("--/--");
     const bool ingles = localeName.startsWith(QLatin1String("en"));
@@ -102,49 +96,45 @@ QString TimelineNeonTileState::percentualTexto(double c)
     return (inteiro ? QString::number(qint64(c)) : QString::number(c, 'f', 1)) + QLatin1Char('%');
 }
 
-bool TimelineNeonTileState::subEtapaAtrasada(const QVariantMap &sub, const QDate &hoje)
+bool TimelineNeonTileState::subEtapaAtrasada(const SubEtapa &sub, const QDate &hoje)
 {
-    return Etapa::atrasada(progresso::instante(sub.value(Etapa::Chave::dataFim)), Etapa::numero(sub, Etapa::Chave::concluido),
-                           hoje);
+    return Etapa::atrasada(sub.dataFim.instante(), sub.concluido, hoje);
 }
 
-QVariantMap TimelineNeonTileState::detalhes(const QVariantMap &etapa, const QDate &hoje, const AppLocalizations &t)
+DetalhesFase TimelineNeonTileState::detalhes(const Etapa &etapa, const QDate &hoje, const AppLocalizations &t)
 {
-    const QVariant bruto = etapa.value(Etapa::Chave::subEtapas);
-    const QVariantList subs = nulo(bruto) ? QVariantList() : bruto.toList();
-    QVariantList itens;
-    for (const QVariant &s : subs) {
-        if (!Etapa::ehMapa(s)) {
-            itens.append(QVariantMap{{QStringLiteral("texto"), s.toString()}, {QStringLiteral("atrasada"), false}});
+    DetalhesFase d;
+    for (const SubEtapa &sub : etapa.subEtapas) {
+        if (!sub.ehMapa) {
+            d.textos.append(sub.texto);
+            d.atrasadas.append(false);
             continue;
         }
-        const QVariantMap sub = s.toMap();
-        const QVariant n = sub.value(Etapa::Chave::nome);
-        const QString nome = nulo(n) ? QString() : n.toString();
+        const QString nome = sub.nomeOuVazio();
         const QString rotulo = nome.trimmed().isEmpty() ? t.timelinePhaseUnnamedSub() : nome;
-        itens.append(QVariantMap{
-            {QStringLiteral("texto"), rotulo + QStringLiteral(" - ")
-                                          + QString::number(qRound64(Etapa::numero(sub, Etapa::Chave::concluido)))
-                                          + QLatin1Char('%')},
-            {QStringLiteral("atrasada"), subEtapaAtrasada(sub, hoje)}});
+        d.textos.append(rotulo + QStringLiteral(" - ") + QString::number(qRound64(sub.concluido)) + QLatin1Char('%'));
+        d.atrasadas.append(subEtapaAtrasada(sub, hoje));
     }
-    return {
-        {QStringLiteral("titulo"), nomeDaEtapa(etapa, t)},
-        {QStringLiteral("progresso"),
-         t.timelinePhaseProgress(QString::number(Etapa::numero(etapa, Etapa::Chave::concluido), 'f', 1))},
-        {QStringLiteral("vazio"), itens.isEmpty()},
-        {QStringLiteral("itens"), itens},
-    };
+    d.titulo = nomeDaEtapa(etapa, t);
+    d.progresso = t.timelinePhaseProgress(QString::number(etapa.concluido, 'f', 1));
+    d.vazio = d.textos.isEmpty();
+    return d;
 }
 
-QVariantMap TimelineNeonTileState::detalhes() const
+DetalhesFase TimelineNeonTileState::detalhes() const
 {
     return detalhes(m_etapa, hoje(), SupportedLocales::catalogueFor(m_localeName));
 }
 
 void TimelineNeonTileState::mostrarDetalhesEtapa()
 {
-    showDialog(m_app, modalDetalhesUrl(), detalhes());
+    const DetalhesFase d = detalhes();
+    showDialog(m_app, modalDetalhesUrl(),
+               {{QStringLiteral("titulo"), d.titulo},
+                {QStringLiteral("progresso"), d.progresso},
+                {QStringLiteral("vazio"), d.vazio},
+                {QStringLiteral("textos"), d.textos},
+                {QStringLiteral("atrasadas"), QVariant::fromValue(d.atrasadas)}});
 }
 
 QUrl TimelineNeonTileState::modalDetalhesUrl()

@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/Timeout.h"
 #include "domain/DataContext.h"
+#include "domain/obras/Etapa.h"
 #include "domain/obras/ObrasRepository.h"
 #include "screens/cadastro_obra/CadastroObraRegras.h"
 #include "services/ErrorMessage.h"
@@ -32,7 +33,7 @@ QCoro::Task<> reescalarEtapasArmazenadas(std::shared_ptr<const AppServices> s, Q
             throw std::runtime_error("leitura sem resposta");
         if (!*lido)
             co_return;
-        const std::optional<QVariantList> novas = cadastroregras::reescalarEtapas((**lido).etapas(), x);
+        const std::optional<QVariantList> novas = cadastroregras::reescalarEtapas(Etapa::documentoDe((**lido).etapas()), x);
         if (!novas)
             co_return;
         auto escrita = gravarComLimite(*s->clock, obras.update(obraId, ObraPatch::reescalaEtapas(*novas)), LimiteMs,

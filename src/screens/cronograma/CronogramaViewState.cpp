@@ -41,11 +41,6 @@ QString umaCasa(double v)
     return QString::number(v, 'f', 1);
 }
 
-QString textoOuVazio(const QVariant &v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
-
 // "dd MMM" in the locale, "--" without a date; empty when both are missing.
 QString textoDatas(const std::optional<QDateTime> &a, const std::optional<QDateTime> &b, const QLocale &locale,
                    const AppLocalizations &t)
@@ -63,7 +58,7 @@ QString textoDatas(const std::optional<QDateTime> &a, const std::optional<QDateT
 CronogramaViewState::CronogramaViewState(QObject *parent)
     : QObject(parent)
     , m_projetoSeguido(this, &lcCronograma, [this](const std::optional<Obra> &p) {
-        aplicarProjeto(p ? std::optional<QVariantMap>(p->toDocument()) : std::nullopt);
+        aplicarProjeto(p);
     })
     , m_modeloCartoes(RecordListModel::of<CartaoEtapa>(this))
 {
@@ -94,23 +89,16 @@ void CronogramaViewState::setObraId(const QString &id)
     m_projetoSeguido.restart();
 }
 
-void CronogramaViewState::setEtapas(const QVariantList &etapas)
+void CronogramaViewState::setEtapas(const QList<Etapa> &etapas)
 {
+    if (etapas == m_etapas)
+        return;
     const bool contagem = etapas.size() != m_etapas.size();
     m_etapas = etapas;
     recalcular();
     Q_EMIT entradasChanged();
     if (contagem)
         Q_EMIT quantidadeChanged();
-}
-
-void CronogramaViewState::setEtapasVariant(const QVariant &etapas)
-{
-    const QVariant v = etapas.metaType() == QMetaType::fromType<QJSValue>() ? etapas.value<QJSValue>().toVariant() : etapas;
-    const QVariantList lista = v.toList();
-    if (lista == m_etapas)
-        return;
-    setEtapas(lista);
 }
 
 void CronogramaViewState::setValorContrato(double valor)
@@ -142,7 +130,7 @@ QDateTime CronogramaViewState::agora() const
     return app ? app->clock().now() : QDateTime::currentDateTime();
 }
 
-void CronogramaViewState::aplicarProjeto(const std::optional<QVariantMap> &projeto)
+void CronogramaViewState::aplicarProjeto(const std::optional<Obra> &projeto)
 {
     m_projeto = projeto;
     recalcular();
@@ -154,31 +142,31 @@ void CronogramaViewState::recalcular()
     m_cabecalho = montarCabecalho(m_projeto, m_etapas, m_valorContrato, agora(), t);
     const QDate hoje = agora().toLocalTime().date();
     m_cartoes.clear();
-    for (const QVariant &e : m_etapas)
-        m_cartoes.append(cartao(e.toMap(), m_valorContrato, hoje, t));
+    for (const Etapa &e : m_etapas)
+        m_cartoes.append(cartao(e, m_valorContrato, hoje, t));
     m_modeloCartoes->setRecordsWithLists(m_cartoes, &CartaoEtapa::subEtapas, &CartaoEtapa::modeloSubEtapas, m_modelosSubEtapas);
     Q_EMIT figurasChanged();
 }
 
-double CronogramaViewState::calcularProgressoFisico(const std::optional<QVariantMap> &projeto,
-                                                    const QVariantList &etapas, double valorContratoHub)
+double CronogramaViewState::calcularProgressoFisico(const std::optional<Obra> &projeto,
+                                                    const QList<Etapa> &etapas, double valorContratoHub)
 {
     if (etapas.isEmpty())
         return 0.0;
     double contrato = valorContratoHub;
     if (projeto) {
-        const QVariant v = projeto->value(Obra::Chave::valorContrato);
+        const QVariant v = projeto->valor(Obra::Chave::valorContrato);
         if (v.isValid() && !v.isNull())
-            contrato = Etapa::numero(*projeto, Obra::Chave::valorContrato);
+            contrato = Etapa::numero(v);
     }
     return progresso::fisicoDoCronograma(etapas, contrato);
 }
 
-double CronogramaViewState::calcularProgressoEsperado(const std::optional<QVariantMap> &projeto, const QDateTime &agora)
+double CronogramaViewState::calcularProgressoEsperado(const std::optional<Obra> &projeto, const QDateTime &agora)
 {
     if (!projeto)
         return 0.0;
-    const std::optional<QDateTime> inicio = progresso::instante(projeto->value(Obra::Chave::dataInicio));
+    const std::optional<QDateTime> inicio = progresso::inicioDoProjeto(*projeto);
     const std::optional<QDateTime> fim = progresso::fimDoProjeto(*projeto);
     if (!inicio || !fim)
         return 0.0;
@@ -195,7 +183,7 @@ QString CronogramaViewState::veredito(double desvio)
     return QStringLiteral("noPrazo");
 }
 
-CabecalhoCronograma CronogramaViewState::montarCabecalho(const std::optional<QVariantMap> &projeto, const QVariantList &etapas,
+CabecalhoCronograma CronogramaViewState::montarCabecalho(const std::optional<Obra> &projeto, const QList<Etapa> &etapas,
                                                  double valorContratoHub, const QDateTime &agora,
                                                  const AppLocalizations &t)
 {
@@ -207,13 +195,13 @@ CabecalhoCronograma CronogramaViewState::montarCabecalho(const std::optional<QVa
                                   : v == QLatin1String("adiantado") ? t.cronogramaHealthEarly()
                                                                     : t.cronogramaHealthOnTime();
     int concluidas = 0;
-    for (const QVariant &e : etapas) {
-        if (Etapa::numero(e.toMap(), Etapa::Chave::concluido) >= 100.0)
+    for (const Etapa &e : etapas) {
+        if (e.concluido >= 100.0)
             ++concluidas;
     }
     QString tooltip = t.cronogramaTooltipTimeNoData();
     if (projeto) {
-        const std::optional<QDateTime> inicio = progresso::instante(projeto->value(Obra::Chave::dataInicio));
+        const std::optional<QDateTime> inicio = progresso::inicioDoProjeto(*projeto);
         const std::optional<QDateTime> fim = progresso::fimDoProjeto(*projeto);
         if (inicio && fim)
             tooltip = t.cronogramaTooltipTimeStart(inicio->toString(QStringLiteral("dd/MM/yyyy")),
@@ -251,71 +239,61 @@ MargemPrazo CronogramaViewState::margem(double desvio) const
 }
 
 
-CartaoEtapa CronogramaViewState::cartao(const QVariantMap &etapa, double valorContrato, const QDate &hoje,
+CartaoEtapa CronogramaViewState::cartao(const Etapa &etapa, double valorContrato, const QDate &hoje,
                                         const AppLocalizations &t)
 {
     const QLocale locale(t.localeName());
     const auto moeda = [&t](double v) { return CurrencyHelper::formatarComLocale(t.localeName(), v); };
-    const QVariant nomeArmazenado = etapa.value(Etapa::Chave::nome);
-    const QString nome = nomeArmazenado.isValid() && !nomeArmazenado.isNull()
-                             ? Etapa::traduzirNome(nomeArmazenado.toString(), t)
-                             : t.etapaCardNoName();
-    const double concluido = Etapa::numero(etapa, Etapa::Chave::concluido);
-    const double orcado = Etapa::numero(etapa, Etapa::Chave::valorOrcado);
-    const double pago = Etapa::numero(etapa, Etapa::Chave::valorPago);
+    const QString nome = etapa.nome ? Etapa::traduzirNome(*etapa.nome, t) : t.etapaCardNoName();
+    const double concluido = etapa.concluido;
+    const double orcado = etapa.valorOrcado;
+    const double pago = etapa.valorPago;
     const double medido = concluido / 100.0 * orcado;
     const bool pagoAMais = pago > medido + 0.1;
-    const std::optional<QDateTime> inicio = Etapa::lerData(etapa.value(Etapa::Chave::dataInicio));
-    const std::optional<QDateTime> fim = Etapa::lerData(etapa.value(Etapa::Chave::dataFim));
     QString medicao;
-    const QVariant ultima = etapa.value(Etapa::Chave::dataUltimaMedicao);
-    if (ultima.metaType().id() == QMetaType::QDateTime && ultima.toDateTime().isValid()) {
-        const QDateTime d = ultima.toDateTime().toLocalTime();
+    if (etapa.dataUltimaMedicao) {
+        const QDateTime d = etapa.dataUltimaMedicao->toLocalTime();
         medicao = locale.toString(d.date(), QLocale::ShortFormat) + QLatin1Char(' ')
                   + locale.toString(d.time(), QLocale::ShortFormat);
     }
-    const QVariantList subs = Etapa::subEtapas(etapa);
     CartaoEtapa c;
-    for (const QVariant &sub : subs) {
+    for (const SubEtapa &sub : etapa.subEtapas) {
         SubEtapaCartao linha;
-        if (Etapa::ehMapa(sub)) {
-            const QVariantMap s = sub.toMap();
-            const QString nomeSub = textoOuVazio(s.value(Etapa::Chave::nome)).trimmed();
-            const std::optional<QDateTime> a = Etapa::lerData(s.value(Etapa::Chave::dataInicio));
-            const std::optional<QDateTime> b = Etapa::lerData(s.value(Etapa::Chave::dataFim));
+        if (sub.ehMapa) {
+            const QString nomeSub = sub.nomeOuVazio().trimmed();
             linha.ehMapa = true;
             linha.nome = nomeSub.isEmpty() ? t.scheduleSubStepDefaultName() : nomeSub;
-            linha.concluido = Etapa::numero(s, Etapa::Chave::concluido);
+            linha.concluido = sub.concluido;
             linha.resumo = QString::number(linha.concluido, 'f', 0) + QStringLiteral("% (") + t.scheduleSubWeight()
-                           + QLatin1Char(' ') + Etapa::numeroCurto(Etapa::numero(s, Etapa::Chave::peso)) + QStringLiteral("%)");
-            linha.datasTexto = textoDatas(a, b, locale, t);
-            linha.atrasada = Etapa::atrasada(b, linha.concluido, hoje);
+                           + QLatin1Char(' ') + Etapa::numeroCurto(sub.peso) + QStringLiteral("%)");
+            linha.datasTexto = textoDatas(sub.dataInicio.valor, sub.dataFim.valor, locale, t);
+            linha.atrasada = Etapa::atrasada(sub.dataFim.valor, linha.concluido, hoje);
         }
         c.subEtapas.append(linha);
     }
     c.nome = nome;
-    c.temSubEtapas = !subs.isEmpty();
-    c.micro = Etapa::micro(etapa);
+    c.temSubEtapas = !etapa.subEtapas.isEmpty();
+    c.micro = etapa.microgerenciamento;
     c.concluido = concluido;
     c.concluidoTexto = umaCasa(concluido) + QLatin1Char('%');
     c.orcado = moeda(orcado);
     c.medido = moeda(medido);
     c.pagoAMais = pagoAMais;
     c.tagValor = moeda(pagoAMais ? pago - medido : medido - pago);
-    c.datasTexto = textoDatas(inicio, fim, locale, t);
-    c.atrasada = Etapa::atrasada(fim, concluido, hoje);
+    c.datasTexto = textoDatas(etapa.dataInicio.valor, etapa.dataFim.valor, locale, t);
+    c.atrasada = Etapa::atrasada(etapa.dataFim.valor, concluido, hoje);
     c.medicaoTexto = medicao;
     c.pesoTexto = umaCasa(valorContrato > 0 ? orcado / valorContrato * 100.0 : 0.0);
     return c;
 }
 
 
-QVariantList CronogramaViewState::copiasSubEtapas(const QVariantMap &etapa)
+QList<SubEtapa> CronogramaViewState::copiasSubEtapas(const Etapa &etapa)
 {
-    QVariantList copias;
-    for (const QVariant &sub : Etapa::subEtapas(etapa)) {
-        if (Etapa::ehMapa(sub))
-            copias.append(sub.toMap());
+    QList<SubEtapa> copias;
+    for (const SubEtapa &sub : etapa.subEtapas) {
+        if (sub.ehMapa)
+            copias.append(sub);
     }
     return copias;
 }
@@ -327,7 +305,7 @@ QCoro::Task<> CronogramaViewState::gerarRelatorioMedicao(int indice)
     if (!app || m_gerando || indice < 0 || indice >= m_etapas.size())
         co_return;
     DialogHost *dialogs = app->dialogs();
-    const std::optional<QVariantMap> projeto = m_projeto;
+    const std::optional<Obra> projeto = m_projeto;
     const QString obraId = m_projetoSeguido.obraId();
     m_gerando = true;
     Q_EMIT gerandoChanged();
@@ -352,27 +330,22 @@ QCoro::Task<> CronogramaViewState::gerarRelatorioMedicao(int indice)
         progresso = *aberto;
     }
 
-    QVariantMap etapa;
-    QVariantList lancamentos;
+    Etapa etapa;
+    QList<Lancamento> lancamentos;
     try {
         co_await sleepFor(app->clock(), kEsperaRelatorioMs);
         if (!self || !app)
             co_return;
-        etapa = m_etapas.value(indice).toMap();
-        const QVariant nome = etapa.value(Etapa::Chave::nome);
-        const QString nomeArmazenado = nome.isValid() && !nome.isNull() ? nome.toString() : QString();
+        etapa = m_etapas.value(indice);
+        const QString nomeArmazenado = etapa.nomeOuVazio();
         LeitorLancamentos leitor = m_leitor;
         if (!leitor) {
-            leitor = [data = m_projetoSeguido.data()](QString id, QString n) -> QCoro::Task<QVariantList> {
+            leitor = [data = m_projetoSeguido.data()](QString id, QString n) -> QCoro::Task<QList<Lancamento>> {
                 if (!data)
                     throw BackendError(QStringLiteral("unavailable"), QStringLiteral("backend indisponível"));
                 const LancamentosRepository lancamentos(data);
                 auto leitura = lancamentos.linkedTo(id, n);
-                const QList<Lancamento> entradas = co_await leitura;
-                QVariantList lista;
-                for (const Lancamento &e : entradas)
-                    lista.append(e.armazenado);
-                co_return lista;
+                co_return co_await leitura;
             };
         }
         auto leitura = leitor(obraId, nomeArmazenado);
@@ -393,18 +366,22 @@ QCoro::Task<> CronogramaViewState::gerarRelatorioMedicao(int indice)
     m_gerando = false;
     Q_EMIT gerandoChanged();
 
-    const QString cliente = projeto && !DocumentReader(*projeto).textOnly(Obra::Chave::proprietario).isEmpty()
-                                ? DocumentReader(*projeto).textOnly(Obra::Chave::proprietario)
+    const QString cliente = projeto && !projeto->texto(Obra::Chave::proprietario).isEmpty()
+                                ? projeto->texto(Obra::Chave::proprietario)
                                 : QStringLiteral("Cliente não informado");
-    const QString nomeObra = projeto && !DocumentReader(*projeto).textOnly(Obra::Chave::nome).isEmpty()
-                                 ? DocumentReader(*projeto).textOnly(Obra::Chave::nome)
-                                 : QStringLiteral("Projeto sem nome");
+    const QString nomeObra = projeto && !projeto->nome().isEmpty() ? projeto->nome() : QStringLiteral("Projeto sem nome");
     GeradorRelatorio gerador = m_gerador;
     if (!gerador) {
-        gerador = [app](QString c, QVariantMap e, QString n, QVariantList l, QVariantList s) -> QCoro::Task<> {
+        gerador = [app](QString c, Etapa e, QString n, QList<Lancamento> l, QList<SubEtapa> s) -> QCoro::Task<> {
             if (!app)
                 co_return;
-            auto geracao = MedicaoPdfService::gerarRelatorioMedicao(pdfHost(*app), c, e, n, l, s);
+            QVariantList entradas;
+            for (const Lancamento &x : l)
+                entradas.append(x.armazenado);
+            QVariantList subs;
+            for (const SubEtapa &x : s)
+                subs.append(x.toDocument());
+            auto geracao = MedicaoPdfService::gerarRelatorioMedicao(pdfHost(*app), c, e.toDocument().toMap(), n, entradas, subs);
             co_await geracao;
         };
     }

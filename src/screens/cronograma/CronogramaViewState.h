@@ -6,6 +6,9 @@
 // stored stage name, handed with copies of the stage and its sub-stages to the report builder).
 // It writes nothing: the cards' changes go to the hub, which saves.
 
+#include "domain/financeiro/Lancamento.h"
+#include "domain/obras/Etapa.h"
+#include "domain/obras/Obra.h"
 #include "widgets/FollowedProject.h"
 #include "models/RecordListModel.h"
 
@@ -13,8 +16,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariantList>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoro/QCoroTask>
@@ -139,7 +140,7 @@ class CronogramaViewState : public QObject
     Q_PROPERTY(vindral::AppContext *app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(QString obraId READ obraId WRITE setObraId NOTIFY obraIdChanged)
     // The hub's working list and contract value.
-    Q_PROPERTY(QVariant etapas READ etapasVariant WRITE setEtapasVariant NOTIFY entradasChanged)
+    Q_PROPERTY(QList<vindral::Etapa> etapas READ etapas WRITE setEtapas NOTIFY entradasChanged)
     Q_PROPERTY(double valorContrato READ valorContrato WRITE setValorContrato NOTIFY entradasChanged)
     Q_PROPERTY(QString localeName READ localeName WRITE setLocaleName NOTIFY entradasChanged)
     Q_PROPERTY(vindral::CabecalhoCronograma cabecalho READ cabecalho NOTIFY figurasChanged)
@@ -157,11 +158,8 @@ public:
     void setApp(AppContext *app);
     QString obraId() const { return m_projetoSeguido.obraId(); }
     void setObraId(const QString &id);
-    QVariantList etapas() const { return m_etapas; }
-    void setEtapas(const QVariantList &etapas);
-    // For QML: a list as a JavaScript array or a list.
-    QVariant etapasVariant() const { return m_etapas; }
-    void setEtapasVariant(const QVariant &etapas);
+    const QList<Etapa> &etapas() const { return m_etapas; }
+    void setEtapas(const QList<Etapa> &etapas);
     double valorContrato() const { return m_valorContrato; }
     void setValorContrato(double valor);
     QString localeName() const { return m_localeName; }
@@ -171,40 +169,40 @@ public:
     RecordListModel *modeloCartoes() const { return m_modeloCartoes; }
     int quantidade() const { return int(m_etapas.size()); }
     bool gerando() const { return m_gerando; }
-    // The project map of the last snapshot; none before the first and while it does not exist.
-    std::optional<QVariantMap> projeto() const { return m_projeto; }
+    // The project of the last snapshot; none before the first and while it does not exist.
+    std::optional<Obra> projeto() const { return m_projeto; }
     // A snapshot of the project (tests hand their own).
-    void aplicarProjeto(const std::optional<QVariantMap> &projeto);
+    void aplicarProjeto(const std::optional<Obra> &projeto);
 
     // ---- the figures (pure) ----
     // A weighted mean of the completions: each stage's weight is its `peso`, else its share of
     // the contract (the project's `valor_contrato`, else the hub's), else an equal share.
-    static double calcularProgressoFisico(const std::optional<QVariantMap> &projeto, const QVariantList &etapas,
+    static double calcularProgressoFisico(const std::optional<Obra> &projeto, const QList<Etapa> &etapas,
                                           double valorContratoHub);
     // Whole days of the contract period elapsed over its whole days, in percent (0..100); 0
     // without a project, a start, an end, or with a period under one day.
-    static double calcularProgressoEsperado(const std::optional<QVariantMap> &projeto, const QDateTime &agora);
+    static double calcularProgressoEsperado(const std::optional<Obra> &projeto, const QDateTime &agora);
     // "atrasado" below -5, "adiantado" above 5, else "noPrazo".
     static QString veredito(double desvio);
     // The header for these figures.
-    static CabecalhoCronograma montarCabecalho(const std::optional<QVariantMap> &projeto, const QVariantList &etapas,
+    static CabecalhoCronograma montarCabecalho(const std::optional<Obra> &projeto, const QList<Etapa> &etapas,
                                        double valorContratoHub, const QDateTime &agora, const AppLocalizations &textos);
     // The margin dialog of the on-time band.
     MargemPrazo margem(double desvio) const;
     // What a stage card shows (without the sub-stages' model).
-    static CartaoEtapa cartao(const QVariantMap &etapa, double valorContrato, const QDate &hoje,
+    static CartaoEtapa cartao(const Etapa &etapa, double valorContrato, const QDate &hoje,
                               const AppLocalizations &textos);
 
     // ---- the measurement report ----
     // The finance entries whose `etapa_vinculada` equals the name; replaced by tests.
-    using LeitorLancamentos = std::function<QCoro::Task<QVariantList>(QString obraId, QString nome)>;
+    using LeitorLancamentos = std::function<QCoro::Task<QList<Lancamento>>(QString obraId, QString nome)>;
     // The report builder: client, stage copy, project name, entries, sub-stage copies.
-    using GeradorRelatorio = std::function<QCoro::Task<>(QString cliente, QVariantMap etapa, QString nomeObra,
-                                                         QVariantList lancamentos, QVariantList subEtapas)>;
+    using GeradorRelatorio = std::function<QCoro::Task<>(QString cliente, Etapa etapa, QString nomeObra,
+                                                         QList<Lancamento> lancamentos, QList<SubEtapa> subEtapas)>;
     void setLeitorLancamentos(LeitorLancamentos f) { m_leitor = std::move(f); }
     void setGeradorRelatorio(GeradorRelatorio f) { m_gerador = std::move(f); }
-    // The copies of a stage's sub-stage maps (texts left out).
-    static QVariantList copiasSubEtapas(const QVariantMap &etapa);
+    // The copies of a stage's weighted sub-stages (plain lines left out).
+    static QList<SubEtapa> copiasSubEtapas(const Etapa &etapa);
 
     Q_INVOKABLE void relatorioMedicao(int indice) { gerarRelatorioMedicao(indice); }
     QCoro::Task<> gerarRelatorioMedicao(int indice);
@@ -227,10 +225,10 @@ private:
     QDateTime agora() const;
 
     FollowedProject m_projetoSeguido;
-    QVariantList m_etapas;
+    QList<Etapa> m_etapas;
     double m_valorContrato = 0.0;
     QString m_localeName = QStringLiteral("pt_BR");
-    std::optional<QVariantMap> m_projeto;
+    std::optional<Obra> m_projeto;
     CabecalhoCronograma m_cabecalho;
     QList<CartaoEtapa> m_cartoes;
     RecordListModel *m_modeloCartoes = nullptr;

@@ -20,11 +20,6 @@ namespace {
 const QString kDataMinima = QStringLiteral("dataMinima");
 const QString kDataMaxima = QStringLiteral("dataMaxima");
 
-QVariant nulo()
-{
-    return QVariant::fromValue(nullptr);
-}
-
 QVariant normal(const QVariant &v)
 {
     if (v.metaType() == QMetaType::fromType<QJSValue>())
@@ -85,7 +80,8 @@ QString EtapaDialogoState::formatarValor(double valor) const
     const qint64 centavos = std::llround(std::max(0.0, valor) * 100.0);
     const QString digitos = QString::number(centavos);
     const CurrencyInputFormatter formatador(m_localeName);
-    return formatador.formatEdit(digitos, int(digitos.size())).value(QStringLiteral("text")).toString();
+    const int fim = int(digitos.size());
+    return formatador.formatEditUpdate({}, {digitos, fim, fim}).text;
 }
 
 double EtapaDialogoState::lerValor(const QString &texto) const
@@ -135,7 +131,7 @@ QString EtapaDialogoState::somaTexto() const
         return {};
     double soma = 0;
     for (const Linha &l : m_linhas)
-        soma += Etapa::numero(l.mapa, Etapa::Chave::peso);
+        soma += l.sub.peso;
     if (!(soma < 100.0))
         return {};
     return textos().scheduleSumCurrent(QString::number(soma, 'f', 1));
@@ -143,9 +139,8 @@ QString EtapaDialogoState::somaTexto() const
 
 void EtapaDialogoState::iniciar(const QVariant &dado, double saldo)
 {
-    const QVariant v = normal(dado);
-    m_edicao = v.metaType().id() == QMetaType::QVariantMap;
-    const QVariantMap etapa = v.toMap();
+    m_edicao = dado.metaType() == QMetaType::fromType<Etapa>();
+    const Etapa etapa = m_edicao ? dado.value<Etapa>() : Etapa();
     m_saldo = std::max(0.0, saldo);
     m_limite = m_saldo;
     m_nome.clear();
@@ -159,31 +154,19 @@ void EtapaDialogoState::iniciar(const QVariant &dado, double saldo)
     m_mensagemLimite.clear();
     m_modificado = false;
     if (m_edicao) {
-        const double valor = Etapa::numero(etapa, Etapa::Chave::valorOrcado);
+        const double valor = etapa.valorOrcado;
         m_limite = m_saldo + valor;
-        const QVariant nome = etapa.value(Etapa::Chave::nome);
-        m_nome = nome.isNull() ? QString() : nome.toString();
+        m_nome = etapa.nomeOuVazio();
         m_valorTexto = formatarValor(valor);
-        m_inicio = Etapa::lerData(etapa.value(Etapa::Chave::dataInicio));
-        m_fim = Etapa::lerData(etapa.value(Etapa::Chave::dataFim));
-        m_micro = Etapa::micro(etapa);
+        m_inicio = etapa.dataInicio.valor;
+        m_fim = etapa.dataFim.valor;
+        m_micro = etapa.microgerenciamento;
         QStringList linhasSimples;
-        for (const QVariant &sub : Etapa::subEtapas(etapa)) {
-            if (Etapa::ehMapa(sub)) {
-                QVariantMap mapa = sub.toMap();
-                for (const QString &chave : {Etapa::Chave::dataInicio, Etapa::Chave::dataFim}) {
-                    const QVariant d = mapa.value(chave);
-                    if (d.isValid() && !d.isNull()) {
-                        const std::optional<QDateTime> lida = Etapa::lerData(d);
-                        mapa.insert(chave, lida ? QVariant(*lida) : nulo());
-                    }
-                }
-                const QVariant nomeSub = mapa.value(Etapa::Chave::nome);
-                m_linhas.append({mapa, nomeSub.isNull() ? QString() : nomeSub.toString(),
-                                 Etapa::numeroCurto(Etapa::numero(mapa, Etapa::Chave::peso))});
-            } else {
-                linhasSimples.append(sub.toString());
-            }
+        for (const SubEtapa &sub : etapa.subEtapas) {
+            if (sub.ehMapa)
+                m_linhas.append({sub, sub.nomeOuVazio(), Etapa::numeroCurto(sub.peso)});
+            else
+                linhasSimples.append(sub.texto);
         }
         m_subEtapasTexto = linhasSimples.join(QLatin1Char('\n'));
         if (!m_linhas.isEmpty())
@@ -218,12 +201,12 @@ double EtapaDialogoState::valorLido() const
     return lerValor(m_valorTexto);
 }
 
-QVariantMap EtapaDialogoState::digitarValor(const QString &texto, int cursor)
+CampoDigitado EtapaDialogoState::digitarValor(const QString &texto, int cursor)
 {
     const CurrencyInputFormatter formatador(m_localeName);
-    const QVariantMap r = formatador.formatEdit(texto, cursor);
-    QString mostrado = r.value(QStringLiteral("text")).toString();
-    int posicao = r.value(QStringLiteral("cursorPosition")).toInt();
+    const CurrencyInputFormatter::TextEditingValue r = formatador.formatEditUpdate({}, {texto, cursor, cursor});
+    QString mostrado = r.text;
+    int posicao = r.selectionEnd;
     marcarModificado();
     const double valor = lerValor(mostrado);
     const bool excede = m_edicao ? valor > m_limite + 0.01 : valor > m_saldo;
@@ -241,7 +224,10 @@ QVariantMap EtapaDialogoState::digitarValor(const QString &texto, int cursor)
         m_valorTexto = mostrado;
         Q_EMIT camposMudaram();
     }
-    return {{QStringLiteral("text"), mostrado}, {QStringLiteral("cursorPosition"), posicao}};
+    CampoDigitado campo;
+    campo.text = mostrado;
+    campo.cursorPosition = posicao;
+    return campo;
 }
 
 QCoro::Task<> EtapaDialogoState::abrirData(bool inicio)
@@ -310,12 +296,9 @@ void EtapaDialogoState::adicionarLinha()
 {
     marcarModificado();
     m_erro.clear();
-    m_linhas.append({QVariantMap{{Etapa::Chave::nome, QString()},
-                                 {Etapa::Chave::peso, 0.0},
-                                 {Etapa::Chave::concluido, 0.0},
-                                 {Etapa::Chave::dataInicio, nulo()},
-                                 {Etapa::Chave::dataFim, nulo()}},
-                     QString(), QString()});
+    SubEtapa nova;
+    nova.nome = QString();
+    m_linhas.append({nova, QString(), QString()});
     ++m_revisao;
     Q_EMIT linhasMudaram();
     Q_EMIT mudou();
@@ -360,7 +343,7 @@ QString EtapaDialogoState::definirPesoLinha(int i, const QString &texto)
     double outros = 0;
     for (int j = 0; j < m_linhas.size(); ++j) {
         if (j != i)
-            outros += Etapa::numero(m_linhas.at(j).mapa, Etapa::Chave::peso);
+            outros += m_linhas.at(j).sub.peso;
     }
     QString mostrado = texto;
     if (peso + outros > 100.0) {
@@ -368,7 +351,7 @@ QString EtapaDialogoState::definirPesoLinha(int i, const QString &texto)
         mostrado = QString::number(peso, 'f', 1);
     }
     m_linhas[i].peso = mostrado;
-    m_linhas[i].mapa.insert(Etapa::Chave::peso, peso);
+    m_linhas[i].sub.peso = peso;
     ++m_revisao;
     Q_EMIT mudou();
     return mostrado;
@@ -378,20 +361,19 @@ QString EtapaDialogoState::datasLinha(int i) const
 {
     if (i < 0 || i >= m_linhas.size())
         return {};
-    const QVariantMap &m = m_linhas.at(i).mapa;
-    const std::optional<QDateTime> a = Etapa::lerData(m.value(Etapa::Chave::dataInicio));
-    const std::optional<QDateTime> b = Etapa::lerData(m.value(Etapa::Chave::dataFim));
+    const std::optional<QDateTime> &a = m_linhas.at(i).sub.dataInicio.valor;
+    const std::optional<QDateTime> &b = m_linhas.at(i).sub.dataFim.valor;
     if (!a || !b)
         return {};
     return a->toString(QStringLiteral("dd/MM")) + QStringLiteral(" - ") + b->toString(QStringLiteral("dd/MM"));
 }
 
-QVariantMap EtapaDialogoState::linha(int i) const
+SubEtapa EtapaDialogoState::linha(int i) const
 {
-    return i >= 0 && i < m_linhas.size() ? m_linhas.at(i).mapa : QVariantMap();
+    return i >= 0 && i < m_linhas.size() ? m_linhas.at(i).sub : SubEtapa();
 }
 
-std::optional<QVariantMap> EtapaDialogoState::periodoDaLinha(int i)
+std::optional<PeriodoDaLinha> EtapaDialogoState::periodoDaLinha(int i)
 {
     if (i < 0 || i >= m_linhas.size())
         return std::nullopt;
@@ -400,31 +382,38 @@ std::optional<QVariantMap> EtapaDialogoState::periodoDaLinha(int i)
         return std::nullopt;
     }
     setErro({});
-    const QVariantMap &m = m_linhas.at(i).mapa;
-    const std::optional<QDateTime> a = Etapa::lerData(m.value(Etapa::Chave::dataInicio));
-    const std::optional<QDateTime> b = Etapa::lerData(m.value(Etapa::Chave::dataFim));
+    const std::optional<QDateTime> &a = m_linhas.at(i).sub.dataInicio.valor;
+    const std::optional<QDateTime> &b = m_linhas.at(i).sub.dataFim.valor;
     QDateTime inicio = a ? *a : *m_inicio;
     QDateTime fim = b ? *b : *m_fim;
     if (inicio < *m_inicio)
         inicio = *m_inicio;
     if (fim > *m_fim)
         fim = *m_fim;
-    QVariantMap periodo{{kDataMinima, *m_inicio}, {kDataMaxima, *m_fim}, {QStringLiteral("localeName"), m_localeName}};
+    PeriodoDaLinha periodo{*m_inicio, *m_fim, std::nullopt, std::nullopt};
     if (a && b) {
-        periodo.insert(QStringLiteral("inicio"), inicio > fim ? fim : inicio);
-        periodo.insert(QStringLiteral("fim"), fim);
+        periodo.inicio = inicio > fim ? fim : inicio;
+        periodo.fim = fim;
     }
     return periodo;
 }
 
 QCoro::Task<> EtapaDialogoState::abrirDatasLinha(int i)
 {
-    const std::optional<QVariantMap> periodo = periodoDaLinha(i);
+    const std::optional<PeriodoDaLinha> periodo = periodoDaLinha(i);
     DialogHost *host = dialogos();
     if (!periodo || !host)
         co_return;
-    auto operacao = guarded([this, host, i, periodo = *periodo](Guard step) -> QCoro::Task<> {
-        auto dialogo = step(host->open(seletorPeriodoUrl(), periodo));
+    // The picker's properties, as the dialog host hands them to it.
+    QVariantMap propriedades{{kDataMinima, periodo->minimo},
+                             {kDataMaxima, periodo->maximo},
+                             {QStringLiteral("localeName"), m_localeName}};
+    if (periodo->inicio && periodo->fim) {
+        propriedades.insert(QStringLiteral("inicio"), *periodo->inicio);
+        propriedades.insert(QStringLiteral("fim"), *periodo->fim);
+    }
+    auto operacao = guarded([this, host, i, propriedades](Guard step) -> QCoro::Task<> {
+        auto dialogo = step(host->open(seletorPeriodoUrl(), propriedades));
         const QVariant resposta = normal(co_await dialogo);
         if (resposta.metaType().id() != QMetaType::QVariantMap)
             co_return;
@@ -441,8 +430,8 @@ void EtapaDialogoState::definirDatasLinha(int i, const QDate &inicio, const QDat
     if (i < 0 || i >= m_linhas.size())
         return;
     marcarModificado();
-    m_linhas[i].mapa.insert(Etapa::Chave::dataInicio, inicio.startOfDay());
-    m_linhas[i].mapa.insert(Etapa::Chave::dataFim, fim.startOfDay());
+    m_linhas[i].sub.dataInicio = DataEtapa::de(inicio.startOfDay());
+    m_linhas[i].sub.dataFim = DataEtapa::de(fim.startOfDay());
     ++m_revisao;
     Q_EMIT mudou();
 }
@@ -455,7 +444,7 @@ bool EtapaDialogoState::salvar()
         setErro(textos().scheduleMainIncomplete());
         return false;
     }
-    QVariantList subEtapas;
+    QList<SubEtapa> subEtapas;
     if (m_micro) {
         if (!m_inicio || !m_fim) {
             setErro(textos().scheduleParentDateReq());
@@ -463,11 +452,10 @@ bool EtapaDialogoState::salvar()
         }
         double soma = 0;
         for (Linha &l : m_linhas) {
-            l.mapa.insert(Etapa::Chave::nome, l.nome.trimmed());
+            l.sub.nome = l.nome.trimmed();
             const double peso = lerPeso(l.peso);
-            l.mapa.insert(Etapa::Chave::peso, peso);
-            if (l.nome.trimmed().isEmpty() || !(peso > 0) || !Etapa::lerData(l.mapa.value(Etapa::Chave::dataInicio))
-                || !Etapa::lerData(l.mapa.value(Etapa::Chave::dataFim))) {
+            l.sub.peso = peso;
+            if (l.nome.trimmed().isEmpty() || !(peso > 0) || !l.sub.dataInicio.valor || !l.sub.dataFim.valor) {
                 setErro(textos().scheduleSubIncomplete());
                 return false;
             }
@@ -482,31 +470,30 @@ bool EtapaDialogoState::salvar()
             if (soma < 100.0 - 1e-9) {
                 const double parte = (100.0 - soma) / double(m_linhas.size());
                 for (Linha &l : m_linhas) {
-                    const double peso = Etapa::numero(l.mapa, Etapa::Chave::peso) + parte;
-                    l.mapa.insert(Etapa::Chave::peso, peso);
+                    const double peso = l.sub.peso + parte;
+                    l.sub.peso = peso;
                     l.peso = Etapa::numeroCurto(peso);
                 }
             }
         }
         for (const Linha &l : m_linhas)
-            subEtapas.append(l.mapa);
+            subEtapas.append(l.sub);
         ++m_revisao;
         Q_EMIT mudou();
     } else {
         for (const QString &linha : m_subEtapasTexto.split(QLatin1Char('\n'))) {
             const QString t = linha.trimmed();
             if (!t.isEmpty())
-                subEtapas.append(t);
+                subEtapas.append(SubEtapa::linha(t));
         }
     }
-    m_resultado = {
-        {Etapa::Chave::nome, m_nome.trimmed()},
-        {Etapa::Chave::valorOrcado, valor},
-        {Etapa::Chave::subEtapas, subEtapas},
-        {Etapa::Chave::dataInicio, m_inicio ? QVariant(*m_inicio) : nulo()},
-        {Etapa::Chave::dataFim, m_fim ? QVariant(*m_fim) : nulo()},
-        {Etapa::Chave::microgerenciamento, m_micro},
-    };
+    m_resultado = Etapa();
+    m_resultado.nome = m_nome.trimmed();
+    m_resultado.valorOrcado = valor;
+    m_resultado.subEtapas = subEtapas;
+    m_resultado.dataInicio = DataEtapa::de(m_inicio);
+    m_resultado.dataFim = DataEtapa::de(m_fim);
+    m_resultado.microgerenciamento = m_micro;
     return true;
 }
 
@@ -524,7 +511,7 @@ void EtapaDialogoState::fechar(const QVariant &resultado)
 void EtapaDialogoState::salvarEFechar()
 {
     if (salvar())
-        fechar(m_resultado);
+        fechar(QVariant::fromValue(m_resultado));
 }
 
 QCoro::Task<> EtapaDialogoState::pedirSaida()

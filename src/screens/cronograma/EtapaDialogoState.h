@@ -2,10 +2,11 @@
 // The state of one open stage dialog, new or edited (ModalEtapa.qml): the name, money and simple
 // sub-stage fields, the planned start and end, the micromanagement switch with its weighted, dated
 // rows, the balance check of the planned value, the general error and the limit message, and the
-// modified flag that makes leaving ask first. A successful save closes the dialog with the six
-// values the hub applies: {nome, valor_orcado, sub_etapas, data_inicio, data_fim,
-// microgerenciamento} (dates as local date-times or null).
+// modified flag that makes leaving ask first. A successful save closes the dialog with a stage
+// record holding the six values the hub applies: the name, the planned value, the sub-stages,
+// the start and end (local date-times or none) and micromanagement.
 
+#include "domain/obras/Etapa.h"
 #include "widgets/ScreenState.h"
 
 #include <QDateTime>
@@ -13,8 +14,6 @@
 #include <QPointer>
 #include <QString>
 #include <QVariant>
-#include <QVariantList>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoro/QCoroTask>
@@ -26,6 +25,28 @@ namespace vindral {
 class AppContext;
 class AppLocalizations;
 class DialogHost;
+
+// What the money field shows after a typed change: its text and where the cursor goes.
+struct CampoDigitado
+{
+    Q_GADGET
+    QML_VALUE_TYPE(campoDigitado)
+    Q_PROPERTY(QString text MEMBER text)
+    Q_PROPERTY(int cursorPosition MEMBER cursorPosition)
+public:
+    QString text;
+    int cursorPosition = 0;
+};
+
+// The period picker of a sub-stage row: the stage's period as its bounds, and the row's range
+// (clamped to the bounds) when the row has both dates.
+struct PeriodoDaLinha
+{
+    QDateTime minimo;
+    QDateTime maximo;
+    std::optional<QDateTime> inicio;
+    std::optional<QDateTime> fim;
+};
 
 class EtapaDialogoState : public vindral::ScreenState
 {
@@ -80,16 +101,17 @@ public:
     QString erro() const { return m_erro; }
     QString mensagemLimite() const { return m_mensagemLimite; }
     bool modificado() const { return m_modificado; }
-    QVariantMap resultado() const { return m_resultado; }
+    const Etapa &resultado() const { return m_resultado; }
 
-    // Opens the dialog over a stage map (edit) or none (new), with the unallocated balance.
+    // Opens the dialog over a stage record (edit) or anything else (new), with the unallocated
+    // balance.
     Q_INVOKABLE void iniciar(const QVariant &etapa, double saldo);
 
     Q_INVOKABLE void definirNome(const QString &texto);
     Q_INVOKABLE void definirSubEtapasTexto(const QString &texto);
-    // A typed change of the money field: the text to show {text, cursorPosition}, after the cents
+    // A typed change of the money field: the text to show and the cursor, after the cents
     // formatting and the balance check.
-    Q_INVOKABLE QVariantMap digitarValor(const QString &texto, int cursor);
+    Q_INVOKABLE vindral::CampoDigitado digitarValor(const QString &texto, int cursor);
     // The amount the money field shows; 0 when it does not read.
     double valorLido() const;
 
@@ -112,13 +134,13 @@ public:
     Q_INVOKABLE QString definirPesoLinha(int i, const QString &texto);
     // "dd/MM - dd/MM" of the row's dates; empty while either is missing.
     Q_INVOKABLE QString datasLinha(int i) const;
-    QVariantMap linha(int i) const;
+    SubEtapa linha(int i) const;
     // The row's range button: the period picker limited to the stage's period.
     Q_INVOKABLE void escolherDatasLinha(int i) { abrirDatasLinha(i); }
     QCoro::Task<> abrirDatasLinha(int i);
     // The bounds and the initial range the row's picker gets; none (with the general error set)
     // while the stage's period is incomplete.
-    std::optional<QVariantMap> periodoDaLinha(int i);
+    std::optional<PeriodoDaLinha> periodoDaLinha(int i);
     void definirDatasLinha(int i, const QDate &inicio, const QDate &fim);
 
     // The save: true when the fields pass; the six values are then in resultado().
@@ -142,7 +164,7 @@ Q_SIGNALS:
 private:
     struct Linha
     {
-        QVariantMap mapa;
+        SubEtapa sub;
         QString nome;
         QString peso;
     };
@@ -174,7 +196,7 @@ private:
     QString m_mensagemLimite;
     bool m_modificado = false;
     bool m_fechado = false;
-    QVariantMap m_resultado;
+    Etapa m_resultado;
 };
 
 } // namespace vindral

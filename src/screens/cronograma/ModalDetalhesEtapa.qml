@@ -13,9 +13,9 @@ Rectangle {
     id: root
 
     property int dialogId: 0
-    property var etapa: ({})
+    property var etapa: null
     readonly property var colors: App.theme.colors
-    readonly property var d: CronogramaActions.detalhes(etapa || {}, L10n.localeName)
+    readonly property detalhesEtapa d: CronogramaActions.detalhes(etapa, L10n.localeName)
 
     implicitWidth: 480
     implicitHeight: titulo.implicitHeight + rolagem.contentHeight + fechar.implicitHeight + 72
@@ -97,7 +97,7 @@ Rectangle {
             Detalhe { visible: root.d.inicio !== ""; rotulo: L10n.t.scheduleExpectedStart; valor: root.d.inicio }
             Detalhe { visible: root.d.fim !== ""; rotulo: L10n.t.scheduleExpectedEnd; valor: root.d.fim }
             Label {
-                visible: root.d.subEtapas.length > 0
+                visible: root.d.subTextos.length > 0
                 Layout.topMargin: AppTheme.space8
                 text: L10n.t.scheduleActionDetailsSubTitle
                 font.pixelSize: AppTheme.fontSize12
@@ -106,11 +106,12 @@ Rectangle {
                 color: root.colors.primary
             }
             Repeater {
-                model: root.d.subEtapas
+                model: root.d.subTextos
                 delegate: ColumnLayout {
                     id: subEtapa
-                    required property var modelData
+                    required property string modelData
                     required property int index
+                    readonly property bool ponderada: root.d.subPonderadas[subEtapa.index]
                     objectName: "detalhesSub_" + index
                     Layout.fillWidth: true
                     spacing: AppTheme.space2
@@ -118,29 +119,29 @@ Rectangle {
                         Layout.fillWidth: true
                         spacing: AppTheme.space6
                         AppIcon {
-                            name: subEtapa.modelData.ponderada ? "track_changes" : "check"
+                            name: subEtapa.ponderada ? "track_changes" : "check"
                             size: 18
-                            color: subEtapa.modelData.ponderada ? root.colors.primary : root.colors.success
+                            color: subEtapa.ponderada ? root.colors.primary : root.colors.success
                         }
                         Label {
                             Layout.fillWidth: true
-                            text: subEtapa.modelData.texto
-                            font.bold: subEtapa.modelData.ponderada
+                            text: subEtapa.modelData
+                            font.bold: subEtapa.ponderada
                             color: root.colors.text
                             wrapMode: Text.Wrap
                         }
                         Label {
-                            visible: subEtapa.modelData.ponderada
-                            text: subEtapa.modelData.peso || ""
+                            visible: subEtapa.ponderada
+                            text: root.d.subPesos[subEtapa.index]
                             font.pixelSize: AppTheme.fontSize12
                             font.bold: true
                             color: root.colors.grey
                         }
                     }
                     Label {
-                        visible: subEtapa.modelData.ponderada && subEtapa.modelData.datas !== ""
+                        visible: subEtapa.ponderada && text !== ""
                         Layout.leftMargin: 24
-                        text: subEtapa.modelData.datas || ""
+                        text: root.d.subDatas[subEtapa.index]
                         font.pixelSize: AppTheme.fontSize12
                         color: root.colors.grey
                     }

@@ -36,13 +36,6 @@ QString dataDaLinha(const std::optional<QDateTime> &data)
     return data ? data->toLocalTime().toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
-// A stage's name key: a stored text, else empty.
-QString textoDaEtapa(const QVariantMap &etapa, const QString &chave)
-{
-    const QVariant v = etapa.value(chave);
-    return v.metaType().id() == QMetaType::QString ? v.toString() : QString();
-}
-
 } // namespace
 
 LinhasFinanceiro::LinhasFinanceiro(FinanceiroController &controller)
@@ -366,13 +359,10 @@ void FinanceiroController::recalcularTudo()
         *g += gastoPorId[size_t(id)];
     }
     PainelFinanceiro painel;
-    for (const QVariant &item : m_obra.etapas()) {
-        const QVariantMap etapa = item.toMap();
+    for (const Etapa &etapa : m_obra.etapas()) {
         EtapaPaga paga;
-        paga.nome = textoDaEtapa(etapa, QStringLiteral("titulo"));
-        if (!etapa.contains(QStringLiteral("titulo")))
-            paga.nome = textoDaEtapa(etapa, QStringLiteral("nome"));
-        paga.previsto = DocumentReader(etapa).number(QStringLiteral("valor_orcado"));
+        paga.nome = etapa.titulo ? *etapa.titulo : etapa.nomeOuVazio();
+        paga.previsto = etapa.valorOrcado;
         const auto id = m_idsEtapas.constFind(paga.nome);
         paga.pago = id == m_idsEtapas.constEnd() || paga.nome.isEmpty() ? 0.0 : pagoPorEtapa[size_t(*id)];
         painel.previsto += paga.previsto;
@@ -496,8 +486,8 @@ void FinanceiroController::abrirModal(const QString &lancamentoId)
     if (!s || !s->dialogs)
         return;
     QStringList nomes;
-    for (const QVariant &e : m_obra.etapas())
-        nomes.append(DocumentReader(e.toMap()).textOnly(QStringLiteral("nome")));
+    for (const Etapa &e : m_obra.etapas())
+        nomes.append(e.nomeOuVazio());
     // An edit hands the form the entry as its list read it.
     const auto entrada = std::find_if(m_entradas.cbegin(), m_entradas.cend(), [&lancamentoId](const Lancamento &e) {
         return !lancamentoId.isEmpty() && e.id == lancamentoId;

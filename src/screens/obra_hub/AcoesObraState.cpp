@@ -146,7 +146,7 @@ QCoro::Task<> AcoesObraState::exportarRelatorioGeral()
     }
     const EtapasHubState &etapas = *m_hub.cronograma();
     auto operacao = m_hub.guarded([=, &etapas](ObraHubState::Guard step) -> QCoro::Task<> {
-        auto geracao = step(gerador(r.cliente, r.endereco, etapas.etapas(), r.nome, etapas.progressoPercentual(),
+        auto geracao = step(gerador(r.cliente, r.endereco, Etapa::documentoDe(etapas.etapas()), r.nome, etapas.progressoPercentual(),
                                     etapas.saldoNaoLancado(), etapas.valorContrato()));
         co_await geracao;
     });

@@ -34,18 +34,16 @@ QVariant CronogramaActions::respostaNormal(const QVariant &resposta)
 std::optional<CronogramaActions::EtapaEditada> CronogramaActions::lerResposta(const QVariant &dado)
 {
     const QVariant resposta = respostaNormal(dado);
-    if (resposta.metaType().id() != QMetaType::QVariantMap)
+    if (resposta.metaType() != QMetaType::fromType<Etapa>())
         return std::nullopt;
-    const QVariantMap m = resposta.toMap();
-    if (!m.contains(Etapa::Chave::nome))
-        return std::nullopt;
+    const Etapa etapa = resposta.value<Etapa>();
     EtapaEditada e;
-    e.nome = m.value(Etapa::Chave::nome).toString().trimmed();
-    e.valorOrcado = Etapa::numero(m, Etapa::Chave::valorOrcado);
-    e.subEtapas = Etapa::subEtapas(m);
-    e.dataInicio = Etapa::lerData(m.value(Etapa::Chave::dataInicio));
-    e.dataFim = Etapa::lerData(m.value(Etapa::Chave::dataFim));
-    e.microgerenciamento = Etapa::micro(m);
+    e.nome = etapa.nomeOuVazio().trimmed();
+    e.valorOrcado = etapa.valorOrcado;
+    e.subEtapas = etapa.subEtapas;
+    e.dataInicio = etapa.dataInicio.valor;
+    e.dataFim = etapa.dataFim.valor;
+    e.microgerenciamento = etapa.microgerenciamento;
     return e;
 }
 
@@ -61,11 +59,12 @@ QCoro::Task<std::optional<CronogramaActions::EtapaEditada>> CronogramaActions::m
 }
 
 QCoro::Task<std::optional<CronogramaActions::EtapaEditada>>
-CronogramaActions::mostrarDialogoEditarEtapa(DialogHost *dialogs, QVariantMap etapa, double saldo)
+CronogramaActions::mostrarDialogoEditarEtapa(DialogHost *dialogs, Etapa etapa, double saldo)
 {
     if (!dialogs)
         co_return std::nullopt;
-    auto dialogo = dialogs->open(modalEtapaUrl(), {{QStringLiteral("saldo"), saldo}, {QStringLiteral("etapa"), etapa}},
+    auto dialogo = dialogs->open(modalEtapaUrl(),
+                                 {{QStringLiteral("saldo"), saldo}, {QStringLiteral("etapa"), QVariant::fromValue(etapa)}},
                                  DialogHost::Modal, false);
     const QVariant resposta = co_await dialogo;
     co_return lerResposta(resposta);
@@ -80,55 +79,46 @@ QCoro::Task<bool> CronogramaActions::mostrarDialogoExclusao(DialogHost *dialogs,
     co_return resposta.metaType().id() == QMetaType::Bool && resposta.toBool();
 }
 
-QCoro::Task<> CronogramaActions::mostrarDialogoDetalhes(DialogHost *dialogs, QVariantMap etapa)
+QCoro::Task<> CronogramaActions::mostrarDialogoDetalhes(DialogHost *dialogs, Etapa etapa)
 {
     if (!dialogs)
         co_return;
-    auto dialogo = dialogs->open(modalDetalhesUrl(), {{QStringLiteral("etapa"), etapa}});
+    auto dialogo = dialogs->open(modalDetalhesUrl(), {{QStringLiteral("etapa"), QVariant::fromValue(etapa)}});
     co_await dialogo;
 }
 
-QVariantMap CronogramaActions::detalhes(const QVariantMap &etapa, const QString &localeName)
+DetalhesEtapa CronogramaActions::detalhes(const QVariant &etapa, const QString &localeName)
 {
-    const auto dia = [](const QVariant &v) {
-        const std::optional<QDateTime> d = Etapa::lerData(v);
-        return d ? d->toString(QStringLiteral("dd/MM/yyyy")) : QString();
-    };
-    const QVariant nome = etapa.value(Etapa::Chave::nome);
-    const bool micro = Etapa::micro(etapa);
-    QVariantList subs;
-    for (const QVariant &sub : Etapa::subEtapas(etapa)) {
-        if (micro && Etapa::ehMapa(sub)) {
-            const QVariantMap s = sub.toMap();
-            const QString a = dia(s.value(Etapa::Chave::dataInicio));
-            const QString b = dia(s.value(Etapa::Chave::dataFim));
-            const QVariant nomeSub = s.value(Etapa::Chave::nome);
-            subs.append(QVariantMap{
-                {QStringLiteral("ponderada"), true},
-                {QStringLiteral("texto"), nomeSub.isNull() ? QString() : nomeSub.toString()},
-                {QStringLiteral("peso"), Etapa::numeroCurto(Etapa::numero(s, Etapa::Chave::peso)) + QLatin1Char('%')},
-                {QStringLiteral("datas"), a.isEmpty() || b.isEmpty() ? QString() : a + QStringLiteral(" até ") + b},
-            });
-        } else {
-            subs.append(QVariantMap{{QStringLiteral("ponderada"), false},
-                                    {QStringLiteral("texto"), Etapa::ehMapa(sub) ? QString() : sub.toString()}});
-        }
-    }
-    return {
-        {QStringLiteral("titulo"), (nome.isNull() ? QString() : nome.toString()).toUpper()},
-        {QStringLiteral("investimento"),
-         CurrencyHelper::formatterDeLocale(localeName).format(Etapa::numero(etapa, Etapa::Chave::valorOrcado))},
-        {QStringLiteral("peso"), QString::number(Etapa::numero(etapa, Etapa::Chave::peso), 'f', 2) + QLatin1Char('%')},
-        {QStringLiteral("inicio"), dia(etapa.value(Etapa::Chave::dataInicio))},
-        {QStringLiteral("fim"), dia(etapa.value(Etapa::Chave::dataFim))},
-        {QStringLiteral("subEtapas"), subs},
-    };
+    return detalhes(etapa.metaType() == QMetaType::fromType<Etapa>() ? etapa.value<Etapa>() : Etapa(), localeName);
 }
 
-QString CronogramaActions::dataParaTexto(const QVariant &valor)
+DetalhesEtapa CronogramaActions::detalhes(const Etapa &etapa, const QString &localeName)
 {
-    const std::optional<QDateTime> d = Etapa::lerData(valor);
-    return d ? d->toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("-");
+    const auto dia = [](const DataEtapa &d) {
+        return d.valor ? d.valor->toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    };
+    DetalhesEtapa d;
+    d.titulo = etapa.nomeOuVazio().toUpper();
+    d.investimento = CurrencyHelper::formatterDeLocale(localeName).format(etapa.valorOrcado);
+    d.peso = QString::number(etapa.peso, 'f', 2) + QLatin1Char('%');
+    d.inicio = dia(etapa.dataInicio);
+    d.fim = dia(etapa.dataFim);
+    for (const SubEtapa &sub : etapa.subEtapas) {
+        const bool ponderada = etapa.microgerenciamento && sub.ehMapa;
+        d.subPonderadas.append(ponderada);
+        if (ponderada) {
+            const QString a = dia(sub.dataInicio);
+            const QString b = dia(sub.dataFim);
+            d.subTextos.append(sub.nomeOuVazio());
+            d.subPesos.append(Etapa::numeroCurto(sub.peso) + QLatin1Char('%'));
+            d.subDatas.append(a.isEmpty() || b.isEmpty() ? QString() : a + QStringLiteral(" até ") + b);
+        } else {
+            d.subTextos.append(sub.ehMapa ? QString() : sub.texto);
+            d.subPesos.append(QString());
+            d.subDatas.append(QString());
+        }
+    }
+    return d;
 }
 
 } // namespace vindral

@@ -29,9 +29,15 @@ namespace {
 
 constexpr qint64 kRolagemAposNovaEtapaMs = 300;
 
-QVariant nuloOuData(const std::optional<QDateTime> &data)
+// What a saved stage dialog answered, over the stage.
+void aplicar(Etapa &etapa, const CronogramaActions::EtapaEditada &e)
 {
-    return data ? QVariant(*data) : QVariant::fromValue(nullptr);
+    etapa.nome = e.nome;
+    etapa.valorOrcado = e.valorOrcado;
+    etapa.subEtapas = e.subEtapas;
+    etapa.microgerenciamento = e.microgerenciamento;
+    etapa.dataInicio = DataEtapa::de(e.dataInicio);
+    etapa.dataFim = DataEtapa::de(e.dataFim);
 }
 
 } // namespace
@@ -88,23 +94,20 @@ void EtapasHubState::recarregar()
 void EtapasHubState::lembrarNomesArmazenados()
 {
     m_nomesArmazenados.clear();
-    for (const QVariant &e : std::as_const(m_etapas)) {
-        const QVariant nome = e.toMap().value(ObraController::Chave::nome);
-        m_nomesArmazenados.append(nome.metaType().id() == QMetaType::QString ? std::optional<QString>(nome.toString())
-                                                                              : std::nullopt);
-    }
+    for (const Etapa &e : std::as_const(m_etapas))
+        m_nomesArmazenados.append(e.nome);
 }
 
 QList<std::pair<QString, QString>> EtapasHubState::renomeacoes() const
 {
     QSet<QString> atuais;
-    for (const QVariant &e : m_etapas)
-        atuais.insert(DocumentReader(e.toMap()).textOnly(ObraController::Chave::nome));
+    for (const Etapa &e : m_etapas)
+        atuais.insert(e.nomeOuVazio());
     QList<std::pair<QString, QString>> lista;
     QSet<QString> vistos;
     for (int i = 0; i < m_etapas.size() && i < m_nomesArmazenados.size(); ++i) {
         const std::optional<QString> &antigo = m_nomesArmazenados.at(i);
-        const QString novo = DocumentReader(m_etapas.at(i).toMap()).textOnly(ObraController::Chave::nome);
+        const QString novo = m_etapas.at(i).nomeOuVazio();
         // A name another stage still carries keeps its entries.
         if (!antigo || antigo->isEmpty() || *antigo == novo || atuais.contains(*antigo) || vistos.contains(*antigo))
             continue;
@@ -117,8 +120,8 @@ QList<std::pair<QString, QString>> EtapasHubState::renomeacoes() const
 QStringList EtapasHubState::nomesEtapas() const
 {
     QStringList nomes;
-    for (const QVariant &e : m_etapas)
-        nomes.append(DocumentReader(e.toMap()).textOnly(ObraController::Chave::nome));
+    for (const Etapa &e : m_etapas)
+        nomes.append(e.nomeOuVazio());
     return nomes;
 }
 
@@ -204,13 +207,13 @@ QCoro::Task<bool> EtapasHubState::salvarAlteracoes(std::function<void()> aposSuc
         }
         const quint64 revisao = m_revisao;
         const QString statusConhecido = m_hub.obra().statusArmazenado();
-        const QVariantList etapas = m_etapas;
+        const QList<Etapa> etapas = m_etapas;
         auto escrita = step(m_controller->salvarAlteracoes(etapas, progresso, justificativa, statusConhecido, renomeacoes()));
         co_await escrita;
         // The write is accepted: the hub builds its project again and tells its listeners.
         m_hub.projeto().montar();
         m_progressoOriginal = progresso;
-        m_hub.projeto().anotarGravacao(Obra::Chave::etapas, etapas);
+        m_hub.projeto().anotarGravacao(Obra::Chave::etapas, Etapa::documentoDe(etapas));
         m_hub.projeto().anotarGravacao(Obra::Chave::progresso, progresso);
         // Edits made while the write ran stay unsaved.
         if (m_revisao == revisao) {
@@ -239,16 +242,8 @@ QCoro::Task<> EtapasHubState::abrirNovaEtapa()
         const std::optional<CronogramaActions::EtapaEditada> e = co_await dialogo;
         if (!e)
             co_return;
-        QVariantMap etapa;
-        etapa.insert(ObraController::Chave::nome, e->nome);
-        etapa.insert(ObraController::Chave::peso, 0.0);
-        etapa.insert(ObraController::Chave::concluido, 0.0);
-        etapa.insert(ObraController::Chave::valorOrcado, e->valorOrcado);
-        etapa.insert(ObraController::Chave::valorPago, 0.0);
-        etapa.insert(ObraController::Chave::subEtapas, e->subEtapas);
-        etapa.insert(ObraController::Chave::microgerenciamento, e->microgerenciamento);
-        etapa.insert(ObraController::Chave::dataInicio, nuloOuData(e->dataInicio));
-        etapa.insert(ObraController::Chave::dataFim, nuloOuData(e->dataFim));
+        Etapa etapa;
+        aplicar(etapa, *e);
         m_etapas.append(etapa);
         m_nomesArmazenados.append(std::nullopt);
         ObraController::recalcularPesos(m_etapas, m_valorContrato);
@@ -265,19 +260,12 @@ QCoro::Task<> EtapasHubState::abrirEditarEtapa(int indice)
         co_return;
     auto operacao = m_hub.guarded([this, indice](ObraHubState::Guard step) -> QCoro::Task<> {
         auto dialogo = step(CronogramaActions::mostrarDialogoEditarEtapa(m_hub.services()->dialogs,
-                                                                         m_etapas.at(indice).toMap(), saldoNaoLancado()));
+                                                                         m_etapas.at(indice), saldoNaoLancado()));
         const std::optional<CronogramaActions::EtapaEditada> e = co_await dialogo;
         // The list may have changed meanwhile (a reload without unsaved changes).
         if (!e || indice >= m_etapas.size())
             co_return;
-        QVariantMap etapa = m_etapas.at(indice).toMap();
-        etapa.insert(ObraController::Chave::nome, e->nome);
-        etapa.insert(ObraController::Chave::valorOrcado, e->valorOrcado);
-        etapa.insert(ObraController::Chave::subEtapas, e->subEtapas);
-        etapa.insert(ObraController::Chave::microgerenciamento, e->microgerenciamento);
-        etapa.insert(ObraController::Chave::dataInicio, nuloOuData(e->dataInicio));
-        etapa.insert(ObraController::Chave::dataFim, nuloOuData(e->dataFim));
-        m_etapas[indice] = etapa;
+        aplicar(m_etapas[indice], *e);
         ObraController::recalcularPesos(m_etapas, m_valorContrato);
         marcarAlteracoes();
     });
@@ -289,11 +277,10 @@ QCoro::Task<> EtapasHubState::executarExclusaoEtapa(int indice)
     if (!m_hub.papel().gere() || indice < 0 || indice >= m_etapas.size() || !m_hub.services())
         co_return;
     auto operacao = m_hub.guarded([this, indice](ObraHubState::Guard step) -> QCoro::Task<> {
-        const QVariantMap etapa = m_etapas.at(indice).toMap();
-        auto dialogo = step(CronogramaActions::mostrarDialogoExclusao(m_hub.services()->dialogs,
-                                                                      DocumentReader(etapa).textOnly(ObraController::Chave::nome)));
+        const Etapa etapa = m_etapas.at(indice);
+        auto dialogo = step(CronogramaActions::mostrarDialogoExclusao(m_hub.services()->dialogs, etapa.nomeOuVazio()));
         const bool confirmado = co_await dialogo;
-        if (!confirmado || indice >= m_etapas.size() || m_etapas.at(indice).toMap() != etapa)
+        if (!confirmado || indice >= m_etapas.size() || m_etapas.at(indice) != etapa)
             co_return;
         m_etapas.removeAt(indice);
         if (indice < m_nomesArmazenados.size())
@@ -309,11 +296,9 @@ void EtapasHubState::alterarConclusao(int indice, double valor)
     if (!m_hub.papel().gere() || indice < 0 || indice >= m_etapas.size())
         return;
     const std::shared_ptr<const AppServices> &s = m_hub.services();
-    QVariantMap etapa = m_etapas.at(indice).toMap();
-    etapa.insert(ObraController::Chave::concluido, valor);
-    etapa.insert(ObraController::Chave::dataUltimaMedicao,
-                 s && s->clock ? s->clock->now() : QDateTime::currentDateTimeUtc());
-    m_etapas[indice] = etapa;
+    Etapa &etapa = m_etapas[indice];
+    etapa.concluido = valor;
+    etapa.dataUltimaMedicao = s && s->clock ? s->clock->now() : QDateTime::currentDateTimeUtc();
     marcarAlteracoes();
 }
 
@@ -321,15 +306,10 @@ void EtapasHubState::alterarSubEtapa(int indice, int posicao, double valor)
 {
     if (!m_hub.papel().gere() || indice < 0 || indice >= m_etapas.size())
         return;
-    QVariantMap etapa = m_etapas.at(indice).toMap();
-    QVariantList subs = Etapa::subEtapas(etapa);
-    if (posicao < 0 || posicao >= subs.size() || !Etapa::ehMapa(subs.at(posicao)))
+    QList<SubEtapa> &subs = m_etapas[indice].subEtapas;
+    if (posicao < 0 || posicao >= subs.size() || !subs.at(posicao).ehMapa)
         return;
-    QVariantMap sub = subs.at(posicao).toMap();
-    sub.insert(Etapa::Chave::concluido, valor);
-    subs[posicao] = sub;
-    etapa.insert(Etapa::Chave::subEtapas, subs);
-    m_etapas[indice] = etapa;
+    subs[posicao].concluido = valor;
     alterarConclusao(indice, Etapa::conclusaoPorSubEtapas(subs));
 }
 
@@ -338,7 +318,7 @@ void EtapasHubState::detalhesEtapa(int indice)
     const std::shared_ptr<const AppServices> &s = m_hub.services();
     if (!s || indice < 0 || indice >= m_etapas.size())
         return;
-    CronogramaActions::mostrarDialogoDetalhes(s->dialogs, m_etapas.at(indice).toMap());
+    CronogramaActions::mostrarDialogoDetalhes(s->dialogs, m_etapas.at(indice));
 }
 
 } // namespace vindral

@@ -10,8 +10,9 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+
+#include "domain/obras/Etapa.h"
 
 #include <QCoro/QCoroTask>
 
@@ -35,7 +36,7 @@ class EtapasHubState : public QObject
     // is busy and a second save does not start.
     Q_PROPERTY(bool salvando READ salvando NOTIFY salvandoChanged)
     // The working stages and what follows from them.
-    Q_PROPERTY(QVariantList etapas READ etapas NOTIFY etapasChanged)
+    Q_PROPERTY(QList<vindral::Etapa> etapas READ etapas NOTIFY etapasChanged)
     Q_PROPERTY(QStringList nomesEtapas READ nomesEtapas NOTIFY etapasChanged)
     Q_PROPERTY(double valorContrato READ valorContrato NOTIFY etapasChanged)
     Q_PROPERTY(double progressoPercentual READ progressoPercentual NOTIFY etapasChanged)
@@ -47,7 +48,7 @@ public:
 
     bool temAlteracoes() const { return m_temAlteracoes; }
     bool salvando() const { return m_salvando; }
-    QVariantList etapas() const { return m_etapas; }
+    const QList<Etapa> &etapas() const { return m_etapas; }
     QStringList nomesEtapas() const;
     double valorContrato() const { return m_valorContrato; }
     double progressoOriginal() const { return m_progressoOriginal; }
@@ -76,8 +77,8 @@ public:
     Q_INVOKABLE void excluirEtapa(int indice) { executarExclusaoEtapa(indice); }
     QCoro::Task<> executarExclusaoEtapa(int indice);
     Q_INVOKABLE void alterarConclusao(int indice, double valor);
-    // A sub-stage slider of a micromanaged stage: the sub-stage map's completion, then the stage's
-    // weighted completion through alterarConclusao. A text sub-stage changes nothing.
+    // A sub-stage slider of a micromanaged stage: the sub-stage's completion, then the stage's
+    // weighted completion through alterarConclusao. A plain-line sub-stage changes nothing.
     Q_INVOKABLE void alterarSubEtapa(int indice, int posicao, double valor);
     Q_INVOKABLE void detalhesEtapa(int indice);
     // The stages renamed since they were last read or saved whose stored name no stage carries
@@ -108,7 +109,7 @@ private:
     quint64 m_revisao = 0;
     bool m_temAlteracoes = false;
     bool m_salvando = false;
-    QVariantList m_etapas;
+    QList<Etapa> m_etapas;
     // The stored name of each working stage as last read or saved (none for a stage added since).
     QList<std::optional<QString>> m_nomesArmazenados;
     double m_valorContrato = 0.0;

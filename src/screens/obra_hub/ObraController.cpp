@@ -20,20 +20,6 @@ namespace vindral {
 
 Q_LOGGING_CATEGORY(lcObraController, "vindral.projects.hub.stages")
 
-namespace {
-
-double numero(const QVariantMap &m, const QString &chave)
-{
-    return DocumentReader(m).number(chave);
-}
-
-bool ehMapa(const QVariant &v)
-{
-    return v.metaType().id() == QMetaType::QVariantMap;
-}
-
-} // namespace
-
 ObraController::ObraController(const QString &obraId, QObject *parent)
     : QObject(parent)
     , m_obraId(obraId)
@@ -42,22 +28,22 @@ ObraController::ObraController(const QString &obraId, QObject *parent)
 
 ObraController::~ObraController() = default;
 
-void ObraController::recalcularPesos(QVariantList &etapas, double valorContrato)
+void ObraController::recalcularPesos(QList<Etapa> &etapas, double valorContrato)
 {
     Etapa::recalcularPesos(etapas, valorContrato);
 }
 
-double ObraController::getProgressoPercentual(const QVariantList &etapas)
+double ObraController::getProgressoPercentual(const QList<Etapa> &etapas)
 {
     return Etapa::progressoPercentual(etapas);
 }
 
-double ObraController::getSaldoNaoLancado(const QVariantList &etapas, double valorContrato)
+double ObraController::getSaldoNaoLancado(const QList<Etapa> &etapas, double valorContrato)
 {
     return Etapa::saldoNaoLancado(etapas, valorContrato);
 }
 
-bool ObraController::sincronizarValoresPagos(QVariantList &etapas, const QList<Lancamento> &lancamentos)
+bool ObraController::sincronizarValoresPagos(QList<Etapa> &etapas, const QList<Lancamento> &lancamentos)
 {
     QHash<QString, double> somas;
     for (const Lancamento &l : lancamentos) {
@@ -67,14 +53,12 @@ bool ObraController::sincronizarValoresPagos(QVariantList &etapas, const QList<L
         somas[etapa] += l.quantia();
     }
     bool mudou = false;
-    for (QVariant &item : etapas) {
-        if (!ehMapa(item))
+    for (Etapa &etapa : etapas) {
+        if (!etapa.ehMapa)
             continue;
-        QVariantMap etapa = item.toMap();
-        const double soma = somas.value(DocumentReader(etapa).textOnly(Chave::nome), 0.0);
-        if (std::abs(soma - numero(etapa, Chave::valorPago)) > ToleranciaPagamento) {
-            etapa.insert(Chave::valorPago, soma);
-            item = etapa;
+        const double soma = somas.value(etapa.nomeOuVazio(), 0.0);
+        if (std::abs(soma - etapa.valorPago) > ToleranciaPagamento) {
+            etapa.valorPago = soma;
             mudou = true;
         }
     }
@@ -87,7 +71,7 @@ QString ObraController::statusAutomatico(const QString &statusArmazenado, double
     return ObraStatusManager::calcularStatusAutomatico(atual, std::min(progresso, 1.0));
 }
 
-QCoro::Task<> ObraController::salvarAlteracoes(QVariantList etapas, double progresso,
+QCoro::Task<> ObraController::salvarAlteracoes(QList<Etapa> etapas, double progresso,
                                                std::optional<QString> justificativaRegresso, QString statusConhecido,
                                                QList<std::pair<QString, QString>> renomeacoes)
 {

@@ -5,14 +5,14 @@
 // the progress and the automatic status, with the automatic daily-report entry that records why
 // the progress went back.
 //
-// The computations are pure functions of a stage list (`etapas`, maps of the project document);
-// absent numbers count as 0. The save writes through the screen's AppServices.
+// The computations are pure functions of a list of stage records; absent numbers count as 0. The
+// save writes through the screen's AppServices.
 
 #include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QVariantList>
+#include "domain/obras/Etapa.h"
 
 #include <QCoro/QCoroTask>
 
@@ -31,21 +31,6 @@ class ObraController : public QObject
     Q_OBJECT
 
 public:
-    // The keys of a stage map that the hub reads and writes.
-    struct Chave
-    {
-        static inline const QString nome = QStringLiteral("nome");
-        static inline const QString valorOrcado = QStringLiteral("valor_orcado");
-        static inline const QString peso = QStringLiteral("peso");
-        static inline const QString concluido = QStringLiteral("concluido");
-        static inline const QString valorPago = QStringLiteral("valor_pago");
-        static inline const QString subEtapas = QStringLiteral("sub_etapas");
-        static inline const QString microgerenciamento = QStringLiteral("microgerenciamento");
-        static inline const QString dataInicio = QStringLiteral("data_inicio");
-        static inline const QString dataFim = QStringLiteral("data_fim");
-        static inline const QString dataUltimaMedicao = QStringLiteral("data_ultima_medicao");
-    };
-
     // A save may lower the stored progress by this much without asking for a reason.
     static constexpr double ToleranciaRegresso = 0.001;
     // A stage's amount paid follows the finance entries when it differs from their sum by more.
@@ -61,16 +46,16 @@ public:
     // the contract in percent); a stage without one but with a weight gets the planned value; a
     // micromanaged stage gets the weighted completion of its sub-stage maps (0 to 100). Weights are
     // not normalised. Nothing changes otherwise.
-    static void recalcularPesos(QVariantList &etapas, double valorContrato);
+    static void recalcularPesos(QList<Etapa> &etapas, double valorContrato);
     // The sum of weight times completion over the stages, divided by 100 (it may pass 100).
-    static double getProgressoPercentual(const QVariantList &etapas);
+    static double getProgressoPercentual(const QList<Etapa> &etapas);
     // The contract value minus the stages' planned values; never below 0.
-    static double getSaldoNaoLancado(const QVariantList &etapas, double valorContrato);
+    static double getSaldoNaoLancado(const QList<Etapa> &etapas, double valorContrato);
 
     // The amount paid per stage: the sum of `valor` of the entries of `tipo` "despesa" linked to
     // the stage's name by a non-empty `etapa_vinculada`. A stage whose `valor_pago` differs from
     // its sum by more than ToleranciaPagamento gets the sum. True when a stage changed.
-    static bool sincronizarValoresPagos(QVariantList &etapas, const QList<Lancamento> &lancamentos);
+    static bool sincronizarValoresPagos(QList<Etapa> &etapas, const QList<Lancamento> &lancamentos);
 
     // The status the save writes: the automatic status rule applied to the stored status (absent:
     // "a_iniciar") and the progress, taken as at most 1 (weights over 100 give a progress above 1,
@@ -86,7 +71,7 @@ public:
     // `renomeacoes` (stored name, new name): the finance entries whose `etapa_vinculada` equals a
     // stored name exactly move to the new name in the same batch as the stages, so that a renamed
     // stage keeps its payments.
-    QCoro::Task<> salvarAlteracoes(QVariantList etapas, double progresso, std::optional<QString> justificativaRegresso,
+    QCoro::Task<> salvarAlteracoes(QList<Etapa> etapas, double progresso, std::optional<QString> justificativaRegresso,
                                    QString statusConhecido, QList<std::pair<QString, QString>> renomeacoes = {});
 
 private:
