@@ -3,6 +3,7 @@
 // country-to-locale table.
 
 #include "support/Scene.h"
+#include "ServicesTestSupport.h"
 
 #include "device/Device.h"
 #include "shell/AppContext.h"
@@ -243,6 +244,27 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), 0);
         QCOMPARE(written.count(), 0);
         QVERIFY(user.writes.isEmpty());
+    }
+
+    // The application writes the choice into the signed-in user's profile, keeping its other
+    // fields; signed out, the choice stays on this machine only.
+    void choiceReachesTheSignedInProfile()
+    {
+        test::Fixture fixture;
+        Backend &b = test::backendDeServicos(fixture);
+        LocaleService *locale = fixture.app->locale();
+        test::await(locale->setLocale(LocaleService::Locale::fromKey(QStringLiteral("es_MX"))));
+
+        const AuthUser ana = test::entrarComo(b, QStringLiteral("ana@obra.com"));
+        const QString caminho = QStringLiteral("usuarios/") + ana.uid;
+        test::await(b.adminDb().doc(caminho).set(QVariantMap{{"nome", "Ana"}}));
+        QTest::ignoreMessage(QtInfoMsg, "🌐 Idioma de preferência (en_US) salvo no servidor.");
+        test::await(locale->setLocale(LocaleService::Locale::fromKey(QStringLiteral("en_US"))));
+        const QVariantMap perfil = test::await(b.adminDb().doc(caminho).get()).data();
+        QCOMPARE(perfil, (QVariantMap{{"nome", "Ana"},
+                                      {"idioma_preferencia", "en_US"},
+                                      {"idioma_ui", "en_US"},
+                                      {"language_code_padrao", "en_US"}}));
     }
 
     void choosingLatamSavesAndMirrors()

@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "device/Device.h"
 #include "domain/DataContext.h"
+#include "domain/conta/UsuariosRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "shell/AuditoriaService.h"
 #include "shell/AuthService.h"
@@ -28,6 +29,20 @@
 #include <QPointer>
 
 namespace vindral {
+
+namespace {
+
+// Writes a language choice into the profile of the user signed in when it was made; nobody
+// signed in: nothing is written (the choice stays on this machine).
+QCoro::Task<bool> gravarIdiomaNoPerfil(std::shared_ptr<const DataContext> dados, QString uid, PerfilPatch mudanca)
+{
+    if (uid.isEmpty())
+        co_return false;
+    co_await UsuariosRepository(std::move(dados)).update(std::move(uid), std::move(mudanca));
+    co_return true;
+}
+
+} // namespace
 
 namespace {
 QPointer<AppContext> g_current;
@@ -178,6 +193,14 @@ void AppContext::setBackend(std::unique_ptr<Backend> backend)
         m_authService = new AuthService(*m_backend, *m_navigator, *m_messages, this);
         m_syncStatus = new SyncStatusService(*m_backend, *m_messages, *m_dialogs, *m_locale, m_clock, this);
         m_authService->setSyncStatus(m_syncStatus);
+        // The language the user picks is kept in their profile too, where the mail and the other
+        // machines read it.
+        m_locale->setUserDocumentUpdate([this](PerfilPatch mudanca) {
+            QString uid;
+            if (m_backend && m_backend->auth().currentUser())
+                uid = m_backend->auth().currentUser()->uid;
+            return gravarIdiomaNoPerfil(dataContext(), std::move(uid), std::move(mudanca));
+        });
         m_syncStatus->setReportQueue(&pendingReports());
         pendingfiles::registerHandlers(*this);
     }
