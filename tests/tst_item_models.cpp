@@ -970,7 +970,7 @@ private Q_SLOTS:
         form.incrementarMaoObra(QStringLiteral("Armador"));
         form.incrementarMaoObra(QStringLiteral("Servente"));
         QCOMPARE(papel(*form.maoObraModelo(), "cargo"), (QStringList{"Armador", "Servente"}));
-        QCOMPARE(form.maoObraModelo()->record<MaoObraRdo>(1).quantidade, 2);
+        QCOMPARE(form.maoObraModelo()->record<CargoQuantidade>(1).quantidade, 2);
         form.decrementarMaoObra(QStringLiteral("Armador"));
         QCOMPARE(papel(*form.maoObraModelo(), "cargo"), QStringList{"Servente"});
         form.dispose();

@@ -214,9 +214,9 @@ private Q_SLOTS:
             {"equipe_presente", QVariantList{QVariantMap{{"cargo", "Pedreiro"}, {"presenca", 1.0}},
                                              QVariantMap{{"cargo", "Pedreiro"}, {"presenca", 0.5}}, QVariantMap{{"nome", "Zé"}}}},
             {"mao_obra", QVariantMap{{"Servente", 2}, {"Pedreiro", 1}, {"Ajudante", "x"}}}};
-        const QList<EfetivoCargo> tiles = RdoClienteRegras::efetivo(lido(dados));
+        const QList<CargoQuantidade> tiles = RdoClienteRegras::efetivo(lido(dados));
         QStringList vistos;
-        for (const EfetivoCargo &t : tiles)
+        for (const CargoQuantidade &t : tiles)
             vistos << t.cargo + QLatin1Char('=') + QString::number(t.quantidade);
         QCOMPARE(vistos, (QStringList{"Pedreiro=3", "Servente=2", "Colaborador=1"}));
         const VisaoRdoCliente v = VisualizarRdoClienteState::montarVisao(lido(dados), QDateTime::currentDateTime(), QStringLiteral("pt_BR"), pt());

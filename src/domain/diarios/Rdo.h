@@ -75,6 +75,19 @@ struct PresencaRdo
     bool operator==(const PresencaRdo &) const = default;
 };
 
+// A count of people of one role on site: a report's extra labour, the workforce tally of a day.
+struct CargoQuantidade
+{
+    Q_GADGET
+    Q_PROPERTY(QString cargo MEMBER cargo)
+    Q_PROPERTY(int quantidade MEMBER quantidade)
+
+public:
+    QString cargo;
+    int quantidade = 0;
+    bool operator==(const CargoQuantidade &) const = default;
+};
+
 class Rdo
 {
     Q_GADGET

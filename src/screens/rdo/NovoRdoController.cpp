@@ -49,7 +49,7 @@ NovoRdoController::NovoRdoController(QObject *parent)
     , m_assinatura(new SignatureStrokes(this))
     , m_equipeModelo(RecordListModel::of<ColaboradorRdo>(this))
     , m_equipeFiltradaModelo(RecordListModel::of<ColaboradorRdo>(this))
-    , m_maoObraModelo(RecordListModel::of<MaoObraRdo>(this))
+    , m_maoObraModelo(RecordListModel::of<CargoQuantidade>(this))
 {
     connect(this, &ScreenState::catalogueChanged, this, &NovoRdoController::changed);
 }
@@ -347,10 +347,10 @@ void NovoRdoController::atualizarListas()
     m_equipeFiltradaModelo->apply(linhas(equipeFiltrada()), porColaborador);
     QList<QPair<QString, int>> ordenada = m_maoObra;
     std::sort(ordenada.begin(), ordenada.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    QList<MaoObraRdo> mao;
+    QList<CargoQuantidade> mao;
     for (const auto &[cargo, quantidade] : ordenada)
         mao.append({cargo, quantidade});
-    m_maoObraModelo->apply(mao, [](const MaoObraRdo &linha) { return linha.cargo; });
+    m_maoObraModelo->apply(mao, [](const CargoQuantidade &linha) { return linha.cargo; });
 }
 
 QStringList NovoRdoController::cargosDisponiveis() const

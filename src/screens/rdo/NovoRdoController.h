@@ -49,19 +49,6 @@ public:
     bool operator==(const ColaboradorRdo &) const = default;
 };
 
-// Extra labour of one role.
-struct MaoObraRdo
-{
-    Q_GADGET
-    Q_PROPERTY(QString cargo MEMBER cargo)
-    Q_PROPERTY(int quantidade MEMBER quantidade)
-
-public:
-    QString cargo;
-    int quantidade = 0;
-    bool operator==(const MaoObraRdo &) const = default;
-};
-
 class NovoRdoController : public vindral::ScreenState
 {
     Q_OBJECT
@@ -81,7 +68,7 @@ class NovoRdoController : public vindral::ScreenState
     Q_PROPERTY(vindral::RecordListModel *equipeFiltrada READ equipeFiltradaModelo CONSTANT)
     Q_PROPERTY(QStringList cargosDisponiveis READ cargosDisponiveis NOTIFY changed)
     Q_PROPERTY(QString filtroCargo READ filtroCargo NOTIFY changed)
-    // Extra labour sorted by role text in code-unit order: one MaoObraRdo a row.
+    // Extra labour sorted by role text in code-unit order: one CargoQuantidade a row.
     Q_PROPERTY(vindral::RecordListModel *maoObra READ maoObraModelo CONSTANT)
     // The roles with extra labour (the common roles' chips show them chosen).
     Q_PROPERTY(QStringList cargosMaoObra READ cargosMaoObra NOTIFY changed)

@@ -154,7 +154,7 @@ std::optional<QString> RdoClienteRegras::observacoes(const Rdo &rdo)
     return o;
 }
 
-QList<EfetivoCargo> RdoClienteRegras::efetivo(const Rdo &rdo)
+QList<CargoQuantidade> RdoClienteRegras::efetivo(const Rdo &rdo)
 {
     const DocumentReader dados(rdo.armazenado);
     QStringList ordem;
@@ -179,7 +179,7 @@ QList<EfetivoCargo> RdoClienteRegras::efetivo(const Rdo &rdo)
             somar(nulo(cargo) ? QStringLiteral("Colaborador") : cargo.toString(), 1);
         }
     }
-    QList<EfetivoCargo> tiles;
+    QList<CargoQuantidade> tiles;
     for (const QString &cargo : std::as_const(ordem))
         tiles.append({cargo, int(contagens.value(cargo))});
     return tiles;

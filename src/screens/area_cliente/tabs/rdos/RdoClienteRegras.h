@@ -50,19 +50,6 @@ public:
     bool operator==(const CartaoRdoCliente &) const = default;
 };
 
-// One role of the workforce tally and how many were on site.
-struct EfetivoCargo
-{
-    Q_GADGET
-    Q_PROPERTY(QString cargo MEMBER cargo)
-    Q_PROPERTY(int quantidade MEMBER quantidade)
-
-public:
-    QString cargo;
-    int quantidade = 0;
-    bool operator==(const EfetivoCargo &) const = default;
-};
-
 // The client's views read the report's keys as stored (Rdo::armazenado): older forms and values
 // outside the record's fields show as they are.
 class RdoClienteRegras
@@ -102,7 +89,7 @@ public:
     static std::optional<QString> observacoes(const Rdo &rdo);
     // The workforce by role in order of first appearance: the counts of `mao_obra`, then 1 per
     // entry of `equipe_presente` under its `cargo` ("Colaborador" without one).
-    static QList<EfetivoCargo> efetivo(const Rdo &rdo);
+    static QList<CargoQuantidade> efetivo(const Rdo &rdo);
     // Whether the client sees the workforce: the project's `exibir_efetivo_rdo`, absent or null
     // (or no project document) meaning yes.
     static bool exibirEfetivo(const std::optional<Obra> &obra);

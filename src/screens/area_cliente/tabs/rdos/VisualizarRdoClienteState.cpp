@@ -24,7 +24,7 @@ Q_LOGGING_CATEGORY(lcVisualizarRdoCliente, "vindral.client.report")
 
 VisualizarRdoClienteState::VisualizarRdoClienteState(QObject *parent)
     : ScreenState(parent)
-    , m_efetivo(RecordListModel::of<EfetivoCargo>(this))
+    , m_efetivo(RecordListModel::of<CargoQuantidade>(this))
 {
 }
 
@@ -112,7 +112,7 @@ VisaoRdoCliente VisualizarRdoClienteState::montarVisao(const Rdo &rdo, const QDa
     v.temObservacoes = obs.has_value();
     v.observacoes = obs.value_or(QString());
     v.efetivo = RdoClienteRegras::efetivo(rdo);
-    for (const EfetivoCargo &e : std::as_const(v.efetivo))
+    for (const CargoQuantidade &e : std::as_const(v.efetivo))
         v.totalEfetivo += e.quantidade;
     v.temAssinatura = assinatura.has_value();
     v.assinaturaUrl = assinatura.value_or(QString());
@@ -126,7 +126,7 @@ void VisualizarRdoClienteState::atualizar()
         return;
     m_visao = montarVisao(m_rdo, app()->clock().now(), m_localeName, catalogue());
     int posicao = 0;
-    m_efetivo->apply(m_visao.efetivo, [&posicao](const EfetivoCargo &) { return QString::number(posicao++); });
+    m_efetivo->apply(m_visao.efetivo, [&posicao](const CargoQuantidade &) { return QString::number(posicao++); });
     Q_EMIT visaoChanged();
 }
 

@@ -50,7 +50,7 @@ public:
     bool temObservacoes = false;
     QString observacoes;
     // The tally by role, shown by the state's `efetivo` list.
-    QList<EfetivoCargo> efetivo;
+    QList<CargoQuantidade> efetivo;
     int totalEfetivo = 0;
     bool temAssinatura = false;
     QString assinaturaUrl;
@@ -66,7 +66,7 @@ class VisualizarRdoClienteState : public vindral::ScreenState
     // The report as the list read it, stored keys and all.
     Q_PROPERTY(vindral::Rdo relatorio READ relatorio WRITE setRelatorio NOTIFY visaoChanged)
     Q_PROPERTY(QString localeName READ localeName WRITE setLocaleName NOTIFY visaoChanged)
-    // What the page shows, and the workforce tally by role (one EfetivoCargo a row).
+    // What the page shows, and the workforce tally by role (one CargoQuantidade a row).
     Q_PROPERTY(vindral::VisaoRdoCliente visao READ visao NOTIFY visaoChanged)
     Q_PROPERTY(vindral::RecordListModel *efetivo READ efetivo CONSTANT)
     // The workforce section shows: the project lets the client see it and the tally is not empty.
