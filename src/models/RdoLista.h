@@ -23,7 +23,8 @@ class AppLocalizations;
 
 // What a card of the project's report list shows: the day, month and weekday in the list's
 // language, the weather as stored with its label, icon and gradient, the workers, the photos and
-// whether it has observations.
+// whether it has observations. The client's report list fills the same card with the weather in
+// capitals and no label.
 struct CartaoRdo
 {
     Q_GADGET

@@ -155,9 +155,9 @@ private Q_SLOTS:
     {
         QFETCH(QVariantMap, dados);
         const QDateTime agora(QDate(2026, 1, 15), QTime(8, 0));
-        const CartaoRdoCliente c = RdoClienteRegras::valoresCartao(lido(dados), agora, QStringLiteral("pt"));
+        const CartaoRdo c = RdoClienteRegras::valoresCartao(lido(dados), agora, QStringLiteral("pt"));
         QTEST(c.clima, "clima");
-        QTEST(c.pessoas, "pessoas");
+        QTEST(c.trabalhadores, "pessoas");
         QTEST(c.fotos, "fotos");
         QTEST(c.temObservacoes, "obs");
         // A readable date gives its day and weekday; anything else, now.

@@ -24,11 +24,11 @@ struct RdoDoCliente
 {
     Q_GADGET
     Q_PROPERTY(QString rdoId MEMBER rdoId)
-    Q_PROPERTY(vindral::CartaoRdoCliente cartao MEMBER cartao)
+    Q_PROPERTY(vindral::CartaoRdo cartao MEMBER cartao)
 
 public:
     QString rdoId;
-    CartaoRdoCliente cartao;
+    CartaoRdo cartao;
     bool operator==(const RdoDoCliente &) const = default;
 };
 

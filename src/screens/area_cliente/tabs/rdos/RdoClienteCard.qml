@@ -12,7 +12,7 @@ DailyReportCard {
     climaTexto: cartao.clima || ""
     mostraPessoas: exibirEfetivo
     pessoasObjectName: "cartaoPessoas"
-    pessoasTexto: L10n.t.clientRdoCardColab(cartao.pessoas || 0)
+    pessoasTexto: L10n.t.clientRdoCardColab(cartao.trabalhadores || 0)
     fotosTexto: L10n.t.clientRdoCardPhotos(cartao.fotos || 0)
     iconeSemObservacoes: "check_circle_outline"
     observacoesTexto: cartao.temObservacoes ? L10n.t.clientRdoCardHasObs : L10n.t.clientRdoCardNoObs

@@ -82,7 +82,7 @@ QDateTime RdoClienteRegras::dataDe(const Rdo &rdo, const QDateTime &agora)
     return Obra::data(DocumentReader(rdo.armazenado).value(Rdo::Chave::data)).value_or(agora).toLocalTime();
 }
 
-CartaoRdoCliente RdoClienteRegras::valoresCartao(const Rdo &rdo, const QDateTime &agora, const QString &idioma)
+CartaoRdo RdoClienteRegras::valoresCartao(const Rdo &rdo, const QDateTime &agora, const QString &idioma)
 {
     const QLocale locale(idioma);
     const QDateTime data = dataDe(rdo, agora);
@@ -91,7 +91,7 @@ CartaoRdoCliente RdoClienteRegras::valoresCartao(const Rdo &rdo, const QDateTime
         semana[0] = semana[0].toUpper();
     const QString clima = RdoLista::climaDe(rdo);
     const ClimaVisual visual = climaVisual(clima);
-    CartaoRdoCliente c;
+    CartaoRdo c;
     c.dia = data.toString(QStringLiteral("dd"));
     c.mes = locale.toString(data.date(), QStringLiteral("MMM")).toUpper();
     c.diaSemana = semana;
@@ -99,7 +99,7 @@ CartaoRdoCliente RdoClienteRegras::valoresCartao(const Rdo &rdo, const QDateTime
     c.icone = visual.icone;
     c.corInicio = visual.inicio;
     c.corFim = visual.fim;
-    c.pessoas = RdoLista::trabalhadores(rdo);
+    c.trabalhadores = RdoLista::trabalhadores(rdo);
     c.fotos = RdoLista::fotos(rdo);
     c.temObservacoes = RdoLista::temObservacoes(rdo);
     return c;

@@ -5,6 +5,7 @@
 
 #include "domain/diarios/Rdo.h"
 #include "domain/obras/Obra.h"
+#include "models/RdoLista.h"
 
 #include <QColor>
 #include <QtQml/qqmlregistration.h>
@@ -18,37 +19,6 @@
 namespace vindral {
 
 class AppLocalizations;
-
-// What a card of the client's report list shows. Names in the list's language.
-struct CartaoRdoCliente
-{
-    Q_GADGET
-    QML_VALUE_TYPE(cartaoRdoCliente)
-    Q_PROPERTY(QString dia MEMBER dia)
-    Q_PROPERTY(QString mes MEMBER mes)
-    Q_PROPERTY(QString diaSemana MEMBER diaSemana)
-    // The stored weather in capitals, its icon and gradient.
-    Q_PROPERTY(QString clima MEMBER clima)
-    Q_PROPERTY(QString icone MEMBER icone)
-    Q_PROPERTY(QColor corInicio MEMBER corInicio)
-    Q_PROPERTY(QColor corFim MEMBER corFim)
-    Q_PROPERTY(int pessoas MEMBER pessoas)
-    Q_PROPERTY(int fotos MEMBER fotos)
-    Q_PROPERTY(bool temObservacoes MEMBER temObservacoes)
-
-public:
-    QString dia;
-    QString mes;
-    QString diaSemana;
-    QString clima;
-    QString icone;
-    QColor corInicio;
-    QColor corFim;
-    int pessoas = 0;
-    int fotos = 0;
-    bool temObservacoes = false;
-    bool operator==(const CartaoRdoCliente &) const = default;
-};
 
 // The client's views read the report's keys as stored (Rdo::armazenado): older forms and values
 // outside the record's fields show as they are.
@@ -77,7 +47,7 @@ public:
     // The report's date: `data` when it holds one, else `agora`.
     static QDateTime dataDe(const Rdo &rdo, const QDateTime &agora);
     // What a list card shows, names in the language `idioma` ("pt").
-    static CartaoRdoCliente valoresCartao(const Rdo &rdo, const QDateTime &agora, const QString &idioma);
+    static CartaoRdo valoresCartao(const Rdo &rdo, const QDateTime &agora, const QString &idioma);
     // The strip's addresses, full size first: `url_original`, else `url_thumb`, else `url` of a
     // map, the text of anything else; null elements, blanks and the text "null" are skipped, so a
     // photo kept only on the writer's machine never shows.
