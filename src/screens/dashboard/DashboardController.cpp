@@ -102,7 +102,7 @@ QUrl DashboardController::perfilUrl()
 
 QUrl DashboardController::adminUrl()
 {
-    return moduleUrl(u"screens/admin/AdminLayoutStandIn.qml");
+    return moduleUrl(u"screens/admin/layout/AdminLayout.qml");
 }
 
 QUrl DashboardController::painelNotificacoesUrl()

@@ -34,7 +34,7 @@ using Chave = PerfilUsuario::Chave;
 
 QUrl PerfilController::painelAdminUrl()
 {
-    return moduleUrl(u"screens/admin/AdminLayoutStandIn.qml");
+    return moduleUrl(u"screens/admin/layout/AdminLayout.qml");
 }
 
 QUrl PerfilController::countrySelectorUrl()
