@@ -1967,6 +1967,81 @@ QString forgedUnitCosts(Arena &a)
                      QStringLiteral("the admin's change of a price"));
 }
 
+// ---- the console's settings, push queue and purchase records: the super administrator's alone ----
+
+QCborMap pushGlobal(const QString &titulo = QStringLiteral("Aviso"))
+{
+    return {{QStringLiteral("titulo"), titulo},
+            {QStringLiteral("mensagem"), QStringLiteral("Nova versão disponível.")},
+            {QStringLiteral("topico"), QStringLiteral("aviso_global")},
+            {QStringLiteral("target"), QStringLiteral("all")},
+            {QStringLiteral("idioma"), QStringLiteral("pt_BR")},
+            {QStringLiteral("incluir_portal_cliente"), true},
+            {QStringLiteral("data"), serverTime()}};
+}
+
+// Everyone but the administrator: the version, the support number and the assistant's switch are
+// read-only, the push queue and the purchase records closed.
+QString othersUseConsolePowers(Arena &a)
+{
+    const QList<std::pair<const char *, QCborArray>> escritas{
+        {"raises the minimum version", setDoc(QStringLiteral("app_settings/app_version"), {{QStringLiteral("min_version"), QStringLiteral("99.0.0")}})},
+        {"changes the support number", setDoc(QStringLiteral("configuracoes/suporte"), {{QStringLiteral("whatsapp"), QStringLiteral("5511900000000")}})},
+        {"switches the assistant off", setDoc(QStringLiteral("configuracoes/bot_status"), {{QStringLiteral("vesk_ativo"), false}})},
+        {"queues a global push", setDoc(QStringLiteral("fila_push_global/p1"), pushGlobal())},
+    };
+    const ServerAccount anonymous;
+    for (const ServerAccount *who : std::initializer_list<const ServerAccount *>{&a.owner, &a.manager, &a.client, &a.stranger, &anonymous}) {
+        auto c = who->uid.isEmpty() ? a.anonymous() : a.as(*who);
+        const QString name = who->uid.isEmpty() ? QStringLiteral("anonymous") : who->email;
+        for (const auto &[what, escrita] : escritas)
+            if (const QString e = refusedWith(commit(*c, {escrita})); !e.isEmpty())
+                return name + QLatin1Char(' ') + QLatin1String(what) + QStringLiteral(": ") + e;
+        if (const QString e = refusedWith(queryGet(*c, query(QStringLiteral("historico_compras")))); !e.isEmpty())
+            return name + QStringLiteral(" lists the purchases: ") + e;
+        if (const QString e = refusedWith(getDoc(*c, QStringLiteral("historico_compras/c1"))); !e.isEmpty())
+            return name + QStringLiteral(" reads a purchase: ") + e;
+        if (const QString e = refusedWith(queryGet(*c, query(QStringLiteral("fila_push_global")))); !e.isEmpty())
+            return name + QStringLiteral(" lists the push queue: ") + e;
+    }
+    return {};
+}
+
+// The administrator's own writes hold the stored shapes; the queue is written once and closed.
+QString adminConsoleShapes(Arena &a)
+{
+    auto admin = a.as(superAdmin(a));
+    const QList<std::pair<const char *, QCborArray>> forjadas{
+        {"a version as a number", setDoc(QStringLiteral("app_settings/app_version"), {{QStringLiteral("min_version"), 2.0}})},
+        {"the what's-new switches", setDoc(QStringLiteral("app_settings/novidades"), {{QStringLiteral("x"), true}})},
+        {"a number with a plus sign", setDoc(QStringLiteral("configuracoes/suporte"), {{QStringLiteral("whatsapp"), QStringLiteral("+5511")}})},
+        {"the switch as text", setDoc(QStringLiteral("configuracoes/bot_status"), {{QStringLiteral("vesk_ativo"), QStringLiteral("no")}})},
+        {"a push of 51 characters", setDoc(QStringLiteral("fila_push_global/p2"), pushGlobal(QString(51, u'x')))},
+        {"a push to one device", setDoc(QStringLiteral("fila_push_global/p3"),
+                                        [] { QCborMap m = pushGlobal(); m.insert(QStringLiteral("target"), QStringLiteral("token")); return m; }())},
+    };
+    for (const auto &[what, escrita] : forjadas)
+        if (const QString e = refusedWith(commit(*admin, {escrita})); !e.isEmpty())
+            return QLatin1String(what) + QStringLiteral(": ") + e;
+    const QList<std::pair<const char *, QCborArray>> validas{
+        {"the minimum version", setDoc(QStringLiteral("app_settings/app_version"), {{QStringLiteral("min_version"), QStringLiteral("1.2.0")}})},
+        {"the support number", setDoc(QStringLiteral("configuracoes/suporte"), {{QStringLiteral("whatsapp"), QStringLiteral("5511999999999")}})},
+        {"the assistant's switch", setDoc(QStringLiteral("configuracoes/bot_status"), {{QStringLiteral("vesk_ativo"), false}})},
+        {"a push", setDoc(QStringLiteral("fila_push_global/p4"), pushGlobal())},
+    };
+    for (const auto &[what, escrita] : validas)
+        if (const QString e = succeeded(commit(*admin, {escrita}), QLatin1String(what)); !e.isEmpty())
+            return e;
+    if (const QString e = succeeded(queryGet(*admin, query(QStringLiteral("historico_compras"))), QStringLiteral("the purchase list")); !e.isEmpty())
+        return e;
+    if (const QString e = refusedWith(commit(*admin, {updateDoc(QStringLiteral("fila_push_global/p4"), {{QStringLiteral("titulo"), QStringLiteral("Outro")}})}));
+        !e.isEmpty())
+        return QStringLiteral("the admin changes a queued push: ") + e;
+    if (const QString e = refusedWith(commit(*admin, {deleteDoc(QStringLiteral("configuracoes/suporte"))})); !e.isEmpty())
+        return QStringLiteral("the admin deletes the support settings: ") + e;
+    return {};
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Attack)
@@ -2220,6 +2295,14 @@ private Q_SLOTS:
         QTest::newRow("super administrator stores forged prices") << Attack{forgedUnitCosts};
     }
     void unitCosts() { run(); }
+
+    void consolePowers_data()
+    {
+        QTest::addColumn<Attack>("attack");
+        QTest::newRow("others write the console's settings, queue pushes or read purchases") << Attack{othersUseConsolePowers};
+        QTest::newRow("super administrator stores forged settings or pushes") << Attack{adminConsoleShapes};
+    }
+    void consolePowers() { run(); }
 };
 
 QTEST_GUILESS_MAIN(TestAttacks)

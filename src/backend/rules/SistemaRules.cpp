@@ -7,6 +7,70 @@
 
 namespace vindral::access::detail {
 
+namespace {
+
+bool onlyKeys(const docdb::Fields &doc, const QSet<QString> &allowed)
+{
+    for (auto it = doc.keyBegin(); it != doc.keyEnd(); ++it)
+        if (!allowed.contains(*it))
+            return false;
+    return true;
+}
+
+bool isDigits(const QString &text)
+{
+    for (const QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+// The settings documents the console writes, as they may be after the write: the minimum version
+// and download address as texts, the support number as digits (none: empty), the assistant's
+// switch as a boolean.
+bool consoleSettingValid(const QString &path, const docdb::Fields &doc)
+{
+    if (path == QLatin1String("app_settings/app_version")) {
+        const QVariant min = doc.value(QStringLiteral("min_version"));
+        const QVariant link = doc.value(QStringLiteral("link_windows"));
+        return onlyKeys(doc, {QStringLiteral("min_version"), QStringLiteral("link_windows")}) && (!min.isValid() || isText(min))
+               && (!link.isValid() || isText(link));
+    }
+    if (path == QLatin1String("configuracoes/suporte")) {
+        const QVariant numero = doc.value(QStringLiteral("whatsapp"));
+        return onlyKeys(doc, {QStringLiteral("whatsapp")}) && isText(numero) && isDigits(numero.toString());
+    }
+    if (path == QLatin1String("configuracoes/bot_status")) {
+        return onlyKeys(doc, {QStringLiteral("vesk_ativo")}) && doc.value(QStringLiteral("vesk_ativo")).metaType().id() == QMetaType::Bool;
+    }
+    return false;
+}
+
+// A queued broadcast: a title of 1 to 50 and a message of 1 to 140 characters as typed, the
+// global topic and audience, a known language, the client-area flag and the queuing time.
+bool pushGlobalValid(const docdb::Fields &doc)
+{
+    static const QSet<QString> chaves{QStringLiteral("titulo"), QStringLiteral("mensagem"), QStringLiteral("topico"),
+                                      QStringLiteral("target"), QStringLiteral("idioma"),   QStringLiteral("incluir_portal_cliente"),
+                                      QStringLiteral("data")};
+    static const QSet<QString> idiomas{QStringLiteral("all"),   QStringLiteral("en_AU"), QStringLiteral("en_CA"),
+                                       QStringLiteral("en_GB"), QStringLiteral("en_US"), QStringLiteral("es_ES"),
+                                       QStringLiteral("es_MX"), QStringLiteral("pt_BR"), QStringLiteral("pt_PT")};
+    if (QSet<QString>(doc.keyBegin(), doc.keyEnd()) != chaves)
+        return false;
+    const QVariant titulo = doc.value(QStringLiteral("titulo"));
+    const QVariant mensagem = doc.value(QStringLiteral("mensagem"));
+    return isText(titulo) && !titulo.toString().isEmpty() && titulo.toString().size() <= 50 && isText(mensagem)
+           && !mensagem.toString().isEmpty() && mensagem.toString().size() <= 140
+           && doc.value(QStringLiteral("topico")) == QVariant(QStringLiteral("aviso_global"))
+           && doc.value(QStringLiteral("target")) == QVariant(QStringLiteral("all"))
+           && isText(doc.value(QStringLiteral("idioma"))) && idiomas.contains(doc.value(QStringLiteral("idioma")).toString())
+           && doc.value(QStringLiteral("incluir_portal_cliente")).metaType().id() == QMetaType::Bool
+           && doc.value(QStringLiteral("data")).metaType().id() == QMetaType::QDateTime;
+}
+
+} // namespace
+
 void installSistemaRules(docdb::Rules &rules, const AccessPolicy &policy)
 {
     // Outgoing e-mails hold other people's links: only the backend queues, reads and sends them.
@@ -39,12 +103,37 @@ void installSistemaRules(docdb::Rules &rules, const AccessPolicy &policy)
         [](const RuleRequest &) { return QueryAccess::Denied; });
 
     // Deployment switches and contacts: anyone reads them (the version gate runs before
-    // sign-in); only the backend writes them.
+    // sign-in). The super administrator's console writes three of them, each only its own keys
+    // with values of their stored kind, and removes none; the others only the backend writes.
     for (const char *pattern : {"app_settings/{id}", "configuracoes/{id}"}) {
+        const QString colecao = QLatin1String(pattern).left(QLatin1String(pattern).indexOf(u'/'));
         rules.add(
-            QLatin1String(pattern), [](const RuleRequest &r) { return r.operation == Operation::Get; },
+            QLatin1String(pattern),
+            [policy, colecao](const RuleRequest &r) {
+                if (r.operation == Operation::Get)
+                    return true;
+                if ((r.operation != Operation::Create && r.operation != Operation::Update) || !r.incoming
+                    || !isSuperAdmin(r.caller, policy))
+                    return false;
+                return consoleSettingValid(colecao + u'/' + param(r, "id"), *r.incoming);
+            },
             [](const RuleRequest &) { return QueryAccess::Allowed; });
     }
+
+    // The global push queue: the super administrator adds broadcasts of exactly the seven keys
+    // the delivery process reads; nobody in the application reads, changes or removes one.
+    rules.add(
+        QStringLiteral("fila_push_global/{id}"),
+        [policy](const RuleRequest &r) {
+            return r.operation == Operation::Create && r.incoming && isSuperAdmin(r.caller, policy) && pushGlobalValid(*r.incoming);
+        },
+        [](const RuleRequest &) { return QueryAccess::Denied; });
+
+    // Purchase records are written by the backend's payment processing; only the super
+    // administrator reads them.
+    rules.add(
+        QStringLiteral("historico_compras/{id}"), [policy](const RuleRequest &r) { return r.isRead() && isSuperAdmin(r.caller, policy); },
+        [policy](const RuleRequest &r) { return allowedOr(isSuperAdmin(r.caller, policy), QueryAccess::Denied); });
 
     // Audit records name the user who acted: written in that user's own name, never changed or
     // removed, read by that user and the super administrator.

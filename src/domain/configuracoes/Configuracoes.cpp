@@ -32,6 +32,7 @@ VersaoMinima VersaoMinima::fromDocument(const QVariantMap &dados)
     const DocumentReader d(dados);
     VersaoMinima v;
     v.minVersion = d.text(Chave::minVersion, v.minVersion);
+    v.minVersionGravada = dados.value(Chave::minVersion).typeId() == QMetaType::QString;
     v.linkWindows = d.text(Chave::linkWindows);
     return v;
 }
@@ -41,6 +42,24 @@ ContatoSuporte ContatoSuporte::fromDocument(const QVariantMap &dados)
     ContatoSuporte c;
     c.whatsapp = DocumentReader(dados).text(Chave::whatsapp);
     return c;
+}
+
+QString ContatoSuporte::soDigitos(const QString &digitado)
+{
+    QString digitos;
+    for (const QChar c : digitado)
+        if (c >= u'0' && c <= u'9')
+            digitos += c;
+    return digitos;
+}
+
+StatusAssistente StatusAssistente::fromDocument(const QVariantMap &dados)
+{
+    StatusAssistente s;
+    const QVariant ativo = dados.value(Chave::veskAtivo);
+    if (ativo.typeId() == QMetaType::Bool)
+        s.veskAtivo = ativo.toBool();
+    return s;
 }
 
 } // namespace vindral

@@ -1,7 +1,9 @@
 #pragma once
-// The settings documents the operator writes outside the application and every installation
-// reads: the what's-new switches (`app_settings/novidades`), the minimum version
-// (`app_settings/app_version`) and the support contact (`configuracoes/suporte`).
+// The settings documents every installation reads: the what's-new switches
+// (`app_settings/novidades`, written outside the application), and those the super
+// administrator's console also writes: the minimum version (`app_settings/app_version`), the
+// support contact (`configuracoes/suporte`) and the support assistant's switch
+// (`configuracoes/bot_status`).
 
 #include <QDateTime>
 #include <QMap>
@@ -53,6 +55,8 @@ struct VersaoMinima
 
     QString minVersion = QStringLiteral("0.0.0"); // absent or null: no minimum
     QString linkWindows;                          // empty: the application's own download page
+    // `min_version` is stored as a text (the console shows an empty field otherwise).
+    bool minVersionGravada = false;
 
     static VersaoMinima fromDocument(const QVariantMap &dados);
 };
@@ -69,6 +73,23 @@ struct ContatoSuporte
     QString whatsapp;
 
     static ContatoSuporte fromDocument(const QVariantMap &dados);
+    // The number as the console stores it: its digits alone ("+55 (11) 9999-9999" gives
+    // "55119999999"; no digit gives the empty text).
+    static QString soDigitos(const QString &digitado);
+};
+
+// `configuracoes/bot_status`: whether the support assistant answers messages by itself.
+struct StatusAssistente
+{
+    static inline const QString Caminho = QStringLiteral("configuracoes/bot_status");
+    struct Chave
+    {
+        static inline const QString veskAtivo = QStringLiteral("vesk_ativo");
+    };
+
+    bool veskAtivo = true; // no document, no key or not a boolean: on
+
+    static StatusAssistente fromDocument(const QVariantMap &dados);
 };
 
 } // namespace vindral

@@ -31,4 +31,30 @@ QCoro::Task<std::optional<ContatoSuporte>> ConfiguracoesRepository::suporte(Read
     return lerComo<ContatoSuporte>(readDocument(ContatoSuporte::Caminho, from));
 }
 
+Subscription ConfiguracoesRepository::listenAssistente(QObject *owner, std::function<void(const StatusAssistente &)> onNext,
+                                                      OnError onError) const
+{
+    return listenDocument(
+        StatusAssistente::Caminho, owner,
+        [onNext = std::move(onNext)](const std::optional<StoredDocument> &doc, ReadInfo) {
+            onNext(doc ? StatusAssistente::fromDocument(doc->data) : StatusAssistente{});
+        },
+        std::move(onError));
+}
+
+QCoro::Task<> ConfiguracoesRepository::salvarVersaoMinima(QString versao) const
+{
+    return merge(VersaoMinima::Caminho, {{VersaoMinima::Chave::minVersion, versao}});
+}
+
+QCoro::Task<> ConfiguracoesRepository::salvarWhatsapp(QString numero) const
+{
+    return merge(ContatoSuporte::Caminho, {{ContatoSuporte::Chave::whatsapp, ContatoSuporte::soDigitos(numero)}});
+}
+
+QCoro::Task<> ConfiguracoesRepository::salvarAssistente(bool ativo) const
+{
+    return merge(StatusAssistente::Caminho, {{StatusAssistente::Chave::veskAtivo, ativo}});
+}
+
 } // namespace vindral

@@ -1,6 +1,8 @@
 #pragma once
-// The settings documents (read only): `app_settings/novidades`, `app_settings/app_version` and
-// `configuracoes/suporte`, each as its record; none when the document does not exist.
+// The settings documents: `app_settings/novidades`, `app_settings/app_version`,
+// `configuracoes/suporte` and `configuracoes/bot_status`, each read as its record (none when the
+// document does not exist). The console's writes merge one key into its document, creating it,
+// so that a key written elsewhere is never removed.
 
 #include "domain/DocumentRepository.h"
 #include "domain/configuracoes/Configuracoes.h"
@@ -15,6 +17,15 @@ public:
     QCoro::Task<std::optional<Novidades>> novidades(ReadFrom from = ReadFrom::Default) const;
     QCoro::Task<std::optional<VersaoMinima>> versaoMinima(ReadFrom from = ReadFrom::Default) const;
     QCoro::Task<std::optional<ContatoSuporte>> suporte(ReadFrom from = ReadFrom::Default) const;
+    // Follows the assistant's switch: called now and after every change (the default record
+    // while the document does not exist).
+    Subscription listenAssistente(QObject *owner, std::function<void(const StatusAssistente &)> onNext, OnError onError = {}) const;
+
+    // `min_version` as given.
+    QCoro::Task<> salvarVersaoMinima(QString versao) const;
+    // `whatsapp`: the digits of the number as given.
+    QCoro::Task<> salvarWhatsapp(QString numero) const;
+    QCoro::Task<> salvarAssistente(bool ativo) const;
 };
 
 } // namespace vindral

@@ -1,0 +1,10 @@
+#include "domain/configuracoes/FilaPushGlobalRepository.h"
+
+namespace vindral {
+
+QCoro::Task<QString> FilaPushGlobalRepository::enfileirar(PushGlobal push) const
+{
+    return create(PushGlobal::Colecao, push.toDocument());
+}
+
+} // namespace vindral

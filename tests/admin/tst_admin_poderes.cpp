@@ -1,0 +1,269 @@
+// The console's powers over the deployment settings, the global push queue and the purchase
+// records: each tried by the super administrator, by the same address unverified and in other
+// capitals, by a manager, by a client and signed out, on the embedded backend and through the
+// team server, where a machine whose own settings name its user as the administrator gets
+// nothing more. A refused write stores nothing.
+
+#include "ServicesTestSupport.h"
+
+#include "backend/docdb/Database.h"
+#include "backend/docdb/FieldValue.h"
+#include "domain/DataContext.h"
+#include "domain/configuracoes/ConfiguracoesRepository.h"
+#include "domain/configuracoes/FilaPushGlobalRepository.h"
+
+#include <QTest>
+
+using namespace vindral;
+using namespace vindral::test;
+
+namespace {
+
+const QString kChefe = QStringLiteral("chefe@vindral.test");
+const QString kGestor = QStringLiteral("gestor@obra.test");
+const QString kCliente = QStringLiteral("cliente@obra.test");
+
+// Who tries, and how they are signed in.
+enum class Quem { Chefe, ChefeMaiusculas, ChefeNaoVerificado, Gestor, Cliente, Ninguem, GestorQueSeDizChefe };
+
+// The team server of this test: the real rules, `super_admin_email` set.
+std::unique_ptr<Backend> servidorComChefe(Fixture &f)
+{
+    static Connectivity serverNet;
+    Backend::Options so;
+    so.dataDir = f.dir.filePath(QStringLiteral("servidor"));
+    so.settings = Settings::fromMap({{QStringLiteral("backend_port"), 0}, {QStringLiteral("super_admin_email"), kChefe}});
+    so.hashCost = AuthBackend::HashCost::Minimal;
+    so.teamServer = Backend::Options::TeamServer{QStringLiteral("127.0.0.1"), 0, {}, QUrl(), {}};
+    auto server = std::make_unique<Backend>(std::move(so), f.clock, serverNet);
+    if (!server->start())
+        throw std::runtime_error("the team server did not start");
+    return server;
+}
+
+// The powers, each answering whether it went through.
+enum class Poder { VersaoMinima, Whatsapp, Assistente, Push, LerCompras, ListarCompras };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Quem)
+Q_DECLARE_METATYPE(Poder)
+
+class TestAdminPoderes : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void poderes_data()
+    {
+        QTest::addColumn<bool>("servidor");
+        QTest::addColumn<Quem>("quem");
+        QTest::addColumn<bool>("permitido");
+        for (const bool servidor : {false, true}) {
+            const char *modo = servidor ? "team server" : "embedded";
+            auto linha = [&](const char *nome, Quem q, bool p) {
+                QTest::addRow("%s: %s", modo, nome) << servidor << q << p;
+            };
+            linha("super administrator", Quem::Chefe, true);
+            linha("super administrator's address in other capitals", Quem::ChefeMaiusculas, true);
+            linha("super administrator's address unverified", Quem::ChefeNaoVerificado, false);
+            linha("a manager", Quem::Gestor, false);
+            linha("a client", Quem::Cliente, false);
+            linha("signed out", Quem::Ninguem, false);
+            if (servidor)
+                linha("a manager whose machine names them administrator", Quem::GestorQueSeDizChefe, false);
+        }
+    }
+
+    void poderes()
+    {
+        QFETCH(bool, servidor);
+        QFETCH(Quem, quem);
+        QFETCH(bool, permitido);
+
+        Fixture f;
+        std::unique_ptr<Backend> equipe;
+        Backend *b = nullptr;
+        // The machine's own settings: the embedded backend's are the rules'; a client of the team
+        // server may claim anyone.
+        const QString chefeDaMaquina = quem == Quem::GestorQueSeDizChefe ? kGestor : kChefe;
+        if (servidor) {
+            equipe = servidorComChefe(f);
+            Backend::RemoteOptions o;
+            o.dataDir = f.app->device().paths.dataDir();
+            o.settings = Settings::fromMap({{QStringLiteral("super_admin_email"), chefeDaMaquina}});
+            o.serverUrl = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(equipe->server().port()));
+            f.app->setBackend(std::make_unique<Backend>(std::move(o), f.clock, *f.app->device().connectivity));
+            b = f.app->backend();
+        } else {
+            b = &backendDeServicos(f, {{QStringLiteral("super_admin_email"), kChefe}});
+        }
+        Backend &dono = servidor ? *equipe : *b;
+        auto emTempo = [&](auto task) { return emTempoVirtual(f.clock, std::move(task)); };
+
+        auto verificado = [&](const QString &email) {
+            emTempo(b->auth().signOut());
+            try {
+                emTempo(b->auth().createUserWithEmailAndPassword(email, SenhaTeste));
+            } catch (const BackendError &) {
+                emTempo(b->auth().signInWithEmailAndPassword(email, SenhaTeste));
+            }
+            const QUrl link(emTempo(dono.authBackend().generateEmailVerificationLink(email)));
+            emTempo(dono.authBackend().applyActionCode(QUrlQuery(link).queryItemValue(QStringLiteral("oobCode"))));
+            return emTempo(b->auth().reload());
+        };
+
+        // A project the manager runs and the client follows, and a purchase record.
+        const QString gestorUid = verificado(kGestor).uid;
+        const QString clienteUid = verificado(kCliente).uid;
+        await(dono.adminDb().doc(QStringLiteral("obras/o1")).set({{QStringLiteral("usuario_id"), gestorUid},
+                                                                  {QStringLiteral("uid"), gestorUid},
+                                                                  {QStringLiteral("nome"), QStringLiteral("Casa")},
+                                                                  {QStringLiteral("membros_emails"), QVariantList{kCliente}}}));
+        await(dono.adminDb().doc(QStringLiteral("obras/o1/membros/") + clienteUid)
+                  .set({{QStringLiteral("uid"), clienteUid}, {QStringLiteral("email"), kCliente}, {QStringLiteral("papel"), QStringLiteral("cliente")}}));
+        await(dono.adminDb().doc(QStringLiteral("historico_compras/c1"))
+                  .set({{QStringLiteral("usuario_uid"), gestorUid}, {QStringLiteral("produto"), QStringLiteral("pro_mensal")},
+                        {QStringLiteral("valor"), 99.9}, {QStringLiteral("status"), QStringLiteral("pago")}}));
+        await(dono.adminDb().doc(QStringLiteral("app_settings/app_version"))
+                  .set({{QStringLiteral("min_version"), QStringLiteral("1.0.0")}, {QStringLiteral("link_windows"), QStringLiteral("https://x.test")}}));
+
+        switch (quem) {
+        case Quem::Chefe:
+            verificado(kChefe);
+            break;
+        case Quem::ChefeMaiusculas:
+            verificado(QStringLiteral("Chefe@Vindral.TEST"));
+            break;
+        case Quem::ChefeNaoVerificado:
+            emTempo(b->auth().signOut());
+            emTempo(b->auth().createUserWithEmailAndPassword(kChefe, SenhaTeste));
+            break;
+        case Quem::Gestor:
+        case Quem::GestorQueSeDizChefe:
+            verificado(kGestor);
+            break;
+        case Quem::Cliente:
+            verificado(kCliente);
+            break;
+        case Quem::Ninguem:
+            emTempo(b->auth().signOut());
+            break;
+        }
+
+        const auto dados = DataContext::over(b->db(), f.clock);
+        const ConfiguracoesRepository config(dados);
+        const FilaPushGlobalRepository fila(dados);
+        PushGlobal push;
+        push.titulo = QStringLiteral("Nova versão");
+        push.mensagem = QStringLiteral("Atualize agora.");
+        push.idioma = QStringLiteral("en_GB");
+        push.incluirPortalCliente = false;
+
+        const QList<std::pair<const char *, std::function<QCoro::Task<>()>>> poderes{
+            {"minimum version", [&] { return config.salvarVersaoMinima(QStringLiteral("2.0.0")); }},
+            {"support number", [&] { return config.salvarWhatsapp(QStringLiteral("+55 (11) 99999-9999")); }},
+            {"assistant switch", [&] { return config.salvarAssistente(false); }},
+            {"global push", [&]() -> QCoro::Task<> { co_await fila.enfileirar(push); }},
+            {"purchase record read", [&]() -> QCoro::Task<> { co_await b->db().doc(QStringLiteral("historico_compras/c1")).get(); }},
+            {"purchase records listed",
+             [&]() -> QCoro::Task<> { co_await b->db().collection(QStringLiteral("historico_compras")).get(); }},
+        };
+        for (const auto &[nome, poder] : poderes) {
+            bool passou = true;
+            try {
+                emTempo(poder());
+            } catch (const BackendError &e) {
+                passou = false;
+                QCOMPARE(e.code(), QStringLiteral("permission-denied"));
+            }
+            if (passou != permitido)
+                QFAIL(qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(nome), passou ? QStringLiteral("allowed") : QStringLiteral("refused"))));
+        }
+
+        // What the writes left in the store.
+        const QVariantMap versao = await(dono.adminDb().doc(QStringLiteral("app_settings/app_version")).get()).data();
+        QCOMPARE(versao.value(QStringLiteral("link_windows")), QVariant(QStringLiteral("https://x.test")));
+        QCOMPARE(versao.value(QStringLiteral("min_version")), QVariant(permitido ? QStringLiteral("2.0.0") : QStringLiteral("1.0.0")));
+        const auto suporte = await(dono.adminDb().doc(QStringLiteral("configuracoes/suporte")).get());
+        const auto assistente = await(dono.adminDb().doc(QStringLiteral("configuracoes/bot_status")).get());
+        const auto pushes = await(dono.adminDb().collection(QStringLiteral("fila_push_global")).get()).docs();
+        QCOMPARE(suporte.exists(), permitido);
+        QCOMPARE(assistente.exists(), permitido);
+        QCOMPARE(pushes.size(), permitido ? 1 : 0);
+        if (permitido) {
+            QCOMPARE(suporte.data().value(QStringLiteral("whatsapp")), QVariant(QStringLiteral("5511999999999")));
+            QCOMPARE(assistente.data().value(QStringLiteral("vesk_ativo")), QVariant(false));
+            const QVariantMap p = pushes.first().data();
+            QCOMPARE(QSet<QString>(p.keyBegin(), p.keyEnd()),
+                     (QSet<QString>{"titulo", "mensagem", "topico", "target", "idioma", "incluir_portal_cliente", "data"}));
+            QCOMPARE(p.value(QStringLiteral("topico")), QVariant(QStringLiteral("aviso_global")));
+            QCOMPARE(p.value(QStringLiteral("target")), QVariant(QStringLiteral("all")));
+            QCOMPARE(p.value(QStringLiteral("idioma")), QVariant(QStringLiteral("en_GB")));
+            QCOMPARE(p.value(QStringLiteral("incluir_portal_cliente")), QVariant(false));
+            QCOMPARE(p.value(QStringLiteral("data")).typeId(), QMetaType::QDateTime);
+        }
+    }
+
+    // The super administrator's writes are held to the stored shapes: a foreign key, a value of
+    // another kind, a number with separators, a push out of its limits or with a key too many.
+    void formasRecusadas_data()
+    {
+        QTest::addColumn<QString>("caminho");
+        QTest::addColumn<QVariantMap>("campos");
+        QTest::addColumn<bool>("permitido");
+        const QVariantMap push{{"titulo", "T"},        {"mensagem", "M"},      {"topico", "aviso_global"},
+                               {"target", "all"},      {"idioma", "pt_BR"},     {"incluir_portal_cliente", true}};
+        auto com = [&](const QString &k, const QVariant &v) {
+            QVariantMap m = push;
+            if (v.isValid())
+                m.insert(k, v);
+            else
+                m.remove(k);
+            return m;
+        };
+        QTest::newRow("version as text") << "app_settings/app_version" << QVariantMap{{"min_version", " 1.2.0 "}} << true;
+        QTest::newRow("version as a number") << "app_settings/app_version" << QVariantMap{{"min_version", 1.2}} << false;
+        QTest::newRow("another key in the version") << "app_settings/app_version" << QVariantMap{{"forcar", true}} << false;
+        QTest::newRow("what's-new switches") << "app_settings/novidades" << QVariantMap{{"x", true}} << false;
+        QTest::newRow("number with separators") << "configuracoes/suporte" << QVariantMap{{"whatsapp", "+55 11"}} << false;
+        QTest::newRow("empty number") << "configuracoes/suporte" << QVariantMap{{"whatsapp", ""}} << true;
+        QTest::newRow("switch as text") << "configuracoes/bot_status" << QVariantMap{{"vesk_ativo", "false"}} << false;
+        QTest::newRow("operating costs") << "configuracoes/custos_operacionais" << QVariantMap{{"vps", 10}} << false;
+        QTest::newRow("push as the console writes it") << "fila_push_global" << push << true;
+        QTest::newRow("push title of 50") << "fila_push_global" << com("titulo", QString(50, u'a')) << true;
+        QTest::newRow("push title of 51") << "fila_push_global" << com("titulo", QString(51, u'a')) << false;
+        QTest::newRow("push message of 141") << "fila_push_global" << com("mensagem", QString(141, u'a')) << false;
+        QTest::newRow("empty push title") << "fila_push_global" << com("titulo", QString()) << false;
+        QTest::newRow("push to one user") << "fila_push_global" << com("target", "uid-1") << false;
+        QTest::newRow("push in an unknown language") << "fila_push_global" << com("idioma", "fr_FR") << false;
+        QTest::newRow("push with a key too many") << "fila_push_global" << com("link", "https://x") << false;
+        QTest::newRow("push without the client flag") << "fila_push_global" << com("incluir_portal_cliente", QVariant()) << false;
+    }
+
+    void formasRecusadas()
+    {
+        QFETCH(QString, caminho);
+        QFETCH(QVariantMap, campos);
+        QFETCH(bool, permitido);
+        Fixture f;
+        Backend &b = backendDeServicos(f, {{QStringLiteral("super_admin_email"), kChefe}});
+        entrarVerificado(b, kChefe);
+        bool passou = true;
+        try {
+            if (caminho.contains(u'/')) {
+                await(b.db().doc(caminho).set(campos, docdb::Merge));
+            } else {
+                campos.insert(QStringLiteral("data"), docdb::FieldValue::serverTimestamp());
+                await(b.db().collection(caminho).add(campos));
+            }
+        } catch (const BackendError &e) {
+            passou = false;
+            QCOMPARE(e.code(), QStringLiteral("permission-denied"));
+        }
+        QCOMPARE(passou, permitido);
+    }
+};
+
+QTEST_MAIN(TestAdminPoderes)
+#include "tst_admin_poderes.moc"
