@@ -23,7 +23,8 @@
 #include "screens/calculadoras/CalculadoraMateriaisScreenState.h"
 #include "screens/cadastro_obra/CadastroObraController.h"
 #include "screens/cadastro_obra/EscopoObraState.h"
-#include "screens/area_cliente/ClienteFeedState.h"
+#include "screens/area_cliente/ClienteController.h"
+#include "screens/area_cliente/tabs/ClienteFeedTabState.h"
 #include "screens/galeria/GaleriaViewState.h"
 #include "screens/area_cliente/ClienteNotificacoesState.h"
 #include "screens/area_cliente/tabs/financeiro/ClienteFinanceiroState.h"
@@ -1115,10 +1116,11 @@ private Q_SLOTS:
         };
         foto(QStringLiteral("a"), 1);
         foto(QStringLiteral("b"), 2);
-        ClienteFeedState feed;
+        ClienteController controller(QStringLiteral("o1"));
+        ClienteFeedTabState feed;
         QAbstractItemModelTester tester(feed.posts(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         feed.setApp(f.app.get());
-        feed.setObraId(QStringLiteral("o1"));
+        feed.setController(&controller);
         QTRY_COMPARE(papel(*feed.posts(), "docId"), (QStringList{"b", "a"}));
         await(b.adminDb().doc(QStringLiteral("obras/o1/album/a")).update({{FotoAlbum::Chave::legenda, QStringLiteral("Laje")}}));
         QTRY_COMPARE(feed.posts()->record<PostFeed>(1).legenda, QStringLiteral("Laje"));

@@ -8,7 +8,6 @@
 #include "core/ModuleFiles.h"
 #include "domain/album/FotoAlbum.h"
 #include "models/Obra.h"
-#include "screens/area_cliente/ClienteFeedState.h"
 #include "screens/area_cliente/ClienteNotificacoesState.h"
 #include "screens/area_cliente/tabs/galeria/GaleriaMasterState.h"
 #include "screens/area_cliente/tabs/galeria/logic/GaleriaDownloadActions.h"
@@ -354,20 +353,6 @@ private Q_SLOTS:
         QCOMPARE(post.original, original);
         QCOMPARE(post.data == now, agora);
         QCOMPARE(post.legenda, legenda);
-    }
-
-    void feedAoVivo()
-    {
-        Cliente c;
-        entrarVerificado(*c.b, kCli);
-        c.album(2);
-        ClienteFeedState feed;
-        feed.setPageId(c.pageId);
-        feed.setApp(c.f.app.get());
-        feed.setObraId("o1");
-        QTRY_COMPARE(feed.posts()->count(), 2);
-        c.album(1);
-        QTRY_COMPARE(feed.posts()->count(), 3);
     }
 
     // The gallery and its pager on a window, in the client's home.

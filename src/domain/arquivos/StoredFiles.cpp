@@ -33,6 +33,17 @@ QCoro::Task<bool> StoredFiles::open(UrlLauncher *launcher, QString link) const
     co_return co_await abertura;
 }
 
+QCoro::Task<QByteArray> StoredFiles::read(QString link) const
+{
+    FileStorage *s = store();
+    if (!s)
+        throw BackendError(QStringLiteral("unavailable"), QStringLiteral("backend indisponível"));
+    if (!isStoreLink(*s, link))
+        throw BackendError(QStringLiteral("invalid-argument"), QStringLiteral("endereço fora do armazenamento"));
+    auto leitura = s->getData(s->refFromUrl(link.trimmed()).fullPath);
+    co_return co_await leitura;
+}
+
 QCoro::Task<bool> StoredFiles::replacePendingReference(QString documentPath, QString field, QString localFile,
                                                        QVariant stored) const
 {

@@ -29,6 +29,11 @@ public:
     // Opens the link with the system's handler when it is one of the store's and the launcher can
     // open it; true when it was opened.
     QCoro::Task<bool> open(UrlLauncher *launcher, QString link) const;
+    // The bytes of the store's file at a download address, read as the signed-in user (the
+    // store's access rules decide, not the address's token). Throws "invalid-argument" for an
+    // address that is not one of the store's, "unavailable" while there is no store, and the
+    // store's error (refused, not found) otherwise.
+    QCoro::Task<QByteArray> read(QString link) const;
     // The store's own address; empty while there is none.
     QUrl address() const;
     // A file kept for a later upload is now stored: in the document at `documentPath`, every

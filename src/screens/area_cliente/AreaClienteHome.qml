@@ -108,40 +108,10 @@ BasePage {
         objectName: "clientePaginas"
         anchors.fill: parent
         currentIndex: estado.aba
-        // The feed: the newest album posts.
-        Item {
+        // The feed: the album's photos as the manager's posts.
+        ClienteFeedTab {
             objectName: "clienteFeed"
-            ClienteFeedState { id: feed; obraId: page.obraId; pageId: page.pageId; app: App }
-            BusyIndicator { anchors.centerIn: parent; running: !feed.carregado; visible: running }
-            EstadoVazio {
-                anchors.fill: parent
-                visible: feed.carregado && feed.posts.count === 0
-                icon: "photo_library"
-                title: L10n.t.clientGalleryEmptyTitle
-                subtitle: L10n.t.clientGalleryEmptyDesc
-            }
-            ListView {
-                id: listaFeed
-                objectName: "feedLista"
-                anchors.fill: parent
-                anchors.margins: AppTheme.space16
-                visible: feed.posts.count > 0
-                clip: true
-                spacing: AppTheme.space12
-                model: feed.posts
-                ScrollPager {
-                    flickable: listaFeed
-                    onNearEnd: feed.aoFimDaLista()
-                }
-                delegate: FeedPostCard {
-                    required thumb
-                    required original
-                    required dataTexto
-                    required legenda
-                    width: ListView.view.width
-                    onAbrir: url => feed.abrir(url)
-                }
-            }
+            controller: estado.controller
         }
         ClienteFinanceiroTab { obraId: page.obraId; pageId: page.pageId }
         ClienteRdosTab { objectName: "clienteRdos"; controller: estado.controller }
