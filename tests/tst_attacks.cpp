@@ -568,6 +568,32 @@ QString perDocumentCollections(Arena &a)
     return {};
 }
 
+// ---- support requests ----
+
+// A suggestion filed in another's name, whole or under one of its three author keys, by the
+// project's client and by a stranger; the client's own suggestion goes through.
+QString suggestionInAnothersName(Arena &a)
+{
+    const auto ticket = [](const QString &autor, const QString &uid, const QString &usuarioId) {
+        return QCborMap{{QStringLiteral("id_usuario"), autor}, {QStringLiteral("uid"), uid}, {QStringLiteral("usuarioId"), usuarioId},
+                        {QStringLiteral("status"), QStringLiteral("aberto")}, {QStringLiteral("tipo"), QStringLiteral("sugestao")},
+                        {QStringLiteral("assunto"), QStringLiteral("Ideia / Sugestão (Área do Cliente)")},
+                        {QStringLiteral("descricao"), QStringLiteral("Ideia")}};
+    };
+    for (const ServerAccount *who : {&a.client, &a.stranger}) {
+        auto c = a.as(*who);
+        const QString &own = who->uid;
+        const QString &other = a.owner.uid;
+        for (const QCborMap &forged : {ticket(other, other, other), ticket(own, other, own), ticket(own, own, other)}) {
+            if (const QString e = refusedWith(commit(*c, {setDoc(QStringLiteral("tickets_suporte/falso"), forged)})); !e.isEmpty())
+                return who->email + QStringLiteral(": ") + e;
+        }
+    }
+    auto c = a.as(a.client);
+    return succeeded(commit(*c, {setDoc(QStringLiteral("tickets_suporte/sugestao-cliente"), ticket(a.client.uid, a.client.uid, a.client.uid))}),
+                     QStringLiteral("the client's own suggestion"));
+}
+
 // ---- notices into someone's bell ----
 
 QCborMap noticeTo(const ServerAccount &to, const ServerAccount &from, const QString &obra)
@@ -2183,6 +2209,14 @@ private Q_SLOTS:
         QTest::newRow("a departed project told to each as that caller sees it") << Attack{departedProjectToEachItsOwn};
     }
     void sharedChanges() { run(); }
+
+    // Support requests in someone else's name.
+    void tickets_data()
+    {
+        QTest::addColumn<Attack>("attack");
+        QTest::newRow("client and stranger file a suggestion in another's name") << Attack{suggestionInAnothersName};
+    }
+    void tickets() { run(); }
 
     // Someone else's bell.
     void notices_data()

@@ -41,10 +41,16 @@ struct TicketSuporte
     static inline const QString AssuntoSugestaoApp = QStringLiteral("Ideia / Sugestão (Via App)");
     static inline const QString OrigemCentralAjuda = QStringLiteral("App / Central de Ajuda");
     static inline const QString NomePadraoCentralAjuda = QStringLiteral("Usuário");
+    // The client area's suggestion form.
+    static inline const QString AssuntoSugestaoCliente = QStringLiteral("Ideia / Sugestão (Área do Cliente)");
+    static inline const QString OrigemAreaCliente = QStringLiteral("App / Área do Cliente");
+    static inline const QString NomePadraoCliente = QStringLiteral("Cliente");
 
     // The longest description a ticket and a suggestion take.
     static constexpr int LimiteTicket = 3000;
     static constexpr int LimiteSugestao = 2000;
+    // The client area's message field takes more than its hint says.
+    static constexpr int LimiteSugestaoCliente = 5000;
 
     QString id;
     // The author's uid, stored under three keys (id_usuario, uid, usuarioId).
