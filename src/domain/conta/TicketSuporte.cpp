@@ -35,10 +35,13 @@ TicketSuporte TicketSuporte::fromDocument(const QString &id, const QVariantMap &
     TicketSuporte t;
     const DocumentReader d(dados);
     t.id = id;
-    t.uidUsuario = d.text(Chave::idUsuario);
+    t.uidUsuario = d.text(Chave::idUsuario, d.text(Chave::usuarioIdAntigo));
     t.nome = d.text(Chave::nome);
+    t.nomeUsuario = d.text(Chave::nomeUsuario);
+    t.dataEnvio = d.timestamp(Chave::dataEnvio);
     t.email = textoOpcional(d, Chave::email);
     t.tipo = d.text(Chave::tipo, t.tipo);
+    t.tipoGravado = d.presentText(Chave::tipo).has_value();
     t.assunto = textoOpcional(d, Chave::assunto);
     t.descricao = textoOpcional(d, Chave::descricao);
     t.status = d.text(Chave::status);

@@ -30,6 +30,10 @@ struct TicketSuporte
         static inline const QString dataCriacao = QStringLiteral("data_criacao");
         static inline const QString createdAt = QStringLiteral("createdAt");
         static inline const QString origemAtendimento = QStringLiteral("origem_atendimento");
+        // Older requests name their author and time under these keys.
+        static inline const QString usuarioIdAntigo = QStringLiteral("usuario_id");
+        static inline const QString nomeUsuario = QStringLiteral("nome_usuario");
+        static inline const QString dataEnvio = QStringLiteral("data_envio");
     };
 
     static inline const QString Tecnico = QStringLiteral("tecnico");
@@ -53,13 +57,19 @@ struct TicketSuporte
     static constexpr int LimiteSugestaoCliente = 5000;
 
     QString id;
-    // The author's uid, stored under three keys (id_usuario, uid, usuarioId).
+    // The author's uid, stored under three keys (id_usuario, uid, usuarioId); older requests
+    // name it `usuario_id`.
     QString uidUsuario;
     QString nome;
+    // The name and the time under the older keys; empty or none when absent.
+    QString nomeUsuario;
+    std::optional<QDateTime> dataEnvio;
     // None: stored as null (an account without an address).
     std::optional<QString> email;
     // A request without `tipo` counts as a technical ticket.
     QString tipo = Tecnico;
+    // False when the request has no `tipo` (the support desk's rows then show it as finance).
+    bool tipoGravado = false;
     // None when absent or null (the details then say so); an empty text stays empty.
     std::optional<QString> assunto;
     std::optional<QString> descricao;

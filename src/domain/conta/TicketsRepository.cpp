@@ -32,6 +32,35 @@ std::function<void(const QList<StoredDocument> &, ReadInfo)> algum(std::function
 
 } // namespace
 
+Subscription TicketsRepository::listenMesa(PaginaMesa pagina, QObject *owner,
+                                          std::function<void(const QList<TicketSuporte> &)> onNext, OnError onError) const
+{
+    docdb::Query q = context().database().collection(TicketSuporte::Colecao);
+    if (pagina == PaginaMesa::Abertos)
+        q = q.where(TicketSuporte::Chave::status, docdb::Op::Equal, TicketSuporte::Aberto);
+    else if (pagina == PaginaMesa::Sugestoes)
+        q = q.where(TicketSuporte::Chave::tipo, docdb::Op::Equal, TicketSuporte::Sugestao);
+    q = q.orderBy(TicketSuporte::Chave::dataCriacao, docdb::Direction::Descending).limit(LimiteMesa);
+    return listenQuery(
+        q, owner,
+        [onNext = std::move(onNext)](const QList<StoredDocument> &docs, ReadInfo) {
+            QList<TicketSuporte> tickets;
+            tickets.reserve(docs.size());
+            for (const StoredDocument &d : docs)
+                tickets << TicketSuporte::fromDocument(d.id, d.data);
+            onNext(tickets);
+        },
+        std::move(onError));
+}
+
+QCoro::Task<> TicketsRepository::definirStatus(QString id, QString status) const
+{
+    const TicketsRepository repositorio(sharedContext());
+    auto escrita = repositorio.update(TicketSuporte::Colecao + QLatin1Char('/') + id,
+                                      QVariantMap{{TicketSuporte::Chave::status, status}});
+    co_await escrita;
+}
+
 Subscription TicketsRepository::listenAbertos(QObject *owner, std::function<void(bool)> onNext, OnError onError) const
 {
     const docdb::Query q = context().database().collection(TicketSuporte::Colecao).where(

@@ -47,6 +47,17 @@ Notificacao Notificacao::doSistema(const QString &uid, const QString &titulo, co
     return n;
 }
 
+Notificacao Notificacao::mensagemDireta(const QString &uid, const QString &titulo, const QString &mensagem)
+{
+    Notificacao n;
+    n.forma = Forma::Direta;
+    n.usuarioId = uid;
+    n.titulo = titulo;
+    n.mensagem = mensagem;
+    n.tipo = QStringLiteral("admin_msg");
+    return n;
+}
+
 QVariantMap Notificacao::toDocument() const
 {
     QVariantMap d{
@@ -55,8 +66,12 @@ QVariantMap Notificacao::toDocument() const
         {Chave::mensagem, mensagem},
         {Chave::tipo, tipo},
         {Chave::lida, false},
-        {Chave::dataCriacao, docdb::FieldValue::serverTimestamp()},
     };
+    if (forma == Forma::Direta) {
+        d.insert(Chave::data, docdb::FieldValue::serverTimestamp());
+        return d;
+    }
+    d.insert(Chave::dataCriacao, docdb::FieldValue::serverTimestamp());
     if (forma != Forma::Sistema) {
         d.insert(Chave::obraId, obraId);
         d.insert(Chave::data, docdb::FieldValue::serverTimestamp());

@@ -44,6 +44,9 @@ struct Notificacao
         EventoSemRemetente,
         // A message of the system to its own user: `data_criacao` only.
         Sistema,
+        // The super administrator's direct message to one user: `data` only, no project and no
+        // sender.
+        Direta,
     };
 
     QString id;
@@ -69,6 +72,8 @@ struct Notificacao
     static Notificacao fromDocument(const QString &id, const QVariantMap &dados);
     // A message of the system to its own user (`tipo` "sistema").
     static Notificacao doSistema(const QString &uid, const QString &titulo, const QString &mensagem);
+    // The super administrator's direct message (`tipo` "admin_msg").
+    static Notificacao mensagemDireta(const QString &uid, const QString &titulo, const QString &mensagem);
     // The keys of its form (`lida` false, `data` and `data_criacao` the server time), with
     // `link_acao` and `referencia_id` when set.
     QVariantMap toDocument() const;
