@@ -280,7 +280,9 @@ private:
             throw std::runtime_error("the test server did not start");
         TeamServer::Services services;
         services.store = store.get();
-        services.verifyIdToken = [this](const QString &token) { return verifyTestToken(token, clock); };
+        services.verifyIdToken = [this](QString token) -> QCoro::Task<VerifiedIdToken> {
+            co_return verifyTestToken(token, clock);
+        };
         team = std::make_unique<TeamServer>(std::move(services), clock);
         team->serve(*server);
         QUrl url;

@@ -64,7 +64,7 @@ struct StoreFixture
             {QStringLiteral("obras/o3"), project("u1", "u2@example.com")},
             {QStringLiteral("obras/o3/membros/u2"), grant("gestor", "u2@example.com")},
         };
-        store->setWriteRule([this](const Identity &caller, const QString &path) {
+        store->setWriteRule([this](const Identity &caller, const QString &path, bool) {
             return access::storageAllows(
                 caller, path, access::StorageOperation::Write,
                 [this](const QString &doc) -> std::optional<QVariantMap> {

@@ -101,10 +101,10 @@ struct Server
             throw std::runtime_error("the test server did not start");
         TeamServer::Services services;
         services.store = store.get();
-        services.verifyIdToken = [this](const QString &token) {
+        services.verifyIdToken = [this](QString token) -> QCoro::Task<VerifiedIdToken> {
             if (accountsOutOfReach)
                 throw BackendError(QStringLiteral("unavailable"), QStringLiteral("Fora de alcance."));
-            return test::verifyTestToken(token, clock);
+            co_return test::verifyTestToken(token, clock);
         };
         // Reads answered on read connections, as the real server's are.
         services.readers = 3;

@@ -36,7 +36,11 @@
 #include <QUrlQuery>
 #include <QWebSocket>
 
+#include <sqlite3.h>
+
 #include <atomic>
+#include <mutex>
+#include <thread>
 #include <csignal>
 #include <future>
 #include <tuple>
@@ -83,8 +87,9 @@ struct Team
         settings.insert(QStringLiteral("backend_port"), 0);
         o.settings = Settings::fromMap(settings);
         o.hashCost = AuthBackend::HashCost::Minimal;
-        o.teamServer = Backend::Options::TeamServer{QStringLiteral("127.0.0.1"), 0, tls, QUrl(),
-                                                    onPostgres ? scratchDatabase() : nullptr};
+        if (onPostgres)
+            database = scratchDatabase();
+        o.teamServer = Backend::Options::TeamServer{QStringLiteral("127.0.0.1"), 0, tls, QUrl(), database};
         server = std::make_unique<Backend>(std::move(o), clock, serverNetwork);
         AccountEmailFunctions::registerOn(*server);
         ConviteFunctions::registerOn(*server);
@@ -159,6 +164,8 @@ struct Team
     QTemporaryDir dir;
     VirtualClock clock;
     Connectivity serverNetwork;
+    // Connections to the server's PostgreSQL database (none on SQLite).
+    std::function<std::unique_ptr<docdb::ServerDatabase>()> database;
     std::unique_ptr<Backend> server;
     std::vector<std::unique_ptr<Client>> clients;
 };
@@ -412,6 +419,129 @@ private Q_SLOTS:
         QTRY_VERIFY(std::any_of(onSecond.raw->received.begin(), onSecond.raw->received.end(),
                                 [](const QCborMap &m) { return m.value(QLatin1String("id")).toInteger() == 99; }));
         QCOMPARE(onSecond.ended(), !otherSessionStays);
+    }
+
+    // Accounts and file metadata in PostgreSQL are read and written beside the serving thread: a
+    // request held by a table another session keeps locked (a token check, a sign-in, a token's
+    // renewal, a file's metadata) holds no other client, whose commit and read are answered
+    // meanwhile. The held connection's requests after an `auth` wait for it and then run as its
+    // caller.
+    void aBlockedAccountsQueryHoldsNoOtherClient_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("token check") << QStringLiteral("auth") << QStringLiteral("users");
+        QTest::newRow("sign-in") << QStringLiteral("auth.signIn") << QStringLiteral("users");
+        QTest::newRow("token renewal") << QStringLiteral("auth.refresh") << QStringLiteral("sessions");
+        QTest::newRow("file metadata") << QStringLiteral("files.meta") << QStringLiteral("objects");
+    }
+    void aBlockedAccountsQueryHoldsNoOtherClient()
+    {
+        QFETCH(QString, op);
+        QFETCH(QString, table);
+        Team team({}, QStringLiteral("server"), {}, true);
+        team.server->store().rules().add(QStringLiteral("lotes/{id}"),
+                                         [](const docdb::RuleRequest &r) { return r.caller.isSignedIn(); });
+        await(team.server->adminDb().doc(QStringLiteral("lotes/a")).set({{QStringLiteral("n"), 0}}));
+        AuthBackend &accounts = team.server->authBackend();
+        const AuthSession ana = await(accounts.createUser(QStringLiteral("ana@obra.com"), kSenha));
+        const AuthSession bia = await(accounts.createUser(QStringLiteral("bia@obra.com"), kSenha));
+        await(team.server->adminDb().doc(QStringLiteral("obras/o1")).set({{QStringLiteral("usuario_id"), ana.user.uid}}));
+        const QString photo = QStringLiteral("obras/o1/fotos/a.jpg");
+        await(team.server->localFiles().putData(photo, QByteArrayLiteral("jpeg"), QStringLiteral("image/jpeg")));
+        const QString anaToken = await(accounts.issueIdToken(ana.refreshToken)).token;
+        auto signedIn = [&](const AuthSession &session) {
+            auto raw = std::make_unique<Raw>(team.socketUrl());
+            raw->hello();
+            const QString token = await(accounts.issueIdToken(session.refreshToken)).token;
+            if (!Raw::code(raw->request(QStringLiteral("auth"), {{QStringLiteral("token"), token}})).isEmpty())
+                raw.reset();
+            return raw;
+        };
+        const auto quick = signedIn(bia);
+        QVERIFY(quick);
+        auto held = std::make_unique<Raw>(team.socketUrl());
+        held->hello();
+        if (op != QLatin1String("auth"))
+            held = signedIn(ana);
+        QVERIFY(held);
+
+        // Another session locks the table; it is let go at the end, or by the watchdog should
+        // the serving thread itself wait for it (the assertions below then fail).
+        const std::unique_ptr<docdb::ServerDatabase> locker = team.database();
+        std::mutex lockerInUse;
+        std::atomic<bool> unlocked{false};
+        const auto unlock = [&] {
+            if (unlocked.exchange(true))
+                return;
+            const std::lock_guard guard(lockerInUse);
+            locker->exec("ROLLBACK");
+        };
+        {
+            const std::lock_guard guard(lockerInUse);
+            QCOMPARE(locker->exec("BEGIN"), SQLITE_OK);
+            QCOMPARE(locker->exec(("LOCK TABLE " + table + " IN ACCESS EXCLUSIVE MODE").toStdString()), SQLITE_OK);
+        }
+        std::promise<void> finished;
+        std::thread watchdog([&unlock, done = finished.get_future()] {
+            if (done.wait_for(std::chrono::seconds(30)) == std::future_status::timeout)
+                unlock();
+        });
+        const auto stop = qScopeGuard([&] {
+            unlock();
+            finished.set_value();
+            watchdog.join();
+        });
+
+        QCborMap args;
+        if (op == QLatin1String("auth"))
+            args = {{QStringLiteral("token"), anaToken}};
+        else if (op == QLatin1String("auth.signIn"))
+            args = {{QStringLiteral("email"), QStringLiteral("ana@obra.com")}, {QStringLiteral("password"), kSenha}};
+        else if (op == QLatin1String("auth.refresh"))
+            args = {{QStringLiteral("refreshToken"), ana.refreshToken}};
+        else
+            args = {{QStringLiteral("p"), photo}};
+        held->send({{QStringLiteral("t"), QStringLiteral("req")}, {QStringLiteral("id"), 101}, {QStringLiteral("op"), op},
+                    {QStringLiteral("a"), args}});
+        held->send({{QStringLiteral("t"), QStringLiteral("req")}, {QStringLiteral("id"), 102}, {QStringLiteral("op"), QStringLiteral("doc.get")},
+                    {QStringLiteral("a"), QCborMap{{QStringLiteral("p"), QStringLiteral("lotes/a")}}}});
+        // The request waits on the lock in PostgreSQL.
+        const std::unique_ptr<docdb::ServerDatabase> watcher = team.database();
+        const std::unique_ptr<docdb::ServerStatement> waiting =
+            watcher->prepare("SELECT count(*) FROM pg_locks WHERE NOT granted");
+        QVERIFY(QTest::qWaitFor([&] {
+            const bool any = waiting->step() == SQLITE_ROW && waiting->integer(0) > 0;
+            waiting->reset();
+            return any;
+        }));
+
+        const QCborMap committed =
+            quick->request(QStringLiteral("commit"),
+                           {{QStringLiteral("w"), QCborArray{QCborArray{QStringLiteral("set"), QStringLiteral("lotes/q"),
+                                                                        QCborMap{{QStringLiteral("n"), 2}}}}}});
+        QVERIFY2(Raw::code(committed).isEmpty(), qPrintable(Raw::code(committed)));
+        const QCborMap doc = quick->request(QStringLiteral("doc.get"), {{QStringLiteral("p"), QStringLiteral("lotes/q")}});
+        QCOMPARE(doc.value(QLatin1String("r"))[QLatin1String("x")].toBool(), true);
+        QVERIFY(!unlocked.load());
+        // Behind the token check the read waits too; the other requests' answers come in any order.
+        if (op == QLatin1String("auth"))
+            QVERIFY(held->received.isEmpty());
+        else
+            QVERIFY(std::none_of(held->received.begin(), held->received.end(),
+                                 [](const QCborMap &m) { return m.value(QLatin1String("id")).toInteger() == 101; }));
+
+        unlock();
+        QVERIFY(QTest::qWaitFor([&] { return held->received.size() >= 2; }));
+        QList<qint64> order;
+        for (const QCborMap &m : std::as_const(held->received)) {
+            order << m.value(QLatin1String("id")).toInteger();
+            QVERIFY2(Raw::code(m).isEmpty(), qPrintable(Raw::code(m)));
+        }
+        if (op == QLatin1String("auth"))
+            QCOMPARE(order, (QList<qint64>{101, 102}));
+        else
+            QCOMPARE(order.size(), 2);
     }
 
     // One change seen by the live queries of many connections: each connection gets it in one

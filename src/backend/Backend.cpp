@@ -232,15 +232,14 @@ std::unique_ptr<FileStore> Backend::makeFileStore(const QUrl &baseUrl)
                                              onServer ? m_teamOptions->database() : nullptr);
     docdb::DocumentStore *store = m_store.get();
     const AccessPolicy policy = m_policy;
-    const FileStore *stored = files.get();
-    files->setWriteRule([store, policy, stored](const Identity &caller, const QString &path) {
+    files->setWriteRule([store, policy](const Identity &caller, const QString &path, bool stored) {
         return access::storageAllows(
             caller, path, access::StorageOperation::Write,
             [store](const QString &documentPath) { return store->lookup(documentPath); }, policy,
             [store](const QString &collection, const QString &field, const QVariant &value) {
                 return store->documentsWhere(collection, field, value);
             },
-            [stored](const QString &object) { return stored->contains(object); });
+            [stored](const QString &) { return stored; });
     });
     return files;
 }
@@ -250,7 +249,10 @@ IdTokenVerifier Backend::idTokenVerifier() const
     if (!m_authBackend)
         notHere("The accounts engine");
     AuthBackend *auth = m_authBackend.get();
-    return [auth](QString token) -> QCoro::Task<Identity> { co_return auth->verifyIdToken(token); };
+    return [auth](QString token) -> QCoro::Task<Identity> {
+        auto checking = auth->checkIdTokenAsync(std::move(token));
+        co_return (co_await checking).identity;
+    };
 }
 
 bool Backend::start()
@@ -331,7 +333,7 @@ bool Backend::startTeamServer()
     TeamServer::Services services;
     services.store = m_store.get();
     AuthBackend *accounts = m_authBackend.get();
-    services.verifyIdToken = [accounts](const QString &token) { return accounts->checkIdToken(token); };
+    services.verifyIdToken = [accounts](QString token) { return accounts->checkIdTokenAsync(std::move(token)); };
     services.accounts = accounts;
     services.files = m_files.get();
     services.policy = m_policy;

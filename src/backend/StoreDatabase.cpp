@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QThreadPool>
 
 #include <sqlite3.h>
 
@@ -125,13 +126,31 @@ StoreDatabase::StoreDatabase(std::unique_ptr<docdb::ServerDatabase> server, Fail
     : m_db(std::move(server))
     , m_onServer(true)
     , m_failures(std::move(failures))
+    , m_thread(std::make_unique<QThreadPool>())
 {
+    m_thread->setMaxThreadCount(1);
+    m_thread->setExpiryTimeout(-1);
 }
 
 StoreDatabase::~StoreDatabase()
 {
+    // The work under way ends before the connection it uses.
+    if (m_thread)
+        m_thread->waitForDone();
     // The statements go before their connection.
     m_kept.clear();
+}
+
+void StoreDatabase::post(std::function<void()> job, std::function<void()> done)
+{
+    auto *home = new QObject; // lives in the calling thread
+    m_thread->start([job = std::move(job), done = std::move(done), home] {
+        job();
+        QMetaObject::invokeMethod(home, [home, done] {
+            home->deleteLater();
+            done();
+        }, Qt::QueuedConnection);
+    });
 }
 
 void StoreDatabase::fail(int code, const char *what) const

@@ -6,6 +6,8 @@
 //
 // One caller at a time: a statement holds the database from its making to its end, a
 // transaction from its begin to its end (the stores are reached from more than one thread).
+// The stores' work is awaited through apart(): on a database server it runs on the database's own
+// thread, so that no round trip holds the thread that asked (the team server's serving thread).
 // Failures throw the store's BackendError: "unavailable" when the database server cannot be
 // reached or asks for another try (the next statement outside a transaction connects again;
 // nothing of an unfinished transaction was applied), the store's own code otherwise.
@@ -13,11 +15,20 @@
 #include <QByteArray>
 #include <QString>
 
+#include <QObject>
+
+#include <coroutine>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <type_traits>
+#include <variant>
+
+class QThreadPool;
 
 namespace vindral {
 
@@ -47,6 +58,58 @@ public:
     StoreDatabase &operator=(const StoreDatabase &) = delete;
 
     bool onServer() const { return m_onServer; }
+
+    // `co_await db.apart(work)` (named first: `auto reading = db.apart(...); co_await reading;`):
+    // work (statements of this database, in plain calls) runs on the database's own thread for a
+    // database server, one piece of work at a time in the order asked, and the caller resumes on
+    // its own thread (its event loop) with work's result or exception; for a SQLite file it runs
+    // at once on the caller's thread, as a plain call would.
+    template<typename Work>
+    class Apart
+    {
+    public:
+        using Result = std::invoke_result_t<Work &>;
+
+        Apart(StoreDatabase &db, Work work)
+            : m_db(db)
+            , m_work(std::move(work))
+        {
+        }
+        bool await_ready() const noexcept { return !m_db.m_onServer; }
+        void await_suspend(std::coroutine_handle<> h)
+        {
+            m_db.post([this] {
+                try {
+                    if constexpr (std::is_void_v<Result>)
+                        m_work();
+                    else
+                        m_result.emplace(m_work());
+                } catch (...) {
+                    m_failure = std::current_exception();
+                }
+            }, [h] { h.resume(); });
+        }
+        Result await_resume()
+        {
+            if (!m_db.m_onServer)
+                return m_work();
+            if (m_failure)
+                std::rethrow_exception(m_failure);
+            if constexpr (!std::is_void_v<Result>)
+                return std::move(*m_result);
+        }
+
+    private:
+        StoreDatabase &m_db;
+        Work m_work;
+        std::optional<std::conditional_t<std::is_void_v<Result>, std::monostate, Result>> m_result;
+        std::exception_ptr m_failure;
+    };
+    template<typename Work>
+    Apart<Work> apart(Work work)
+    {
+        return Apart<Work>(*this, std::move(work));
+    }
     // Runs statements without parameters (the tables' definitions).
     void exec(const char *sql);
     // Runs fn inside one write transaction: all or nothing. A transaction begun inside another
@@ -90,6 +153,8 @@ public:
     };
 
 private:
+    // Runs job on the database's thread, then done on the calling thread.
+    void post(std::function<void()> job, std::function<void()> done);
     [[noreturn]] void fail(int code, const char *what) const;
     // Connects again after the connection was lost, outside a transaction.
     void ensureConnected();
@@ -106,6 +171,8 @@ private:
     };
     // The statements used so far, by text, prepared once.
     std::map<std::string, Kept, std::less<>> m_kept;
+    // The database server's thread (one: its connection serves one statement at a time).
+    std::unique_ptr<QThreadPool> m_thread;
 };
 
 } // namespace vindral

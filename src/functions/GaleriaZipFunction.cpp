@@ -129,28 +129,31 @@ QCoro::Task<> montarZip(QPointer<Backend> backend, QString uid, Pedido pedido, C
         FileStore &arquivos = backend->localFiles();
         const QString destino = QStringLiteral("obras/%1/zips/album_%2.zip").arg(pedido.obraId).arg(clock->now().toMSecsSinceEpoch());
         const QString pastaDaObra = QStringLiteral("obras/") + pedido.obraId;
-        QStringList entradas; // stored files, in the album's order
+        QStringList enderecos; // the album's stored photos, in its order
+        QStringList ids;
         for (const FotoAlbum &foto : album) {
             QString url = foto.urlOriginal.value_or(QString());
             if (url.isEmpty())
                 url = foto.url;
             if (url.isEmpty())
                 continue;
-            // Only the project's own stored files, named with their current token: an album
-            // entry is written by the project's team and may name any address, another
-            // project's file included.
-            const std::optional<StorageMetadata> objeto = arquivos.objectIn(url, pastaDaObra);
-            QString local;
-            try {
-                if (objeto)
-                    local = arquivos.localFile(objeto->fullPath);
-            } catch (const BackendError &) {
-            }
-            if (local.isEmpty()) {
-                qCWarning(lcGaleriaZip).noquote() << "Foto fora do armazenamento da obra ignorada:" << foto.id;
+            enderecos.append(url);
+            ids.append(foto.id);
+        }
+        // Only the project's own stored files, named with their current token: an album entry
+        // is written by the project's team and may name any address, another project's file
+        // included.
+        auto busca = arquivos.localFilesIn(enderecos, pastaDaObra);
+        const QList<std::optional<QString>> locais = co_await busca;
+        if (!backend)
+            co_return;
+        QStringList entradas; // stored files, in the album's order
+        for (qsizetype i = 0; i < locais.size(); ++i) {
+            if (!locais.at(i)) {
+                qCWarning(lcGaleriaZip).noquote() << "Foto fora do armazenamento da obra ignorada:" << ids.at(i);
                 continue;
             }
-            entradas.append(local);
+            entradas.append(*locais.at(i));
         }
         if (entradas.isEmpty())
             throw std::runtime_error(l.clientGalleryEmptyDownloadMsg().toStdString());

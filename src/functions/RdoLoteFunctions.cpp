@@ -189,24 +189,19 @@ QStringList atividadesDe(const QVariant &v)
     return lista;
 }
 
-// The local file of a stored object inside `pasta` named by one of the store's own download
-// addresses with its current token; none for anything else or when the file is not there. The
-// addresses come from documents the project's team writes, so one naming another project's file
-// (even with its token) is not followed. The workers read it themselves: the backend's thread
-// only resolves names.
-std::optional<QString> arquivoDoArmazenamento(FileStore &arquivos, const QString &endereco, const QString &pasta)
+// The local files of stored objects inside `pasta` named by the store's own download addresses
+// with their current token, one entry per address: none for anything else or when the file is
+// not there. The addresses come from documents the project's team writes, so one naming another
+// project's file (even with its token) is not followed. The workers read them themselves: the
+// backend's thread only resolves names, and their metadata is read beside it.
+QCoro::Task<QList<std::optional<QString>>> arquivosDoArmazenamento(FileStore &arquivos, QStringList enderecos, QString pasta)
 {
-    const std::optional<StorageMetadata> objeto = arquivos.objectIn(endereco, pasta);
-    if (!objeto)
-        return std::nullopt;
-    try {
-        const QString local = arquivos.localFile(objeto->fullPath);
-        if (QFileInfo(local).isFile())
-            return local;
-    } catch (const BackendError &e) {
-        qCDebug(lcRdoLote) << "report image not found:" << e.message();
-    }
-    return std::nullopt;
+    auto busca = arquivos.localFilesIn(std::move(enderecos), std::move(pasta));
+    QList<std::optional<QString>> locais = co_await busca;
+    for (std::optional<QString> &local : locais)
+        if (local && !QFileInfo(*local).isFile())
+            local.reset();
+    co_return locais;
 }
 
 // A stored image decoded no larger than `tamanho` (its proportions kept); null when it cannot be
@@ -318,8 +313,10 @@ QCoro::Task<Moldura> molduraDe(Backend *backend, QString uid, QString nomeObra, 
     c.rodape = rodape.isEmpty() ? c.empresa : limitado(rodape, MaxCaracteresNome);
     const QString logo = textoOuVazio(u.valor(Chave::logoEmpresaUrl));
     // The logo is the caller's own, in their folder ("usuarios/{uid}/branding").
-    if (!logo.isEmpty())
-        m.logo = arquivoDoArmazenamento(backend->localFiles(), logo, QStringLiteral("usuarios/") + uid).value_or(QString());
+    if (!logo.isEmpty()) {
+        auto busca = arquivosDoArmazenamento(backend->localFiles(), {logo}, QStringLiteral("usuarios/") + uid);
+        m.logo = (co_await busca).value(0).value_or(QString());
+    }
     co_return m;
 }
 
@@ -416,18 +413,24 @@ QCoro::Task<> construir(QPointer<Backend> backend, Identity caller, Pedido pedid
             r.nomeObra = nomeObra;
             r.observacoes = limitado(textoOuVazio(d.value(Rdo::Chave::observacoes)), MaxCaracteresTexto);
             r.progresso = progresso;
-            FileStore &arquivos = backend->localFiles();
-            for (const QString &f : enderecosDasFotos(d.value(Rdo::Chave::fotos))) {
-                if (e.fotos.size() >= RdoPdfService::MaxFotos)
-                    break;
-                if (const std::optional<QString> local = arquivoDoArmazenamento(arquivos, f, pastaDaObra)) {
-                    e.fotos.append(*local);
-                    r.fotos.append(f);
-                }
-            }
+            // The photos' files and the signature's, looked up together (the signature last).
+            QStringList enderecos = enderecosDasFotos(d.value(Rdo::Chave::fotos));
+            const qsizetype fotos = enderecos.size();
             const QString assinatura = textoOuVazio(d.value(Rdo::Chave::assinaturaUrl));
             if (!assinatura.isEmpty())
-                e.assinatura = arquivoDoArmazenamento(arquivos, assinatura, pastaDaObra).value_or(QString());
+                enderecos.append(assinatura);
+            auto busca = arquivosDoArmazenamento(backend->localFiles(), enderecos, pastaDaObra);
+            const QList<std::optional<QString>> locais = co_await busca;
+            if (!backend)
+                co_return;
+            for (qsizetype i = 0; i < fotos && e.fotos.size() < RdoPdfService::MaxFotos; ++i) {
+                if (const std::optional<QString> &local = locais.at(i)) {
+                    e.fotos.append(*local);
+                    r.fotos.append(enderecos.at(i));
+                }
+            }
+            if (!assinatura.isEmpty())
+                e.assinatura = locais.value(fotos).value_or(QString());
             nomes.append(RdoPdfService::nomeSugerido(r.data.isValid() ? r.data : QDateTime::currentDateTime()));
             entradas.append(std::move(e));
         }

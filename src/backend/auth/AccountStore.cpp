@@ -141,6 +141,11 @@ struct AccountStore::Db
     std::unique_ptr<StoreDatabase> db;
 };
 
+StoreDatabase &AccountStore::database() const
+{
+    return *d->db;
+}
+
 namespace {
 const char *const kAccountByUid =
     "SELECT uid, email, password_hash, email_verified, display_name, photo_url, providers, created_at, "

@@ -20,6 +20,8 @@ namespace docdb {
 class ServerDatabase;
 }
 
+class StoreDatabase;
+
 class AccountStore
 {
 public:
@@ -58,6 +60,9 @@ public:
     ~AccountStore();
     AccountStore(const AccountStore &) = delete;
     AccountStore &operator=(const AccountStore &) = delete;
+
+    // The database the accounts are in (StoreDatabase::apart runs their work off the caller's thread).
+    StoreDatabase &database() const;
 
     // Runs fn inside one write transaction (BEGIN IMMEDIATE): all or nothing.
     void transaction(const std::function<void()> &fn);

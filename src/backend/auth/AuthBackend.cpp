@@ -2,6 +2,7 @@
 
 #include "backend/BackendError.h"
 #include "backend/LocalServer.h"
+#include "backend/StoreDatabase.h"
 #include "backend/auth/AccountStore.h"
 #include "backend/auth/IdTokenSigner.h"
 #include "backend/auth/PasswordHashQueue.h"
@@ -301,14 +302,26 @@ struct AuthBackend::Private
         co_await pause;
     }
 
+    // Work on the accounts' database: on a database server it runs on that database's thread,
+    // and the caller (the team server's serving thread) goes on meanwhile. The clock is read on
+    // the caller's thread, before the work goes.
+    template<typename Work>
+    StoreDatabase::Apart<Work> apart(Work work)
+    {
+        return store->database().apart(std::move(work));
+    }
+
     // A sign-in to `email` from `source` is refused for now: that source failed too often with
     // that address, or every source together did and this one never signed in to it lately.
-    bool locked(const QString &email, const QString &source) const
+    QCoro::Task<bool> locked(QString email, QString source)
     {
         const qint64 now = nowMs();
-        if (store->failuresFrom(email, source).lockedUntilMs > now)
-            return true;
-        return store->failures(email).lockedUntilMs > now && !store->signedInFrom(email, source, now - kKnownSourceMs);
+        auto reading = apart([&] {
+            if (store->failuresFrom(email, source).lockedUntilMs > now)
+                return true;
+            return store->failures(email).lockedUntilMs > now && !store->signedInFrom(email, source, now - kKnownSourceMs);
+        });
+        co_return co_await reading;
     }
 
     struct Resolved
@@ -317,21 +330,24 @@ struct AuthBackend::Private
         AccountStore::Account account;
     };
 
-    Resolved resolve(const QString &refreshToken) const
+    QCoro::Task<Resolved> resolve(QString refreshToken)
     {
-        const QByteArray tokenHash = secretHash(refreshToken);
-        auto session = store->session(tokenHash);
-        if (!session)
-            throw sessionExpired();
-        auto account = store->accountByUid(session->uid);
-        if (!account)
-            throw sessionExpired();
-        if (session->sid.isEmpty()) {
-            // A session from before tokens named theirs.
-            session->sid = newSessionId();
-            store->setSessionId(tokenHash, session->sid);
-        }
-        return Resolved{*session, std::move(*account)};
+        auto reading = apart([&]() -> Resolved {
+            const QByteArray tokenHash = secretHash(refreshToken);
+            auto session = store->session(tokenHash);
+            if (!session)
+                throw sessionExpired();
+            auto account = store->accountByUid(session->uid);
+            if (!account)
+                throw sessionExpired();
+            if (session->sid.isEmpty()) {
+                // A session from before tokens named theirs.
+                session->sid = newSessionId();
+                store->setSessionId(tokenHash, session->sid);
+            }
+            return Resolved{*session, std::move(*account)};
+        });
+        co_return co_await reading;
     }
 
     void requireRecentLogin(const AccountStore::Session &session) const
@@ -341,23 +357,26 @@ struct AuthBackend::Private
                         QStringLiteral("Esta operação exige um login recente. Saia, entre novamente e tente de novo."));
     }
 
-    AuthSession openSession(AccountStore::Account account, bool isNew)
+    QCoro::Task<AuthSession> openSession(AccountStore::Account account, bool isNew)
     {
         const qint64 now = nowMs();
         account.user.lastSignInTime = QDateTime::fromMSecsSinceEpoch(now, Qt::UTC);
         const QString token = QString::fromLatin1(randomUrlToken(32));
-        store->transaction([&] {
-            if (isNew)
-                store->insertAccount(account);
-            else
-                store->updateAccount(account);
-            store->insertSession(secretHash(token), account.user.uid, now, newSessionId());
+        auto writing = apart([&] {
+            store->transaction([&] {
+                if (isNew)
+                    store->insertAccount(account);
+                else
+                    store->updateAccount(account);
+                store->insertSession(secretHash(token), account.user.uid, now, newSessionId());
+            });
         });
-        return AuthSession{token, account.user};
+        co_await writing;
+        co_return AuthSession{token, account.user};
     }
 
     // A failed sign-in to `email` from `source`, counted for that source and for every source.
-    void recordFailure(const QString &email, const QString &source)
+    QCoro::Task<> recordFailure(QString email, QString source)
     {
         const qint64 now = nowMs();
         const auto counted = [now](AccountStore::Failures f, int bound) {
@@ -367,44 +386,54 @@ struct AuthBackend::Private
                 f = AccountStore::Failures{0, now, now + kLockoutMs};
             return f;
         };
-        store->transaction([&] {
-            store->setFailuresFrom(email, source, counted(store->failuresFrom(email, source), kMaxFailedSignIns));
-            store->setFailures(email, counted(store->failures(email), kMaxFailedSignInsAllSources));
-            store->pruneFailures(now - kFailureWindowMs, now);
+        auto writing = apart([&] {
+            store->transaction([&] {
+                store->setFailuresFrom(email, source, counted(store->failuresFrom(email, source), kMaxFailedSignIns));
+                store->setFailures(email, counted(store->failures(email), kMaxFailedSignInsAllSources));
+                store->pruneFailures(now - kFailureWindowMs, now);
+            });
         });
+        co_await writing;
     }
 
     // The owner of `email` signed in from `source`: that source's failures are forgotten (those
     // of every source together run out with their window), and the source is known to the
     // address from now on.
-    void recordSuccess(const QString &email, const QString &source)
+    QCoro::Task<> recordSuccess(QString email, QString source)
     {
         const qint64 now = nowMs();
-        store->transaction([&] {
-            store->clearFailuresFrom(email, source);
-            store->rememberSignIn(email, source, now, now - kKnownSourceMs);
+        auto writing = apart([&] {
+            store->transaction([&] {
+                store->clearFailuresFrom(email, source);
+                store->rememberSignIn(email, source, now, now - kKnownSourceMs);
+            });
         });
+        co_await writing;
     }
 
-    AccountStore::ActionCode validCode(const QString &code, const QString &mode) const
+    // The action code `code` of `mode`, valid at `now`. Runs on the accounts' database.
+    AccountStore::ActionCode validCode(const QString &code, const QString &mode, qint64 now) const
     {
         const auto found = store->actionCode(secretHash(code));
         if (code.isEmpty() || !found || found->mode != mode)
             throw error("invalid-action-code", QStringLiteral("Este link é inválido ou já foi usado."));
-        if (nowMs() >= found->expiresAtMs)
+        if (now >= found->expiresAtMs)
             throw error("expired-action-code", QStringLiteral("Este link expirou."));
         return *found;
     }
 
-    QString createLink(const QString &email, const QString &mode, qint64 lifetimeMs)
+    QCoro::Task<QString> createLink(QString email, QString mode, qint64 lifetimeMs)
     {
-        const auto account = store->accountByEmail(normalizeEmail(email));
-        if (!account)
-            throw userNotFound();
         const qint64 now = nowMs();
         const QString code = QString::fromLatin1(randomUrlToken(32));
-        store->removeExpiredActionCodes(now - 7LL * 24 * 60 * 60 * 1000);
-        store->insertActionCode(secretHash(code), AccountStore::ActionCode{mode, account->user.uid, now + lifetimeMs});
+        auto writing = apart([&] {
+            const auto account = store->accountByEmail(normalizeEmail(email));
+            if (!account)
+                throw userNotFound();
+            store->removeExpiredActionCodes(now - 7LL * 24 * 60 * 60 * 1000);
+            store->insertActionCode(secretHash(code), AccountStore::ActionCode{mode, account->user.uid, now + lifetimeMs});
+        });
+        co_await writing;
         QUrl url = linkBase.isValid() ? linkBase
                                       : QUrl(QStringLiteral("http://%1:%2").arg(settings.backendHost()).arg(settings.backendPort()));
         url.setPath(kActionPath);
@@ -412,7 +441,45 @@ struct AuthBackend::Private
         query.addQueryItem(QStringLiteral("mode"), mode);
         query.addQueryItem(QStringLiteral("oobCode"), code);
         url.setQuery(query);
-        return url.toString(QUrl::FullyEncoded);
+        co_return url.toString(QUrl::FullyEncoded);
+    }
+
+    // What a signed ID token says, checked without the accounts (its signature, its form, its
+    // expiry), and what the accounts then say of it.
+    struct TokenClaims
+    {
+        QString uid;
+        QString sid;
+        qint64 generation = 0;
+        QJsonObject payload;
+        qint64 exp = 0;
+    };
+    TokenClaims claims(const QString &token) const
+    {
+        const QJsonObject payload = signer->verify(token);
+        const QString uid = payload.value(QStringLiteral("uid")).toString();
+        const QJsonValue exp = payload.value(QStringLiteral("exp"));
+        if (uid.isEmpty() || payload.value(QStringLiteral("sub")).toString() != uid || !exp.isDouble())
+            throw error("invalid-id-token", QStringLiteral("Token de ID inválido: conteúdo."));
+        if (nowMs() / 1000 >= qint64(exp.toDouble()))
+            throw error("id-token-expired", QStringLiteral("O token de ID expirou."));
+        return TokenClaims{uid, payload.value(QStringLiteral("sid")).toString(),
+                           qint64(payload.value(QStringLiteral("gen")).toDouble()), payload, qint64(exp.toDouble())};
+    }
+    // A password reset (or the account's deletion) ends every token issued before it at once.
+    // So does the end of the session that issued it (a sign-out, a password changed elsewhere).
+    // Runs on the accounts' database.
+    void requireCurrent(const TokenClaims &c) const
+    {
+        const auto account = store->accountByUid(c.uid);
+        if (!account || c.generation != account->tokenGeneration || (!c.sid.isEmpty() && !store->hasSession(c.uid, c.sid)))
+            throw error("id-token-revoked", QStringLiteral("O token de ID foi revogado. Entre novamente."));
+    }
+    static VerifiedIdToken verified(const TokenClaims &c)
+    {
+        return VerifiedIdToken{Identity::user(c.uid, c.payload.value(QStringLiteral("email")).toString(),
+                                              c.payload.value(QStringLiteral("email_verified")).toBool()),
+                               QDateTime::fromSecsSinceEpoch(c.exp, Qt::UTC)};
     }
 };
 
@@ -497,7 +564,8 @@ QCoro::Task<AuthSession> AuthBackend::createUser(QString email, QString password
     if (!isValidEmail(address))
         throw error("invalid-email", QStringLiteral("O endereço de e-mail é inválido."));
     checkPassword(password);
-    if (d->store->accountByEmail(address))
+    auto looking = d->apart([&] { return d->store->accountByEmail(address).has_value(); });
+    if (co_await looking)
         throw error("email-already-in-use", QStringLiteral("Este e-mail já está em uso por outra conta."));
     AccountStore::Account account;
     auto hashing = d->hash(password, clientAddress);
@@ -507,7 +575,8 @@ QCoro::Task<AuthSession> AuthBackend::createUser(QString email, QString password
     account.user.email = address;
     account.user.providers = QStringList{providers::password};
     account.user.creationTime = now;
-    co_return d->openSession(std::move(account), true);
+    auto opening = d->openSession(std::move(account), true);
+    co_return co_await opening;
 }
 
 QCoro::Task<AuthSession> AuthBackend::signInWithPassword(QString email, QString password, QString clientAddress)
@@ -519,36 +588,44 @@ QCoro::Task<AuthSession> AuthBackend::signInWithPassword(QString email, QString 
         return error("too-many-requests",
                      QStringLiteral("Muitas tentativas de login sem sucesso. Aguarde alguns minutos e tente novamente."));
     };
-    if (d->locked(address, clientAddress))
+    auto checkingLock = d->locked(address, clientAddress);
+    if (co_await checkingLock)
         throw lockedOut();
     // An address without an account, or without a password, has nothing to check: it is refused
     // without a hash (whose turn a sign-in to a real account may be waiting for), after as long
     // as a check takes, so that it looks like one.
     const auto withPassword = [this, &address] {
-        std::optional<AccountStore::Account> account = d->store->accountByEmail(address);
-        if (account && account->passwordHash.isEmpty())
-            account.reset();
-        return account;
+        return d->apart([this, &address] {
+            std::optional<AccountStore::Account> account = d->store->accountByEmail(address);
+            if (account && account->passwordHash.isEmpty())
+                account.reset();
+            return account;
+        });
     };
-    if (!withPassword()) {
+    auto reading = withPassword();
+    if (!co_await reading) {
         auto waiting = d->likeACheck();
         co_await waiting;
-        if (!d->store->accountByEmail(address))
+        auto exists = d->apart([&] { return d->store->accountByEmail(address).has_value(); });
+        if (!co_await exists)
             throw userNotFound();
         throw error("invalid-credential", QStringLiteral("Esta conta não tem senha: entre com o Google."));
     }
     // The turn to hash comes first: an attempt refused for a crowded queue counts for nothing.
     auto taking = d->hashes.take(clientAddress);
     const PasswordHashQueue::Turn turn = co_await taking;
-    if (d->locked(address, clientAddress))
+    auto checkingLockAgain = d->locked(address, clientAddress);
+    if (co_await checkingLockAgain)
         throw lockedOut();
     // Read again: the password may have changed while the turn was awaited.
-    const std::optional<AccountStore::Account> account = withPassword();
+    auto readingAgain = withPassword();
+    const std::optional<AccountStore::Account> account = co_await readingAgain;
     if (!account)
         throw error("invalid-credential", QStringLiteral("Esta conta não tem senha: entre com o Google."));
     // Counted before the (slow) check and cleared on success, so that attempts made all at once
     // count as much as attempts made one after the other.
-    d->recordFailure(address, clientAddress);
+    auto counting = d->recordFailure(address, clientAddress);
+    co_await counting;
     QElapsedTimer timer;
     timer.start();
     // Checked within this attempt's turn (taken above).
@@ -557,12 +634,15 @@ QCoro::Task<AuthSession> AuthBackend::signInWithPassword(QString email, QString 
     d->noteCheck(timer.nsecsElapsed());
     if (!matches)
         throw error("wrong-password", QStringLiteral("Senha incorreta."));
-    d->recordSuccess(address, clientAddress);
+    auto clearing = d->recordSuccess(address, clientAddress);
+    co_await clearing;
     // Read again: the account may have changed while the hash was being checked.
-    auto current = d->store->accountByUid(account->user.uid);
+    auto readingCurrent = d->apart([&] { return d->store->accountByUid(account->user.uid); });
+    std::optional<AccountStore::Account> current = co_await readingCurrent;
     if (!current)
         throw userNotFound();
-    co_return d->openSession(std::move(*current), false);
+    auto opening = d->openSession(std::move(*current), false);
+    co_return co_await opening;
 }
 
 QCoro::Task<AuthSession> AuthBackend::signInWithGoogle(GoogleOAuth::BrowserOpener openBrowser)
@@ -591,7 +671,8 @@ QCoro::Task<AuthSession> AuthBackend::sessionForGoogleProfile(GoogleProfile prof
     // Only an address the provider has verified may open (or create) an account here.
     if (!isValidEmail(address) || !profile.emailVerified)
         throw error("invalid-credential", QStringLiteral("A conta Google não tem um e-mail verificado."));
-    auto account = d->store->accountByEmail(address);
+    auto reading = d->apart([&] { return d->store->accountByEmail(address); });
+    std::optional<AccountStore::Account> account = co_await reading;
     const bool isNew = !account;
     if (isNew) {
         account.emplace();
@@ -604,7 +685,8 @@ QCoro::Task<AuthSession> AuthBackend::sessionForGoogleProfile(GoogleProfile prof
         account->passwordHash.clear();
         account->user.providers.removeAll(providers::password);
         ++account->tokenGeneration;
-        d->store->removeSessionsOf(account->user.uid);
+        auto ending = d->apart([&] { d->store->removeSessionsOf(account->user.uid); });
+        co_await ending;
         d->revoke(AccountRevocation{account->user.uid, {}, {}});
         qCInfo(lcAuth) << "Senha de conta não verificada removida ao entrar com Google.";
     }
@@ -615,17 +697,20 @@ QCoro::Task<AuthSession> AuthBackend::sessionForGoogleProfile(GoogleProfile prof
         account->user.displayName = profile.name;
     if (account->user.photoURL.isEmpty())
         account->user.photoURL = profile.picture;
-    co_return d->openSession(std::move(*account), isNew);
+    auto opening = d->openSession(std::move(*account), isNew);
+    co_return co_await opening;
 }
 
 QCoro::Task<AuthUser> AuthBackend::sessionUser(QString refreshToken)
 {
-    co_return d->resolve(refreshToken).account.user;
+    auto resolving = d->resolve(refreshToken);
+    co_return (co_await resolving).account.user;
 }
 
 QCoro::Task<IdToken> AuthBackend::issueIdToken(QString refreshToken)
 {
-    const auto r = d->resolve(refreshToken);
+    auto resolving = d->resolve(refreshToken);
+    const auto r = co_await resolving;
     const qint64 iat = d->nowMs() / 1000;
     const qint64 exp = iat + kIdTokenLifetimeMs / 1000;
     const QJsonObject payload{{QStringLiteral("iss"), QStringLiteral("vindral")},
@@ -644,29 +729,36 @@ QCoro::Task<IdToken> AuthBackend::issueIdToken(QString refreshToken)
 QCoro::Task<AuthUser> AuthBackend::updateProfile(QString refreshToken, std::optional<QString> displayName,
                                                  std::optional<QString> photoURL)
 {
-    auto r = d->resolve(refreshToken);
+    auto resolving = d->resolve(refreshToken);
+    auto r = co_await resolving;
     if (displayName)
         r.account.user.displayName = *displayName;
     if (photoURL)
         r.account.user.photoURL = *photoURL;
-    d->store->updateAccount(r.account);
+    auto writing = d->apart([&] { d->store->updateAccount(r.account); });
+    co_await writing;
     co_return r.account.user;
 }
 
 QCoro::Task<AuthUser> AuthBackend::updatePassword(QString refreshToken, QString newPassword, QString clientAddress)
 {
     checkPassword(newPassword);
-    d->requireRecentLogin(d->resolve(refreshToken).session);
+    auto resolving = d->resolve(refreshToken);
+    d->requireRecentLogin((co_await resolving).session);
     auto hashing = d->hash(newPassword, clientAddress);
     const QByteArray hash = co_await hashing;
-    auto r = d->resolve(refreshToken); // again, after the wait
+    auto resolvingAgain = d->resolve(refreshToken); // again, after the wait
+    auto r = co_await resolvingAgain;
     r.account.passwordHash = hash;
     if (!r.account.user.hasProvider(providers::password))
         r.account.user.providers.append(providers::password);
-    d->store->transaction([&] {
-        d->store->updateAccount(r.account);
-        d->store->removeSessionsOf(r.account.user.uid, secretHash(refreshToken));
+    auto writing = d->apart([&] {
+        d->store->transaction([&] {
+            d->store->updateAccount(r.account);
+            d->store->removeSessionsOf(r.account.user.uid, secretHash(refreshToken));
+        });
     });
+    co_await writing;
     // The other sessions are over: so is what they hold open.
     d->revoke(AccountRevocation{r.account.user.uid, r.session.sid, {}});
     co_return r.account.user;
@@ -674,21 +766,25 @@ QCoro::Task<AuthUser> AuthBackend::updatePassword(QString refreshToken, QString 
 
 QCoro::Task<> AuthBackend::deleteUser(QString refreshToken)
 {
-    const auto r = d->resolve(refreshToken);
+    auto resolving = d->resolve(refreshToken);
+    const auto r = co_await resolving;
     d->requireRecentLogin(r.session);
-    d->store->removeAccount(r.account.user.uid);
+    auto removing = d->apart([&] { d->store->removeAccount(r.account.user.uid); });
+    co_await removing;
     d->revoke(AccountRevocation{r.account.user.uid, {}, {}});
-    co_return;
 }
 
 QCoro::Task<> AuthBackend::signOut(QString refreshToken)
 {
     const QByteArray tokenHash = secretHash(refreshToken);
-    const auto session = d->store->session(tokenHash);
-    d->store->removeSession(tokenHash);
+    auto ending = d->apart([&] {
+        auto session = d->store->session(tokenHash);
+        d->store->removeSession(tokenHash);
+        return session;
+    });
+    const std::optional<AccountStore::Session> session = co_await ending;
     if (session && !session->sid.isEmpty())
         d->revoke(AccountRevocation{session->uid, {}, session->sid});
-    co_return;
 }
 
 Identity AuthBackend::verifyIdToken(const QString &token) const
@@ -698,23 +794,17 @@ Identity AuthBackend::verifyIdToken(const QString &token) const
 
 VerifiedIdToken AuthBackend::checkIdToken(const QString &token) const
 {
-    const QJsonObject payload = d->signer->verify(token);
-    const QString uid = payload.value(QStringLiteral("uid")).toString();
-    const QJsonValue exp = payload.value(QStringLiteral("exp"));
-    if (uid.isEmpty() || payload.value(QStringLiteral("sub")).toString() != uid || !exp.isDouble())
-        throw error("invalid-id-token", QStringLiteral("Token de ID inválido: conteúdo."));
-    if (d->nowMs() / 1000 >= qint64(exp.toDouble()))
-        throw error("id-token-expired", QStringLiteral("O token de ID expirou."));
-    // A password reset (or the account's deletion) ends every token issued before it at once.
-    // So does the end of the session that issued it (a sign-out, a password changed elsewhere).
-    const auto account = d->store->accountByUid(uid);
-    const QString sid = payload.value(QStringLiteral("sid")).toString();
-    if (!account || qint64(payload.value(QStringLiteral("gen")).toDouble()) != account->tokenGeneration
-        || (!sid.isEmpty() && !d->store->hasSession(uid, sid)))
-        throw error("id-token-revoked", QStringLiteral("O token de ID foi revogado. Entre novamente."));
-    return VerifiedIdToken{Identity::user(uid, payload.value(QStringLiteral("email")).toString(),
-                                          payload.value(QStringLiteral("email_verified")).toBool()),
-                           QDateTime::fromSecsSinceEpoch(qint64(exp.toDouble()), Qt::UTC)};
+    const Private::TokenClaims c = d->claims(token);
+    d->requireCurrent(c);
+    return Private::verified(c);
+}
+
+QCoro::Task<VerifiedIdToken> AuthBackend::checkIdTokenAsync(QString token)
+{
+    const Private::TokenClaims c = d->claims(token);
+    auto checking = d->apart([&] { d->requireCurrent(c); });
+    co_await checking;
+    co_return Private::verified(c);
 }
 
 QString AuthBackend::sessionOfToken(const QString &token) const
@@ -728,60 +818,74 @@ QString AuthBackend::sessionOfToken(const QString &token) const
 
 QCoro::Task<std::optional<AuthUser>> AuthBackend::getUser(QString uid)
 {
-    const auto account = d->store->accountByUid(uid);
+    auto reading = d->apart([&] { return d->store->accountByUid(uid); });
+    const auto account = co_await reading;
     co_return account ? std::optional<AuthUser>(account->user) : std::nullopt;
 }
 
 QCoro::Task<std::optional<AuthUser>> AuthBackend::getUserByEmail(QString email)
 {
-    const auto account = d->store->accountByEmail(normalizeEmail(email));
+    auto reading = d->apart([&] { return d->store->accountByEmail(normalizeEmail(email)); });
+    const auto account = co_await reading;
     co_return account ? std::optional<AuthUser>(account->user) : std::nullopt;
 }
 
 QCoro::Task<QString> AuthBackend::generateEmailVerificationLink(QString email)
 {
-    co_return d->createLink(email, kVerifyEmail, kVerifyEmailCodeLifetimeMs);
+    auto making = d->createLink(email, kVerifyEmail, kVerifyEmailCodeLifetimeMs);
+    co_return co_await making;
 }
 
 QCoro::Task<QString> AuthBackend::generatePasswordResetLink(QString email)
 {
-    co_return d->createLink(email, kResetPassword, kPasswordResetCodeLifetimeMs);
+    auto making = d->createLink(email, kResetPassword, kPasswordResetCodeLifetimeMs);
+    co_return co_await making;
 }
 
 QCoro::Task<AuthUser> AuthBackend::applyActionCode(QString code)
 {
-    AuthUser user;
-    d->store->transaction([&] {
-        const auto found = d->validCode(code, kVerifyEmail);
-        d->store->takeActionCode(secretHash(code));
-        auto account = d->store->accountByUid(found.uid);
-        if (!account)
-            throw userNotFound();
-        account->user.emailVerified = true;
-        d->store->updateAccount(*account);
-        user = account->user;
+    const qint64 now = d->nowMs();
+    auto applying = d->apart([&] {
+        AuthUser user;
+        d->store->transaction([&] {
+            const auto found = d->validCode(code, kVerifyEmail, now);
+            d->store->takeActionCode(secretHash(code));
+            auto account = d->store->accountByUid(found.uid);
+            if (!account)
+                throw userNotFound();
+            account->user.emailVerified = true;
+            d->store->updateAccount(*account);
+            user = account->user;
+        });
+        return user;
     });
-    co_return user;
+    co_return co_await applying;
 }
 
 QCoro::Task<QString> AuthBackend::verifyPasswordResetCode(QString code)
 {
-    const auto found = d->validCode(code, kResetPassword);
-    const auto account = d->store->accountByUid(found.uid);
-    if (!account)
-        throw userNotFound();
-    co_return account->user.email;
+    const qint64 now = d->nowMs();
+    auto reading = d->apart([&] {
+        const auto found = d->validCode(code, kResetPassword, now);
+        const auto account = d->store->accountByUid(found.uid);
+        if (!account)
+            throw userNotFound();
+        return account->user.email;
+    });
+    co_return co_await reading;
 }
 
 QCoro::Task<> AuthBackend::confirmPasswordReset(QString code, QString newPassword)
 {
     checkPassword(newPassword);
-    d->validCode(code, kResetPassword); // before the costly hash
+    auto validating = d->apart([&, now = d->nowMs()] { d->validCode(code, kResetPassword, now); }); // before the costly hash
+    co_await validating;
     auto hashing = d->hash(newPassword, QString());
     const QByteArray hash = co_await hashing;
     QString uid;
-    d->store->transaction([&] {
-        const auto found = d->validCode(code, kResetPassword); // it may have been used meanwhile
+    const qint64 now = d->nowMs();
+    auto writing = d->apart([&] { d->store->transaction([&] {
+        const auto found = d->validCode(code, kResetPassword, now); // it may have been used meanwhile
         d->store->takeActionCode(secretHash(code));
         auto account = d->store->accountByUid(found.uid);
         if (!account)
@@ -794,7 +898,8 @@ QCoro::Task<> AuthBackend::confirmPasswordReset(QString code, QString newPasswor
         d->store->removeSessionsOf(account->user.uid);
         d->store->clearFailures(account->user.email);
         uid = account->user.uid;
-    });
+    }); });
+    co_await writing;
     d->revoke(AccountRevocation{uid, {}, {}});
 }
 

@@ -155,10 +155,12 @@ public:
 
     // --- Backend operations ------------------------------------------------------------------
     // The caller of a request, from its ID token: refused once the account is gone or its
-    // password was reset after the token was issued. Never waits.
+    // password was reset after the token was issued.
     Identity verifyIdToken(const QString &token) const;
     // The same, with the time the token stops being valid.
     VerifiedIdToken checkIdToken(const QString &token) const;
+    // The same, the accounts read without holding the caller's thread (on a database server).
+    QCoro::Task<VerifiedIdToken> checkIdTokenAsync(QString token);
     // The public id of the session that issued a token of this server (empty for a forged one,
     // or one that names none).
     QString sessionOfToken(const QString &token) const;

@@ -125,6 +125,9 @@ public:
     // then renews it, which fails when its session is gone).
     void revoke(const AccountRevocation &revocation)
     {
+        // A token being checked may be of one of those sessions, read before they ended.
+        if (m_checkingToken)
+            m_revokedWhileChecking.push_back(revocation);
         if (m_token.isEmpty() || !revocation.ends(m_identity.uid, m_sessionId))
             return;
         m_server.m_clock.cancel(m_expiryTimer);
@@ -318,12 +321,12 @@ private:
         void await_resume() const noexcept {}
     };
 
-    // The requests that waited for a read answered beside the serving thread go on, in the order
-    // they came, until one of them is such a read again.
+    // The requests that waited for a read answered beside the serving thread (or a token's check)
+    // go on, in the order they came, until one of them holds the line again.
     void admitWaiting()
     {
         QPointer<Connection> self(this);
-        while (self && !m_readingBeside && !m_waiting.empty()) {
+        while (self && !m_holdingLine && !m_waiting.empty()) {
             const std::coroutine_handle<> h = m_waiting.front();
             m_waiting.pop_front();
             h.resume();
@@ -337,9 +340,10 @@ private:
         ++m_inFlight;
         const quint64 turn = ++m_lastTurn;
         m_unanswered.insert(turn);
-        // Behind a read being answered on a read connection, a request waits for its answer: the
-        // connection's requests are answered in the order they came.
-        if (m_readingBeside || !m_waiting.empty()) {
+        // Behind a read being answered on a read connection, or an `auth` whose token is being
+        // checked, a request waits for its answer: the connection's requests are answered in the
+        // order they came, and run as the caller the `auth` before them made.
+        if (m_holdingLine || !m_waiting.empty()) {
             InLine wait{this};
             co_await wait;
             if (!self || m_closing)
@@ -348,8 +352,9 @@ private:
         // A document read with nothing sent before it still unanswered (a commit it must see, an
         // `auth` that changes who asks) may go to a read connection.
         bool beside = m_server.m_readPool && m_docs && docdb::ReadPool::serves(op) && *m_unanswered.begin() == turn;
-        if (beside)
-            m_readingBeside = true;
+        const bool holdsLine = beside || op == QLatin1String("auth");
+        if (holdsLine)
+            m_holdingLine = true;
         const quint64 identityChanges = m_identityChanges;
         std::optional<QCborValue> result;
         std::optional<BackendError> error;
@@ -379,8 +384,8 @@ private:
         // The live queries a commit touched hear of it once its answer is on its way.
         if (m_docs)
             m_docs->deliverPending();
-        if (beside) {
-            m_readingBeside = false;
+        if (holdsLine) {
+            m_holdingLine = false;
             admitWaiting();
         }
     }
@@ -427,8 +432,9 @@ private:
         return m_identity;
     }
 
-    QCborValue authenticate(const QCborMap &args)
+    QCoro::Task<QCborValue> authenticate(QCborMap args)
     {
+        QPointer<Connection> self(this);
         const QCborValue token = args.value(QLatin1String("token"));
         const Identity before = m_identity;
         const auto standForNobody = [this] {
@@ -445,20 +451,37 @@ private:
         };
         if (!token.isString() || token.toString().isEmpty()) {
             standForNobody();
-            return QCborMap{{QStringLiteral("uid"), QCborValue(nullptr)}};
+            co_return QCborMap{{QStringLiteral("uid"), QCborValue(nullptr)}};
         }
         VerifiedIdToken verified;
+        std::optional<BackendError> failure;
+        m_checkingToken = true;
+        m_revokedWhileChecking.clear();
         try {
             if (!m_services.verifyIdToken)
                 throw BackendError(QStringLiteral("invalid-id-token"), QStringLiteral("Este servidor não verifica tokens."));
-            verified = m_services.verifyIdToken(token.toString());
+            auto checking = m_services.verifyIdToken(token.toString());
+            verified = co_await checking;
         } catch (const BackendError &e) {
+            failure = e;
+        }
+        if (!self)
+            co_return QCborValue();
+        m_checkingToken = false;
+        const std::vector<AccountRevocation> revokedMeanwhile = std::exchange(m_revokedWhileChecking, {});
+        const QString sessionOfToken =
+            !failure && m_services.accounts ? m_services.accounts->sessionOfToken(token.toString()) : QString();
+        for (const AccountRevocation &r : revokedMeanwhile)
+            if (!failure && r.ends(verified.identity.uid, sessionOfToken))
+                failure = revoked();
+        if (failure) {
+            const BackendError &e = *failure;
             // The accounts' database out of reach for a moment decides nothing about the token:
             // the connection stays as it was (its live queries too) and the client asks again.
             if (e.code() == QLatin1String("unavailable") || e.code() == QLatin1String("deadline-exceeded"))
-                throw;
+                throw e;
             standForNobody();
-            throw;
+            throw e;
         }
         // One account, and one network address, keep only so many signed-in connections: the one
         // past the bound is told so, and stays as it was.
@@ -485,14 +508,13 @@ private:
         m_identity = verified.identity;
         ++m_identityChanges;
         m_expiresAt = verified.expiresAt;
-        m_sessionId = m_services.accounts ? m_services.accounts->sessionOfToken(m_token) : QString();
+        m_sessionId = sessionOfToken;
         // Signed in: the connection may stay, and send messages of any size the protocol allows
         // (their unfinished bytes counted for the account).
         if (m_peer)
             m_peer->markAuthenticated(uid);
         const qint64 ttl = m_server.m_clock.now().msecsTo(verified.expiresAt);
         // Past its expiry the token stands for nobody: pushes wait until the client renews it.
-        QPointer<Connection> self(this);
         m_expiryTimer = m_server.m_clock.schedule(std::max<qint64>(ttl, 0), this, [self] {
             if (self && self->m_docs)
                 self->m_docs->setPaused(true);
@@ -504,7 +526,7 @@ private:
                 m_docs->restartListeners();
             m_docs->setPaused(false);
         }
-        return QCborMap{{QStringLiteral("uid"), m_identity.uid}, {QStringLiteral("ttl"), ttl}};
+        co_return QCborMap{{QStringLiteral("uid"), m_identity.uid}, {QStringLiteral("ttl"), ttl}};
     }
 
     AuthBackend &accounts(const QString &op)
@@ -559,8 +581,10 @@ private:
             }
             co_return QCborValue(true);
         }
-        if (op == QLatin1String("auth"))
-            co_return authenticate(args);
+        if (op == QLatin1String("auth")) {
+            auto authenticating = authenticate(args);
+            co_return co_await authenticating;
+        }
 
         // Without a valid token only the open requests go on; a bad token fails all the others.
         // The open ones (sign-in, renewal of the token...) run without it, however stale it is.
@@ -613,7 +637,10 @@ private:
         if (op == QLatin1String("auth.signOut")) {
             // Ended with a token of the session's own user, given with the request (the client
             // forgets its sign-in first and ends the session after).
-            const VerifiedIdToken verified = m_services.verifyIdToken(requireText(args, QLatin1String("idToken")));
+            if (!m_services.verifyIdToken)
+                throw unimplemented(op);
+            auto checking = m_services.verifyIdToken(requireText(args, QLatin1String("idToken")));
+            const VerifiedIdToken verified = co_await checking;
             const QString refreshToken = requireText(args, QLatin1String("refreshToken"));
             AuthBackend &a = accounts(op);
             auto reading = a.sessionUser(refreshToken);
@@ -725,9 +752,12 @@ private:
     // The requests not answered yet, by the turn they came in.
     quint64 m_lastTurn = 0;
     std::set<quint64> m_unanswered;
-    // A read of this connection is being answered on a read connection: the requests after it
-    // wait in m_waiting.
-    bool m_readingBeside = false;
+    // A read of this connection is being answered on a read connection, or the token of its
+    // `auth` is being checked: the requests after it wait in m_waiting.
+    bool m_holdingLine = false;
+    // The token of an `auth` is being checked; the sessions that ended meanwhile.
+    bool m_checkingToken = false;
+    std::vector<AccountRevocation> m_revokedWhileChecking;
     std::deque<std::coroutine_handle<>> m_waiting;
     bool m_closing = false;
     // Raised whenever the connection's caller changes (a token taken or revoked).

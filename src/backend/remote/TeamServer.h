@@ -15,7 +15,8 @@
 // With read connections (Services::readers), a document read that comes first in its connection's
 // line (nothing sent before it still unanswered) is answered on one of them, beside the serving
 // thread; the connection's later requests wait for its answer, so that each connection is
-// answered in the order it asked.
+// answered in the order it asked. They wait the same way for an `auth` whose token is being
+// checked (the accounts may be read off the serving thread), so that they run as its caller.
 
 #include "backend/AccessRules.h"
 #include "backend/Identity.h"
@@ -24,6 +25,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
+
+#include <QCoro/QCoroTask>
 
 #include <functional>
 #include <memory>
@@ -51,8 +54,9 @@ public:
     {
         docdb::DocumentStore *store = nullptr;
         // Checks an ID token: who it names and until when; throws BackendError
-        // ("invalid-id-token", "id-token-expired", "id-token-revoked").
-        std::function<VerifiedIdToken(const QString &token)> verifyIdToken;
+        // ("invalid-id-token", "id-token-expired", "id-token-revoked", "unavailable"). The
+        // connection's later requests wait for it.
+        std::function<QCoro::Task<VerifiedIdToken>(QString token)> verifyIdToken;
         // Accounts (sign-up, sign-in, sessions); none: those requests are "unimplemented".
         AuthBackend *accounts = nullptr;
         FileStore *files = nullptr;

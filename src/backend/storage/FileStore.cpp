@@ -255,8 +255,16 @@ struct FileStore::Private
     // the hash), then records its metadata; only once that is committed does the object's address
     // serve the new bytes, and only then is the version it replaces removed. A crash at any point
     // leaves either the old object (and perhaps an unreferenced file) or the new one.
+    // Work on the metadata's database: on a database server it runs on that database's thread,
+    // and the caller (the team server's serving thread) goes on meanwhile.
+    template<typename Work>
+    StoreDatabase::Apart<Work> apart(Work work) const
+    {
+        return db->apart(std::move(work));
+    }
+
     template<typename Writer>
-    StorageMetadata store(const QString &path, const QString &contentType, const docdb::Fields &custom, Writer write)
+    StorageMetadata written(const QString &path, const QString &contentType, const docdb::Fields &custom, Writer write)
     {
         checkedPath(path, false);
         checkedContentType(contentType);
@@ -297,23 +305,34 @@ struct FileStore::Private
         m.downloadTokens = {QUuid::createUuid().toString(QUuid::WithoutBraces)};
         for (auto it = custom.begin(); it != custom.end(); ++it)
             m.customMetadata.insert(it.key(), it.value().toString());
+        return m;
+    }
+
+    // Makes the version file written for `m` the object's content: its metadata recorded (the
+    // file removed when that fails), then the version it replaces removed.
+    QCoro::Task<StorageMetadata> record(StorageMetadata m)
+    {
+        auto saving = apart([&] {
+            std::optional<StorageMetadata> replaced = load(m.fullPath);
+            save(m);
+            return replaced;
+        });
         std::optional<StorageMetadata> replaced;
         try {
-            replaced = load(path);
-            save(m);
+            replaced = co_await saving;
         } catch (...) {
-            QFile::remove(file);
+            removeFile(m.file);
             throw;
         }
         if (replaced && replaced->file != m.file)
             removeFile(replaced->file);
-        return m;
+        co_return m;
     }
 
     // Records a version file already in place (written by the backend itself) as the object at
     // path. Such an object carries no MD5 (as objects composed by hosted stores carry none): the
     // file is not read again.
-    StorageMetadata adopt(const QString &path, const QString &version, const QString &contentType)
+    StorageMetadata adopted(const QString &path, const QString &version, const QString &contentType)
     {
         checkedContentType(contentType);
         const QString file = resolve(version);
@@ -329,10 +348,6 @@ struct FileStore::Private
         m.size = info.size();
         m.timeCreated = m.updated = clock.now().toUTC();
         m.downloadTokens = {QUuid::createUuid().toString(QUuid::WithoutBraces)};
-        const std::optional<StorageMetadata> replaced = load(path);
-        save(m);
-        if (replaced && replaced->file != m.file)
-            removeFile(replaced->file);
         return m;
     }
 
@@ -352,13 +367,23 @@ struct FileStore::Private
         }
     }
 
-    void removeObject(const QString &path)
+    QCoro::Task<> removeObject(QString path)
     {
-        const StorageMetadata m = require(path);
-        Statement q(*db, "DELETE FROM objects WHERE path = ?1");
-        q.bind(1, path);
-        q.step();
+        auto deleting = apart([&] {
+            const StorageMetadata m = require(path);
+            Statement q(*db, "DELETE FROM objects WHERE path = ?1");
+            q.bind(1, path);
+            q.step();
+            return m;
+        });
+        const StorageMetadata m = co_await deleting;
         removeFile(m.file);
+    }
+
+    QCoro::Task<StorageMetadata> required(QString path) const
+    {
+        auto reading = apart([&] { return require(path); });
+        co_return co_await reading;
     }
 
     bool mkPrivatePath(const QString &dir) const
@@ -375,7 +400,7 @@ struct FileStore::Private
         return true;
     }
 
-    HttpResponse download(const QString &objectPath, const HttpRequest &request) const;
+    QCoro::Task<HttpResponse> download(QString objectPath, HttpRequest request) const;
 };
 
 FileStore::FileStore(const QString &dataDir, const QString &bucket, const QUrl &baseUrl, Clock &clock)
@@ -504,10 +529,12 @@ void FileStore::setWriteRule(WriteRule rule)
 
 QCoro::Task<StorageMetadata> FileStore::putData(QString path, QByteArray bytes, QString contentType, docdb::Fields customMetadata)
 {
-    co_return d->store(path, contentType, customMetadata, [&bytes](QSaveFile &out, QCryptographicHash &md5) -> qint64 {
+    StorageMetadata m = d->written(path, contentType, customMetadata, [&bytes](QSaveFile &out, QCryptographicHash &md5) -> qint64 {
         md5.addData(bytes);
         return out.write(bytes) == bytes.size() ? bytes.size() : -1;
     });
+    auto recording = d->record(std::move(m));
+    co_return co_await recording;
 }
 
 QCoro::Task<StorageMetadata> FileStore::putFile(QString path, QString localFile, QString contentType, docdb::Fields customMetadata)
@@ -515,7 +542,7 @@ QCoro::Task<StorageMetadata> FileStore::putFile(QString path, QString localFile,
     QFile in(localFile);
     if (!QFileInfo(localFile).isFile() || !in.open(QIODevice::ReadOnly))
         throw BackendError(kInvalidArgument, QStringLiteral("Arquivo local ilegível: %1").arg(localFile));
-    co_return d->store(path, contentType, customMetadata, [&in](QSaveFile &out, QCryptographicHash &md5) -> qint64 {
+    StorageMetadata m = d->written(path, contentType, customMetadata, [&in](QSaveFile &out, QCryptographicHash &md5) -> qint64 {
         qint64 total = 0;
         while (!in.atEnd()) {
             const QByteArray chunk = in.read(1 << 16);
@@ -526,6 +553,8 @@ QCoro::Task<StorageMetadata> FileStore::putFile(QString path, QString localFile,
         }
         return total;
     });
+    auto recording = d->record(std::move(m));
+    co_return co_await recording;
 }
 
 QString FileStore::stagingFile(const QString &path)
@@ -548,13 +577,16 @@ QCoro::Task<StorageMetadata> FileStore::adoptFile(QString path, QString stagedFi
         throw BackendError(kInvalidArgument, QStringLiteral("Arquivo fora do armazenamento: %1").arg(stagedFile));
     }
     const QString version = staged.mid(d->root.size() + 1);
+    StorageMetadata m;
     try {
         d->resolve(version);
-        co_return d->adopt(path, version, contentType);
+        m = d->adopted(path, version, contentType);
     } catch (...) {
         QFile::remove(staged);
         throw;
     }
+    auto recording = d->record(std::move(m));
+    co_return co_await recording;
 }
 
 QString FileStore::localFile(const QString &path) const
@@ -598,14 +630,35 @@ std::optional<StorageMetadata> FileStore::objectIn(const QString &downloadUrl, c
     }
 }
 
+QCoro::Task<QList<std::optional<QString>>> FileStore::localFilesIn(QStringList downloadUrls, QString folder)
+{
+    auto reading = d->apart([&] {
+        QList<std::optional<QString>> files;
+        for (const QString &url : std::as_const(downloadUrls)) {
+            std::optional<QString> file;
+            if (const std::optional<StorageMetadata> m = objectIn(url, folder)) {
+                try {
+                    file = d->resolve(m->file);
+                } catch (const BackendError &) {
+                }
+            }
+            files.append(file);
+        }
+        return files;
+    });
+    co_return co_await reading;
+}
+
 QCoro::Task<QString> FileStore::downloadUrl(QString path)
 {
-    co_return downloadUrlFor(d->require(path));
+    auto reading = d->required(path);
+    co_return downloadUrlFor(co_await reading);
 }
 
 QCoro::Task<QByteArray> FileStore::getData(QString path)
 {
-    const StorageMetadata m = d->require(path);
+    auto reading = d->required(path);
+    const StorageMetadata m = co_await reading;
     QFile f(d->resolve(m.file));
     if (!f.open(QIODevice::ReadOnly))
         throw notFound(path);
@@ -614,33 +667,40 @@ QCoro::Task<QByteArray> FileStore::getData(QString path)
 
 QCoro::Task<StorageMetadata> FileStore::metadata(QString path)
 {
-    co_return d->require(path);
+    auto reading = d->required(path);
+    co_return co_await reading;
 }
 
 QCoro::Task<> FileStore::remove(QString path)
 {
-    d->removeObject(path);
-    co_return;
+    auto removing = d->removeObject(path);
+    co_await removing;
 }
 
 QCoro::Task<> FileStore::removeByUrl(QString downloadUrl)
 {
-    d->removeObject(refFromUrl(downloadUrl).fullPath);
-    co_return;
+    auto removing = d->removeObject(refFromUrl(downloadUrl).fullPath);
+    co_await removing;
 }
 
 QCoro::Task<StorageListResult> FileStore::list(QString folder)
 {
     checkedPath(folder, true);
     const QString prefix = folder.isEmpty() ? QString() : folder + QLatin1Char('/');
-    // Paths under the folder sort between "<folder>/" and "<folder>0" ('0' follows '/').
-    Statement q(*d->db, prefix.isEmpty() ? "SELECT path FROM objects ORDER BY path"
-                                        : "SELECT path FROM objects WHERE path >= ?1 AND path < ?2 ORDER BY path");
-    if (!prefix.isEmpty())
-        q.bind(1, prefix).bind(2, folder + QLatin1Char('0'));
+    auto reading = d->apart([&] {
+        // Paths under the folder sort between "<folder>/" and "<folder>0" ('0' follows '/').
+        Statement q(*d->db, prefix.isEmpty() ? "SELECT path FROM objects ORDER BY path"
+                                            : "SELECT path FROM objects WHERE path >= ?1 AND path < ?2 ORDER BY path");
+        if (!prefix.isEmpty())
+            q.bind(1, prefix).bind(2, folder + QLatin1Char('0'));
+        QStringList paths;
+        while (q.step())
+            paths.append(q.text(0));
+        return paths;
+    });
+    const QStringList paths = co_await reading;
     StorageListResult result;
-    while (q.step()) {
-        const QString path = q.text(0);
+    for (const QString &path : paths) {
         const qsizetype slash = path.indexOf(QLatin1Char('/'), prefix.size());
         if (slash < 0) {
             result.items.append(StorageRef{d->bucket, path});
@@ -653,27 +713,27 @@ QCoro::Task<StorageListResult> FileStore::list(QString folder)
     co_return result;
 }
 
-HttpResponse FileStore::Private::download(const QString &objectPath, const HttpRequest &request) const
+QCoro::Task<HttpResponse> FileStore::Private::download(QString objectPath, HttpRequest request) const
 {
     if (request.query.queryItemValue(QStringLiteral("alt")) != QLatin1String("media"))
-        return HttpResponse::error(400, QStringLiteral("Only alt=media downloads are served."), QStringLiteral("INVALID_ARGUMENT"));
-    std::optional<StorageMetadata> m;
+        co_return HttpResponse::error(400, QStringLiteral("Only alt=media downloads are served."), QStringLiteral("INVALID_ARGUMENT"));
+    QString path;
     try {
-        m = load(checkedPath(objectPath, false));
+        path = checkedPath(objectPath, false);
     } catch (const BackendError &e) {
-        if (e.code() == kInvalidArgument)
-            return HttpResponse::error(400, e.message(), QStringLiteral("INVALID_ARGUMENT"));
-        throw;
+        co_return HttpResponse::error(400, e.message(), QStringLiteral("INVALID_ARGUMENT"));
     }
+    auto reading = apart([&] { return load(path); });
+    const std::optional<StorageMetadata> m = co_await reading;
     if (!m)
-        return HttpResponse::error(404, QStringLiteral("Not Found."), QStringLiteral("NOT_FOUND"));
+        co_return HttpResponse::error(404, QStringLiteral("Not Found."), QStringLiteral("NOT_FOUND"));
     if (!tokenMatches(request.query.queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded), m->downloadTokens))
-        return HttpResponse::error(403, QStringLiteral("Permission denied."), QStringLiteral("PERMISSION_DENIED"));
+        co_return HttpResponse::error(403, QStringLiteral("Permission denied."), QStringLiteral("PERMISSION_DENIED"));
     // Sent from the file as the client reads it; the open file stays readable even when the
     // object is replaced meanwhile.
     std::shared_ptr<HttpFileBody> body = HttpFileBody::open(resolve(m->file));
     if (!body)
-        return HttpResponse::error(404, QStringLiteral("Not Found."), QStringLiteral("NOT_FOUND"));
+        co_return HttpResponse::error(404, QStringLiteral("Not Found."), QStringLiteral("NOT_FOUND"));
     HttpResponse r = HttpResponse::fromFile(std::move(body), m->contentType.toUtf8());
     // Each version of an object is a file of its own: its name tells one version from another
     // (a range asked for with If-Range of an older version gets the whole new one).
@@ -681,7 +741,7 @@ HttpResponse FileStore::Private::download(const QString &objectPath, const HttpR
                       '"' + QCryptographicHash::hash(m->file.toUtf8(), QCryptographicHash::Sha1).toHex().left(24) + '"'});
     // A stored page must not be sniffed into something else by a browser opening it.
     r.headers.append({QByteArray("X-Content-Type-Options"), QByteArray("nosniff")});
-    return r;
+    co_return r;
 }
 
 QCoro::Task<std::optional<HttpResponse>> FileStore::admitUpload(HttpRequest head, IdTokenVerifier verify) const
@@ -697,7 +757,9 @@ QCoro::Task<std::optional<HttpResponse>> FileStore::admitUpload(HttpRequest head
     } catch (const BackendError &e) {
         co_return HttpResponse::error(400, e.message(), QStringLiteral("INVALID_ARGUMENT"));
     }
-    if (!d->writeRule || !d->writeRule(*caller, name))
+    auto looking = d->apart([&] { return d->load(name).has_value(); });
+    const bool stored = co_await looking;
+    if (!d->writeRule || !d->writeRule(*caller, name, stored))
         co_return HttpResponse::error(403, QStringLiteral("Permission denied."), QStringLiteral("PERMISSION_DENIED"));
     co_return std::nullopt;
 }
@@ -707,7 +769,8 @@ void FileStore::serve(LocalServer &server, IdTokenVerifier verifyIdToken, qint64
     const QString objects = QStringLiteral("/v0/b/%1/o").arg(d->bucket);
 
     server.route("GET", objects + QLatin1Char('/'), [this, objects](HttpRequest request) -> QCoro::Task<HttpResponse> {
-        co_return d->download(request.path.mid(objects.size() + 1), request);
+        auto serving = d->download(request.path.mid(objects.size() + 1), request);
+        co_return co_await serving;
     });
 
     // The upload is judged from its head (token, name, content type, announced size) before any

@@ -143,8 +143,8 @@ public:
     static std::optional<StorageRef> parseDownloadUrl(const QString &downloadUrl);
 
     // Decides whether a caller of the REST interface may write (upload over) the object at a
-    // path. Without one, nobody may.
-    using WriteRule = std::function<bool(const Identity &caller, const QString &path)>;
+    // path, where an object is `stored` already or not. Without one, nobody may.
+    using WriteRule = std::function<bool(const Identity &caller, const QString &path, bool stored)>;
     void setWriteRule(WriteRule rule);
 
     QCoro::Task<StorageMetadata> putData(QString path, QByteArray bytes, QString contentType = {},
@@ -165,6 +165,10 @@ public:
     // segments: "obras/o1" holds "obras/o1/rdos/a.jpg", not "obras/o10/a.jpg") and whose token
     // is one of the object's current tokens, as a download of it would require. None otherwise.
     std::optional<StorageMetadata> objectIn(const QString &downloadUrl, const QString &folder) const;
+    // The local files of the objects such addresses name (objectIn()), looked up together without
+    // holding the caller's thread on a database server: one entry per address, none for an
+    // address objectIn() refuses.
+    QCoro::Task<QList<std::optional<QString>>> localFilesIn(QStringList downloadUrls, QString folder);
 
     // Large files the backend builds itself (an archive of photos) are written once, where the
     // store keeps them: stagingFile() names a new file inside the store's folder for the object
