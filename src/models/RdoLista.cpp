@@ -89,8 +89,8 @@ int RdoLista::trabalhadores(const Rdo &rdo)
     if (equipe.metaType().id() == QMetaType::QVariantList)
         total += equipe.toList().size();
     const QVariant mao = d.value(Rdo::Chave::maoObra);
-    if (mao.metaType().id() == QMetaType::QVariantMap) {
-        for (const QVariant &quantidade : mao.toMap()) {
+    if (docdb::Fields::holdsFields(mao)) {
+        for (const QVariant &quantidade : docdb::Fields::fromValue(mao)) {
             // Only whole numbers count; the application never writes anything else here.
             bool ok = false;
             const double n = quantidade.toDouble(&ok);

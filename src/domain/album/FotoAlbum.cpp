@@ -14,7 +14,7 @@
 
 namespace vindral {
 
-FotoAlbum FotoAlbum::fromDocument(const QString &id, const QVariantMap &dados)
+FotoAlbum FotoAlbum::fromDocument(const QString &id, const docdb::Fields &dados)
 {
     FotoAlbum f;
     const DocumentReader d(dados);
@@ -37,7 +37,7 @@ FotoAlbum FotoAlbum::fromDocument(const QString &id, const QVariantMap &dados)
     return f;
 }
 
-QVariantMap FotoAlbum::toDocument() const
+docdb::Fields FotoAlbum::toDocument() const
 {
     return {
         {Chave::url, url},
@@ -117,9 +117,8 @@ QList<FotoGaleria> FotoAlbum::fotosDoRdo(const Rdo &rdo, const QDateTime &agora)
         QString original;
         if (f.metaType().id() == QMetaType::QString) {
             thumb = original = f.toString();
-        } else if (f.metaType().id() == QMetaType::QVariantMap) {
-            const QVariantMap mapa = f.toMap();
-            const DocumentReader m(mapa);
+        } else if (docdb::Fields::holdsFields(f)) {
+            const DocumentReader m(docdb::Fields::fromValue(f));
             const QString t = QStringLiteral("url_thumb"), o = QStringLiteral("url_original"), u = QStringLiteral("url");
             thumb = m.firstText({t, o, u});
             original = m.firstText({o, t, u});

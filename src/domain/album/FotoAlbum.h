@@ -11,7 +11,7 @@
 #include <QLocale>
 #include <QObject>
 #include <QString>
-#include <QVariantMap>
+#include "backend/docdb/Fields.h"
 
 #include <optional>
 
@@ -134,9 +134,9 @@ struct FotoAlbum
     // `tags` in its text form: a list joined by ", ", anything else as text.
     QString tags;
 
-    static FotoAlbum fromDocument(const QString &id, const QVariantMap &dados);
+    static FotoAlbum fromDocument(const QString &id, const docdb::Fields &dados);
     // The six keys the upload writes: url, url_original, size_bytes, data, autor, tipo.
-    QVariantMap toDocument() const;
+    docdb::Fields toDocument() const;
 
     // The photo the upload screen records for one uploaded picture (`upload` is the upload
     // service's answer {url_original, url_thumb, size_bytes}); `autor` empty: "Gestor".

@@ -27,7 +27,7 @@ QVariant textoOuNulo(const std::optional<QString> &texto)
 
 } // namespace
 
-Ferramenta Ferramenta::fromDocument(const QString &id, const QVariantMap &dados)
+Ferramenta Ferramenta::fromDocument(const QString &id, const docdb::Fields &dados)
 {
     Ferramenta f;
     const DocumentReader d(dados);
@@ -41,9 +41,9 @@ Ferramenta Ferramenta::fromDocument(const QString &id, const QVariantMap &dados)
         f.localAtual = d.text(Chave::localAtual);
     f.tipoControle = d.text(Chave::tipoControle, f.tipoControle);
     f.quantidadeTotal = inteiro(d.value(Chave::quantidadeTotal), f.quantidadeTotal);
-    const QVariantMap alocacoes = d.value(Chave::alocacoes).toMap();
-    for (auto it = alocacoes.cbegin(); it != alocacoes.cend(); ++it)
-        f.alocacoes.insert(it.key(), inteiro(it.value(), 0));
+    const docdb::Fields alocacoes = dados.fields(Chave::alocacoes);
+    for (const auto &[obra, quantidade] : alocacoes.asKeyValueRange())
+        f.alocacoes.insert(obra, inteiro(quantidade, 0));
     f.obraId = d.text(Chave::obraId);
     if (d.has(Chave::responsavel))
         f.responsavel = d.text(Chave::responsavel);
@@ -53,9 +53,9 @@ Ferramenta Ferramenta::fromDocument(const QString &id, const QVariantMap &dados)
     return f;
 }
 
-QVariantMap Ferramenta::toDocument() const
+docdb::Fields Ferramenta::toDocument() const
 {
-    QVariantMap mapa{
+    docdb::Fields mapa{
         {Chave::nome, textoOuNulo(nome)},
         {Chave::descricao, descricao},
         {Chave::tipoControle, tipoControle},
@@ -69,13 +69,13 @@ QVariantMap Ferramenta::toDocument() const
     if (!fotoUrl.isEmpty())
         mapa.insert(Chave::fotoUrl, fotoUrl);
     if (lote())
-        mapa.insert(Chave::alocacoes, storedAlocacoes(alocacoes));
+        mapa.setFields(Chave::alocacoes, storedAlocacoes(alocacoes));
     return mapa;
 }
 
-QVariantMap Ferramenta::camposDaEdicao(const Ferramenta &armazenada) const
+docdb::Fields Ferramenta::camposDaEdicao(const Ferramenta &armazenada) const
 {
-    QVariantMap mapa{
+    docdb::Fields mapa{
         {Chave::nome, textoOuNulo(nome)},
         {Chave::descricao, descricao},
         {Chave::tipoControle, tipoControle},
@@ -125,7 +125,7 @@ Ferramenta::Estado Ferramenta::estado(const QString &emUsoLeitor, const QString 
 
 FerramentaPatch &FerramentaPatch::alocacoes(const QMap<QString, qint64> &alocacoes)
 {
-    m_campos.insert(Ferramenta::Chave::alocacoes, Ferramenta::storedAlocacoes(alocacoes));
+    m_campos.setFields(Ferramenta::Chave::alocacoes, Ferramenta::storedAlocacoes(alocacoes));
     return *this;
 }
 
@@ -165,11 +165,11 @@ FerramentaPatch &FerramentaPatch::atualizadoAgora()
     return *this;
 }
 
-QVariantMap Ferramenta::storedAlocacoes(const QMap<QString, qint64> &alocacoes)
+docdb::Fields Ferramenta::storedAlocacoes(const QMap<QString, qint64> &alocacoes)
 {
-    QVariantMap out;
+    docdb::Fields out;
     for (auto it = alocacoes.cbegin(); it != alocacoes.cend(); ++it)
-        out.insert(it.key(), it.value());
+        out.setInteger(it.key(), it.value());
     return out;
 }
 

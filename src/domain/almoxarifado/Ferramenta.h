@@ -11,7 +11,7 @@
 #include <QMap>
 #include <QString>
 #include <QVariant>
-#include <QVariantMap>
+#include "backend/docdb/Fields.h"
 
 #include <optional>
 
@@ -68,14 +68,14 @@ struct Ferramenta
 
     bool operator==(const Ferramenta &) const = default;
 
-    static Ferramenta fromDocument(const QString &id, const QVariantMap &dados);
+    static Ferramenta fromDocument(const QString &id, const docdb::Fields &dados);
     // The document of a new tool, as the tool form writes it: `foto_url` only with a photo,
     // `alocacoes` (empty) only for a batch, `obra_id` null, both times the server's.
-    QVariantMap toDocument() const;
+    docdb::Fields toDocument() const;
     // The keys an edit writes over the stored tool `armazenada`: name, description, control,
     // quantity, the photo when there is one, and `status` and `local_atual` only where the
     // stored tool had none (the movements own them); the update time the server's.
-    QVariantMap camposDaEdicao(const Ferramenta &armazenada) const;
+    docdb::Fields camposDaEdicao(const Ferramenta &armazenada) const;
 
     // Batch control.
     bool lote() const { return tipoControle == Livre; }
@@ -95,7 +95,7 @@ struct Ferramenta
     Estado estado(const QString &emUsoLeitor, const QString &manutencaoLeitor) const;
 
     // The allocations in their stored form.
-    static QVariantMap storedAlocacoes(const QMap<QString, qint64> &alocacoes);
+    static docdb::Fields storedAlocacoes(const QMap<QString, qint64> &alocacoes);
     // A stored timestamp as "dd/MM/yy HH:mm" in local time; empty for anything else.
     static QString dataCurta(const QVariant &valor);
     static QString dataCurta(const std::optional<QDateTime> &quando);
@@ -118,10 +118,10 @@ public:
     FerramentaPatch &atualizadoAgora();
 
     // The stored keys this update writes, with their stored values.
-    QVariantMap toDocument() const { return m_campos; }
+    docdb::Fields toDocument() const { return m_campos; }
 
 private:
-    QVariantMap m_campos;
+    docdb::Fields m_campos;
 };
 
 } // namespace vindral

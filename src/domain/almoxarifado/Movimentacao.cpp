@@ -7,7 +7,7 @@
 
 namespace vindral {
 
-Movimentacao Movimentacao::fromDocument(const QString &id, const QVariantMap &dados)
+Movimentacao Movimentacao::fromDocument(const QString &id, const docdb::Fields &dados)
 {
     Movimentacao m;
     const DocumentReader d(dados);
@@ -25,7 +25,7 @@ Movimentacao Movimentacao::fromDocument(const QString &id, const QVariantMap &da
     return m;
 }
 
-QVariantMap Movimentacao::toDocument() const
+docdb::Fields Movimentacao::toDocument() const
 {
     const QVariant nulo = QVariant::fromValue(nullptr);
     return {

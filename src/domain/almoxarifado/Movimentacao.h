@@ -12,7 +12,7 @@
 
 #include <QDateTime>
 #include <QString>
-#include <QVariantMap>
+#include "backend/docdb/Fields.h"
 
 #include <optional>
 #include <stdexcept>
@@ -62,9 +62,9 @@ struct Movimentacao
 
     bool operator==(const Movimentacao &) const = default;
 
-    static Movimentacao fromDocument(const QString &id, const QVariantMap &dados);
+    static Movimentacao fromDocument(const QString &id, const docdb::Fields &dados);
     // The nine stored keys.
-    QVariantMap toDocument() const;
+    docdb::Fields toDocument() const;
 
     struct Opcao
     {

@@ -15,7 +15,7 @@ std::optional<QString> textoPresente(const DocumentReader &d, const QString &cha
 
 } // namespace
 
-ArquivoObra ArquivoObra::fromDocument(const QString &id, const QVariantMap &dados)
+ArquivoObra ArquivoObra::fromDocument(const QString &id, const docdb::Fields &dados)
 {
     ArquivoObra a;
     const DocumentReader d(dados);
@@ -31,7 +31,7 @@ ArquivoObra ArquivoObra::fromDocument(const QString &id, const QVariantMap &dado
     return a;
 }
 
-QVariantMap ArquivoObra::toDocument() const
+docdb::Fields ArquivoObra::toDocument() const
 {
     return {
         {Chave::nome, nome.value_or(QString())},

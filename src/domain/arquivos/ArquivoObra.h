@@ -4,7 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
-#include <QVariantMap>
+#include "backend/docdb/Fields.h"
 
 #include <optional>
 
@@ -49,9 +49,9 @@ struct ArquivoObra
     QString pasta() const { return categoria.value_or(PastaPadrao); }
     QString tipoExibido() const { return tipo.value_or(TipoDesconhecido); }
 
-    static ArquivoObra fromDocument(const QString &id, const QVariantMap &dados);
+    static ArquivoObra fromDocument(const QString &id, const docdb::Fields &dados);
     // The eight keys the upload writes.
-    QVariantMap toDocument() const;
+    docdb::Fields toDocument() const;
 
     // The record of a file just stored: `nome` the picked file's name, its `tipo` what follows
     // the name's last "." (the whole name when it has none).

@@ -18,21 +18,21 @@ QVariant nulo()
 
 FotoRdo FotoRdo::enviada(const FotoEnviada &upload, const QDateTime &agora)
 {
-    return armazenada(QVariantMap{
+    return armazenada(docdb::Fields{
         {Rdo::Chave::urlOriginal, upload.urlOriginal},
         {Rdo::Chave::urlThumb, upload.urlThumb},
         {Rdo::Chave::sizeBytes, upload.sizeBytes},
         {Rdo::Chave::dataUpload, agora.toUTC()},
-    });
+    }.toValue());
 }
 
 FotoRdo FotoRdo::pendente(const QString &caminhoLocal, const QDateTime &agora)
 {
-    return armazenada(QVariantMap{
+    return armazenada(docdb::Fields{
         {Rdo::Chave::caminhoLocal, caminhoLocal},
         {Rdo::Chave::statusUpload, Rdo::Pendente},
         {Rdo::Chave::dataCriacao, agora.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"))},
-    });
+    }.toValue());
 }
 
 FotoRdo FotoRdo::armazenada(const QVariant &elemento)
@@ -49,17 +49,17 @@ bool FotoRdo::ehPendente() const
 
 QString FotoRdo::urlOriginal() const
 {
-    return m_armazenada.toMap().value(Rdo::Chave::urlOriginal).toString();
+    return docdb::Fields::fromValue(m_armazenada).text(Rdo::Chave::urlOriginal);
 }
 
 QString FotoRdo::urlThumb() const
 {
-    return m_armazenada.toMap().value(Rdo::Chave::urlThumb).toString();
+    return docdb::Fields::fromValue(m_armazenada).text(Rdo::Chave::urlThumb);
 }
 
 QString FotoRdo::caminhoLocal() const
 {
-    return m_armazenada.toMap().value(Rdo::Chave::caminhoLocal).toString();
+    return docdb::Fields::fromValue(m_armazenada).text(Rdo::Chave::caminhoLocal);
 }
 
 QString FotoRdo::endereco() const
@@ -67,7 +67,7 @@ QString FotoRdo::endereco() const
     return Rdo::enderecoDe(m_armazenada);
 }
 
-QVariantMap PresencaRdo::toDocument() const
+docdb::Fields PresencaRdo::toDocument() const
 {
     return {{QStringLiteral("colaborador_id"), colaboradorId},
             {QStringLiteral("nome"), nome.value_or(QString())},
@@ -79,7 +79,7 @@ QVariantMap PresencaRdo::toDocument() const
 
 // ---- the record ----------------------------------------------------------------------------------
 
-Rdo Rdo::fromDocument(const QString &obraId, const QString &id, const QVariantMap &dados)
+Rdo Rdo::fromDocument(const QString &obraId, const QString &id, const docdb::Fields &dados)
 {
     Rdo r;
     const DocumentReader d(dados);
@@ -87,23 +87,20 @@ Rdo Rdo::fromDocument(const QString &obraId, const QString &id, const QVariantMa
     r.id = id;
     r.armazenado = dados;
     r.data = d.timestamp(Chave::data).value_or(QDateTime());
-    const QString clima = dados.value(Chave::clima).toString();
+    const QString clima = dados.text(Chave::clima);
     if (valoresClima().contains(clima))
         r.clima = clima;
     const QVariant equipe = dados.value(Chave::equipePresente);
     if (d.has(Chave::equipePresente) && equipe.metaType().id() != QMetaType::QVariantList)
         r.campoIlegivel = Chave::equipePresente;
     for (const QVariant &e : equipe.toList()) {
-        const QVariantMap m = e.toMap();
-        const DocumentReader entrada(m);
+        const DocumentReader entrada(docdb::Fields::fromValue(e));
         PresencaRdo p;
-        p.colaboradorId = m.value(QStringLiteral("colaborador_id")).toString();
-        if (entrada.has(QStringLiteral("nome")))
-            p.nome = m.value(QStringLiteral("nome")).toString();
-        if (entrada.has(QStringLiteral("cargo")))
-            p.cargo = m.value(QStringLiteral("cargo")).toString();
+        p.colaboradorId = entrada.text(QStringLiteral("colaborador_id"));
+        p.nome = entrada.presentText(QStringLiteral("nome"));
+        p.cargo = entrada.presentText(QStringLiteral("cargo"));
         p.valorPadrao = entrada.number(QStringLiteral("valor_padrao"), p.valorPadrao);
-        p.tipoPagamento = m.value(QStringLiteral("tipo_pagamento")).toString();
+        p.tipoPagamento = entrada.text(QStringLiteral("tipo_pagamento"));
         p.presenca = entrada.number(QStringLiteral("presenca"), p.presenca);
         // Only an entry naming a collaborator counts; its numbers must be numbers.
         if (r.campoIlegivel.isEmpty() && !p.colaboradorId.isEmpty()) {
@@ -115,22 +112,22 @@ Rdo Rdo::fromDocument(const QString &obraId, const QString &id, const QVariantMa
         }
         r.equipePresente << p;
     }
-    const QVariantMap mao = dados.value(Chave::maoObra).toMap();
-    for (auto it = mao.cbegin(); it != mao.cend(); ++it)
-        r.maoObra.append({it.key(), it.value().toInt()});
-    r.atividades = dados.value(Chave::atividades).toString();
-    r.observacoes = dados.value(Chave::observacoes).toString();
+    const docdb::Fields mao = dados.fields(Chave::maoObra);
+    for (const auto &[cargo, quantidade] : mao.asKeyValueRange())
+        r.maoObra.append({cargo, quantidade.toInt()});
+    r.atividades = d.text(Chave::atividades);
+    r.observacoes = d.text(Chave::observacoes);
     r.tipoAssinatura = tipoAssinaturaDe(dados.value(Chave::assinaturaTipo));
-    r.assinaturaNome = dados.value(Chave::assinaturaNome).toString();
+    r.assinaturaNome = d.text(Chave::assinaturaNome);
     if (d.has(Chave::assinaturaUrl))
         r.assinaturaUrl = d.text(Chave::assinaturaUrl);
     r.autor = d.text(Chave::autor, r.autor);
-    r.pendente = dados.value(Chave::statusSincronizacao).toString() == Pendente;
+    r.pendente = d.text(Chave::statusSincronizacao) == Pendente;
     if (d.has(Chave::fotos)) {
         for (const QVariant &f : dados.value(Chave::fotos).toList())
             r.fotos << FotoRdo::armazenada(f);
     } else if (d.has(Chave::fotoUrl)) {
-        r.fotos << FotoRdo::armazenada(dados.value(Chave::fotoUrl).toString());
+        r.fotos << FotoRdo::armazenada(d.text(Chave::fotoUrl));
     }
     return r;
 }
@@ -144,20 +141,20 @@ QVariantList Rdo::fotosArmazenadas() const
     return lista;
 }
 
-QVariantMap Rdo::toDocument() const
+docdb::Fields Rdo::toDocument() const
 {
     QVariantList presentes;
     for (const PresencaRdo &p : equipePresente)
-        presentes << p.toDocument();
-    QVariantMap mao;
+        presentes << p.toDocument().toValue();
+    docdb::Fields mao;
     for (const auto &[cargo, quantidade] : maoObra)
-        mao.insert(cargo, qint64(quantidade));
+        mao.setInteger(cargo, quantidade);
     const QVariantList lista = fotosArmazenadas();
     return {
         {Chave::data, data.toUTC()},
         {Chave::clima, clima},
         {Chave::equipePresente, presentes},
-        {Chave::maoObra, mao},
+        {Chave::maoObra, mao.toValue()},
         {Chave::atividades, atividades},
         {Chave::observacoes, observacoes},
         {Chave::assinaturaTipo, textoAssinatura(tipoAssinatura)},
@@ -171,7 +168,7 @@ QVariantMap Rdo::toDocument() const
     };
 }
 
-QVariantMap Rdo::camposDaEdicao() const
+docdb::Fields Rdo::camposDaEdicao() const
 {
     const QVariantList lista = fotosArmazenadas();
     return {
@@ -187,10 +184,10 @@ QVariantMap Rdo::camposDaEdicao() const
     };
 }
 
-QVariantMap Rdo::camposDaSincronizacao(bool comAssinatura) const
+docdb::Fields Rdo::camposDaSincronizacao(bool comAssinatura) const
 {
     const QVariantList lista = fotosArmazenadas();
-    QVariantMap campos{
+    docdb::Fields campos{
         {Chave::fotos, lista},
         {Chave::fotoUrl, fotoUrlDe(lista)},
         {Chave::statusSincronizacao, pendente ? Pendente : Sincronizado},
@@ -248,8 +245,7 @@ QString Rdo::pastaAssinaturas(const QString &obraId)
 
 bool Rdo::ehPendente(const QVariant &referencia)
 {
-    return referencia.metaType().id() == QMetaType::QVariantMap
-           && referencia.toMap().value(Chave::statusUpload).toString() == Pendente;
+    return docdb::Fields::holdsFields(referencia) && docdb::Fields::fromValue(referencia).text(Chave::statusUpload) == Pendente;
 }
 
 QVariant Rdo::fotoUrlDe(const QVariantList &fotos)
@@ -260,11 +256,10 @@ QVariant Rdo::fotoUrlDe(const QVariantList &fotos)
     const QVariant primeira = fotos.first();
     if (primeira.metaType().id() == QMetaType::QString)
         return primeira.toString();
-    const QVariantMap mapa = primeira.toMap();
+    const docdb::Fields campos = docdb::Fields::fromValue(primeira);
     for (const QString &chave : {Chave::urlThumb, Chave::urlOriginal}) {
-        const QVariant v = mapa.value(chave);
-        if (v.isValid() && !v.isNull())
-            return v.toString();
+        if (campos.has(chave))
+            return campos.text(chave);
     }
     return nulo;
 }
@@ -278,9 +273,9 @@ QString Rdo::enderecoDe(const QVariant &referencia)
 {
     if (referencia.metaType().id() == QMetaType::QString)
         return referencia.toString();
-    const QVariantMap mapa = referencia.toMap();
+    const docdb::Fields campos = docdb::Fields::fromValue(referencia);
     for (const QString &chave : {Chave::urlThumb, Chave::urlOriginal, Chave::url, Chave::caminhoLocal}) {
-        const QString v = mapa.value(chave).toString().trimmed();
+        const QString v = campos.text(chave).trimmed();
         if (!v.isEmpty() && v != QLatin1String("null"))
             return v;
     }

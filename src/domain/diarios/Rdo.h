@@ -12,6 +12,7 @@
 // A pending reference names a copy kept in this installation's data folder; the pending-report
 // sync stores the file later and replaces the reference with an uploaded one.
 
+#include "backend/docdb/Fields.h"
 #include "domain/arquivos/FotoEnviada.h"
 
 #include <QDate>
@@ -20,7 +21,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <QVariantMap>
 
 #include <QList>
 #include <QPair>
@@ -71,7 +71,7 @@ struct PresencaRdo
     // Days (1, 0.5) or hours, as the form sets it.
     double presenca = 1.0;
 
-    QVariantMap toDocument() const;
+    docdb::Fields toDocument() const;
     bool operator==(const PresencaRdo &) const = default;
 };
 
@@ -151,20 +151,20 @@ public:
     QString campoIlegivel;
     // The stored document as read (empty for a report made here): the report lists show its keys
     // as stored, unknown ones included.
-    QVariantMap armazenado;
+    docdb::Fields armazenado;
 
     // A stored report. Texts read as the edit screen reads them: absent or null is empty; an
     // absent `fotos` reads the older single `foto_url`; a weather outside the five values reads as
     // the default.
-    static Rdo fromDocument(const QString &obraId, const QString &id, const QVariantMap &dados);
+    static Rdo fromDocument(const QString &obraId, const QString &id, const docdb::Fields &dados);
     // The document of a new report: its fourteen keys, `data_criacao` the server's time, and the
     // cover (`foto_url`) null while pending.
-    QVariantMap toDocument() const;
+    docdb::Fields toDocument() const;
     // The nine keys the edit writes: weather, texts, signature, photos and cover, sync status.
-    QVariantMap camposDaEdicao() const;
+    docdb::Fields camposDaEdicao() const;
     // The keys the pending-report sync writes once it stored the kept files: the photos and
     // cover, the sync status, and the signature image when `comAssinatura`.
-    QVariantMap camposDaSincronizacao(bool comAssinatura) const;
+    docdb::Fields camposDaSincronizacao(bool comAssinatura) const;
     // The stored `fotos` list.
     QVariantList fotosArmazenadas() const;
 

@@ -4,7 +4,7 @@
 
 namespace vindral {
 
-RelatorioGerado RelatorioGerado::fromDocument(const QString &id, const QVariantMap &dados)
+RelatorioGerado RelatorioGerado::fromDocument(const QString &id, const docdb::Fields &dados)
 {
     const DocumentReader d(dados);
     RelatorioGerado r;

@@ -3,7 +3,7 @@
 // obras/{obraId}/relatorios/{id}, as far as the application reads it: its kind.
 
 #include <QString>
-#include <QVariantMap>
+#include "backend/docdb/Fields.h"
 
 namespace vindral {
 
@@ -18,7 +18,7 @@ struct RelatorioGerado
     // The stored `tipo` in its text form; absent or null: empty.
     QString tipo;
 
-    static RelatorioGerado fromDocument(const QString &id, const QVariantMap &dados);
+    static RelatorioGerado fromDocument(const QString &id, const docdb::Fields &dados);
 };
 
 } // namespace vindral

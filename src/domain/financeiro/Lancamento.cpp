@@ -89,7 +89,7 @@ std::optional<QDateTime> instanteDe(const QVariant &v)
 
 } // namespace
 
-Lancamento Lancamento::fromDocument(const QString &id, const QVariantMap &dados)
+Lancamento Lancamento::fromDocument(const QString &id, const docdb::Fields &dados)
 {
     Lancamento e;
     e.id = id;
@@ -159,9 +159,9 @@ Lancamento Lancamento::fromDocument(const QString &id, const QVariantMap &dados)
     return e;
 }
 
-QVariantMap Lancamento::toDocument(Origem origem) const
+docdb::Fields Lancamento::toDocument(Origem origem) const
 {
-    QVariantMap m{
+    docdb::Fields m{
         {Chave::descricao, descricao.value_or(QString())},
         {Chave::valor, quantia()},
         {Chave::tipo, textoTipo()},

@@ -14,7 +14,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
-#include <QVariantMap>
+#include "backend/docdb/Fields.h"
 
 #include <optional>
 
@@ -90,11 +90,11 @@ public:
     QString tagPeriodoFolha;
     // The stored document as read (empty for an entry made here): its keys, known or not, as the
     // schedule's report lists an entry.
-    QVariantMap armazenado;
+    docdb::Fields armazenado;
 
-    static Lancamento fromDocument(const QString &id, const QVariantMap &dados);
+    static Lancamento fromDocument(const QString &id, const docdb::Fields &dados);
     // The document of the given writer: exactly its keys.
-    QVariantMap toDocument(Origem origem) const;
+    docdb::Fields toDocument(Origem origem) const;
 
     // "valor", 0 when none.
     double quantia() const { return valor.value_or(0.0); }

@@ -4,7 +4,7 @@
 
 namespace vindral {
 
-NotaModel NotaModel::fromDocument(const QString &id, const QVariantMap &dados, const QDateTime &agora)
+NotaModel NotaModel::fromDocument(const QString &id, const docdb::Fields &dados, const QDateTime &agora)
 {
     NotaModel n;
     const DocumentReader d(dados);
@@ -22,7 +22,7 @@ NotaModel NotaModel::fromDocument(const QString &id, const QVariantMap &dados, c
     return n;
 }
 
-QVariantMap NotaModel::toDocument() const
+docdb::Fields NotaModel::toDocument() const
 {
     return {
         {Chave::obraId, obraId},

@@ -7,7 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
+#include "backend/docdb/Fields.h"
 
 #include <optional>
 
@@ -46,9 +46,9 @@ struct NotaModel
     QStringList emailsPermitidos;
 
     // A stored note with the readers' defaults; a missing creation time reads as `agora`.
-    static NotaModel fromDocument(const QString &id, const QVariantMap &dados, const QDateTime &agora);
+    static NotaModel fromDocument(const QString &id, const docdb::Fields &dados, const QDateTime &agora);
     // The ten stored keys; `dataLembrete` is null when the note has no reminder.
-    QVariantMap toDocument() const;
+    docdb::Fields toDocument() const;
 
     // The note is for the whole project team.
     bool publica() const { return emailsPermitidos.isEmpty(); }

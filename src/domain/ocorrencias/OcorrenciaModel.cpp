@@ -25,7 +25,7 @@ QVariant nuloOu(const std::optional<QString> &v)
 
 } // namespace
 
-OcorrenciaModel OcorrenciaModel::fromDocument(const QString &id, const QVariantMap &dados, const QDateTime &agora)
+OcorrenciaModel OcorrenciaModel::fromDocument(const QString &id, const docdb::Fields &dados, const QDateTime &agora)
 {
     OcorrenciaModel o;
     const DocumentReader d(dados);
@@ -51,7 +51,7 @@ OcorrenciaModel OcorrenciaModel::fromDocument(const QString &id, const QVariantM
     return o;
 }
 
-QVariantMap OcorrenciaModel::toDocument() const
+docdb::Fields OcorrenciaModel::toDocument() const
 {
     return {
         {Chave::obraId, obraId},

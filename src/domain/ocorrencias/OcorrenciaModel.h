@@ -6,7 +6,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
+#include "backend/docdb/Fields.h"
 
 #include <optional>
 
@@ -69,9 +69,9 @@ struct OcorrenciaModel
     bool operator==(const OcorrenciaModel &) const = default;
 
     // `agora` stands in for an absent `data_abertura`.
-    static OcorrenciaModel fromDocument(const QString &id, const QVariantMap &dados, const QDateTime &agora);
+    static OcorrenciaModel fromDocument(const QString &id, const docdb::Fields &dados, const QDateTime &agora);
     // The sixteen keys, resolution keys as nulls while absent.
-    QVariantMap toDocument() const;
+    docdb::Fields toDocument() const;
 
     // "Aberta" in any letter case.
     bool aberta() const { return status.compare(Aberta, Qt::CaseInsensitive) == 0; }

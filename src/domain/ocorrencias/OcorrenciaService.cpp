@@ -85,17 +85,14 @@ QCoro::Task<> OcorrenciaService::resolverOcorrencia(QString descricao, QStringLi
                                                     QString obraId, QString id, QString uidResolvedor) const
 {
     using Chave = OcorrenciaModel::Chave;
-    QVariantList lista;
-    for (const QString &f : std::as_const(fotos))
-        lista.append(f);
-    const QVariantMap campos{
+    docdb::Fields campos{
         {Chave::status, OcorrenciaModel::Resolvida},
         {Chave::resolucaoDescricao, descricao},
-        {Chave::fotosResolucao, lista},
         {Chave::dataResolucao, docdb::FieldValue::serverTimestamp()},
         {Chave::resolvidoPorId, uidResolvedor},
         {Chave::resolvidoPorNome, nomeResolvedor},
     };
+    campos.setTexts(Chave::fotosResolucao, fotos);
     try {
         auto escrita = update(ocorrenciasRef(obraId) + QLatin1Char('/') + id, campos);
         co_await escrita;

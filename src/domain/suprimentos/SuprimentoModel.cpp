@@ -10,7 +10,7 @@ namespace vindral {
 namespace {
 
 // The addresses of a list key, or of its single-address fallback; none when unreadable.
-std::optional<QStringList> enderecos(const QVariantMap &map, const QString &lista, const QString &unico)
+std::optional<QStringList> enderecos(const docdb::Fields &map, const QString &lista, const QString &unico)
 {
     const QVariant v = map.value(lista);
     if (!isAbsent(v)) {
@@ -32,7 +32,7 @@ std::optional<QStringList> enderecos(const QVariantMap &map, const QString &list
 
 } // namespace
 
-std::optional<SuprimentoModel> SuprimentoModel::fromDocument(const QString &id, const QVariantMap &map, const QDateTime &agora)
+std::optional<SuprimentoModel> SuprimentoModel::fromDocument(const QString &id, const docdb::Fields &map, const QDateTime &agora)
 {
     SuprimentoModel s;
     const DocumentReader d(map);
@@ -67,7 +67,7 @@ std::optional<SuprimentoModel> SuprimentoModel::fromDocument(const QString &id, 
     return s;
 }
 
-QVariantMap SuprimentoModel::toDocument() const
+docdb::Fields SuprimentoModel::toDocument() const
 {
     return {
         {Chave::obraId, obraId},

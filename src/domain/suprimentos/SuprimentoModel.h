@@ -9,7 +9,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
+#include "backend/docdb/Fields.h"
 
 #include <optional>
 
@@ -48,9 +48,9 @@ struct SuprimentoModel
     // The record of a stored map, with the readers' defaults and the single-address fallbacks of
     // older purchases; none when a value has a type it cannot be read as (a `data_registro` that
     // is not a timestamp, an address that is not a text). `agora` stands in for a missing time.
-    static std::optional<SuprimentoModel> fromDocument(const QString &id, const QVariantMap &map, const QDateTime &agora);
+    static std::optional<SuprimentoModel> fromDocument(const QString &id, const docdb::Fields &map, const QDateTime &agora);
     // The eleven stored keys.
-    QVariantMap toDocument() const;
+    docdb::Fields toDocument() const;
 
     // The finance expense a purchase posts (a finance entry of "Materiais", paid), written by
     // supplies into `obras/{obraId}/financeiro/{financeiroId}` (its creation time the server's).

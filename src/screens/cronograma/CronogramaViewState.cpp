@@ -377,7 +377,7 @@ QCoro::Task<> CronogramaViewState::gerarRelatorioMedicao(int indice)
                 co_return;
             QVariantList entradas;
             for (const Lancamento &x : l)
-                entradas.append(x.armazenado);
+                entradas.append(x.armazenado.toValue());
             QVariantList subs;
             for (const SubEtapa &x : s)
                 subs.append(x.toDocument());

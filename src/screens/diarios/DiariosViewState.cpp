@@ -286,10 +286,10 @@ QCoro::Task<> DiariosViewState::abrirSeletorPeriodo()
         QVariant resposta = co_await dialogo;
         if (resposta.metaType() == QMetaType::fromType<QJSValue>())
             resposta = resposta.value<QJSValue>().toVariant();
-        if (resposta.metaType().id() != QMetaType::QVariantMap)
+        if (!docdb::Fields::holdsFields(resposta))
             co_return;
-        const std::optional<QDate> a = diaDe(resposta.toMap().value(QStringLiteral("inicio")));
-        const std::optional<QDate> b = diaDe(resposta.toMap().value(QStringLiteral("fim")));
+        const std::optional<QDate> a = diaDe(docdb::Fields::fromValue(resposta).value(QStringLiteral("inicio")));
+        const std::optional<QDate> b = diaDe(docdb::Fields::fromValue(resposta).value(QStringLiteral("fim")));
         if (a && b)
             escolherPeriodo(*a, *b);
     });

@@ -152,8 +152,8 @@ QList<FotoVisao> VisualizarRdoController::paresFotos(const QVariant &fotos,
         std::optional<QString> full;
         if (ehTexto(e)) {
             thumb = full = e.toString();
-        } else if (e.metaType().id() == QMetaType::QVariantMap) {
-            const auto m = e.toMap();
+        } else if (docdb::Fields::holdsFields(e)) {
+            const docdb::Fields m = docdb::Fields::fromValue(e);
             const DocumentReader referencia(m);
             thumb = primeiro(referencia, {"url_thumb", "url_original", "url", "caminho_local"});
             full = primeiro(referencia, {"url_original", "url_thumb", "url", "caminho_local"});
@@ -184,8 +184,8 @@ QStringList VisualizarRdoController::enderecosPdf(const QVariant &fotos,
         QString endereco;
         if (ehTexto(e)) {
             endereco = e.toString().trimmed();
-        } else if (e.metaType().id() == QMetaType::QVariantMap) {
-            const auto m = e.toMap();
+        } else if (docdb::Fields::holdsFields(e)) {
+            const docdb::Fields m = docdb::Fields::fromValue(e);
             endereco = primeiro(DocumentReader(m), {"url_original", "url_thumb", "url", "caminho_local"}).value_or(QString()).trimmed();
         }
         if (!enderecoValido(endereco))
@@ -207,8 +207,8 @@ QStringList VisualizarRdoController::enderecosExclusao(const Rdo &rdo)
             throw std::invalid_argument("fotos não é uma lista");
         for (const QVariant &e : fotos.toList()) {
             QVariant v;
-            if (e.metaType().id() == QMetaType::QVariantMap) {
-                const auto m = e.toMap();
+            if (docdb::Fields::holdsFields(e)) {
+                const docdb::Fields m = docdb::Fields::fromValue(e);
                 const DocumentReader referencia(m);
                 v = referencia.value(referencia.has(Rdo::Chave::urlOriginal) ? Rdo::Chave::urlOriginal : Rdo::Chave::urlThumb);
             } else {
@@ -305,9 +305,9 @@ void VisualizarRdoController::montarListas()
     const DocumentReader d(m_relatorio.armazenado);
     QList<ColaboradorVisao> equipe;
     for (const QVariant &e : d.value(Rdo::Chave::equipePresente).toList()) {
-        if (e.metaType().id() != QMetaType::QVariantMap)
+        if (!docdb::Fields::holdsFields(e))
             continue;
-        const auto m = e.toMap();
+        const docdb::Fields m = docdb::Fields::fromValue(e);
         const DocumentReader entrada(m);
         const QString nome = entrada.textOnly(QStringLiteral("nome"), QStringLiteral("Sem Nome"));
         const QVariant p = entrada.value(QStringLiteral("presenca"));
@@ -320,7 +320,7 @@ void VisualizarRdoController::montarListas()
     m_equipe->setRecords(equipe);
 
     QList<MaoObraVisao> maoObra;
-    const auto mao = d.value(Rdo::Chave::maoObra).toMap();
+    const docdb::Fields mao = docdb::Fields::fromValue(d.value(Rdo::Chave::maoObra));
     for (auto it = mao.cbegin(); it != mao.cend(); ++it)
         maoObra.append(MaoObraVisao{it.value().toString(), it.key()});
     m_maoObra->setRecords(maoObra);
@@ -393,7 +393,7 @@ QCoro::Task<> VisualizarRdoController::exportar()
             r.fotos = enderecosPdf(d.value(Rdo::Chave::fotos), [this](const QString &c) { return localPermitido(c); });
             r.incluirEfetivo = m_incluirEfetivo;
             r.fotosPorPagina = m_layoutFotos;
-            r.maoObra = d.value(Rdo::Chave::maoObra).toMap();
+            r.maoObra = docdb::Fields::fromValue(d.value(Rdo::Chave::maoObra));
             r.nomeObra = textoDe(m_projeto.valor(Obra::Chave::nome), QStringLiteral("Obra Sem Nome"));
             r.observacoes = d.textOnly(Rdo::Chave::observacoes);
             r.progresso = textoProgresso(m_progressoObra);

@@ -114,8 +114,8 @@ QStringList RdoClienteRegras::enderecosFotos(const QVariant &fotos)
         if (nulo(f))
             continue;
         QString endereco;
-        if (f.metaType().id() == QMetaType::QVariantMap) {
-            const auto m = f.toMap();
+        if (docdb::Fields::holdsFields(f)) {
+            const docdb::Fields m = docdb::Fields::fromValue(f);
             endereco = DocumentReader(m).firstText({Rdo::Chave::urlOriginal, Rdo::Chave::urlThumb, Rdo::Chave::url});
         } else {
             endereco = f.toString();
@@ -140,7 +140,7 @@ QString RdoClienteRegras::conteudoAtividades(const QVariant &atividades, const A
     QStringList linhas;
     for (const QVariant &a : lista) {
         // A map without `descricao` (the writers always give one) shows an empty line.
-        const QVariant texto = a.metaType().id() == QMetaType::QVariantMap ? a.toMap().value(QStringLiteral("descricao")) : a;
+        const QVariant texto = docdb::Fields::holdsFields(a) ? docdb::Fields::fromValue(a).value(QStringLiteral("descricao")) : a;
         linhas.append(QStringLiteral("• ") + (nulo(texto) ? QString() : texto.toString()));
     }
     return linhas.join(QStringLiteral("\n\n"));
@@ -165,8 +165,8 @@ QList<CargoQuantidade> RdoClienteRegras::efetivo(const Rdo &rdo)
         contagens[cargo] = std::min<qint64>(contagens.value(cargo) + n, std::numeric_limits<int>::max());
     };
     const QVariant mao = dados.value(Rdo::Chave::maoObra);
-    if (mao.metaType().id() == QMetaType::QVariantMap) {
-        const auto m = mao.toMap();
+    if (docdb::Fields::holdsFields(mao)) {
+        const docdb::Fields m = docdb::Fields::fromValue(mao);
         for (auto it = m.cbegin(); it != m.cend(); ++it) {
             if (const qint64 n = contagem(it.value()); n > 0)
                 somar(it.key(), n);
@@ -175,7 +175,7 @@ QList<CargoQuantidade> RdoClienteRegras::efetivo(const Rdo &rdo)
     const QVariant equipe = dados.value(Rdo::Chave::equipePresente);
     if (equipe.metaType().id() == QMetaType::QVariantList) {
         for (const QVariant &e : equipe.toList()) {
-            const QVariant cargo = e.metaType().id() == QMetaType::QVariantMap ? e.toMap().value(QStringLiteral("cargo")) : QVariant();
+            const QVariant cargo = docdb::Fields::holdsFields(e) ? docdb::Fields::fromValue(e).value(QStringLiteral("cargo")) : QVariant();
             somar(nulo(cargo) ? QStringLiteral("Colaborador") : cargo.toString(), 1);
         }
     }
