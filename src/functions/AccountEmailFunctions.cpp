@@ -1,6 +1,7 @@
 #include "functions/AccountEmailFunctions.h"
 
 #include "backend/Backend.h"
+#include "backend/docdb/Fields.h"
 #include "domain/DataContext.h"
 #include "domain/MailRepository.h"
 #include "l10n/AppLocalizations.h"
@@ -107,6 +108,12 @@ private:
     QHash<QString, std::deque<qint64>> m_sent;
 };
 
+// The answer of a request taken.
+QVariant sucesso()
+{
+    return docdb::Fields{{QStringLiteral("success"), true}}.toValue();
+}
+
 // An account, or the network of a caller without one (empty: a caller in this process).
 QString callerKey(const Identity &who, const QString &address)
 {
@@ -120,8 +127,8 @@ QCoro::Task<QVariant> sendAccountEmail(Backend *backend, std::shared_ptr<EmailBu
 {
     // Read before the first wait, while the registry still names this call's address.
     const QString caller = callerKey(who, backend->functions().callerAddress());
-    const QVariantMap payload = data.toMap();
-    const QString email = AuthBackend::normalizeEmail(payload.value(QStringLiteral("email")).toString());
+    const docdb::Fields payload = docdb::Fields::fromValue(data);
+    const QString email = AuthBackend::normalizeEmail(payload.text(QStringLiteral("email")));
     if (email.isEmpty())
         throw BackendError(QStringLiteral("invalid-argument"), QStringLiteral("O e-mail é obrigatório."));
     auto lookup = backend->authBackend().getUserByEmail(email);
@@ -136,13 +143,13 @@ QCoro::Task<QVariant> sendAccountEmail(Backend *backend, std::shared_ptr<EmailBu
         qCWarning(lcAccountEmail).noquote() << (kind == Kind::Verify ? "E-mail de verificação não enviado:"
                                                                      : "E-mail de redefinição de senha não enviado:")
                                             << "limite por hora atingido.";
-        co_return QVariantMap{{QStringLiteral("success"), true}};
+        co_return sucesso();
     }
 
-    const AppLocalizations &l = catalogueFor(payload.value(QStringLiteral("lang")).toString());
+    const AppLocalizations &l = catalogueFor(payload.text(QStringLiteral("lang")));
     auto generate = kind == Kind::Verify ? backend->authBackend().generateEmailVerificationLink(user->email)
                                          : backend->authBackend().generatePasswordResetLink(user->email);
-    const QString link = withLanguage(co_await generate, languageOf(payload.value(QStringLiteral("lang")).toString()));
+    const QString link = withLanguage(co_await generate, languageOf(payload.text(QStringLiteral("lang"))));
     const QString escaped = link.toHtmlEscaped();
     EmailSaida mensagem;
     mensagem.para = user->email;
@@ -153,7 +160,7 @@ QCoro::Task<QVariant> sendAccountEmail(Backend *backend, std::shared_ptr<EmailBu
     co_await queue;
     qCInfo(lcAccountEmail).noquote() << (kind == Kind::Verify ? "E-mail de verificação enfileirado"
                                                               : "E-mail de redefinição de senha enfileirado");
-    co_return QVariantMap{{QStringLiteral("success"), true}};
+    co_return sucesso();
 }
 
 } // namespace

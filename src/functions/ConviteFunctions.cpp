@@ -2,6 +2,7 @@
 
 #include "backend/AccessRules.h"
 #include "backend/Backend.h"
+#include "backend/docdb/Fields.h"
 #include "domain/BackendLookups.h"
 #include "domain/DataContext.h"
 #include "domain/MailRepository.h"
@@ -21,10 +22,25 @@ BackendError invalid(const QString &message)
     return BackendError(QStringLiteral("invalid-argument"), message);
 }
 
-QString texto(const QVariantMap &data, const char *key)
+// The arguments of the invitation functions; an argument that is not a text reads as empty.
+struct PedidoConvite
 {
-    const QVariant v = data.value(QLatin1String(key));
-    return v.metaType().id() == QMetaType::QString ? v.toString() : QString();
+    QString tipo;
+    QString email;
+    QString obraId;
+    QString funcao;
+
+    static PedidoConvite de(const QVariant &data)
+    {
+        const docdb::Fields campos = docdb::Fields::fromValue(data);
+        return {campos.textOnly(QStringLiteral("tipo")), campos.textOnly(QStringLiteral("email")),
+                campos.textOnly(QStringLiteral("obraId")), campos.textOnly(QStringLiteral("funcao"))};
+    }
+};
+
+QVariant sucesso()
+{
+    return docdb::Fields{{QStringLiteral("success"), true}}.toValue();
 }
 
 // Refuses a caller who does not manage the project. The access rules decide with the backend's
@@ -42,12 +58,12 @@ void exigirGestao(Backend &backend, const Identity &caller, const QString &obraI
 
 QCoro::Task<QVariant> enviarEmailDeObra(Backend *backend, Identity caller, QVariant data)
 {
-    const QVariantMap pedido = data.toMap();
-    const QString tipo = texto(pedido, "tipo");
-    const QString email = texto(pedido, "email");
+    const PedidoConvite pedido = PedidoConvite::de(data);
+    const QString tipo = pedido.tipo;
+    const QString email = pedido.email;
     if (email.trimmed().isEmpty())
         throw invalid(QStringLiteral("O e-mail é obrigatório."));
-    const QString obraId = texto(pedido, "obraId");
+    const QString obraId = pedido.obraId;
     exigirGestao(*backend, caller, obraId);
     // The project's name, read with the backend's rights once the caller is known to manage it.
     auto leitura = ObrasRepository(DataContext::withBackendRights(*backend)).read(obraId);
@@ -58,7 +74,7 @@ QCoro::Task<QVariant> enviarEmailDeObra(Backend *backend, Identity caller, QVari
 
     InvitationTexts::Email mensagem;
     if (tipo == QLatin1String("convite")) {
-        const QString funcao = texto(pedido, "funcao");
+        const QString funcao = pedido.funcao;
         // Only a verified address speaks for the inviter.
         const QString convidante = caller.email.isEmpty() || !caller.emailVerified ? QStringLiteral("Gestor") : caller.email;
         mensagem = InvitationTexts::invitationEmail(InvitationTexts::emailProfile(funcao), nomeObra, convidante, funcao,
@@ -74,22 +90,22 @@ QCoro::Task<QVariant> enviarEmailDeObra(Backend *backend, Identity caller, QVari
     auto gravacao = MailRepository(DataContext::withBackendRights(*backend)).enfileirar({email, mensagem.assunto, mensagem.html});
     co_await gravacao;
     qCInfo(lcConviteFunctions).noquote() << "E-mail de obra enfileirado:" << tipo;
-    co_return QVariantMap{{QStringLiteral("success"), true}};
+    co_return sucesso();
 }
 
 QCoro::Task<QVariant> buscarUidPorEmail(Backend *backend, Identity caller, QVariant data)
 {
-    const QVariantMap pedido = data.toMap();
-    const QString email = texto(pedido, "email").trimmed().toLower();
+    const PedidoConvite pedido = PedidoConvite::de(data);
+    const QString email = pedido.email.trimmed().toLower();
     if (email.isEmpty())
         throw invalid(QStringLiteral("O e-mail é obrigatório."));
-    exigirGestao(*backend, caller, texto(pedido, "obraId"));
+    exigirGestao(*backend, caller, pedido.obraId);
     // The account whose verified address this is: a profile's `email` is its user's own text, and
     // an unverified account may have been made by anyone. Without one the invitation waits for
     // the address's owner (the sync after sign-in writes the grant).
     auto leitura = backend->authBackend().getUserByEmail(email);
     const std::optional<AuthUser> conta = co_await leitura;
-    co_return QVariantMap{{QStringLiteral("uid"), conta && conta->emailVerified ? conta->uid : QString()}};
+    co_return docdb::Fields{{QStringLiteral("uid"), conta && conta->emailVerified ? conta->uid : QString()}}.toValue();
 }
 
 } // namespace

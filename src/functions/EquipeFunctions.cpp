@@ -3,6 +3,7 @@
 #include "backend/AccessRules.h"
 #include "backend/Backend.h"
 #include "backend/BackendError.h"
+#include "backend/docdb/Fields.h"
 #include "backend/functions/Functions.h"
 #include "domain/BackendLookups.h"
 #include "domain/DataContext.h"
@@ -16,8 +17,7 @@ QCoro::Task<QVariant> teamEditRight(Backend *backend, Identity caller, QVariant 
 {
     if (caller.uid.isEmpty())
         throw BackendError(QStringLiteral("unauthenticated"), QStringLiteral("Entre para editar a equipe."));
-    const QVariant uid = data.toMap().value(QStringLiteral("ownerUid"));
-    const QString owner = uid.metaType().id() == QMetaType::QString ? uid.toString() : QString();
+    const QString owner = docdb::Fields::fromValue(data).textOnly(QStringLiteral("ownerUid"));
     if (owner.isEmpty() || owner.contains(QLatin1Char('/')))
         throw BackendError(QStringLiteral("invalid-argument"), QStringLiteral("Identificador de usuário inválido."));
     bool pode = caller.uid == owner;
@@ -26,7 +26,7 @@ QCoro::Task<QVariant> teamEditRight(Backend *backend, Identity caller, QVariant 
         pode = access::mayEditTeamAsGuest(owner, caller, BackendLookups::documento(*backend),
                                           BackendLookups::ondeCampoIgual(*backend), backend->accessPolicy());
     }
-    QVariantMap resposta{{QStringLiteral("podeEditar"), pode}};
+    docdb::Fields resposta{{QStringLiteral("podeEditar"), pode}};
     // Who may edit the team types its members' documents and phones in the owner's country's
     // formats: that much of the owner's profile goes with the right, and only with it.
     if (pode) {
@@ -37,7 +37,7 @@ QCoro::Task<QVariant> teamEditRight(Backend *backend, Identity caller, QVariant 
         if (pais.metaType().id() == QMetaType::QString)
             resposta.insert(QStringLiteral("pais"), pais.toString());
     }
-    co_return resposta;
+    co_return resposta.toValue();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "backend/ArchiveAccess.h"
 #include "backend/Backend.h"
 #include "backend/BackendError.h"
+#include "backend/docdb/Fields.h"
 #include "backend/functions/BackgroundJobs.h"
 #include "backend/storage/FileStore.h"
 #include "core/Clock.h"
@@ -33,18 +34,20 @@ Q_LOGGING_CATEGORY(lcGaleriaZip, "vindral.gallery.zip")
 
 namespace {
 
+// The order as its body's "data" carries it; an argument that is not a text reads as empty.
 struct Pedido
 {
     QString obraId;
     QString nomeObra;
     QString lang;
-};
 
-QString texto(const QVariantMap &m, const char *chave)
-{
-    const QVariant v = m.value(QLatin1String(chave));
-    return v.metaType().id() == QMetaType::QString ? v.toString() : QString();
-}
+    static Pedido de(const QVariant &corpo)
+    {
+        const docdb::Fields dados = docdb::Fields::fromValue(corpo).fields(QStringLiteral("data"));
+        return {dados.textOnly(QStringLiteral("obraId")), dados.textOnly(QStringLiteral("nomeObra")),
+                dados.textOnly(QStringLiteral("lang"))};
+    }
+};
 
 const AppLocalizations &catalogoDe(const QString &lang)
 {
@@ -58,7 +61,7 @@ const AppLocalizations &catalogoDe(const QString &lang)
 }
 
 // Whether the caller may order the project's album (and read its archives: the same rule).
-bool podePedir(Backend &backend, const Identity &caller, const QString &obraId, const QVariantMap &obra, const QDateTime &agora)
+bool podePedir(Backend &backend, const Identity &caller, const QString &obraId, const docdb::Fields &obra, const QDateTime &agora)
 {
     // The access rules decide with the backend's own reads of the documents they name.
     return access::ordersAlbumArchive(obraId, obra, caller, BackendLookups::documento(backend), backend.accessPolicy(), agora);
@@ -200,8 +203,7 @@ QCoro::Task<HttpResponse> gerarZipGaleriaMassa(Backend *backend, Clock *clock, I
 {
     if (request.method != "POST")
         throw BackendError(QStringLiteral("invalid-argument"), QStringLiteral("Use POST."));
-    const QVariantMap dados = request.body.toMap().value(QStringLiteral("data")).toMap();
-    Pedido pedido{texto(dados, "obraId"), texto(dados, "nomeObra"), texto(dados, "lang")};
+    Pedido pedido = Pedido::de(request.body);
     if (pedido.obraId.isEmpty() || pedido.obraId.contains(QLatin1Char('/')))
         throw BackendError(QStringLiteral("invalid-argument"), QStringLiteral("Identificador de obra inválido."));
     if (pedido.nomeObra.isEmpty())

@@ -13,7 +13,6 @@
 // archive's download address in `link_acao`; a build that fails notifies without a link.
 
 #include <QString>
-#include <QVariantMap>
 
 namespace vindral {
 

@@ -3,6 +3,7 @@
 #include "backend/AccessRules.h"
 #include "backend/Backend.h"
 #include "backend/ProjectRoles.h"
+#include "backend/docdb/Fields.h"
 #include "backend/storage/FileStore.h"
 #include "domain/DataContext.h"
 #include "domain/LixeiraRepository.h"
@@ -77,9 +78,10 @@ QCoro::Task<QVariant> excluirObra(Backend *backend, Identity caller, QVariant da
     co_await exclusao;
     qCInfo(lcObraFunctions).noquote()
         << QStringLiteral("Obra %1 excluída: %2 documentos, %3 arquivos agendados.").arg(obraId).arg(documentos).arg(urls.size());
-    co_return QVariantMap{{QStringLiteral("success"), true},
-                          {QStringLiteral("arquivos"), qint64(urls.size())},
-                          {QStringLiteral("documentos"), documentos}};
+    co_return docdb::Fields{{QStringLiteral("success"), true},
+                            {QStringLiteral("arquivos"), qint64(urls.size())},
+                            {QStringLiteral("documentos"), documentos}}
+        .toValue();
 }
 
 } // namespace

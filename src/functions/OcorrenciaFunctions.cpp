@@ -4,6 +4,7 @@
 #include "backend/BackendError.h"
 #include "backend/IncidentAccess.h"
 #include "backend/ProjectRoles.h"
+#include "backend/docdb/Fields.h"
 #include "backend/functions/Functions.h"
 #include "domain/BackendLookups.h"
 #include "domain/obras/Obra.h"
@@ -13,11 +14,6 @@
 namespace vindral {
 
 namespace {
-
-QString texto(const QVariant &v)
-{
-    return v.metaType().id() == QMetaType::QString ? v.toString() : QString();
-}
 
 void exigirIdValido(const QString &id)
 {
@@ -83,29 +79,23 @@ QCoro::Task<QVariant> incidentRecipients(Backend *backend, Identity caller, QVar
 
 QVariant OcorrenciaFunctions::PedidoDestinatarios::toVariant() const
 {
-    return QVariantMap{{Campo::obraId, obraId}, {Campo::ocorrenciaId, ocorrenciaId}, {Campo::evento, evento}};
+    return docdb::Fields{{Campo::obraId, obraId}, {Campo::ocorrenciaId, ocorrenciaId}, {Campo::evento, evento}}.toValue();
 }
 
 OcorrenciaFunctions::PedidoDestinatarios OcorrenciaFunctions::PedidoDestinatarios::fromVariant(const QVariant &dados)
 {
-    const QVariantMap campos = dados.toMap();
-    return {texto(campos.value(Campo::obraId)), texto(campos.value(Campo::ocorrenciaId)), texto(campos.value(Campo::evento))};
+    const docdb::Fields campos = docdb::Fields::fromValue(dados);
+    return {campos.textOnly(Campo::obraId), campos.textOnly(Campo::ocorrenciaId), campos.textOnly(Campo::evento)};
 }
 
 QVariant OcorrenciaFunctions::respostaDestinatarios(const QStringList &uids)
 {
-    QVariantList lista;
-    for (const QString &u : uids)
-        lista.append(u);
-    return QVariantMap{{Campo::uids, lista}};
+    return docdb::Fields().setTexts(Campo::uids, uids).toValue();
 }
 
 QStringList OcorrenciaFunctions::uidsDaResposta(const QVariant &resposta)
 {
-    QStringList uids;
-    for (const QVariant &u : resposta.toMap().value(Campo::uids).toList())
-        uids.append(u.toString());
-    return uids;
+    return docdb::Fields::fromValue(resposta).texts(Campo::uids);
 }
 
 QStringList OcorrenciaFunctions::destinatarios(const Obra &obra, const OcorrenciaModel &ocorrencia, bool resolucao,

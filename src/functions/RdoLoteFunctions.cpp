@@ -88,39 +88,39 @@ QVariantList equipeLimitada(const QVariant &v)
     for (const QVariant &e : v.toList()) {
         if (lista.size() >= MaxItensLista)
             break;
-        if (e.metaType().id() != QMetaType::QVariantMap)
+        if (!docdb::Fields::holdsFields(e))
             continue;
-        QVariantMap m = e.toMap();
-        QVariantMap curto;
+        const docdb::Fields m = docdb::Fields::fromValue(e);
+        docdb::Fields curto;
         for (const char *chave : {"nome", "cargo"}) {
             const QVariant valor = m.value(QLatin1String(chave));
             curto.insert(QLatin1String(chave), valor.metaType().id() == QMetaType::QString ? QVariant(limitado(valor.toString(), MaxCaracteresNome)) : valor);
         }
         curto.insert(QStringLiteral("presenca"), m.value(QStringLiteral("presenca")));
-        lista.append(curto);
+        lista.append(curto.toValue());
     }
     return lista;
 }
 
 // The extra workers of the report (role -> count), bounded.
-QVariantMap maoObraLimitada(const QVariant &v)
+docdb::Fields maoObraLimitada(const QVariant &v)
 {
-    QVariantMap mapa;
-    const QVariantMap m = v.toMap();
-    for (auto it = m.cbegin(); it != m.cend() && mapa.size() < MaxItensLista; ++it)
-        mapa.insert(limitado(it.key(), MaxCaracteresNome), it.value().metaType().id() == QMetaType::QString ? QVariant(limitado(it.value().toString(), MaxCaracteresNome)) : it.value());
-    return mapa;
+    docdb::Fields limitada;
+    const docdb::Fields m = docdb::Fields::fromValue(v);
+    for (auto it = m.cbegin(); it != m.cend() && limitada.size() < MaxItensLista; ++it)
+        limitada.insert(limitado(it.key(), MaxCaracteresNome), it.value().metaType().id() == QMetaType::QString ? QVariant(limitado(it.value().toString(), MaxCaracteresNome)) : it.value());
+    return limitada;
 }
 
 Pedido lerPedido(const HttpsFunctionRequest &request)
 {
     if (request.method != "POST")
         throw BackendError(QStringLiteral("invalid-argument"), QStringLiteral("Use POST."));
-    const QVariantMap dados = request.body.toMap().value(QStringLiteral("data")).toMap();
+    const docdb::Fields dados = docdb::Fields::fromValue(request.body).fields(QStringLiteral("data"));
     Pedido p;
-    p.obraId = textoOuVazio(dados.value(QStringLiteral("obraId")));
-    p.nomeObra = textoOuVazio(dados.value(QStringLiteral("nomeObra")));
-    p.lang = textoOuVazio(dados.value(QStringLiteral("lang")));
+    p.obraId = dados.textOnly(QStringLiteral("obraId"));
+    p.nomeObra = dados.textOnly(QStringLiteral("nomeObra"));
+    p.lang = dados.textOnly(QStringLiteral("lang"));
     if (p.obraId.isEmpty() || p.obraId.contains(QLatin1Char('/')))
         throw BackendError(QStringLiteral("invalid-argument"), QStringLiteral("Identificador de obra inválido."));
     const QVariant lista = dados.value(QStringLiteral("rdosSelecionados"));
@@ -157,10 +157,10 @@ QStringList enderecosDasFotos(const QVariant &fotos)
         QString endereco;
         if (e.metaType().id() == QMetaType::QString) {
             endereco = e.toString();
-        } else if (e.metaType().id() == QMetaType::QVariantMap) {
-            const QVariantMap m = e.toMap();
+        } else if (docdb::Fields::holdsFields(e)) {
+            const docdb::Fields m = docdb::Fields::fromValue(e);
             for (const QString &chave : {Rdo::Chave::urlOriginal, Rdo::Chave::urlThumb, Rdo::Chave::url}) {
-                endereco = textoOuVazio(m.value(chave)).trimmed();
+                endereco = m.textOnly(chave).trimmed();
                 if (!endereco.isEmpty() && endereco != QLatin1String("null"))
                     break;
                 endereco.clear();
@@ -181,8 +181,8 @@ QStringList atividadesDe(const QVariant &v)
     for (const QVariant &e : v.toList()) {
         if (lista.size() >= MaxItensLista)
             break;
-        if (e.metaType().id() == QMetaType::QVariantMap)
-            lista << limitado(textoOuVazio(e.toMap().value(QStringLiteral("descricao"))), MaxCaracteresTexto);
+        if (docdb::Fields::holdsFields(e))
+            lista << limitado(docdb::Fields::fromValue(e).textOnly(QStringLiteral("descricao")), MaxCaracteresTexto);
         else if (e.metaType().id() == QMetaType::QString)
             lista << limitado(e.toString(), MaxCaracteresTexto);
     }

@@ -1,5 +1,6 @@
 #include "pdf/OrcamentoPdfService.h"
 
+#include "backend/docdb/Fields.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/SupportedLocales.h"
 #include "pdf/PdfCommons.h"
@@ -73,9 +74,9 @@ struct Etapa
 
 Etapa lerEtapa(const QVariant &v, double total, const AppLocalizations &t, const std::function<QString(double)> &moeda)
 {
-    if (v.metaType().id() != QMetaType::QVariantMap)
+    if (!docdb::Fields::holdsFields(v))
         throw std::invalid_argument("etapa não é um mapa");
-    const QVariantMap m = v.toMap();
+    const docdb::Fields m = docdb::Fields::fromValue(v);
     const QVariant percentual = m.value(QStringLiteral("percentual"));
     if (!isNumber(percentual))
         throw std::invalid_argument("etapa sem 'percentual' numérico");

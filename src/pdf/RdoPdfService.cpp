@@ -300,9 +300,9 @@ PdfDocument RdoPdfService::montar(PdfDocument::Cabecalho cabecalho, const Relato
         QList<QStringList> linhas;
         const auto textoOuTraco = [](const QVariant &v) { return v.isNull() ? QStringLiteral("-") : v.toString(); };
         for (const QVariant &v : r.equipe) {
-            if (v.typeId() != QMetaType::QVariantMap)
+            if (!docdb::Fields::holdsFields(v))
                 continue;
-            const QVariantMap m = v.toMap();
+            const docdb::Fields m = docdb::Fields::fromValue(v);
             const QVariant presenca = m.value(QStringLiteral("presenca"));
             bool numero = true;
             const double valor = presenca.isNull() ? 1.0 : presenca.toDouble(&numero);

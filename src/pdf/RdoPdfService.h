@@ -5,6 +5,7 @@
 // and there is any), the activities as bullets, the observations in a red box, and the signature
 // block above the footer of every page. Saved through the frame's save step.
 
+#include "backend/docdb/Fields.h"
 #include "pdf/PdfDocument.h"
 #include "pdf/PdfHost.h"
 
@@ -16,7 +17,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
-#include <QVariantMap>
 
 #include <QCoro/QCoroTask>
 
@@ -45,7 +45,8 @@ public:
         QStringList fotos; // addresses, or paths of photos kept on this installation
         bool incluirEfetivo = true;
         int fotosPorPagina = 2;
-        QVariantMap maoObra;
+        // Extra labour: role to head count, as stored.
+        docdb::Fields maoObra;
         QString nomeObra;
         QString observacoes;
         QString progresso; // one decimal, with a point

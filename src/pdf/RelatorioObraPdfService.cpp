@@ -94,13 +94,13 @@ PdfDocument RelatorioObraPdfService::montar(const AppLocalizations &t, PdfDocume
     QList<QList<PdfDocument::Celula>> linhas;
     linhas.reserve(etapas.size());
     for (const QVariant &item : etapas) {
-        if (item.typeId() != QMetaType::QVariantMap)
+        if (!docdb::Fields::holdsFields(item))
             continue;
-        const QVariantMap e = item.toMap();
-        linhas.append({{e.value(QStringLiteral("nome")).toString().toUpper()},
-                       {status(DocumentReader(e).number(QStringLiteral("concluido")), t)},
-                       {moeda(DocumentReader(e).number(QStringLiteral("valor_orcado")))},
-                       {FinanceiroPdfService::percentual(DocumentReader(e).number(QStringLiteral("peso")))}});
+        const DocumentReader e(docdb::Fields::fromValue(item));
+        linhas.append({{e.text(QStringLiteral("nome")).toUpper()},
+                       {status(e.number(QStringLiteral("concluido")), t)},
+                       {moeda(e.number(QStringLiteral("valor_orcado")))},
+                       {FinanceiroPdfService::percentual(e.number(QStringLiteral("peso")))}});
     }
     PdfDocument::EstiloGrade estilo;
     estilo.tamanhoCabecalho = 10;
