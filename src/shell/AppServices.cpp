@@ -1,6 +1,7 @@
 #include "shell/AppServices.h"
 
 #include "backend/Backend.h"
+#include "device/Clipboard.h"
 #include "device/Device.h"
 #include "domain/DataContext.h"
 #include "domain/configuracoes/ConfiguracoesRepository.h"
@@ -268,6 +269,10 @@ AppServices AppServices::fromApp(AppContext &context, QObject *owner)
         s.supportEmail = backend->settings().supportEmail();
     }
     s.systemLanguage = QLocale::system().name().section(u'_', 0, 0);
+    s.copiarTexto = [app](QString texto) {
+        if (app && app->device().clipboard)
+            app->device().clipboard->setText(texto);
+    };
     s.deploymentSetting = [app](QString key) {
         return app && app->backend() ? app->backend()->settings().string(key) : QString();
     };

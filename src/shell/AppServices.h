@@ -97,6 +97,8 @@ struct AppServices
     std::function<QCoro::Task<>(QString senha)> updatePassword;
 
     // The device.
+    // Puts a text on the system clipboard.
+    std::function<void(QString texto)> copiarTexto;
     // True when the network is reachable.
     std::function<QCoro::Task<bool>()> checkConnectivity;
     // The alert shown instead of signing out while offline; completes when it closes.

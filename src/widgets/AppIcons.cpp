@@ -300,6 +300,8 @@ const QHash<QString, IconPaths> &table()
         {QStringLiteral("list"), {"M3 5h2v2H3z M3 11h2v2H3z M3 17h2v2H3z", "M8 6h13 M8 12h13 M8 18h13"}},
         {QStringLiteral("keyboard_arrow_up"), {"", "M6 15l6-6 6 6"}},
         {QStringLiteral("track_changes"), {"M10 12a2 2 0 1 0 4 0a2 2 0 1 0 -4 0z", "M3 12a9 9 0 1 0 18 0a9 9 0 1 0 -18 0 M7 12a5 5 0 1 0 10 0a5 5 0 1 0 -10 0"}},
+        {QStringLiteral("content_copy"), {"", "M9 9h11v11H9z M5 15H4V4h11v1"}},
+        {QStringLiteral("computer"), {"", "M3 5h18v11H3z M1 20h22"}},
         {QStringLiteral("sync"), {"", "M4 12a8 8 0 0 1 13.7-5.7 M20 12a8 8 0 0 1-13.7 5.7 M18 3v4h-4 M6 21v-4h4"}},
         {QStringLiteral("radio_button_unchecked"), {"", "M2 12a10 10 0 1 0 20 0a10 10 0 1 0 -20 0"}},
         {QStringLiteral("arrow_right_alt"), {"", "M4 12h15 M14 7l5 5-5 5"}},

@@ -1,6 +1,8 @@
 #include "domain/conta/LogsConsumoDigitalRepository.h"
 
+#include "backend/docdb/Database.h"
 #include "backend/docdb/FieldValue.h"
+#include "domain/DataContext.h"
 
 namespace vindral {
 
@@ -25,6 +27,24 @@ QCoro::Task<> LogsConsumoDigitalRepository::registrar(RegistroConsumo registro) 
 {
     auto gravacao = create(RegistroConsumo::Colecao, registro.toDocument());
     co_await gravacao;
+}
+
+Subscription LogsConsumoDigitalRepository::listenDoUsuario(const QString &uid, QObject *owner,
+                                                          std::function<void(const QList<RegistroAuditoria> &)> onNext,
+                                                          OnError onError) const
+{
+    const docdb::Query q = context().database().collection(RegistroConsumo::Colecao).where(
+        RegistroAuditoria::Chave::usuarioUid, docdb::Op::Equal, uid);
+    return listenQuery(
+        q, owner,
+        [onNext = std::move(onNext)](const QList<StoredDocument> &docs, ReadInfo) {
+            QList<RegistroAuditoria> registros;
+            registros.reserve(docs.size());
+            for (const StoredDocument &d : docs)
+                registros << RegistroAuditoria::fromDocument(d.id, d.data);
+            onNext(registros);
+        },
+        std::move(onError));
 }
 
 } // namespace vindral

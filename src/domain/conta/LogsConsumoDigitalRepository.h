@@ -3,6 +3,7 @@
 // of a project's document, written by the user who did it and never changed.
 
 #include "domain/DocumentRepository.h"
+#include "domain/conta/RegistroAuditoria.h"
 
 namespace vindral {
 
@@ -33,6 +34,10 @@ public:
 
     // Adds the entry under a generated id.
     QCoro::Task<> registrar(RegistroConsumo registro) const;
+    // Follows the whole trail of `uid` (`usuario_uid`), in no particular order: every change
+    // delivers all of it again.
+    Subscription listenDoUsuario(const QString &uid, QObject *owner, std::function<void(const QList<RegistroAuditoria> &)> onNext,
+                                 OnError onError = {}) const;
 };
 
 } // namespace vindral

@@ -1,0 +1,59 @@
+#pragma once
+// RegistroCompra: a purchase record of `historico_compras`, written by the backend's payment
+// processing and never by the application; the console reads a user's records. Older records
+// name the buyer `usuario_id`, the origin `addon_origem` and the payment `id_compra`.
+
+#include <QColor>
+#include <QDateTime>
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
+namespace vindral {
+
+struct RegistroCompra
+{
+    static inline const QString Colecao = QStringLiteral("historico_compras");
+
+    struct Chave
+    {
+        static inline const QString usuarioUid = QStringLiteral("usuario_uid");
+        static inline const QString usuarioId = QStringLiteral("usuario_id");
+        static inline const QString produto = QStringLiteral("produto");
+        static inline const QString valor = QStringLiteral("valor");
+        static inline const QString data = QStringLiteral("data");
+        static inline const QString status = QStringLiteral("status");
+        static inline const QString origem = QStringLiteral("origem");
+        static inline const QString addonOrigem = QStringLiteral("addon_origem");
+        static inline const QString paymentIntentId = QStringLiteral("payment_intent_id");
+        static inline const QString idCompra = QStringLiteral("id_compra");
+    };
+
+    // Where the payment came from.
+    enum class Canal { Stripe, LojasApp, Desconhecido };
+
+    QString id;
+    QString usuarioUid;
+    // None when absent.
+    std::optional<QString> produto;
+    // The stored amount as its text ("99.9"); empty when absent.
+    QString valor;
+    std::optional<QDateTime> data;
+    // "pago" when absent.
+    QString status = QStringLiteral("pago");
+    // `origem`, else `addon_origem`; empty when neither.
+    QString origem;
+    // `payment_intent_id`, else `id_compra`; empty when neither.
+    QString idPagamento;
+
+    static RegistroCompra fromDocument(const QString &id, const QVariantMap &dados);
+
+    Canal canal() const;
+    // The colour of a status (compared in capitals), by theme.
+    static QColor corStatus(const QString &status, bool dark);
+    // The colour of a channel, by theme.
+    static QColor corCanal(Canal canal, bool dark);
+};
+
+} // namespace vindral
