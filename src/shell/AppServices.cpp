@@ -307,6 +307,9 @@ AppServices AppServices::fromApp(AppContext &context, QObject *owner)
         });
     };
     s.deleteUser = [app] { return comContas<void>(app, [](AuthService &a) { return a.deleteUser(); }); };
+    s.deleteAccount = [app](int pageId, const AppLocalizations &l) {
+        return comContas<void>(app, [pageId, l](AuthService &a) { return a.deleteAccount(pageId, l); });
+    };
     s.updatePassword = [app](QString senha) {
         return comContas<void>(app, [=](AuthService &a) { return a.updatePassword(senha); });
     };

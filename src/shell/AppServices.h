@@ -94,6 +94,10 @@ struct AppServices
     // The signed-in account alone, and its password: these throw the backend's error
     // ("requires-recent-login" when the sign-in is too old).
     std::function<QCoro::Task<>()> deleteUser;
+    // The account and its profile together (AuthService::deleteAccount): the profile goes back
+    // when the account's deletion is refused; a stale sign-in is answered there (a message,
+    // sign-out, the sign-in screen); any other failure is thrown. pageId: the calling page.
+    std::function<QCoro::Task<>(int pageId, const AppLocalizations &l)> deleteAccount;
     std::function<QCoro::Task<>(QString senha)> updatePassword;
 
     // The device.

@@ -9,7 +9,7 @@
 #include "device/Device.h"
 #include "l10n/AppLocalizations.h"
 #include "pdf/PdfCommons.h"
-#include "screens/perfil_gestor/ConfiguracaoNotificacoesState.h"
+#include "widgets/ConfiguracaoNotificacoesState.h"
 #include "screens/perfil_gestor/CountrySelectorState.h"
 #include "screens/perfil_gestor/PerfilController.h"
 #include "screens/perfil_gestor/PerfilFormatos.h"

@@ -211,6 +211,28 @@ PerfilPatch PerfilPatch::logoRemovido()
     return p;
 }
 
+PerfilPatch PerfilPatch::dadosCliente(const QString &nome, const QString &telefone)
+{
+    using Chave = PerfilUsuario::Chave;
+    PerfilPatch p;
+    p.m_campos = {{Chave::nome, nome}, {Chave::telefone, telefone}, {Chave::updatedAt, docdb::FieldValue::serverTimestamp()}};
+    return p;
+}
+
+PerfilPatch PerfilPatch::fotoCliente(const QString &endereco)
+{
+    PerfilPatch p;
+    p.m_campos = {{PerfilUsuario::Chave::fotoUrl, endereco}};
+    return p;
+}
+
+PerfilPatch PerfilPatch::fotoClienteRemovida()
+{
+    PerfilPatch p;
+    p.m_campos = {{PerfilUsuario::Chave::fotoUrl, docdb::FieldValue::deleteField()}};
+    return p;
+}
+
 } // namespace vindral
 
 #include "moc_PerfilUsuario.cpp"

@@ -169,6 +169,11 @@ public:
     // The company logo of the reports, stamped with the server time; removed: the key deleted.
     static PerfilPatch logoEmpresa(const QString &endereco);
     static PerfilPatch logoRemovido();
+    // The client's account screen: the name and the telephone's digits stamped with the server
+    // time; the photo under `foto_url` alone, and that key deleted.
+    static PerfilPatch dadosCliente(const QString &nome, const QString &telefone);
+    static PerfilPatch fotoCliente(const QString &endereco);
+    static PerfilPatch fotoClienteRemovida();
 
     // The stored keys this write sets, with their stored values.
     QVariantMap toDocument() const { return m_campos; }

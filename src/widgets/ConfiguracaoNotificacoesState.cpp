@@ -1,4 +1,4 @@
-#include "screens/perfil_gestor/ConfiguracaoNotificacoesState.h"
+#include "widgets/ConfiguracaoNotificacoesState.h"
 
 #include "domain/DataContext.h"
 #include "domain/conta/UsuariosRepository.h"
