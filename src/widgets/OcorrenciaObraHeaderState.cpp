@@ -59,7 +59,7 @@ void OcorrenciaObraHeaderState::ouvir()
     // The live read ends with this object (its context): its callbacks never outlive it.
     m_listener = ObrasRepository(services()->data).listen(
         m_obraId, this,
-        [this](const std::optional<Obra> &obra, ReadInfo) { aplicar(obra.has_value(), obra ? obra->toDocument() : QVariantMap()); },
+        [this](const std::optional<Obra> &obra, ReadInfo) { aplicar(obra.has_value(), obra ? obra->toDocument() : docdb::Fields()); },
         [this](const BackendError &e) {
             qCDebug(lcObraHeader).noquote() << "banner listener ended:" << e.message();
             aplicar(false, {});

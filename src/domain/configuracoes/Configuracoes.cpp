@@ -4,7 +4,7 @@
 
 namespace vindral {
 
-ConfigNovidade ConfigNovidade::fromDocument(const QVariantMap &entrada)
+ConfigNovidade ConfigNovidade::fromDocument(const docdb::Fields &entrada)
 {
     ConfigNovidade c;
     const QVariant ativo = entrada.value(Chave::ativo);
@@ -17,17 +17,17 @@ ConfigNovidade ConfigNovidade::fromDocument(const QVariantMap &entrada)
     return c;
 }
 
-Novidades Novidades::fromDocument(const QVariantMap &dados)
+Novidades Novidades::fromDocument(const docdb::Fields &dados)
 {
     Novidades n;
     for (auto it = dados.begin(); it != dados.end(); ++it) {
-        if (it.value().typeId() == QMetaType::QVariantMap)
-            n.porRecurso.insert(it.key(), ConfigNovidade::fromDocument(it.value().toMap()));
+        if (docdb::Fields::holdsFields(it.value()))
+            n.porRecurso.insert(it.key(), ConfigNovidade::fromDocument(docdb::Fields::fromValue(it.value())));
     }
     return n;
 }
 
-VersaoMinima VersaoMinima::fromDocument(const QVariantMap &dados)
+VersaoMinima VersaoMinima::fromDocument(const docdb::Fields &dados)
 {
     const DocumentReader d(dados);
     VersaoMinima v;
@@ -37,7 +37,7 @@ VersaoMinima VersaoMinima::fromDocument(const QVariantMap &dados)
     return v;
 }
 
-ContatoSuporte ContatoSuporte::fromDocument(const QVariantMap &dados)
+ContatoSuporte ContatoSuporte::fromDocument(const docdb::Fields &dados)
 {
     ContatoSuporte c;
     c.whatsapp = DocumentReader(dados).text(Chave::whatsapp);
@@ -53,7 +53,7 @@ QString ContatoSuporte::soDigitos(const QString &digitado)
     return digitos;
 }
 
-StatusAssistente StatusAssistente::fromDocument(const QVariantMap &dados)
+StatusAssistente StatusAssistente::fromDocument(const docdb::Fields &dados)
 {
     StatusAssistente s;
     const QVariant ativo = dados.value(Chave::veskAtivo);

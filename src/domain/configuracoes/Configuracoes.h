@@ -5,10 +5,11 @@
 // support contact (`configuracoes/suporte`) and the support assistant's switch
 // (`configuracoes/bot_status`).
 
+#include "backend/docdb/Fields.h"
+
 #include <QDateTime>
 #include <QMap>
 #include <QString>
-#include <QVariantMap>
 
 #include <optional>
 
@@ -29,7 +30,7 @@ struct ConfigNovidade
     int diasPorUsuario = 7;
 
     // Only a boolean true is active, `fim` only as a timestamp, the days only as a number.
-    static ConfigNovidade fromDocument(const QVariantMap &entrada);
+    static ConfigNovidade fromDocument(const docdb::Fields &entrada);
 };
 
 // `app_settings/novidades`: one announcement per feature key; entries that are not maps are
@@ -40,7 +41,7 @@ struct Novidades
 
     QMap<QString, ConfigNovidade> porRecurso;
 
-    static Novidades fromDocument(const QVariantMap &dados);
+    static Novidades fromDocument(const docdb::Fields &dados);
 };
 
 // `app_settings/app_version`: the oldest version allowed to run and where to download a newer one.
@@ -58,7 +59,7 @@ struct VersaoMinima
     // `min_version` is stored as a text (the console shows an empty field otherwise).
     bool minVersionGravada = false;
 
-    static VersaoMinima fromDocument(const QVariantMap &dados);
+    static VersaoMinima fromDocument(const docdb::Fields &dados);
 };
 
 // `configuracoes/suporte`: the support team's WhatsApp number as written by the operator.
@@ -72,7 +73,7 @@ struct ContatoSuporte
 
     QString whatsapp;
 
-    static ContatoSuporte fromDocument(const QVariantMap &dados);
+    static ContatoSuporte fromDocument(const docdb::Fields &dados);
     // The number as the console stores it: its digits alone ("+55 (11) 9999-9999" gives
     // "55119999999"; no digit gives the empty text).
     static QString soDigitos(const QString &digitado);
@@ -89,7 +90,7 @@ struct StatusAssistente
 
     bool veskAtivo = true; // no document, no key or not a boolean: on
 
-    static StatusAssistente fromDocument(const QVariantMap &dados);
+    static StatusAssistente fromDocument(const docdb::Fields &dados);
 };
 
 } // namespace vindral

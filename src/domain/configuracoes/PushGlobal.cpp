@@ -10,7 +10,7 @@ QStringList PushGlobal::idiomasComPais()
             QStringLiteral("es_ES"), QStringLiteral("es_MX"), QStringLiteral("pt_BR"), QStringLiteral("pt_PT")};
 }
 
-QVariantMap PushGlobal::toDocument() const
+docdb::Fields PushGlobal::toDocument() const
 {
     return {
         {Chave::titulo, titulo},

@@ -2,9 +2,10 @@
 // A broadcast queued in `fila_push_global` for the backend's delivery process: written once by the
 // super administrator's console, never read, changed or removed by the application.
 
+#include "backend/docdb/Fields.h"
+
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 
 namespace vindral {
 
@@ -36,7 +37,7 @@ struct PushGlobal
     bool incluirPortalCliente = true;
 
     // The seven stored keys, `data` the database's time of the write.
-    QVariantMap toDocument() const;
+    docdb::Fields toDocument() const;
 };
 
 } // namespace vindral

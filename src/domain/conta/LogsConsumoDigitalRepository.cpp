@@ -6,7 +6,7 @@
 
 namespace vindral {
 
-QVariantMap RegistroConsumo::toDocument() const
+docdb::Fields RegistroConsumo::toDocument() const
 {
     return {
         {QStringLiteral("usuario_uid"), usuarioUid},

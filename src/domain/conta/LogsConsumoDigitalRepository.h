@@ -24,7 +24,7 @@ struct RegistroConsumo
     // "MM_yyyy" of the local date.
     QString mesAno;
 
-    QVariantMap toDocument() const;
+    docdb::Fields toDocument() const;
 };
 
 class LogsConsumoDigitalRepository : public DocumentRepository

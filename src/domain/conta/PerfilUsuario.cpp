@@ -52,13 +52,13 @@ QString PerfilUsuario::paisOrigem() const
 
 QString PerfilUsuario::textoRodape() const
 {
-    const QString doConfig = textoDe(m_map.value(Chave::config).toMap().value(Chave::textoRodape));
+    const QString doConfig = textoDe(m_map.fields(Chave::config).value(Chave::textoRodape));
     return doConfig.isEmpty() ? texto(Chave::textoRodape) : doConfig;
 }
 
 QString PerfilUsuario::textoRodapeDosRelatorios() const
 {
-    const QVariant doConfig = m_map.value(Chave::config).toMap().value(Chave::textoRodape);
+    const QVariant doConfig = m_map.fields(Chave::config).value(Chave::textoRodape);
     if (doConfig.isValid() && !doConfig.isNull())
         return textoDe(doConfig);
     return texto(Chave::textoRodape);
@@ -183,7 +183,7 @@ PerfilPatch PerfilPatch::rodape(const QString &texto)
 {
     using Chave = PerfilUsuario::Chave;
     PerfilPatch p;
-    p.m_campos = {{Chave::config, QVariantMap{{Chave::textoRodape, texto}}}, {Chave::textoRodape, texto}};
+    p.m_campos = {{Chave::config, docdb::Fields{{Chave::textoRodape, texto}}.toValue()}, {Chave::textoRodape, texto}};
     return p;
 }
 
@@ -191,7 +191,7 @@ PerfilPatch PerfilPatch::rodapeLimpo()
 {
     using Chave = PerfilUsuario::Chave;
     PerfilPatch p;
-    p.m_campos = {{Chave::config, QVariantMap{{Chave::textoRodape, QVariant::fromValue(nullptr)}}},
+    p.m_campos = {{Chave::config, docdb::Fields{{Chave::textoRodape, QVariant::fromValue(nullptr)}}.toValue()},
                   {Chave::textoRodape, docdb::FieldValue::deleteField()}};
     return p;
 }

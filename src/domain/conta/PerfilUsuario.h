@@ -4,11 +4,12 @@
 // document (unknown keys survive a round trip) and reads its keys with their defaults; a write is a
 // `PerfilPatch` of the keys one part owns.
 
+#include "backend/docdb/Fields.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 
 #include <optional>
 
@@ -76,9 +77,9 @@ public:
     static inline const QString Colecao = QStringLiteral("usuarios");
 
     PerfilUsuario() = default;
-    static PerfilUsuario fromDocument(const QVariantMap &dados) { return PerfilUsuario(dados); }
+    static PerfilUsuario fromDocument(docdb::Fields dados) { return PerfilUsuario(std::move(dados)); }
     // Exactly the stored keys, unknown ones included.
-    QVariantMap toDocument() const { return m_map; }
+    docdb::Fields toDocument() const { return m_map; }
 
     // First name, one blank, last name, the whole trimmed.
     static QString nomeCompleto(const QString &primeiroNome, const QString &sobrenome);
@@ -121,14 +122,14 @@ public:
     QVariant valor(const QString &chave) const { return m_map.value(chave); }
 
 private:
-    explicit PerfilUsuario(QVariantMap map)
+    explicit PerfilUsuario(docdb::Fields map)
         : m_map(std::move(map))
     {
     }
     QString texto(const QString &key) const;
     QDateTime data(const QString &key) const;
 
-    QVariantMap m_map;
+    docdb::Fields m_map;
 };
 
 // A partial write of a profile: the keys one part of the application owns, each through its own
@@ -176,10 +177,10 @@ public:
     static PerfilPatch fotoClienteRemovida();
 
     // The stored keys this write sets, with their stored values.
-    QVariantMap toDocument() const { return m_campos; }
+    docdb::Fields toDocument() const { return m_campos; }
 
 private:
-    QVariantMap m_campos;
+    docdb::Fields m_campos;
 };
 
 } // namespace vindral

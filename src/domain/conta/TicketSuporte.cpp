@@ -30,7 +30,7 @@ TicketSuporte TicketSuporte::novo(const QString &uid, const QString &nome, const
     return t;
 }
 
-TicketSuporte TicketSuporte::fromDocument(const QString &id, const QVariantMap &dados)
+TicketSuporte TicketSuporte::fromDocument(const QString &id, const docdb::Fields &dados)
 {
     TicketSuporte t;
     const DocumentReader d(dados);
@@ -50,7 +50,7 @@ TicketSuporte TicketSuporte::fromDocument(const QString &id, const QVariantMap &
     return t;
 }
 
-QVariantMap TicketSuporte::toDocument() const
+docdb::Fields TicketSuporte::toDocument() const
 {
     return {
         {Chave::idUsuario, uidUsuario},

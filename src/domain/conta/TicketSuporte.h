@@ -3,10 +3,11 @@
 // id: a technical or finance ticket, or a suggestion. Filed by the help centre and the client
 // area, read by their author and the support desk, whose only change is `status`.
 
+#include "backend/docdb/Fields.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QString>
-#include <QVariantMap>
 
 #include <optional>
 
@@ -83,10 +84,10 @@ struct TicketSuporte
     static TicketSuporte novo(const QString &uid, const QString &nome, const std::optional<QString> &email,
                               const QString &tipo, const QString &assunto, const QString &descricao,
                               const QString &origem);
-    static TicketSuporte fromDocument(const QString &id, const QVariantMap &dados);
+    static TicketSuporte fromDocument(const QString &id, const docdb::Fields &dados);
     // The twelve keys a request is filed with (it is written once): both time keys the server
     // time, `email` null when there is none.
-    QVariantMap toDocument() const;
+    docdb::Fields toDocument() const;
 
     bool aberto() const { return status == Aberto; }
 

@@ -57,7 +57,7 @@ QCoro::Task<> TicketsRepository::definirStatus(QString id, QString status) const
 {
     const TicketsRepository repositorio(sharedContext());
     auto escrita = repositorio.update(TicketSuporte::Colecao + QLatin1Char('/') + id,
-                                      QVariantMap{{TicketSuporte::Chave::status, status}});
+                                      docdb::Fields{{TicketSuporte::Chave::status, status}});
     co_await escrita;
 }
 

@@ -4,7 +4,7 @@
 
 namespace vindral {
 
-TutorialModel TutorialModel::fromDocument(const QString &id, const QVariantMap &dados)
+TutorialModel TutorialModel::fromDocument(const QString &id, const docdb::Fields &dados)
 {
     TutorialModel t;
     const DocumentReader d(dados);

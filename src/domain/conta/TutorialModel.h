@@ -2,8 +2,9 @@
 // TutorialModel: one video tutorial of `tutoriais` (written outside the application): its module,
 // its place in the module, and its title and video link in Portuguese, English and Spanish.
 
+#include "backend/docdb/Fields.h"
+
 #include <QString>
-#include <QVariantMap>
 
 namespace vindral {
 
@@ -32,7 +33,7 @@ struct TutorialModel
     QString linkEs;
 
     // A missing title or link reads as empty.
-    static TutorialModel fromDocument(const QString &id, const QVariantMap &dados);
+    static TutorialModel fromDocument(const QString &id, const docdb::Fields &dados);
 
     // The title for a language code: English or Spanish when not blank, else Portuguese (which
     // serves every other language).

@@ -87,12 +87,12 @@ void TabelaCub::completarCom(const TabelaCub &padrao)
     }
 }
 
-TabelaCub TabelaCub::fromDocument(const QString &id, const QVariantMap &dados)
+TabelaCub TabelaCub::fromDocument(const QString &id, const docdb::Fields &dados)
 {
     const DocumentReader d(dados);
     TabelaCub t;
     t.uf = id;
-    const QVariantMap valores = dados.value(Chave::valores).toMap();
+    const docdb::Fields valores = dados.fields(Chave::valores);
     for (auto it = valores.cbegin(); it != valores.cend(); ++it)
         t.valores.append({it.key(), isNumber(it.value()) ? std::optional<double>(it.value().toDouble()) : std::nullopt});
     t.atualizacao = d.timestamp(Chave::atualizacao);
@@ -102,13 +102,13 @@ TabelaCub TabelaCub::fromDocument(const QString &id, const QVariantMap &dados)
     return t;
 }
 
-QVariantMap TabelaCub::toDocument() const
+docdb::Fields TabelaCub::toDocument() const
 {
-    QVariantMap doc = outros;
-    QVariantMap v;
+    docdb::Fields doc = outros;
+    docdb::Fields v;
     for (const Valor &e : valores)
         v.insert(e.chave, e.valor ? QVariant(*e.valor) : QVariant::fromValue(nullptr));
-    doc.insert(Chave::valores, v);
+    doc.setFields(Chave::valores, v);
     if (atualizacao)
         doc.insert(Chave::atualizacao, storedTimestamp(atualizacao));
     return doc;

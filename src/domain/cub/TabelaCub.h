@@ -4,11 +4,12 @@
 // what a state has not stored: sixteen construction standards at fixed base values, scaled by the
 // state's regional factor.
 
+#include "backend/docdb/Fields.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 
 #include <optional>
 
@@ -37,7 +38,7 @@ struct TabelaCub
     QList<Valor> valores;
     std::optional<QDateTime> atualizacao;
     // The document's other fields, returned as stored.
-    QVariantMap outros;
+    docdb::Fields outros;
 
     // The sixteen standard keys, in the order of the built-in table.
     static const QStringList &chavesPadrao();
@@ -56,9 +57,9 @@ struct TabelaCub
     // order; present keys keep their stored values, null ones too.
     void completarCom(const TabelaCub &padrao);
 
-    static TabelaCub fromDocument(const QString &id, const QVariantMap &dados);
+    static TabelaCub fromDocument(const QString &id, const docdb::Fields &dados);
     // `valores` (nulls as stored nulls), `atualizacao` when known, and the other fields.
-    QVariantMap toDocument() const;
+    docdb::Fields toDocument() const;
 };
 
 } // namespace vindral

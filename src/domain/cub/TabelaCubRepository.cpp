@@ -25,9 +25,9 @@ QCoro::Task<> TabelaCubRepository::atualizarValor(QString uf, QString chave, dou
 {
     const docdb::Database db = context().database();
     const docdb::DocumentReference ref = db.doc(caminho(uf));
-    const QVariantMap padrao = TabelaCub::padrao(uf, context().clock().now()).toDocument();
-    const QVariantMap mudanca{{TabelaCub::Chave::valores + QLatin1Char('.') + chave, valor},
-                              {TabelaCub::Chave::atualizacao, docdb::FieldValue::serverTimestamp()}};
+    const docdb::Fields padrao = TabelaCub::padrao(uf, context().clock().now()).toDocument();
+    const docdb::Fields mudanca{{TabelaCub::Chave::valores + QLatin1Char('.') + chave, valor},
+                                {TabelaCub::Chave::atualizacao, docdb::FieldValue::serverTimestamp()}};
     // Captured by reference only (they live in this frame until the transaction ends): g++ 12
     // destroys the captures of a temporary coroutine lambda twice.
     auto transacao = db.runTransaction([&ref, &padrao, &mudanca](docdb::Transaction &tx) -> QCoro::Task<> {

@@ -13,7 +13,7 @@ bool ausente(const QVariant &v)
     return !v.isValid() || v.isNull();
 }
 
-QString texto(const QVariantMap &map, const QString &chave, const QString &padrao)
+QString texto(const docdb::Fields &map, const QString &chave, const QString &padrao)
 {
     const QVariant v = map.value(chave);
     if (ausente(v))
@@ -35,7 +35,7 @@ QString Colaborador::colecao(const QString &uid)
     return QStringLiteral("usuarios/%1/%2").arg(uid, Subcolecao);
 }
 
-Colaborador Colaborador::fromDocument(const QString &id, const QVariantMap &map)
+Colaborador Colaborador::fromDocument(const QString &id, const docdb::Fields &map)
 {
     Colaborador c;
     c.id = id;
@@ -60,7 +60,7 @@ Colaborador Colaborador::fromDocument(const QString &id, const QVariantMap &map)
     return c;
 }
 
-QVariantMap Colaborador::toDocument(const QDateTime &agora) const
+docdb::Fields Colaborador::toDocument(const QDateTime &agora) const
 {
     return {
         {Chave::nome, nome},

@@ -3,9 +3,10 @@
 // Every save writes all twelve keys (an absent optional field as null); a reader takes a missing
 // or null key as the default beside it. The pay basis and the bond are stored by value name.
 
+#include "backend/docdb/Fields.h"
+
 #include <QDateTime>
 #include <QString>
-#include <QVariantMap>
 
 #include <optional>
 
@@ -54,9 +55,9 @@ struct Colaborador
 
     // Reads a stored document. A `valor_padrao` that is not a number, or a `nome`, `cpf` or
     // `cargo` that is not text, throws std::invalid_argument (the live list then reports an error).
-    static Colaborador fromDocument(const QString &id, const QVariantMap &map);
+    static Colaborador fromDocument(const QString &id, const docdb::Fields &map);
     // The twelve keys, `data_atualizacao` being `agora` in local time as ISO-8601 text.
-    QVariantMap toDocument(const QDateTime &agora) const;
+    docdb::Fields toDocument(const QDateTime &agora) const;
 
     // "diaria", "mensal", "empreitada", "porHora": what a daily report stores in `tipo_pagamento`.
     static QString nomeDoTipo(TipoContrato tipo);

@@ -80,7 +80,7 @@ QCoro::Task<> EquipeRepository::refreshCache(QString uid) const
 QCoro::Task<> EquipeRepository::save(QString uid, Colaborador colaborador, QDateTime agora) const
 {
     const QString colecao = Colaborador::colecao(uid);
-    const QVariantMap dados = colaborador.toDocument(agora);
+    const docdb::Fields dados = colaborador.toDocument(agora);
     // A copy of the repository: the one called may be gone once the first step waits.
     const EquipeRepository repositorio(sharedContext());
     if (!colaborador.id.isEmpty()) {
@@ -191,19 +191,17 @@ QCoro::Task<QList<EquipeRepository::Convidado>> EquipeRepository::convidados(QSt
         auto leitura = equipe.DocumentRepository::readAll(obras.where(chave, docdb::Op::Equal, uid));
         const QList<StoredDocument> docs = co_await leitura;
         for (const StoredDocument &obra : docs) {
-            if (obrasVistas.contains(obra.id) || Obra::fromDocument(obra.id, obra.data).dono() != uid)
+            const Obra registro = Obra::fromDocument(obra.id, obra.data);
+            if (obrasVistas.contains(obra.id) || registro.dono() != uid)
                 continue;
             obrasVistas.insert(obra.id);
-            for (const QVariant &m : obra.data.value(Obra::Chave::membros).toList()) {
-                if (m.metaType().id() != QMetaType::QVariantMap)
-                    continue;
-                const QVariantMap membro = m.toMap();
-                const QString email = membro.value(QStringLiteral("email")).toString().toLower().trimmed();
+            for (const MembroObra &m : registro.membros()) {
+                const docdb::Fields membro = m.toDocument();
+                const QString email = membro.text(Obra::ChaveMembro::email).toLower().trimmed();
                 if (email.isEmpty() || email == eu || vistos.contains(email))
                     continue;
                 vistos.insert(email);
-                const QVariant funcao = membro.value(QStringLiteral("funcao"));
-                lista.append({email, funcao.isNull() || !funcao.isValid() ? QStringLiteral("Convidado") : funcao.toString()});
+                lista.append({email, membro.text(Obra::ChaveMembro::funcao, QStringLiteral("Convidado"))});
             }
         }
     }

@@ -109,7 +109,7 @@ QString tagPeriodo(const QDateTime &inicio, const QDateTime &fim)
            + fim.toLocalTime().date().toString(QStringLiteral("yyyyMMdd"));
 }
 
-RegistroEquipe registroDe(const QVariantMap &dados)
+RegistroEquipe registroDe(const docdb::Fields &dados)
 {
     RegistroEquipe r;
     const QVariant tipo = dados.value(QStringLiteral("tipo"));

@@ -3,13 +3,14 @@
 // computed on demand from the daily reports' attendance and the finance entries' advances, never
 // stored; and the arithmetic of the computation, a pure function of the documents read.
 
+#include "backend/docdb/Fields.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
-#include <QVariantMap>
 
 namespace vindral {
 
@@ -99,7 +100,7 @@ QList<FolhaPagamentoModel> calcularObra(const Periodo &periodo, const QHash<QStr
                                         const QList<Rdo> &relatorios, const QList<Lancamento> &despesas);
 
 // The team records by document id, from the documents' data.
-RegistroEquipe registroDe(const QVariantMap &dados);
+RegistroEquipe registroDe(const docdb::Fields &dados);
 
 } // namespace folha
 

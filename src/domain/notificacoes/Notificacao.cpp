@@ -16,7 +16,7 @@ bool verdadeiro(const DocumentReader &d, const QString &chave)
 
 } // namespace
 
-Notificacao Notificacao::fromDocument(const QString &id, const QVariantMap &dados)
+Notificacao Notificacao::fromDocument(const QString &id, const docdb::Fields &dados)
 {
     Notificacao n;
     const DocumentReader d(dados);
@@ -58,9 +58,9 @@ Notificacao Notificacao::mensagemDireta(const QString &uid, const QString &titul
     return n;
 }
 
-QVariantMap Notificacao::toDocument() const
+docdb::Fields Notificacao::toDocument() const
 {
-    QVariantMap d{
+    docdb::Fields d{
         {Chave::usuarioId, usuarioId},
         {Chave::titulo, titulo.value_or(QString())},
         {Chave::mensagem, mensagem},

@@ -6,9 +6,10 @@
 // (`link_acao`); a system message to its own sender carries neither project nor sender; the
 // recipient marks it read (`lida`) and its download used (`download_usado`).
 
+#include "backend/docdb/Fields.h"
+
 #include <QDateTime>
 #include <QString>
-#include <QVariantMap>
 
 #include <optional>
 
@@ -69,14 +70,14 @@ struct Notificacao
     QString referenciaId;
     Forma forma = Forma::Evento;
 
-    static Notificacao fromDocument(const QString &id, const QVariantMap &dados);
+    static Notificacao fromDocument(const QString &id, const docdb::Fields &dados);
     // A message of the system to its own user (`tipo` "sistema").
     static Notificacao doSistema(const QString &uid, const QString &titulo, const QString &mensagem);
     // The super administrator's direct message (`tipo` "admin_msg").
     static Notificacao mensagemDireta(const QString &uid, const QString &titulo, const QString &mensagem);
     // The keys of its form (`lida` false, `data` and `data_criacao` the server time), with
     // `link_acao` and `referencia_id` when set.
-    QVariantMap toDocument() const;
+    docdb::Fields toDocument() const;
 
     bool operator==(const Notificacao &) const = default;
 };

@@ -64,7 +64,7 @@ QCoro::Task<> NotificacoesRepository::marcarTodasLidas(QString uid) const
 
 QCoro::Task<> NotificacoesRepository::marcar(QString colecao, QString id, Marcas marcas) const
 {
-    QVariantMap campos;
+    docdb::Fields campos;
     if (marcas.downloadUsado)
         campos.insert(Notificacao::Chave::downloadUsado, *marcas.downloadUsado);
     if (marcas.lida)

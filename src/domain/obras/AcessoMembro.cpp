@@ -9,16 +9,16 @@ QString AcessoMembro::caminho(const QString &obraId, const QString &uid)
     return QStringLiteral("obras/%1/membros/%2").arg(obraId, uid);
 }
 
-AcessoMembro AcessoMembro::fromDocument(const QString &id, const QVariantMap &map)
+AcessoMembro AcessoMembro::fromDocument(const QString &id, const docdb::Fields &map)
 {
     AcessoMembro a;
     a.id = id;
-    a.uid = map.value(Chave::uid).toString();
-    a.nome = map.value(QStringLiteral("nome")).toString();
-    a.email = map.value(Chave::email).toString();
-    a.papel = map.value(Chave::papel).toString();
-    a.funcaoExibicao = map.value(Chave::funcaoExibicao).toString();
-    a.funcao = map.value(Chave::funcao).toString();
+    a.uid = map.text(Chave::uid);
+    a.nome = map.text(QStringLiteral("nome"));
+    a.email = map.text(Chave::email);
+    a.papel = map.text(Chave::papel);
+    a.funcaoExibicao = map.text(Chave::funcaoExibicao);
+    a.funcao = map.text(Chave::funcao);
     const QVariant entrada = map.value(Chave::dataEntrada);
     if (entrada.typeId() == QMetaType::QDateTime)
         a.dataEntrada = entrada.toDateTime();
@@ -29,9 +29,9 @@ AcessoMembro AcessoMembro::fromDocument(const QString &id, const QVariantMap &ma
     return a;
 }
 
-QVariantMap AcessoMembro::toDocument() const
+docdb::Fields AcessoMembro::toDocument() const
 {
-    QVariantMap m{
+    docdb::Fields m{
         {Chave::uid, uid},
         {Chave::email, email},
         {Chave::papel, papel},

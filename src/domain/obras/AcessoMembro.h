@@ -3,9 +3,10 @@
 // obras/{obraId}/membros/{uid}. Always written as a merge, so a later grant keeps the tool-store
 // permission that only the tool store writes.
 
+#include "backend/docdb/Fields.h"
+
 #include <QDateTime>
 #include <QString>
-#include <QVariantMap>
 
 #include <optional>
 
@@ -46,11 +47,11 @@ struct AcessoMembro
     // "obras/{obraId}/membros/{uid}"
     static QString caminho(const QString &obraId, const QString &uid);
 
-    static AcessoMembro fromDocument(const QString &id, const QVariantMap &map);
+    static AcessoMembro fromDocument(const QString &id, const docdb::Fields &map);
     // The tool-store right: only a stored `true` grants it.
     bool podeMovimentarAlmoxarifado() const { return permissaoAlmoxarifado.value_or(false); }
     // The keys to merge; `permissao_almoxarifado` only when set.
-    QVariantMap toDocument() const;
+    docdb::Fields toDocument() const;
 };
 
 } // namespace vindral

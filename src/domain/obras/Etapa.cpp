@@ -16,10 +16,9 @@ QVariant nulo()
     return QVariant::fromValue(nullptr);
 }
 
-std::optional<QString> textoPresente(const QVariantMap &m, const QString &chave)
+std::optional<QString> textoPresente(const docdb::Fields &m, const QString &chave)
 {
-    const QVariant v = m.value(chave);
-    return isAbsent(v) ? std::nullopt : std::optional<QString>(v.toString());
+    return m.has(chave) ? std::optional<QString>(m.value(chave).toString()) : std::nullopt;
 }
 
 QVariant textoArmazenavel(const std::optional<QString> &t)
@@ -59,12 +58,12 @@ SubEtapa SubEtapa::fromDocument(const QVariant &armazenado)
 {
     SubEtapa s;
     s.m_armazenado = armazenado;
-    if (armazenado.metaType().id() != QMetaType::QVariantMap) {
+    if (!docdb::Fields::holdsFields(armazenado)) {
         s.ehMapa = false;
         s.texto = armazenado.toString();
         return s;
     }
-    const QVariantMap m = armazenado.toMap();
+    const docdb::Fields m = docdb::Fields::fromValue(armazenado);
     s.nome = textoPresente(m, Etapa::Chave::nome);
     s.peso = Etapa::numero(m.value(Etapa::Chave::peso));
     s.concluido = Etapa::numero(m.value(Etapa::Chave::concluido));
@@ -81,7 +80,7 @@ QVariant SubEtapa::toDocument() const
         return m_armazenado;
     if (!ehMapa)
         return texto;
-    QVariantMap m = m_armazenado.toMap();
+    docdb::Fields m = docdb::Fields::fromValue(m_armazenado);
     const bool tudo = !armazenada || !lida.ehMapa;
     if (tudo || nome != lida.nome)
         m.insert(Etapa::Chave::nome, textoArmazenavel(nome));
@@ -93,7 +92,7 @@ QVariant SubEtapa::toDocument() const
         m.insert(Etapa::Chave::dataInicio, dataInicio.armazenavel());
     if (tudo || dataFim != lida.dataFim)
         m.insert(Etapa::Chave::dataFim, dataFim.armazenavel());
-    return m;
+    return m.toValue();
 }
 
 bool operator==(const SubEtapa &a, const SubEtapa &b)
@@ -108,11 +107,11 @@ Etapa Etapa::fromDocument(const QVariant &armazenado)
 {
     Etapa e;
     e.m_armazenado = armazenado;
-    if (armazenado.metaType().id() != QMetaType::QVariantMap) {
+    if (!docdb::Fields::holdsFields(armazenado)) {
         e.ehMapa = false;
         return e;
     }
-    const QVariantMap m = armazenado.toMap();
+    const docdb::Fields m = docdb::Fields::fromValue(armazenado);
     e.nome = textoPresente(m, Chave::nome);
     e.titulo = textoPresente(m, Chave::titulo);
     e.valorOrcado = numero(m.value(Chave::valorOrcado));
@@ -145,7 +144,7 @@ QVariant Etapa::toDocument() const
     const Etapa lida = armazenada ? fromDocument(m_armazenado) : Etapa();
     if (armazenada && lida == *this)
         return m_armazenado;
-    QVariantMap m = m_armazenado.toMap();
+    docdb::Fields m = docdb::Fields::fromValue(m_armazenado);
     const bool tudo = !armazenada || !lida.ehMapa;
     if (tudo || nome != lida.nome)
         m.insert(Chave::nome, textoArmazenavel(nome));
@@ -179,7 +178,7 @@ QVariant Etapa::toDocument() const
         else
             m.remove(Chave::ordem);
     }
-    return m;
+    return m.toValue();
 }
 
 QList<Etapa> Etapa::listaDe(const QVariant &armazenado)

@@ -147,8 +147,7 @@ QStringList Obra::membrosEmails() const
 QMap<QString, QStringList> Obra::servicosContratados() const
 {
     QMap<QString, QStringList> escopo;
-    const QVariant servicos = m_dados.value(Chave::servicosContratados);
-    const QVariantMap mapa = servicos.toMap();
+    const docdb::Fields mapa = m_dados.fields(Chave::servicosContratados);
     for (auto it = mapa.begin(); it != mapa.end(); ++it) {
         if (it.value().metaType().id() != QMetaType::QVariantList)
             continue;
@@ -173,11 +172,11 @@ QDateTime Obra::meiaNoiteLocal(const QDate &dia)
     return QDateTime(dia, QTime(0, 0), Qt::LocalTime).toUTC();
 }
 
-Obra Obra::fromDocument(const QString &id, const QVariantMap &dados)
+Obra Obra::fromDocument(const QString &id, docdb::Fields dados)
 {
     Obra o;
     o.m_id = id;
-    o.m_dados = dados;
+    o.m_dados = std::move(dados);
     return o;
 }
 
@@ -188,7 +187,7 @@ QList<Obra::ParteArea> Obra::areasDetalhadas() const
     if (detalhes.metaType().id() != QMetaType::QVariantList)
         return partes;
     for (const QVariant &item : detalhes.toList()) {
-        const QVariantMap parte = item.toMap();
+        const docdb::Fields parte = docdb::Fields::fromValue(item);
         partes.append({parte.value(ChaveArea::nome).toString(), parte.value(ChaveArea::m2).toDouble()});
     }
     return partes;
@@ -215,8 +214,8 @@ QList<MembroObra> Obra::membros() const
 {
     QList<MembroObra> lista;
     for (const QVariant &m : m_dados.value(Chave::membros).toList())
-        if (m.metaType().id() == QMetaType::QVariantMap)
-            lista.append(MembroObra::fromDocument(m.toMap()));
+        if (docdb::Fields::holdsFields(m))
+            lista.append(MembroObra::fromDocument(docdb::Fields::fromValue(m)));
     return lista;
 }
 
@@ -230,7 +229,7 @@ ObraPatch ObraPatch::dadosBasicos(const Obra::DadosBasicos &dados)
         for (const QVariant &parte : dados.detalhesArea)
             area += parte.toMap().value(Obra::ChaveArea::m2).toDouble();
     }
-    QVariantMap escopo;
+    docdb::Fields escopo;
     for (auto it = dados.servicosContratados.begin(); it != dados.servicosContratados.end(); ++it)
         if (!it.value().isEmpty())
             escopo.insert(it.key(), QVariant(it.value()).toList());
@@ -252,7 +251,7 @@ ObraPatch ObraPatch::dadosBasicos(const Obra::DadosBasicos &dados)
         {Chave::previsaoEntrega, entrega},
         {Chave::dataFim, entrega},
         {Chave::status, dados.status},
-        {Chave::servicosContratados, escopo},
+        {Chave::servicosContratados, escopo.toValue()},
         {Chave::ultimaAtualizacao, docdb::FieldValue::serverTimestamp()},
         {Chave::imagemCapa, textoOuNulo(dados.imagemCapa)},
         {Chave::imagemCapaThumb, textoOuNulo(dados.imagemCapaThumb)},
@@ -270,7 +269,7 @@ QList<Etapa> Obra::etapas() const
 Obra Obra::nova(const QString &id, const QString &uid, const DadosBasicos &dados, const QVariantList &etapas,
                 const QString &tipoOrcamento)
 {
-    QVariantMap doc = ObraPatch::dadosBasicos(dados).toDocument();
+    docdb::Fields doc = ObraPatch::dadosBasicos(dados).toDocument();
     doc.insert(Chave::usuarioId, uid);
     doc.insert(Chave::uid, uid);
     doc.insert(Chave::etapas, etapas);
@@ -363,7 +362,7 @@ MembroObra MembroObra::convidado(const QString &email, const QString &funcao, co
 
 MembroObra MembroObra::emCarencia(const QDateTime &inicio) const
 {
-    QVariantMap copia = m_dados;
+    docdb::Fields copia = m_dados;
     copia.insert(Obra::ChaveMembro::status, Obra::MembroCarencia);
     copia.insert(Obra::ChaveMembro::dataInicioCarencia, inicio);
     return MembroObra(copia);
@@ -371,37 +370,37 @@ MembroObra MembroObra::emCarencia(const QDateTime &inicio) const
 
 QString MembroObra::email() const
 {
-    return textoDe(m_dados.value(Obra::ChaveMembro::email));
+    return m_dados.text(Obra::ChaveMembro::email);
 }
 
 QString MembroObra::funcao() const
 {
-    return textoDe(m_dados.value(Obra::ChaveMembro::funcao));
+    return m_dados.text(Obra::ChaveMembro::funcao);
 }
 
 QString MembroObra::status() const
 {
-    return textoDe(m_dados.value(Obra::ChaveMembro::status));
+    return m_dados.text(Obra::ChaveMembro::status);
 }
 
 QString MembroObra::uid() const
 {
-    return textoDe(m_dados.value(Obra::ChaveMembro::uid));
+    return m_dados.text(Obra::ChaveMembro::uid);
 }
 
 QString MembroObra::nome() const
 {
-    return textoDe(m_dados.value(Obra::ChaveMembro::nome));
+    return m_dados.text(Obra::ChaveMembro::nome);
 }
 
 QString MembroObra::papel() const
 {
-    return textoDe(m_dados.value(Obra::ChaveMembro::papel));
+    return m_dados.text(Obra::ChaveMembro::papel);
 }
 
 QString MembroObra::funcaoExibicao() const
 {
-    return textoDe(m_dados.value(Obra::ChaveMembro::funcaoExibicao));
+    return m_dados.text(Obra::ChaveMembro::funcaoExibicao);
 }
 
 bool MembroObra::temFuncao() const
@@ -409,7 +408,7 @@ bool MembroObra::temFuncao() const
     return m_dados.contains(Obra::ChaveMembro::funcao);
 }
 
-QVariantMap RegistroRegresso::toDocument() const
+docdb::Fields RegistroRegresso::toDocument() const
 {
     return {
         {QStringLiteral("data"), data},

@@ -12,6 +12,7 @@
 //   - the client access settings, the members section and the file manager write their keys.
 // A reader takes a missing key as the default given beside each reader below.
 
+#include "backend/docdb/Fields.h"
 #include "domain/obras/Etapa.h"
 
 #include <QDate>
@@ -23,7 +24,6 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
-#include <QVariantMap>
 
 #include <optional>
 
@@ -165,9 +165,9 @@ public:
 
     Obra() = default;
     // The stored document `id` as read.
-    static Obra fromDocument(const QString &id, const QVariantMap &dados);
+    static Obra fromDocument(const QString &id, docdb::Fields dados);
     // Exactly the stored keys, unknown ones included.
-    QVariantMap toDocument() const { return m_dados; }
+    docdb::Fields toDocument() const { return m_dados; }
 
     QString id() const { return m_id; }
     QString nome() const { return texto(Chave::nome); }
@@ -277,7 +277,7 @@ public:
 
 private:
     QString m_id;
-    QVariantMap m_dados;
+    docdb::Fields m_dados;
 };
 
 // The client access settings of a project, as the project's settings dialog writes them.
@@ -319,10 +319,10 @@ public:
 
     bool isEmpty() const { return m_campos.isEmpty(); }
     // The stored keys this update writes, with their stored values.
-    QVariantMap toDocument() const { return m_campos; }
+    docdb::Fields toDocument() const { return m_campos; }
 
 private:
-    QVariantMap m_campos;
+    docdb::Fields m_campos;
 };
 
 // An entry of the project's `membros` list: the member's address, role, invitation time and
@@ -331,8 +331,8 @@ class MembroObra
 {
 public:
     MembroObra() = default;
-    static MembroObra fromDocument(const QVariantMap &dados) { return MembroObra(dados); }
-    QVariantMap toDocument() const { return m_dados; }
+    static MembroObra fromDocument(docdb::Fields dados) { return MembroObra(std::move(dados)); }
+    docdb::Fields toDocument() const { return m_dados; }
 
     // A new entry: invited now, "Ativo" when the address has an account, else "Pendente".
     static MembroObra convidado(const QString &email, const QString &funcao, const QDateTime &dataConvite,
@@ -351,11 +351,11 @@ public:
     bool temFuncao() const;
 
 private:
-    explicit MembroObra(QVariantMap dados)
+    explicit MembroObra(docdb::Fields dados)
         : m_dados(std::move(dados))
     {
     }
-    QVariantMap m_dados;
+    docdb::Fields m_dados;
 };
 
 // The automatic daily-report entry a project going back gets (`diarios`), with its reason.
@@ -364,7 +364,7 @@ struct RegistroRegresso
     QDateTime data;
     QString motivo;
     // Its stored keys; `data_criacao` is the server time.
-    QVariantMap toDocument() const;
+    docdb::Fields toDocument() const;
 };
 
 } // namespace vindral

@@ -158,13 +158,13 @@ QCoro::Task<> ObrasRepository::saveStages(QString obraId, ObraPatch mudanca,
     const QString colecao = caminhoSub(obraId, Obra::Sub::financeiro);
     // A copy of the repository: the one called may be gone once the first step waits.
     const ObrasRepository repositorio(sharedContext());
-    QList<std::pair<QString, QVariantMap>> entradas;
+    QList<std::pair<QString, docdb::Fields>> entradas;
     for (const auto &[antigo, novo] : renomeacoes) {
         auto consulta = repositorio.readAll(
             repositorio.context().database().collection(colecao).where(kEtapaVinculada, docdb::Op::Equal, antigo));
         const QList<StoredDocument> docs = co_await consulta;
         for (const StoredDocument &d : docs)
-            entradas.append({colecao + QLatin1Char('/') + d.id, QVariantMap{{kEtapaVinculada, novo}}});
+            entradas.append({colecao + QLatin1Char('/') + d.id, docdb::Fields{{kEtapaVinculada, novo}}});
     }
     if (entradas.isEmpty()) {
         auto escrita = repositorio.update(obraId, mudanca);
@@ -182,7 +182,7 @@ QCoro::Task<> ObrasRepository::saveStages(QString obraId, ObraPatch mudanca,
 QCoro::Task<> ObrasRepository::invite(QString obraId, MembroObra membro, QString email) const
 {
     auto escrita = DocumentRepository::update(
-        caminho(obraId), {{Obra::Chave::membros, docdb::FieldValue::arrayUnion({membro.toDocument()})},
+        caminho(obraId), {{Obra::Chave::membros, docdb::FieldValue::arrayUnion({membro.toDocument().toValue()})},
                           {Obra::Chave::membrosEmails, docdb::FieldValue::arrayUnion({email})}});
     co_await escrita;
 }
@@ -198,9 +198,9 @@ QCoro::Task<> ObrasRepository::startGrace(QString obraId, MembroObra entrada, Me
     // Never a moment without the member: the entry and its copy in grace together.
     WriteSet lote(context());
     DocumentRepository::updateIn(lote, caminho(obraId),
-                                 {{Obra::Chave::membros, docdb::FieldValue::arrayRemove({entrada.toDocument()})}});
+                                 {{Obra::Chave::membros, docdb::FieldValue::arrayRemove({entrada.toDocument().toValue()})}});
     DocumentRepository::updateIn(lote, caminho(obraId),
-                                 {{Obra::Chave::membros, docdb::FieldValue::arrayUnion({emCarencia.toDocument()})}});
+                                 {{Obra::Chave::membros, docdb::FieldValue::arrayUnion({emCarencia.toDocument().toValue()})}});
     auto escrita = lote.commit();
     co_await escrita;
 }
@@ -210,7 +210,7 @@ QCoro::Task<> ObrasRepository::removeMember(QString obraId, MembroObra entrada, 
     // A copy of the repository: the one called may be gone once the first step waits.
     const ObrasRepository repositorio(sharedContext());
     auto escrita = repositorio.DocumentRepository::update(
-        caminho(obraId), {{Obra::Chave::membros, docdb::FieldValue::arrayRemove({entrada.toDocument()})},
+        caminho(obraId), {{Obra::Chave::membros, docdb::FieldValue::arrayRemove({entrada.toDocument().toValue()})},
                           {Obra::Chave::membrosEmails, docdb::FieldValue::arrayRemove({email})}});
     co_await escrita;
     const QString acessos = caminhoSub(obraId, Obra::Sub::membros);

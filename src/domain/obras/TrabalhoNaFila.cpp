@@ -10,7 +10,7 @@ namespace {
 // The note kept with each queued change: {"obras": {obraId: name}}.
 const QString kNotaObras = QStringLiteral("obras");
 
-QString nomeDe(const std::optional<QVariantMap> &obra)
+QString nomeDe(const std::optional<docdb::Fields> &obra)
 {
     return obra ? obra->value(Obra::Chave::nome).toString() : QString();
 }
@@ -35,7 +35,7 @@ void anotarNomesDasObras(docdb::SyncEngine &sync)
 {
     sync.setNoteMaker([](const QList<docdb::SyncEngine::RefusedWrite::Document> &documentos,
                          const docdb::SyncEngine::CopyReader &ler) {
-        QVariantMap nomes;
+        docdb::Fields nomes;
         for (const auto &d : documentos) {
             const QString obraId = obraDoCaminho(d.path);
             if (obraId.isEmpty() || nomes.contains(obraId))
@@ -48,14 +48,14 @@ void anotarNomesDasObras(docdb::SyncEngine &sync)
             if (!nome.isEmpty())
                 nomes.insert(obraId, nome);
         }
-        return nomes.isEmpty() ? QVariantMap() : QVariantMap{{kNotaObras, nomes}};
+        return nomes.isEmpty() ? docdb::Fields() : docdb::Fields{{kNotaObras, nomes.toValue()}};
     });
 }
 
 QMap<QString, QString> nomesAnotados(const docdb::SyncEngine::RefusedWrite &recusa)
 {
     QMap<QString, QString> nomes;
-    const QVariantMap anotados = recusa.note.value(kNotaObras).toMap();
+    const docdb::Fields anotados = recusa.note.fields(kNotaObras);
     for (auto it = anotados.begin(); it != anotados.end(); ++it)
         nomes.insert(it.key(), it.value().toString());
     return nomes;

@@ -264,8 +264,8 @@ void CadastroObraController::init(const QString &obraId, bool isBrasil, const Ob
         if (area > 0)
             m_area->setText(cadastroregras::textoArea(area));
         for (const QVariant &parte : dadosObra.valor(Chave::detalhesArea).toList())
-            if (parte.metaType().id() == QMetaType::QVariantMap)
-                m_detalhesArea.append(QVariantMap(parte.toMap()));
+            if (docdb::Fields::holdsFields(parte))
+                m_detalhesArea.append(parte);
         m_escopo->preencher(dadosObra.servicosContratados());
         m_gerarEtapasAutomaticas = false;
     }
@@ -443,7 +443,7 @@ QCoro::Task<> CadastroObraController::executarSalvar()
             co_return;
         if (nova) {
             // The hub opens with the map as written; the server's times are the moment of saving.
-            QVariantMap dados = resultado->dados;
+            docdb::Fields dados = resultado->dados;
             const QDateTime agora = services()->clock->now();
             for (auto it = dados.begin(); it != dados.end(); ++it)
                 if (docdb::FieldValue::from(it.value()))

@@ -182,7 +182,7 @@ QVariantList etapasPadrao(double x)
     QVariantList etapas;
     double soma = 0.0;
     for (qsizetype i = 0; i < padrao.size(); ++i) {
-        const QVariantMap entrada = padrao.at(i).toMap();
+        const docdb::Fields entrada = docdb::Fields::fromValue(padrao.at(i));
         const double percentual = entrada.value(QStringLiteral("percentual")).toDouble();
         double valor;
         if (i + 1 < padrao.size()) {
@@ -195,7 +195,7 @@ QVariantList etapasPadrao(double x)
         }
         const QString nome = entrada.value(QStringLiteral("item")).toString() + QStringLiteral(". ")
                              + entrada.value(QStringLiteral("etapa")).toString();
-        etapas.append(QVariantMap{
+        etapas.append(docdb::Fields{
             {QStringLiteral("ordem"), qint64(i + 1)},
             {QStringLiteral("nome"), nome},
             {QStringLiteral("titulo"), nome},
@@ -209,7 +209,7 @@ QVariantList etapasPadrao(double x)
             {QStringLiteral("peso"), valor / x * 100.0},
             {QStringLiteral("data_inicio"), nulo()},
             {QStringLiteral("data_fim"), nulo()},
-        });
+        }.toValue());
     }
     return etapas;
 }
@@ -219,21 +219,21 @@ std::optional<QVariantList> reescalarEtapas(const QVariantList &etapas, double x
     const QString orcado = QStringLiteral("valor_orcado");
     double soma = 0.0;
     for (const QVariant &etapa : etapas)
-        soma += DocumentReader(etapa.toMap()).number(orcado);
+        soma += docdb::Fields::fromValue(etapa).number(orcado);
     if (etapas.isEmpty() || !(soma > 0))
         return std::nullopt;
     QVariantList novas;
     for (const QVariant &etapa : etapas) {
-        if (etapa.metaType().id() != QMetaType::QVariantMap) {
+        if (!docdb::Fields::holdsFields(etapa)) {
             novas.append(etapa);
             continue;
         }
-        QVariantMap nova = etapa.toMap();
-        const double parte = DocumentReader(nova).number(orcado) / soma;
+        docdb::Fields nova = docdb::Fields::fromValue(etapa);
+        const double parte = nova.number(orcado) / soma;
         nova.insert(orcado, arredondar(x * parte, 2));
         nova.insert(QStringLiteral("percentual"), arredondar(parte, 6));
         nova.insert(QStringLiteral("peso"), arredondar(parte * 100.0, 4));
-        novas.append(nova);
+        novas.append(nova.toValue());
     }
     return novas;
 }

@@ -63,7 +63,7 @@ QCoro::Task<Resultado> gravar(std::shared_ptr<const AppServices> s, Pedido pedid
     const double valor = pedido.dados.valorContrato;
     const QVariantList etapas = pedido.etapasPadrao ? cadastroregras::etapasPadrao(valor) : QVariantList();
     const QString tipoOrcamento = pedido.etapasPadrao ? Obra::OrcamentoPadrao : Obra::OrcamentoLivre;
-    QVariantMap escrito;
+    docdb::Fields escrito;
     if (nova) {
         const Obra obra = Obra::nova(id, pedido.uid, pedido.dados, etapas, tipoOrcamento);
         escrito = obra.toDocument();

@@ -7,7 +7,6 @@
 #include "domain/obras/Obra.h"
 
 #include <QString>
-#include <QVariantMap>
 
 #include <QCoro/QCoroTask>
 
@@ -42,7 +41,7 @@ struct Pedido
 struct Resultado
 {
     QString id;
-    QVariantMap dados;
+    docdb::Fields dados;
 };
 
 // Writes the project; throws when the backend is unavailable or a write fails. The services and
