@@ -27,6 +27,7 @@
 #include "screens/area_cliente/tabs/ClienteFeedTabState.h"
 #include "screens/galeria/GaleriaViewState.h"
 #include "screens/area_cliente/ClienteNotificacoesState.h"
+#include "screens/area_cliente/ClienteController.h"
 #include "screens/area_cliente/tabs/financeiro/ClienteFinanceiroState.h"
 #include "screens/dashboard/ProjectListModel.h"
 #include "screens/dashboard/QuickActionsState.h"
@@ -862,8 +863,9 @@ private Q_SLOTS:
         ClienteFinanceiroState tela;
         QAbstractItemModelTester tester(tela.cartoes(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         tela.setApp(f.app.get());
-        tela.setPageId(f.app->navigator()->push(moduleUrl(u"screens/area_cliente/SelecaoObraClienteTela.qml")));
-        tela.setObraId(QStringLiteral("o1"));
+        tela.setPageId(f.app->navigator()->push(moduleUrl(u"screens/area_cliente/ClienteSelecaoObraScreen.qml")));
+        ClienteController controller(QStringLiteral("o1"));
+        tela.setController(&controller);
         QTRY_COMPARE(papel(*tela.cartoes(), "lancamentoId"), (QStringList{"b", "a"}));
         await(entradas.doc(QStringLiteral("c")).set(lanc("Cimento", 2)));
         QTRY_COMPARE(papel(*tela.cartoes(), "lancamentoId"), (QStringList{"c", "b", "a"}));

@@ -35,7 +35,7 @@ double albumReleaseProgress(const docdb::Fields &obra);
 bool albumReleased(const docdb::Fields &obra, const QString &email, const QDateTime &now);
 // The caller may order the project's album archive (and read its archives): its owner and its
 // managers; its client while the project lets the client download photos
-// (`permissao_download_fotos` true) and the album is released to the client's verified address.
+// (projectroles::clientMayDownloadPhotos) and the album is released to the client's verified address.
 bool ordersAlbumArchive(const QString &obraId, const docdb::Fields &obra, const Identity &caller,
                         const DocumentLookup &lookup, const AccessPolicy &policy, const QDateTime &now);
 

@@ -22,6 +22,17 @@ bool containsAny(const QString &lowered, const QStringList &words)
 
 } // namespace
 
+bool clientMayDownloadPhotos(const docdb::Fields &obra)
+{
+    for (const QString &chave : {QStringLiteral("permissao_download_fotos"), QStringLiteral("cliente_pode_baixar_fotos")}) {
+        if (!obra.contains(chave))
+            continue;
+        const QVariant v = obra.value(chave);
+        return v.metaType().id() == QMetaType::Bool && v.toBool();
+    }
+    return false;
+}
+
 QString ownerUid(const docdb::Fields &obra)
 {
     const QString owner = text(obra.value(QStringLiteral("usuario_id")));

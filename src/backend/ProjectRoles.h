@@ -45,6 +45,14 @@ std::optional<docdb::Fields> memberEntry(const docdb::Fields &obra, const QStrin
 // text where the address cannot be trusted (an unverified account).
 ProjectRole roleIn(const docdb::Fields &obra, const QString &uid, const QString &email);
 
+// Whether the project's client may download and share its photos: `permissao_download_fotos`
+// when the project has that key (true only for the flag true; null or any other value refuses),
+// else the older `cliente_pode_baixar_fotos` read the same way, else refused. The rules of the
+// album archive, the client's gallery and feed read it alike, so that no screen offers what the
+// backend refuses; a project that never had the switch set counts as off, as the manager's
+// settings show it.
+bool clientMayDownloadPhotos(const docdb::Fields &obra);
+
 // The owner and the managers run the project: its basic data, its stages and its status.
 inline bool runsProject(ProjectRole role)
 {

@@ -3,7 +3,7 @@
 //
 // HTTPS "gerarZipGaleriaMassa", POST {"data": {"obraId", "nomeObra", "lang"}} with the caller's
 // ID token. It accepts the project's owner, its managers, and a client of the project when the
-// project allows photo downloads (`permissao_download_fotos`) and the release rule holds for
+// project allows photo downloads (projectroles::clientMayDownloadPhotos) and the release rule holds for
 // that client; anyone else gets 403 (also for a project that does not exist), a malformed order 400.
 // An accepted order is acknowledged at once ({"result": {"status": "aceito"}}) and the archive
 // is built afterwards: the album's full-size photos (only files of the project's own folder of

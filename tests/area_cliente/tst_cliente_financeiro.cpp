@@ -7,6 +7,7 @@
 #include "core/ModuleFiles.h"
 #include "device/FilePicker.h"
 #include "l10n/AppLocalizations.h"
+#include "screens/area_cliente/ClienteController.h"
 #include "screens/area_cliente/tabs/financeiro/ClienteFinanceiroState.h"
 #include "shell/DialogHost.h"
 #include "shell/MessageBarService.h"
@@ -206,11 +207,12 @@ private Q_SLOTS:
         await(b.adminDb().doc("usuarios/" + gestor.uid).set({{"nome", "Gil"}, {"config", QVariantMap{{"texto_rodape", "Gil Obras"}}}}));
         await(b.adminDb().collection("obras/o1/financeiro").add(lanc("receita", 100, local(2, 10, 0, 0), {}, "Parcela")));
         f.app->navigator()->push(moduleUrl(u"screens/dashboard/DashboardScreen.qml"));
-        const int pagina = f.app->navigator()->push(moduleUrl(u"screens/area_cliente/SelecaoObraClienteTela.qml"));
+        const int pagina = f.app->navigator()->push(moduleUrl(u"screens/area_cliente/ClienteSelecaoObraScreen.qml"));
+        ClienteController controller(QStringLiteral("o1"));
         ClienteFinanceiroState s;
         s.setPageId(pagina);
         s.setApp(f.app.get());
-        s.setObraId("o1");
+        s.setController(&controller);
         QTRY_VERIFY(s.lancamentosRecebidos() && s.obraRecebida());
         QCOMPARE(s.cartoes()->count(), 1);
 

@@ -81,7 +81,7 @@ bool ordersAlbumArchive(const QString &obraId, const docdb::Fields &obra, const 
     const ProjectRole role = roleIn(obraId, caller, lookup, obra, policy);
     if (projectroles::runsProject(role))
         return true;
-    if (role != ProjectRole::Client || obra.value(QStringLiteral("permissao_download_fotos")) != QVariant(true))
+    if (role != ProjectRole::Client || !projectroles::clientMayDownloadPhotos(obra))
         return false;
     return caller.emailVerified && albumReleased(obra, caller.email, now);
 }

@@ -40,6 +40,11 @@ QString Obra::pastaCapa(const QString &obraId)
 
 // ---- readers ----
 
+bool Obra::clientePodeBaixarFotos() const
+{
+    return projectroles::clientMayDownloadPhotos(m_dados);
+}
+
 QString Obra::dono() const
 {
     return projectroles::ownerUid(m_dados);

@@ -175,6 +175,9 @@ public:
     QString endereco() const { return texto(Chave::endereco); }
     // `usuario_id`, else `uid_proprietario`; empty when neither names anybody.
     QString dono() const;
+    // Whether the project's client may download and share its photos
+    // (projectroles::clientMayDownloadPhotos: the switch, else its older key, else refused).
+    bool clientePodeBaixarFotos() const;
     // The stored status as it is (empty when there is none).
     QString statusArmazenado() const { return texto(Chave::status); }
     // The physical progress as a fraction from 0 to 1 (`progresso`; absent: 0).

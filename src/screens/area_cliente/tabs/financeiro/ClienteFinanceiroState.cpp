@@ -4,10 +4,9 @@
 #include "backend/BackendError.h"
 #include "core/ModuleFiles.h"
 #include "domain/DataContext.h"
+#include "screens/area_cliente/ClienteController.h"
 #include "domain/conta/UsuariosRepository.h"
-#include "domain/financeiro/LancamentosRepository.h"
 #include "domain/financeiro/MetricasFinanceiras.h"
-#include "domain/obras/ObrasRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "models/Obra.h"
 #include "pdf/RelatorioObraPdfService.h"
@@ -69,11 +68,11 @@ void ClienteFinanceiroState::adoptApp()
     iniciar();
 }
 
-void ClienteFinanceiroState::setObraId(const QString &id)
+void ClienteFinanceiroState::setController(ClienteController *controller)
 {
-    if (m_obraId == id)
+    if (m_controller == controller)
         return;
-    m_obraId = id;
+    m_controller = controller;
     iniciar();
     Q_EMIT dadosChanged();
 }
@@ -83,15 +82,13 @@ void ClienteFinanceiroState::iniciar()
     m_subObra.remove();
     m_subLancamentos.remove();
     const std::shared_ptr<const AppServices> s = services();
-    if (!s || !s->data || !s->data->available() || m_obraId.isEmpty())
+    if (!s || !s->data || !s->data->available() || !m_controller || m_controller->obraId().isEmpty())
         return;
-    m_subObra = ObrasRepository(s->data).listen(
-        m_obraId, this, [this](const std::optional<Obra> &projeto, ReadInfo) {
-            processarObra(projeto);
-        },
+    m_subObra = m_controller->getDadosObraStream(
+        s->data, this, [this](const std::optional<Obra> &projeto) { processarObra(projeto); },
         [](const BackendError &e) { qCDebug(lcClienteFinanceiro) << "project not followed:" << e.what(); });
-    m_subLancamentos = LancamentosRepository(s->data).listen(
-        m_obraId, this, [this](const QList<Lancamento> &entradas, ReadInfo) { processarLancamentos(entradas); },
+    m_subLancamentos = m_controller->getFinanceiroDetalhadoStream(
+        s->data, this, [this](const QList<Lancamento> &entradas) { processarLancamentos(entradas); },
         [](const BackendError &e) { qCDebug(lcClienteFinanceiro) << "entries not followed:" << e.what(); });
 }
 

@@ -11,6 +11,7 @@
 #include "widgets/ScreenState.h"
 
 #include <QDate>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
@@ -19,6 +20,7 @@
 
 namespace vindral {
 
+class ClienteController;
 class RecordListModel;
 
 // The figures of the tab's header and of the simple view, as shown.
@@ -87,7 +89,8 @@ class ClienteFinanceiroState : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString obraId READ obraId WRITE setObraId NOTIFY dadosChanged)
+    // The client home's controller: the project and its entries are followed through its streams.
+    Q_PROPERTY(vindral::ClienteController *controller READ controller WRITE setController NOTIFY dadosChanged)
     Q_PROPERTY(bool obraRecebida READ obraRecebida NOTIFY dadosChanged)
     Q_PROPERTY(bool lancamentosRecebidos READ lancamentosRecebidos NOTIFY dadosChanged)
     Q_PROPERTY(bool detalhado READ detalhado NOTIFY dadosChanged)
@@ -111,7 +114,8 @@ public:
     explicit ClienteFinanceiroState(QObject *parent = nullptr);
     ~ClienteFinanceiroState() override;
 
-    QString obraId() const { return m_obraId; }
+    ClienteController *controller() const { return m_controller; }
+    void setController(ClienteController *controller);
     void setObraId(const QString &id);
     bool obraRecebida() const { return m_obraRecebida; }
     bool lancamentosRecebidos() const { return m_lancamentosRecebidos; }
@@ -158,7 +162,7 @@ private:
     void recalcular();
     bool superAdmin() const;
 
-    QString m_obraId;
+    QPointer<ClienteController> m_controller;
     bool m_obraRecebida = false;
     bool m_lancamentosRecebidos = false;
     std::optional<Obra> m_obra;

@@ -10,11 +10,11 @@ import Vindral
 // the collapsible header (efficiency and costs), the filter row with the export button, the
 // filter panel and the cards. The simple view: physical progress, contract value and the total
 // paid. The export runs when the manager allows statements; otherwise a notice says so.
-//   obraId (the project the client chose), pageId (the client home's page).
+//   controller (the client home's ClienteController), pageId (the client home's page).
 Flickable {
     id: root
 
-    property string obraId: ""
+    property ClienteController controller: null
     property int pageId: 0
     property bool headerAberto: false
     property int headerVista: 0
@@ -33,7 +33,7 @@ Flickable {
 
     ClienteFinanceiroState {
         id: estado
-        obraId: root.obraId
+        controller: root.controller
         pageId: root.pageId
         Component.onCompleted: { app = App; start() }
     }

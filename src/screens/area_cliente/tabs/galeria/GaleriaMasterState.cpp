@@ -85,7 +85,7 @@ void GaleriaMasterState::iniciar()
 
 bool GaleriaMasterState::downloadPermitido() const
 {
-    return m_obra && m_obra->valor(Obra::Chave::permissaoDownloadFotos) == QVariant(true);
+    return m_obra && m_obra->clientePodeBaixarFotos();
 }
 
 bool GaleriaMasterState::downloadMassaLiberado() const
