@@ -980,6 +980,69 @@ QString profileSeenByTheTeam(Arena &a)
     return {};
 }
 
+// The owner's company name, name, logo and photo as the backend shows them to the project's
+// readers: those four keys to the client, nothing to a stranger, to a removed member, to another
+// project's reader or for a project that does not exist.
+QCborMap publicProfileCall(WireClient &c, const QCborValue &obraId)
+{
+    return c.request(QStringLiteral("fn.call"), {{QStringLiteral("name"), QStringLiteral("perfilPublicoDoGestor")},
+                                                 {QStringLiteral("data"), QCborMap{{QStringLiteral("obraId"), obraId}}}});
+}
+
+QString ownersPublicKeys(Arena &a)
+{
+    auto dono = a.as(a.owner);
+    const QCborMap perfil{{QStringLiteral("razao_social"), QStringLiteral("Obras Dona Ltda")},
+                          {QStringLiteral("nome"), QStringLiteral("Dona Obra")},
+                          {QStringLiteral("logo_empresa_url"), QStringLiteral("https://exemplo.test/logo.png")},
+                          {QStringLiteral("foto_url"), QStringLiteral("https://exemplo.test/foto.png")},
+                          {QStringLiteral("telefone"), QStringLiteral("11987654321")},
+                          {QStringLiteral("documento"), QStringLiteral("12345678000199")}};
+    if (const QString e = succeeded(commit(*dono, {updateDoc(QStringLiteral("usuarios/") + a.owner.uid, perfil)}), QStringLiteral("the profile"));
+        !e.isEmpty())
+        return e;
+    auto client = a.as(a.client);
+    const QCborMap answer = publicProfileCall(*client, a.projectP);
+    if (const QString e = succeeded(answer, QStringLiteral("the client's call")); !e.isEmpty())
+        return e;
+    QStringList keys;
+    for (const auto &[key, value] : WireClient::result(answer).toMap())
+        keys << key.toString();
+    keys.sort();
+    if (keys != QStringList{QStringLiteral("foto_url"), QStringLiteral("logo_empresa_url"), QStringLiteral("nome"), QStringLiteral("razao_social")})
+        return QStringLiteral("the client is shown the keys ") + keys.join(u',');
+    if (const QString e = refusedWith(publicProfileCall(*client, a.projectQ)); !e.isEmpty())
+        return QStringLiteral("another project's owner: ") + e;
+    if (const QString e = refusedWith(publicProfileCall(*client, QStringLiteral("obra-p/membros/x")), QStringLiteral("invalid-argument"));
+        !e.isEmpty())
+        return QStringLiteral("a path for an id: ") + e;
+    auto stranger = a.as(a.stranger);
+    if (const QString e = refusedWith(publicProfileCall(*stranger, a.projectP)); !e.isEmpty())
+        return QStringLiteral("stranger: ") + e;
+    if (const QString e = refusedWith(publicProfileCall(*stranger, QStringLiteral("nao-existe"))); !e.isEmpty())
+        return QStringLiteral("a project that does not exist: ") + e;
+    auto anonymous = a.anonymous();
+    if (const QString e = refusedWith(publicProfileCall(*anonymous, a.projectP), QStringLiteral("unauthenticated")); !e.isEmpty())
+        return QStringLiteral("anonymous: ") + e;
+    // A client invited and removed again.
+    const ServerAccount d = a.server.createAccount(QStringLiteral("ex-cliente@obra.test"));
+    const QCborMap entry = memberEntry(d, "Cliente");
+    const auto lista = [&](const char *op) {
+        return updateDoc(a.p(), {{QStringLiteral("membros"), QCborValue(QCborTag(27), QCborArray{QLatin1String(op), QCborArray{entry}})},
+                                 {QStringLiteral("membros_emails"), QCborValue(QCborTag(27), QCborArray{QLatin1String(op), QCborArray{d.email}})}});
+    };
+    if (const QString e = succeeded(commit(*dono, {lista("arrayUnion")}), QStringLiteral("the invitation")); !e.isEmpty())
+        return e;
+    auto removido = a.as(d);
+    if (const QString e = succeeded(publicProfileCall(*removido, a.projectP), QStringLiteral("the invited client's call")); !e.isEmpty())
+        return e;
+    if (const QString e = succeeded(commit(*dono, {lista("arrayRemove")}), QStringLiteral("the removal")); !e.isEmpty())
+        return e;
+    if (const QString e = refusedWith(publicProfileCall(*removido, a.projectP)); !e.isEmpty())
+        return QStringLiteral("removed client: ") + e;
+    return {};
+}
+
 // An allowed manager edits the team but not the list; once withdrawn, and once removed from the
 // owner's project, writes nothing more.
 QString guestWithdrawnAndRemoved(Arena &a)
@@ -2247,6 +2310,7 @@ private Q_SLOTS:
         QTest::newRow("client and stranger on the owner's list edit the team") << Attack{outsidersOnTheList};
         QTest::newRow("guest withdrawn, then removed from the project, edits the team") << Attack{guestWithdrawnAndRemoved};
         QTest::newRow("the owner's team reads the owner's profile") << Attack{profileSeenByTheTeam};
+        QTest::newRow("client, stranger and removed client read the owner's public keys") << Attack{ownersPublicKeys};
         QTest::newRow("guests store team photos over others' or outside their folder") << Attack{teamPhotos};
     }
     void team() { run(); }

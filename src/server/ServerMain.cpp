@@ -33,6 +33,7 @@
 #include "functions/GaleriaZipFunction.h"
 #include "functions/EquipeFunctions.h"
 #include "functions/OcorrenciaFunctions.h"
+#include "functions/PerfilPublicoFunctions.h"
 #include "functions/ObraFunctions.h"
 #include "functions/RdoLoteFunctions.h"
 #include "core/Clock.h"
@@ -362,6 +363,7 @@ int main(int argc, char *argv[])
     ObraFunctions::registerOn(*backend);
     EquipeFunctions::registerOn(*backend);
     OcorrenciaFunctions::registerOn(*backend);
+    PerfilPublicoFunctions::registerOn(*backend);
     RdoLoteFunctions::registerOn(*backend);
     GaleriaZipFunction::registerOn(*backend);
     GarbageCollectorService sweeper(*backend, Clock::system(), online);

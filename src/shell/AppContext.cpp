@@ -12,6 +12,7 @@
 #include "functions/GaleriaZipFunction.h"
 #include "functions/EquipeFunctions.h"
 #include "functions/OcorrenciaFunctions.h"
+#include "functions/PerfilPublicoFunctions.h"
 #include "functions/ObraFunctions.h"
 #include "functions/RdoLoteFunctions.h"
 #include "shell/DialogHost.h"
@@ -187,6 +188,7 @@ void AppContext::setBackend(std::unique_ptr<Backend> backend)
             ObraFunctions::registerOn(*m_backend);
             EquipeFunctions::registerOn(*m_backend);
             OcorrenciaFunctions::registerOn(*m_backend);
+            PerfilPublicoFunctions::registerOn(*m_backend);
             RdoLoteFunctions::registerOn(*m_backend);
             GaleriaZipFunction::registerOn(*m_backend);
         }
