@@ -88,7 +88,7 @@ QVariant comUid(const QVariant &value, const QString &uid)
 }
 
 const QString kDashboard = QStringLiteral("/dashboard");
-const QString kCliente = AuthGateService::TelaSelecaoObraCliente;
+const QString kCliente = AuthGateService::TelaClienteSelecaoObra;
 const QString kReativacao = AuthGateService::TelaReativacao;
 
 const QString logConvidado = QStringLiteral("✅ [AuthGate] Perfil CONVIDADO (Equipe/Engenheiro).");

@@ -314,6 +314,10 @@ AppServices AppServices::fromApp(AppContext &context, QObject *owner)
         return comContas<void>(app, [=](AuthService &a) { return a.updatePassword(senha); });
     };
 
+    s.updateAccountPhoto = [app](QString url) {
+        return comContas<void>(app, [=](AuthService &a) { return a.updatePhotoURL(url); });
+    };
+
     s.checkConnectivity = [app]() {
         return app ? ConnectivityService::isOnline(*app->connectivity()) : semConexao();
     };

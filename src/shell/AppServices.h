@@ -99,6 +99,8 @@ struct AppServices
     // sign-out, the sign-in screen); any other failure is thrown. pageId: the calling page.
     std::function<QCoro::Task<>(int pageId, const AppLocalizations &l)> deleteAccount;
     std::function<QCoro::Task<>(QString senha)> updatePassword;
+    // The signed-in account's own photo address; throws the backend's error.
+    std::function<QCoro::Task<>(QString url)> updateAccountPhoto;
 
     // The device.
     // Puts a text on the system clipboard.

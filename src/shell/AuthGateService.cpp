@@ -216,7 +216,7 @@ QCoro::Task<> AuthGateService::redirecionarUsuario(AppContext &app, int pageId, 
             }
             if (papel == Papel::Cliente) {
                 qCInfo(lcAuthGate).noquote() << QStringLiteral("🎉 [AuthGate] Perfil CLIENTE. Enviando para Seleção de Obras.");
-                nav->pushAndRemoveAll(moduleUrl(TelaSelecaoObraCliente));
+                nav->pushAndRemoveAll(moduleUrl(TelaClienteSelecaoObra));
                 co_return;
             }
         }

@@ -27,7 +27,7 @@ public:
 
     // The destinations.
     static inline const QString RotaDashboard = QStringLiteral("/dashboard");
-    static inline const QString TelaSelecaoObraCliente = QStringLiteral("screens/area_cliente/SelecaoObraClienteTela.qml");
+    static inline const QString TelaClienteSelecaoObra = QStringLiteral("screens/area_cliente/ClienteSelecaoObraScreen.qml");
     static inline const QString TelaReativacao = QStringLiteral("screens/login/ReativacaoContaScreen.qml");
     // The property of the reactivation screen that receives the user document's fields.
     static inline const QString PropriedadeDadosUsuario = QStringLiteral("userData");

@@ -345,6 +345,12 @@ QCoro::Task<> AuthService::updatePassword(QString senha)
     co_await troca;
 }
 
+QCoro::Task<> AuthService::updatePhotoURL(QString url)
+{
+    auto troca = m_backend.auth().updatePhotoURL(url);
+    co_await troca;
+}
+
 QCoro::Task<> AuthService::deleteAccount(int pageId, AppLocalizations l)
 {
     const std::optional<AuthUser> user = currentUser();

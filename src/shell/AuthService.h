@@ -73,6 +73,8 @@ public:
     // Changes the signed-in account's password; throws the backend's error
     // ("requires-recent-login" when the sign-in is too old).
     QCoro::Task<> updatePassword(QString senha);
+    // The signed-in account's own photo address.
+    QCoro::Task<> updatePhotoURL(QString url);
 
     // Trimmed and lower-cased.
     static QString normalizarEmail(const QString &email);

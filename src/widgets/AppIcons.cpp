@@ -316,6 +316,17 @@ const QHash<QString, IconPaths> &table()
         {QStringLiteral("keyboard_arrow_down"), {"", "M6 9l6 6 6-6"}},
         // The cost proposal: the stage's reference book and the start of a project.
         {QStringLiteral("menu_book"), {"", "M2 5c3-1.3 6.5-1.3 10 1c3.5-2.3 7-2.3 10-1v14c-3-1.3-6.5-1.3-10 1c-3.5-2.3-7-2.3-10-1z M12 6v14"}},
+        // The client area: its bottom bar, its empty states and its side menu.
+        {QStringLiteral("home"), {"", "M3 11l9-7 9 7 M5 9.5V20h5v-6h4v6h5V9.5"}},
+        {QStringLiteral("timeline"), {"", "M3 17l5-5 4 4 8-8 M2 17a1 1 0 1 0 2 0a1 1 0 1 0 -2 0 M20 9a1 1 0 1 0 2 0a1 1 0 1 0 -2 0"}},
+        {QStringLiteral("trending_up"), {"", "M3 17l6-6 4 4 8-8 M15 7h6v6"}},
+        {QStringLiteral("notifications_off"), {"", "M6 17v-6a6 6 0 0 1 9.5-4.9 M18 11v6h2 M4 17h12 M10 20h4 M3 3l18 18"}},
+        {QStringLiteral("folder_off"), {"", "M3 6h6l2 2h10v11H3z M3 3l18 18"}},
+        {QStringLiteral("home_work"), {"", "M2 12l6-5 6 5 M4 10.5V20h8v-9.5 M14 4h8v16h-6 M17 8h2 M17 12h2 M17 16h2"}},
+        {QStringLiteral("support_agent"), {"", "M5 13v-2a7 7 0 0 1 14 0v2 M3 12h3v5H3z M18 12h3v5h-3z M19 17c0 2-2 3-5 3h-2"}},
+        {QStringLiteral("settings"),
+         {"", "M9 12a3 3 0 1 0 6 0a3 3 0 1 0 -6 0 M12 2v3 M12 19v3 M2 12h3 M19 12h3 M4.9 4.9l2.1 2.1 M17 17l2.1 2.1 "
+              "M4.9 19.1l2.1-2.1 M17 7l2.1-2.1"}},
         {QStringLiteral("rocket_launch"),
          {"M10.5 9.5a1.5 1.5 0 1 0 3 0a1.5 1.5 0 1 0 -3 0z",
           "M12 2c3 2.5 4.5 6 4 11l-2 3h-4l-2-3c-.5-5 1-8.5 4-11z M8 13l-3 3v3l4-2 M16 13l3 3v3l-4-2 M10.5 19.5l1.5 2.5 1.5-2.5"}},

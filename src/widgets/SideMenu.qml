@@ -23,10 +23,13 @@ import Vindral
 //   header: the host's item above the user card, as wide as the menu (none: nothing);
 //     headerShown: whether it shows.
 //   look: "home" (the desktop home), "wide" (the wide universal menu), "drawer" (the narrow
-//     universal menu, inside a drawer) or "project" (the hub's menu): the user card, the entries
-//     and the sign-out as that menu draws them.
+//     universal menu, inside a drawer), "project" (the hub's menu) or "client" (the client area's
+//     menu: its own card in the header, its entries' actions and its sign-out, as "logout", handed
+//     to the host through acao()): the user card, the entries and the sign-out as that menu
+//     draws them.
 //   inset, edgeLine, caption, entrySpacing, accent, defaultName, stopAtBounds, badge: the frame.
-// Signals: menuTap(index), logout(), perfilTap(), adminTap(), fecharGaveta() (the drawer
+// Signals: menuTap(index), logout(), perfilTap(), adminTap(), acao(action) (an action the menu
+// does not carry out itself), fecharGaveta() (the drawer
 // closes first, in the "drawer" look, before the menu opens a screen or calls the host).
 Rectangle {
     id: menu
@@ -60,6 +63,7 @@ Rectangle {
     signal logout()
     signal perfilTap()
     signal adminTap()
+    signal acao(string action)
     signal fecharGaveta()
 
     readonly property var colors: App.theme.colors
@@ -108,6 +112,8 @@ Rectangle {
             estado.openAbout()
         else if (entry.action === "admin")
             menu.adminTap()
+        else
+            menu.acao(entry.action)
     }
 
     Rectangle {
@@ -135,7 +141,7 @@ Rectangle {
         T.AbstractButton {
             id: perfil
             objectName: "menuProfile"
-            visible: menu.look !== "project"
+            visible: menu.look !== "project" && menu.look !== "client"
             Layout.fillWidth: true
             Layout.margins: menu.inDrawer ? AppTheme.space16 : 0
             implicitHeight: menu.inDrawer ? 72 : 64
@@ -325,9 +331,9 @@ Rectangle {
             Layout.margins: menu.inDrawer ? AppTheme.space16 : 0
             implicitHeight: 48
             hoverEnabled: menu.pointer
-            text: L10n.t.sidebarMenuLogout
+            text: menu.look === "client" ? L10n.t.clientSidebarBtnLogout : L10n.t.sidebarMenuLogout
             Accessible.name: text
-            onClicked: estado.signOut()
+            onClicked: menu.look === "client" ? menu.acao("logout") : estado.signOut()
             HoverHandler { cursorShape: Qt.PointingHandCursor }
             background: Rectangle {
                 radius: AppTheme.radius12
@@ -343,13 +349,13 @@ Rectangle {
                     AppIcon {
                         name: "logout"
                         size: 20
-                        color: sair.hovered || !menu.pointer ? menu.colors.error : menu.colors.icon
+                        color: sair.hovered || !menu.pointer || menu.look === "client" ? menu.colors.error : menu.colors.icon
                     }
                     Text {
                         text: sair.text
                         font.pixelSize: AppTheme.fontSize14
                         font.bold: menu.look !== "wide"
-                        color: sair.hovered ? menu.colors.error : menu.colors.text
+                        color: sair.hovered || menu.look === "client" ? menu.colors.error : menu.colors.text
                     }
                 }
             }

@@ -16,7 +16,7 @@
 #include "screens/area_cliente/ClienteController.h"
 #include "screens/area_cliente/ClienteCronogramaController.h"
 #include "screens/area_cliente/CronogramaFuturistaTabState.h"
-#include "screens/area_cliente/SelecaoObraClienteState.h"
+#include "screens/area_cliente/ClienteSelecaoObraState.h"
 #include "screens/area_cliente/TimelineNeonTileState.h"
 #include "shell/DialogHost.h"
 #include "shell/Navigator.h"
@@ -566,8 +566,8 @@ private Q_SLOTS:
 
     // ---- the screens ----
 
-    // The client's path: the project choice lists the project where they are the client (not
-    // the one where they are team), opens the home; the bottom navigation reaches the schedule,
+    // The client's path: the project choice opens by itself the one project where they are the
+    // client (not the one where they are team); the bottom navigation reaches the schedule,
     // shown in detail; a tile opens its stage's details; the owner's flag turns it into the summary.
     void clienteNaJanela()
     {
@@ -599,20 +599,14 @@ private Q_SLOTS:
                                    "  DialogLayer { host: App.dialogs }\n"
                                    "  MessageBar { service: App.messages }\n}\n",
                                    {}, QSize(420, 800));
-        f.app->navigator()->push(moduleUrl(u"screens/area_cliente/SelecaoObraClienteTela.qml"));
+        f.app->navigator()->push(moduleUrl(u"screens/area_cliente/ClienteSelecaoObraScreen.qml"));
         Scene &c = *cena;
-        QVERIFY(c.waitFor(QStringLiteral("obraCliente_0")));
-        // Assistive tools read each page, the project rows and the tabs by name.
-        QCOMPARE(Scene::accessibleName(paginaDe(c.find(QStringLiteral("clienteObras")))), pt().clientProjectsTitle());
-        QCOMPARE(Scene::accessibleName(c.find(QStringLiteral("obraCliente_0"))), QStringLiteral("Casa Azul"));
-        QTest::qWait(50);
-        QVERIFY(!c.find(QStringLiteral("obraCliente_1")));
-        QVERIFY(c.click(QStringLiteral("obraCliente_0")));
+        // The only project where they are the client opens by itself.
         QVERIFY(c.waitFor(QStringLiteral("clienteNavegacao")));
         // The page has slid in before anything is clicked.
         QObject *pilha = c.root()->findChild<QObject *>(QStringLiteral("pilha"));
         QTRY_VERIFY(pilha && !pilha->property("busy").toBool());
-        QCOMPARE(c.waitFor(QStringLiteral("clienteNomeObra"))->property("text").toString(), QStringLiteral("Casa Azul"));
+        QCOMPARE(c.waitFor(QStringLiteral("clienteNomeObra"))->property("text").toString(), QStringLiteral("CASA AZUL"));
         QCOMPARE(Scene::accessibleName(paginaDe(c.find(QStringLiteral("clientePaginas")))), QStringLiteral("Casa Azul"));
         QCOMPARE(Scene::accessibleName(c.find(QStringLiteral("navFinanceiro"))), pt().clientNavFinance());
         QVERIFY(c.click(QStringLiteral("navCronograma")));
@@ -655,7 +649,7 @@ private Q_SLOTS:
         // Leaving the home releases the schedule's controller.
         QPointer<QObject> controlador = c.find(QStringLiteral("CronogramaFuturistaTab"))->property("controller").value<QObject *>();
         QVERIFY(controlador);
-        f.app->navigator()->pop();
+        f.app->navigator()->pushAndRemoveAll(moduleUrl(u"screens/login/LoginTela.qml"));
         QTRY_VERIFY(!controlador);
         VERIFY_SCENE_QUIET(c);
     }

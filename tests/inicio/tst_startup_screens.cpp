@@ -130,7 +130,7 @@ private Q_SLOTS:
         QTest::newRow("terms") << moduleUrl(u"screens/onboarding/TermosUsoTela.qml");
         QTest::newRow("privacy") << moduleUrl(u"screens/onboarding/PoliticaPrivacidadeTela.qml");
         QTest::newRow("manager's home") << moduleUrl(u"screens/dashboard/DashboardScreen.qml");
-        QTest::newRow("client's project choice") << moduleUrl(u"screens/area_cliente/SelecaoObraClienteTela.qml");
+        QTest::newRow("client's project choice") << moduleUrl(u"screens/area_cliente/ClienteSelecaoObraScreen.qml");
         QTest::newRow("calculators") << moduleUrl(u"screens/calculadoras/CalculadoraMateriaisScreen.qml");
     }
 

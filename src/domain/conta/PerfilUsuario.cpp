@@ -171,6 +171,13 @@ PerfilPatch PerfilPatch::foto(const QString &endereco)
     return p;
 }
 
+PerfilPatch PerfilPatch::fotoDoCliente(const QString &endereco)
+{
+    PerfilPatch p;
+    p.m_campos.insert(PerfilUsuario::Chave::fotoUrl, endereco);
+    return p;
+}
+
 PerfilPatch PerfilPatch::fotoRemovida()
 {
     PerfilPatch p;

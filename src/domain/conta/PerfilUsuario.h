@@ -163,6 +163,8 @@ public:
     // The picture under both of its keys; removed: both null.
     static PerfilPatch foto(const QString &endereco);
     static PerfilPatch fotoRemovida();
+    // The picture under `foto_url` alone, as the client area sets it.
+    static PerfilPatch fotoDoCliente(const QString &endereco);
     // The reports' footer text under `config` and the older top-level key; cleared: null in
     // `config`, the older key deleted.
     static PerfilPatch rodape(const QString &texto);

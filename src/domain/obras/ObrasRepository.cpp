@@ -99,6 +99,16 @@ QCoro::Task<QList<Obra>> ObrasRepository::withMemberEmail(QString email, ReadFro
     co_return obrasDe(obras);
 }
 
+Subscription ObrasRepository::listenWithMemberEmail(const QString &email, QObject *receiver,
+                                                    std::function<void(const QList<Obra> &)> onNext,
+                                                    OnError onError) const
+{
+    return listenQuery(
+        context().database().collection(Colecao).where(Obra::Chave::membrosEmails, docdb::Op::ArrayContains, email),
+        receiver, [onNext = std::move(onNext)](const QList<StoredDocument> &obras, ReadInfo) { onNext(obrasDe(obras)); },
+        std::move(onError));
+}
+
 QCoro::Task<QList<Obra>> ObrasRepository::ownedOrShared(QString uid, QString email) const
 {
     const docdb::Filter filtro = docdb::Filter::or_({

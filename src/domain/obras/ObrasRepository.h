@@ -46,6 +46,10 @@ public:
     QCoro::Task<QList<Obra>> withOwnerKey(QString chave, QString uid) const;
     // The projects whose `membros_emails` holds `email`.
     QCoro::Task<QList<Obra>> withMemberEmail(QString email, ReadFrom from = ReadFrom::Default) const;
+    // Follows the projects whose `membros_emails` holds `email`: called now and after every change,
+    // in the query's order.
+    Subscription listenWithMemberEmail(const QString &email, QObject *receiver,
+                                       std::function<void(const QList<Obra> &)> onNext, OnError onError = {}) const;
     // The projects of a user's home in one query: owned by `uid` or shared with `email` (a
     // project both owned and shared comes back once).
     QCoro::Task<QList<Obra>> ownedOrShared(QString uid, QString email) const;

@@ -1,4 +1,4 @@
-#include "screens/area_cliente/SelecaoObraClienteState.h"
+#include "screens/area_cliente/ClienteSelecaoObraState.h"
 
 #include "backend/ProjectRoles.h"
 #include "core/ModuleFiles.h"
@@ -6,70 +6,97 @@
 #include "domain/obras/Obra.h"
 #include "domain/obras/ObrasRepository.h"
 #include "l10n/AppLocalizations.h"
+#include "models/RecordListModel.h"
 #include "shell/AppServices.h"
 #include "shell/Navigator.h"
-#include "models/RecordListModel.h"
 
-#include <algorithm>
+#include <QTimer>
 
 namespace vindral {
 
-SelecaoObraClienteState::SelecaoObraClienteState(QObject *parent)
+
+ClienteSelecaoObraState::ClienteSelecaoObraState(QObject *parent)
     : ScreenState(parent)
-    , m_obras(RecordListModel::of<ObraDoCliente>(this))
+    , m_obras(RecordListModel::of<CartaoObraCliente>(this))
 {
 }
 
-void SelecaoObraClienteState::onStart()
+void ClienteSelecaoObraState::setVista(Vista v)
 {
-    carregar();
-}
-
-void SelecaoObraClienteState::setCarregando(bool v)
-{
-    if (m_carregando == v)
+    if (m_vista == v)
         return;
-    m_carregando = v;
-    Q_EMIT carregandoChanged();
+    m_vista = v;
+    Q_EMIT vistaChanged();
 }
 
-QList<ObraDoCliente> SelecaoObraClienteState::obrasDoCliente(const QList<Obra> &lidas, const QString &uid,
-                                                             const QString &email, const QString &semNome)
+QList<CartaoObraCliente> ClienteSelecaoObraState::cartoes(const QList<Obra> &lidas, const QString &uid,
+                                                          const QString &email, const QString &semNome,
+                                                          const QString &emAndamento)
 {
-    QList<ObraDoCliente> obras;
+    QList<CartaoObraCliente> out;
     for (const Obra &o : lidas) {
+        // A project where the address is of the team, not the client, is not opened as a client.
         if (projectroles::roleIn(o.toDocument(), uid, email) != ProjectRole::Client)
             continue;
         const QString nome = o.nome();
-        obras.append({o.id(), nome.isEmpty() ? semNome : nome});
+        const QString status = o.statusArmazenado();
+        out.append({o.id(), nome.isEmpty() ? semNome : nome, o.capaDoCartao(),
+                    (status.isEmpty() ? emAndamento : status).toUpper()});
     }
-    std::stable_sort(obras.begin(), obras.end(), [](const ObraDoCliente &a, const ObraDoCliente &b) {
-        return a.nome.localeAwareCompare(b.nome) < 0;
-    });
-    return obras;
+    return out;
 }
 
-QCoro::Task<> SelecaoObraClienteState::carregar()
+void ClienteSelecaoObraState::onStart()
 {
-    auto operacao = guarded(&SelecaoObraClienteState::setCarregando, [this](Guard step) -> QCoro::Task<> {
-        const std::shared_ptr<const AppServices> s = services();
-        if (!s || !s->currentUser || !s->data || !s->data->available())
-            co_return;
-        const std::optional<AuthUser> user = s->currentUser();
-        if (!user || user->email.isEmpty())
-            co_return;
-        const QString email = user->email.trimmed().toLower();
-        auto leitura = ObrasRepository(s->data).withMemberEmail(email);
-        auto lida = step.shown(std::move(leitura));
-        const QList<Obra> obras = co_await lida;
-        m_obras->apply(obrasDoCliente(obras, user->uid, email, catalogue().clientProjectNoName()),
-                       [](const ObraDoCliente &o) { return o.obraId; });
-        Q_EMIT obrasChanged();
-    });
-    co_await operacao;
+    const std::shared_ptr<const AppServices> s = services();
+    const std::optional<AuthUser> user = s && s->currentUser ? s->currentUser() : std::nullopt;
+    // Accounts and the projects' member lists keep addresses in small letters.
+    m_email = user ? user->email.trimmed().toLower() : QString();
+    m_uid = user ? user->uid : QString();
+    if (m_email.isEmpty() || !s->data) {
+        setVista(Vista::SemEmail);
+        return;
+    }
+    setVista(Vista::Carregando);
+    // The live read ends with this object (its receiver).
+    m_listener = ObrasRepository(s->data).listenWithMemberEmail(
+        m_email, this, [this](const QList<Obra> &obras) { aplicar(obras); },
+        [this](const BackendError &) { aplicar(std::nullopt); });
 }
 
-void SelecaoObraClienteState::abrir(const QString &obraId, const QString &nome)
+void ClienteSelecaoObraState::aplicar(const std::optional<QList<Obra>> &obras)
+{
+    if (m_abrindo)
+        return;
+    const AppLocalizations &l = catalogue();
+    const QList<CartaoObraCliente> lista =
+        obras ? cartoes(*obras, m_uid, m_email, l.clientProjectNoName(), l.clientProjectStatusOngoing())
+              : QList<CartaoObraCliente>();
+    m_obras->apply(lista, [](const CartaoObraCliente &o) { return o.obraId; });
+    if (lista.size() == 1) {
+        setVista(Vista::Carregando);
+        abrirUnica(lista.first());
+        return;
+    }
+    setVista(lista.isEmpty() ? Vista::Vazio : Vista::Lista);
+}
+
+void ClienteSelecaoObraState::abrirUnica(const CartaoObraCliente &obra)
+{
+    m_abrindo = true;
+    QTimer::singleShot(0, this, [this, obra] {
+        const std::shared_ptr<const AppServices> s = services();
+        // Only while this page is the one shown: the home takes its place, so going back does
+        // not return here.
+        if (!s || !s->navigator || !stillShown() || s->navigator->topId() != pageId()) {
+            m_abrindo = false;
+            return;
+        }
+        s->navigator->replace(homeUrl(), {{QStringLiteral("obraId"), obra.obraId}, {QStringLiteral("nomeObra"), obra.nome}});
+    });
+}
+
+void ClienteSelecaoObraState::abrir(const QString &obraId, const QString &nome)
 {
     const std::shared_ptr<const AppServices> s = services();
     if (!s || !s->navigator || obraId.isEmpty())
@@ -77,11 +104,11 @@ void SelecaoObraClienteState::abrir(const QString &obraId, const QString &nome)
     s->navigator->push(homeUrl(), {{QStringLiteral("obraId"), obraId}, {QStringLiteral("nomeObra"), nome}});
 }
 
-QUrl SelecaoObraClienteState::homeUrl()
+QUrl ClienteSelecaoObraState::homeUrl()
 {
     return moduleUrl(u"screens/area_cliente/AreaClienteHome.qml");
 }
 
 } // namespace vindral
 
-#include "moc_SelecaoObraClienteState.cpp"
+#include "moc_ClienteSelecaoObraState.cpp"
