@@ -107,7 +107,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QVariantMap>("dados");
         QTest::addColumn<bool>("permitido");
-        QTest::newRow("neither key") << QVariantMap{{"nome", "Casa"}} << true;
+        QTest::newRow("neither key") << QVariantMap{{"nome", "Casa"}} << false;
         QTest::newRow("switch on") << QVariantMap{{"permissao_download_fotos", true}} << true;
         QTest::newRow("switch off, older key on") << QVariantMap{{"permissao_download_fotos", false}, {"cliente_pode_baixar_fotos", true}} << false;
         QTest::newRow("switch null") << QVariantMap{{"permissao_download_fotos", QVariant::fromValue(nullptr)}} << false;

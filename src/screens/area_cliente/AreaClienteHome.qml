@@ -60,6 +60,7 @@ BasePage {
         ClienteFeedTab {
             objectName: "clienteFeed"
             controller: estado.controller
+            obra: estado.obra
         }
         ClienteFinanceiroTab { controller: estado.controller; pageId: page.pageId }
         ClienteRdosTab { objectName: "clienteRdos"; controller: estado.controller }

@@ -120,6 +120,8 @@ void AreaClienteHomeState::onSidebarNavigate(const QString &nome)
         setAba(Rdos);
     else if (nome == QLatin1String("financeiro"))
         setAba(Financeiro);
+    else if (nome == QLatin1String("suporte") && services() && services()->navigator)
+        services()->navigator->push(moduleUrl(u"screens/area_cliente/suporte/ClienteSuporteScreen.qml"));
 }
 
 void AreaClienteHomeState::abrirGaleria()

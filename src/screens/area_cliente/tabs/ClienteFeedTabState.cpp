@@ -4,10 +4,8 @@
 #include "core/Clock.h"
 #include "core/ModuleFiles.h"
 #include "domain/DataContext.h"
-#include "domain/album/AlbumRepository.h"
 #include "domain/arquivos/StoredFiles.h"
-#include "domain/conta/UsuariosRepository.h"
-#include "domain/obras/ObrasRepository.h"
+#include "functions/PerfilPublicoFunctions.h"
 #include "l10n/AppLocalizations.h"
 #include "screens/area_cliente/ClienteController.h"
 #include "services/PictureDecoder.h"
@@ -83,23 +81,21 @@ void ClienteFeedTabState::ouvir()
     if (!m_controller || m_controller->obraId().isEmpty() || !hasData())
         return;
     // Until the project answers, and after a failed listen, downloads stay refused.
-    m_permissao = ObrasRepository(services()->data)
-                      .listen(
-                          m_controller->obraId(), this,
-                          [this](const std::optional<Obra> &obra, ReadInfo) {
-                              const bool p = permissaoDownload(obra);
-                              if (p == m_permitido)
-                                  return;
-                              m_permitido = p;
-                              Q_EMIT permitidoChanged();
-                          },
-                          [this](const BackendError &e) {
-                              qCDebug(lcClienteFeed).noquote() << "permissão não seguida: " + e.message();
-                              if (m_permitido) {
-                                  m_permitido = false;
-                                  Q_EMIT permitidoChanged();
-                              }
-                          });
+    m_permissao = m_controller->getPermissaoDownloadStream(
+        services()->data, this,
+        [this](bool p) {
+            if (p == m_permitido)
+                return;
+            m_permitido = p;
+            Q_EMIT permitidoChanged();
+        },
+        [this](const BackendError &e) {
+            qCDebug(lcClienteFeed).noquote() << "permissão não seguida: " + e.message();
+            if (m_permitido) {
+                m_permitido = false;
+                Q_EMIT permitidoChanged();
+            }
+        });
     ouvirFeed();
 }
 
@@ -109,9 +105,8 @@ void ClienteFeedTabState::ouvirFeed()
     if (!m_controller || !hasData())
         return;
     const int limite = m_limite;
-    m_feed = AlbumRepository(services()->data)
-                 .listenNewest(
-                     m_controller->obraId(), limite, this,
+    m_feed = m_controller->getFeedStream(
+                     services()->data, limite, this,
                      [this, limite](const QList<FotoAlbum> &fotos) {
                          m_fim = fotos.size() < limite;
                          m_fotos = fotos;
@@ -170,10 +165,16 @@ QCoro::Task<> ClienteFeedTabState::carregarDadosGestor()
         co_return;
     }
     auto operacao = guarded([this, uid = *uid](Guard step) -> QCoro::Task<> {
-        const UsuariosRepository usuarios(services()->data);
+        const std::shared_ptr<const AppServices> s = services();
         try {
-            auto leitura = step(usuarios.read(uid));
-            const std::optional<PerfilUsuario> dono = co_await leitura;
+            if (!s->callFunction || !m_controller)
+                throw BackendError(QStringLiteral("unavailable"), QStringLiteral("Sem funções."));
+            // The owner's profile is theirs: the backend shows a project's reader only its
+            // company name, name, logo and photo.
+            auto chamada = step(s->callFunction(PerfilPublicoFunctions::PerfilPublicoDoGestor,
+                                                PerfilPublicoFunctions::pedido(m_controller->obraId())));
+            const QVariant resposta = co_await chamada;
+            const std::optional<PerfilUsuario> dono = PerfilUsuario::fromDocument(resposta.toMap());
             // A project handed over meanwhile names its own owner.
             if (dono && uidDono(m_obra) == uid) {
                 m_dono = dono;
@@ -271,14 +272,7 @@ QCoro::Task<> ClienteFeedTabState::executarCompartilhamento(QString original)
 
 bool ClienteFeedTabState::permissaoDownload(const std::optional<Obra> &obra)
 {
-    if (!obra)
-        return false;
-    for (const QString &chave : {Obra::Chave::permissaoDownloadFotos, Obra::Chave::clientePodeBaixarFotos}) {
-        const QVariant v = obra->valor(chave);
-        if (v.isValid())
-            return v.typeId() == QMetaType::Bool && v.toBool();
-    }
-    return true;
+    return ClienteController::permissaoDownload(obra);
 }
 
 std::optional<QString> ClienteFeedTabState::uidDono(const Obra &obra)
