@@ -207,23 +207,28 @@ qint64 touch(const QuerySnapshot &snap)
 }
 
 // The best average time of a query over a few rounds, in microseconds.
+// Microseconds per query over `runs` queries in a row.
+double timeQueryOnce(const Query &query, int runs)
+{
+    QElapsedTimer t;
+    t.start();
+    qint64 sink = 0;
+    for (int i = 0; i < runs; ++i) {
+        const QuerySnapshot snap = await(query.get());
+        if (snap.size() != Projects)
+            fail(QStringLiteral("the query returned %1 projects").arg(snap.size()));
+        sink += touch(snap);
+    }
+    if (sink == 0)
+        std::exit(1);
+    return double(t.nsecsElapsed()) / 1000.0 / runs;
+}
+
 double timeQuery(const Query &query, int runs)
 {
     double best = 1e18;
-    for (int round = 0; round < 5; ++round) {
-        QElapsedTimer t;
-        t.start();
-        qint64 sink = 0;
-        for (int i = 0; i < runs; ++i) {
-            const QuerySnapshot snap = await(query.get());
-            if (snap.size() != Projects)
-                fail(QStringLiteral("the query returned %1 projects").arg(snap.size()));
-            sink += touch(snap);
-        }
-        best = std::min(best, double(t.nsecsElapsed()) / 1000.0 / runs);
-        if (sink == 0)
-            std::exit(1);
-    }
+    for (int round = 0; round < 5; ++round)
+        best = std::min(best, timeQueryOnce(query, runs));
     return best;
 }
 
@@ -1313,22 +1318,24 @@ void engineQueryOnPostgres(const vindral::test::ScratchPostgres &pg, const QStri
         return n;
     };
     const auto timePlain = [&](int runs) {
-        double best = 1e18;
-        for (int round = 0; round < 5; ++round) {
-            QElapsedTimer t;
-            t.start();
-            qint64 sink = 0;
-            for (int i = 0; i < runs; ++i)
-                sink += plainRun();
-            best = std::min(best, double(t.nsecsElapsed()) / 1000.0 / runs);
-            if (sink == 0)
-                std::exit(1);
-        }
-        return best;
+        QElapsedTimer t;
+        t.start();
+        qint64 sink = 0;
+        for (int i = 0; i < runs; ++i)
+            sink += plainRun();
+        if (sink == 0)
+            std::exit(1);
+        return double(t.nsecsElapsed()) / 1000.0 / runs;
     };
     timePlain(20);
-    const double oursUs = timeQuery(ours, 200);
-    const double plainUs = timePlain(200);
+    // The two sides take turns, round by round, so that a change of the machine's load weighs on
+    // both alike; the best round of each counts.
+    double oursUs = 1e18;
+    double plainUs = 1e18;
+    for (int round = 0; round < 9; ++round) {
+        oursUs = std::min(oursUs, timeQueryOnce(ours, 100));
+        plainUs = std::min(plainUs, timePlain(100));
+    }
     PQfinish(c);
     std::fprintf(stderr, "query of %d projects on PostgreSQL: engine %.0f us, libpq %.0f us\n", Projects, oursUs, plainUs);
     std::printf("pg_engine_query ratio=%.2f\n", oursUs / plainUs);

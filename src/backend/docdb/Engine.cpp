@@ -1899,30 +1899,45 @@ void Engine::applyViews(const Identity &caller, const QueryShape &shape, std::ve
         return;
     // Every document of one collection shows the caller the same keys hidden by addView(): decided
     // once per collection (its parent document read once). A view that shows only some keys is
-    // decided per document, where some view of that kind covers the collection.
-    QHash<QString, QStringList> hiddenIn;
-    QHash<QString, bool> narrowedIn;
-    for (Row &r : rows) {
-        const QString collectionPath = shape.group ? path::fromKey(r.parentKey) : shape.collectionPath;
+    // decided per document, where some view of that kind covers the collection. The rows of one
+    // collection come one after the other (a query of one collection has no other), so the
+    // decision of the last collection is kept at hand.
+    QHash<QString, std::pair<QStringList, bool>> decided;
+    QString lastCollection;
+    QStringList hidden;
+    bool narrowed = false;
+    bool any = false;
+    const auto requestFor = [&caller](const QString &collectionPath, const QString &id) {
         RuleRequest request;
         request.operation = RuleRequest::Operation::Get;
-        request.path = collectionPath + QLatin1Char('/') + r.id;
+        request.path = collectionPath + QLatin1Char('/') + id;
         request.caller = caller;
-        auto known = hiddenIn.find(collectionPath);
-        if (known == hiddenIn.end()) {
-            equipRequest(request);
-            known = hiddenIn.insert(collectionPath, m_rules.hiddenKeys(request));
-            narrowedIn.insert(collectionPath, m_rules.hasKeysOnlyView(collectionPath));
+        return request;
+    };
+    for (Row &r : rows) {
+        const QString collectionPath = shape.group ? path::fromKey(r.parentKey) : shape.collectionPath;
+        if (!any || collectionPath != lastCollection) {
+            auto known = decided.find(collectionPath);
+            if (known == decided.end()) {
+                RuleRequest request = requestFor(collectionPath, r.id);
+                equipRequest(request);
+                known = decided.insert(collectionPath, {m_rules.hiddenKeys(request), m_rules.hasKeysOnlyView(collectionPath)});
+            }
+            hidden = known->first;
+            narrowed = known->second;
+            lastCollection = collectionPath;
+            any = true;
         }
+        if (hidden.isEmpty() && !narrowed)
+            continue;
         std::optional<QStringList> shown;
-        if (narrowedIn.value(collectionPath)) {
+        if (narrowed) {
+            RuleRequest request = requestFor(collectionPath, r.id);
             equipRequest(request);
             shown = m_rules.shownKeys(request);
         }
-        if (known->isEmpty() && !shown)
-            continue;
         Fields data = detail::decodeDocument(r.blob);
-        if (leaveOut(data, *known, shown))
+        if (leaveOut(data, hidden, shown))
             r.blob = detail::encodeDocument(data);
     }
 }
@@ -2409,9 +2424,11 @@ std::vector<Engine::Row> Engine::queryRows(const QueryShape &shape, bool withDat
     Stmt s = statement(sql);
     StatementReset reset{s};
     bindAll(s, c.binds);
+    // The rows of one collection share its parent, read once.
+    const QString parent = shape.group ? QString() : path::key(shape.collectionPath);
     int rc;
     while ((rc = s.step()) == SQLITE_ROW)
-        rows.push_back(Row{s.text(0), s.text(1), withData ? s.blob(2) : QByteArray()});
+        rows.push_back(Row{shape.group ? s.text(0) : parent, s.text(1), withData ? s.blob(2) : QByteArray()});
     if (rc != SQLITE_DONE)
         fail(codeFor(rc), QStringLiteral("Query failed"));
     if (c.reverse)
