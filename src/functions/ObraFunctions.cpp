@@ -36,8 +36,7 @@ QCoro::Task<QVariant> excluirObra(Backend *backend, Identity caller, QVariant da
 {
     if (caller.uid.isEmpty())
         throw BackendError(QStringLiteral("unauthenticated"), QStringLiteral("Entre para excluir a obra."));
-    const QVariant id = data.toMap().value(QStringLiteral("obraId"));
-    const QString obraId = id.metaType().id() == QMetaType::QString ? id.toString() : QString();
+    const QString obraId = docdb::Fields::fromValue(data).textOnly(QStringLiteral("obraId"));
     if (obraId.isEmpty() || obraId.contains(QLatin1Char('/')))
         throw BackendError(QStringLiteral("invalid-argument"), QStringLiteral("Identificador de obra inválido."));
 

@@ -305,7 +305,7 @@ QCoro::Task<Moldura> molduraDe(Backend *backend, QString uid, QString nomeObra, 
     // Texts only: a stored value of another type is a blank, as the other exports take it.
     const QString nome = limitado(textoOuVazio(u.valor(Chave::nome)), MaxCaracteresNome);
     const QString empresa = limitado(textoOuVazio(u.valor(Chave::empresa)), MaxCaracteresNome);
-    QString rodape = textoOuVazio(u.valor(Chave::config).toMap().value(Chave::textoRodape));
+    QString rodape = docdb::Fields::fromValue(u.valor(Chave::config)).textOnly(Chave::textoRodape);
     if (rodape.isEmpty())
         rodape = textoOuVazio(u.valor(Chave::textoRodape));
     c.gestor = nome;

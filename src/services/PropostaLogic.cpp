@@ -1,6 +1,6 @@
 #include "services/PropostaLogic.h"
 
-#include <QVariantMap>
+#include "backend/docdb/Fields.h"
 
 namespace vindral {
 
@@ -77,8 +77,9 @@ const EtapaPadrao kEtapas[PropostaLogic::TotalEtapasPadrao] = {
 
 } // namespace
 
-EtapaPci EtapaPci::fromMap(const QVariantMap &linha)
+EtapaPci EtapaPci::daLinha(const QVariant &valor)
 {
+    const docdb::Fields linha = docdb::Fields::fromValue(valor);
     EtapaPci e;
     e.item = linha.value(QStringLiteral("item")).toString();
     e.etapa = linha.value(QStringLiteral("etapa")).toString();
@@ -98,14 +99,14 @@ QVariantList PropostaLogic::calcularEtapasPCI(double x)
     for (int i = 0; i < TotalEtapasPadrao; ++i) {
         const EtapaPadrao &e = kEtapas[i];
         const QString item = QString::number(i + 1);
-        etapas.append(QVariantMap{
+        etapas.append(docdb::Fields{
             {QStringLiteral("item"), item},
             {QStringLiteral("etapa"), QString::fromUtf8(e.nome)},
             {QStringLiteral("percentual"), e.percentual},
             {QStringLiteral("fonte"), QStringLiteral("Caixa PCI - Item ") + item},
             {QStringLiteral("descricao"), QString::fromUtf8(e.descricao)},
             {QStringLiteral("valor"), e.percentual * x},
-        });
+        }.toValue());
     }
     return etapas;
 }

@@ -4,8 +4,8 @@
 // turns them into the stages of a new project; the proposal screen lists them.
 
 #include <QString>
+#include <QVariant>
 #include <QVariantList>
-#include <QVariantMap>
 
 #include <optional>
 
@@ -22,7 +22,7 @@ struct EtapaPci
     double valor = 0;
 
     // A row of calcularEtapasPCI: "item" in its text form, numbers as doubles (0 when absent).
-    static EtapaPci fromMap(const QVariantMap &linha);
+    static EtapaPci daLinha(const QVariant &linha);
 };
 
 class PropostaLogic

@@ -149,7 +149,7 @@ void PropostaOrcamentoTelaState::onStart()
     QList<EtapaPci> etapas;
     etapas.reserve(m_linhas.size());
     for (const QVariant &linha : std::as_const(m_linhas))
-        etapas << EtapaPci::fromMap(linha.toMap());
+        etapas << EtapaPci::daLinha(linha);
     m_etapas->setEtapas(std::move(etapas));
 }
 
