@@ -33,6 +33,8 @@ public:
     QCoro::Task<QCborValue> call(QString op, QCborMap args) override
     {
         const bool lose = op == QLatin1String("commit") && loseNextAnswer;
+        if (op == QLatin1String("commit") && holdCommits)
+            throw BackendError(QStringLiteral("unavailable"), QStringLiteral("Fora de alcance."));
         auto asking = m_real.call(op, args);
         QCborValue answer = co_await asking;
         if (lose) {
@@ -78,6 +80,8 @@ public:
 
     bool loseNextAnswer = false;
     int lost = 0;
+    // Commits are answered "unavailable" (the server's database out of reach for them).
+    bool holdCommits = false;
     bool unserveNextPush = false;
     int unserved = 0;
     int deltas = 0;
@@ -459,6 +463,39 @@ private Q_SLOTS:
         QTRY_COMPARE(seen.value(seen.size() - 1), (QStringList{"a", "b"}));
         await(admin.doc(QStringLiteral("obras/c")).set({{QStringLiteral("nome"), QStringLiteral("c")}}));
         QTRY_COMPARE(seen.value(seen.size() - 1), (QStringList{"a", "b", "c"}));
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char(','))));
+    }
+
+    // A document the server refuses to show because it does not exist there yet, while the write
+    // of this copy that makes it cannot be stored for now: its listener goes on over the copy,
+    // is asked for again once the write has been through, and never ends.
+    void aListenerRefusedBeforeItsDocumentIsStoredIsAskedAgain()
+    {
+        Server server;
+        const QString place = QStringLiteral("a/1/b/2/c/3/projetos");
+        server.store->rules().add(place + QStringLiteral("/{id}"), [](const RuleRequest &r) {
+            return !r.caller.uid.isEmpty() && (r.operation != RuleRequest::Operation::Get || r.existing.has_value());
+        });
+        QTemporaryDir dir;
+        Client ana(server, QStringLiteral("ana"), dir.filePath(QStringLiteral("ana")));
+        ana.channel->holdCommits = true;
+        auto made = ana.db.doc(place + QStringLiteral("/n")).set({{QStringLiteral("nome"), QStringLiteral("n")}});
+        QObject context;
+        QStringList seen;
+        QStringList errors;
+        ana.db.doc(place + QStringLiteral("/n"))
+            .addSnapshotListener(&context, [&](const DocumentSnapshot &d) { seen << d.get(QStringLiteral("nome")).toString(); },
+                                 [&](const BackendError &e) { errors << e.code(); });
+        ana.deliver();
+        QVERIFY(test::advanceSettled(server.clock, 5000, {ana.connection}));
+        QVERIFY(!await(server.store->admin().doc(place + QStringLiteral("/n")).get()).exists());
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char(','))));
+
+        ana.channel->holdCommits = false;
+        QVERIFY(test::advanceSettled(server.clock, 60000, {ana.connection}));
+        QTRY_VERIFY(await(server.store->admin().doc(place + QStringLiteral("/n")).get()).exists());
+        await(server.store->admin().doc(place + QStringLiteral("/n")).set({{QStringLiteral("nome"), QStringLiteral("m")}}));
+        QTRY_COMPARE(seen.value(seen.size() - 1), QStringLiteral("m"));
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char(','))));
     }
 

@@ -79,6 +79,10 @@ struct SyncEngine::Live
     std::vector<std::pair<QString, QByteArray>> shown;
     // The server refused it: it ends with this once the queue has been through.
     std::optional<BackendError> endError;
+    // It was refused while writes of this copy were still on their way: one of them may make
+    // what it reads (a project made while the server could not store it), so it is asked for
+    // again once they have been through, and ends only when refused then.
+    bool refusedBehindWrites = false;
     // The server could not serve it for now (its database out of reach): it goes on over the
     // copy and is asked for again later.
     bool askAgain = false;
@@ -1052,10 +1056,12 @@ void SyncEngine::onPushes(const QCborArray &pushes)
         // what is taken back leaves the screen before the query ends.
         live->endError = error;
         m_channel->unlisten(live->lid);
-        if (!copy->queue().empty() && m_connectivity.isOnline())
+        if (!copy->queue().empty() && m_connectivity.isOnline()) {
+            live->refusedBehindWrites = true;
             schedulePump();
-        else
+        } else {
             ending = true;
+        }
     }
     // Not at once: after what the copy has already sent on its way (a write taken back a moment
     // ago, whose answer came in the same read as this refusal).
@@ -1109,9 +1115,20 @@ void SyncEngine::endListener(const std::shared_ptr<Live> &live, const BackendErr
 
 void SyncEngine::endRefusedListeners()
 {
+    const bool writesWaiting = m_cache && !m_cache->queue().empty();
     for (const auto &live : std::as_const(m_live)) {
         if (!live->endError)
             continue;
+        if (live->refusedBehindWrites) {
+            // Its writes still wait (the server could not take them yet): it waits with them.
+            if (writesWaiting)
+                continue;
+            // They have been through: the server decides again, after them.
+            live->refusedBehindWrites = false;
+            live->endError.reset();
+            channel().listen(live->lid, listenArgs(*live));
+            continue;
+        }
         // After the copy's own deliveries already on their way (they are queued too).
         const std::weak_ptr<Live> weak = live;
         QMetaObject::invokeMethod(
