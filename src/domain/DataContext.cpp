@@ -51,7 +51,7 @@ namespace {
 
 // An operation passes by the outer interceptor, then by the inner one.
 QCoro::Task<> emSequencia(DataContext::Interceptor fora, DataContext::Interceptor dentro, DataContext::Operation operacao,
-                          QString path, QVariantMap fields)
+                          QString path, docdb::Fields fields)
 {
     auto primeiro = fora(operacao, path, fields);
     co_await primeiro;
@@ -66,7 +66,7 @@ std::shared_ptr<const DataContext> DataContext::intercepted(std::shared_ptr<cons
 {
     Clock &clock = inner->clock();
     if (const Interceptor &dentro = inner->interceptor()) {
-        interceptor = [fora = std::move(interceptor), dentro](Operation operacao, QString path, QVariantMap fields) {
+        interceptor = [fora = std::move(interceptor), dentro](Operation operacao, QString path, docdb::Fields fields) {
             return emSequencia(fora, dentro, operacao, std::move(path), std::move(fields));
         };
     }

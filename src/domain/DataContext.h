@@ -10,9 +10,10 @@
 // its fixture with over(), and may put an interceptor between the repositories and the database
 // (intercepted()) to hold, fail or count their operations as a network would.
 
+#include "backend/docdb/Fields.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
-#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -41,7 +42,7 @@ public:
     // collection's for Create; empty for a query or a write set) and the fields written (empty for
     // a read): it may hold the operation, fail it by throwing, or record it. Live reads pass by
     // it. The application sets none.
-    using Interceptor = std::function<QCoro::Task<>(Operation operation, QString path, QVariantMap fields)>;
+    using Interceptor = std::function<QCoro::Task<>(Operation operation, QString path, docdb::Fields fields)>;
 
     DataContext(DatabaseSource database, Clock &clock, BackendSource backend = {}, Interceptor interceptor = {});
     ~DataContext();

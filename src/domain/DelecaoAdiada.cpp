@@ -4,16 +4,13 @@
 
 namespace vindral {
 
-QVariantMap DelecaoAdiada::entrada(const QStringList &urls, const QString &origem)
+docdb::Fields DelecaoAdiada::entrada(const QStringList &urls, const QString &origem)
 {
-    QVariantList lista;
-    for (const QString &url : urls)
-        lista.append(url);
-    return {
-        {QStringLiteral("urls"), lista},
-        {QStringLiteral("data_criacao"), docdb::FieldValue::serverTimestamp()},
-        {QStringLiteral("origem"), origem},
-    };
+    docdb::Fields e;
+    e.setTexts(QStringLiteral("urls"), urls);
+    e.insert(QStringLiteral("data_criacao"), docdb::FieldValue::serverTimestamp());
+    e.setText(QStringLiteral("origem"), origem);
+    return e;
 }
 
 } // namespace vindral

@@ -3,9 +3,10 @@
 // which the garbage sweep deletes later. Written by whoever drops files, alone or in the batch
 // that drops what referred to them.
 
+#include "backend/docdb/Fields.h"
+
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 
 namespace vindral {
 
@@ -16,7 +17,7 @@ struct DelecaoAdiada
     static inline const QString OrigemAplicacao = QStringLiteral("windows");
     static inline const QString OrigemExclusaoObra = QStringLiteral("excluirObra");
     // {urls, data_criacao (the server's time), origem}.
-    static QVariantMap entrada(const QStringList &urls, const QString &origem = OrigemAplicacao);
+    static docdb::Fields entrada(const QStringList &urls, const QString &origem = OrigemAplicacao);
 };
 
 } // namespace vindral

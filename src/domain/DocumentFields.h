@@ -18,7 +18,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <QVariantMap>
 
 #include <initializer_list>
 #include <optional>

@@ -43,7 +43,7 @@ Operation readOf(ReadFrom from)
 }
 
 // The context's interceptor sees the operation first (a test's network); none: at once.
-QCoro::Task<> interceptar(const DataContext &context, Operation operation, QString path, QVariantMap fields = {})
+QCoro::Task<> interceptar(const DataContext &context, Operation operation, QString path, docdb::Fields fields = {})
 {
     if (!context.interceptor())
         co_return;
@@ -78,7 +78,7 @@ WriteSet::WriteSet(const DataContext &context)
     : m_batch(std::make_unique<docdb::WriteBatch>(context.database().batch()))
 {
     if (const DataContext::Interceptor &i = context.interceptor())
-        m_beforeCommit = [i] { return i(Operation::Commit, QString(), QVariantMap()); };
+        m_beforeCommit = [i] { return i(Operation::Commit, QString(), docdb::Fields()); };
 }
 
 WriteSet::~WriteSet() = default;
@@ -203,7 +203,7 @@ Subscription DocumentRepository::listenDocument(
     return s;
 }
 
-QCoro::Task<QString> DocumentRepository::create(QString collectionPath, QVariantMap data) const
+QCoro::Task<QString> DocumentRepository::create(QString collectionPath, docdb::Fields data) const
 {
     const std::shared_ptr<const DataContext> context = m_context;
     auto espera = interceptar(*context, Operation::Create, collectionPath, data);
@@ -214,7 +214,7 @@ QCoro::Task<QString> DocumentRepository::create(QString collectionPath, QVariant
     co_return ref.id();
 }
 
-QCoro::Task<> DocumentRepository::replace(QString path, QVariantMap data) const
+QCoro::Task<> DocumentRepository::replace(QString path, docdb::Fields data) const
 {
     const std::shared_ptr<const DataContext> context = m_context;
     auto espera = interceptar(*context, Operation::Replace, path, data);
@@ -223,7 +223,7 @@ QCoro::Task<> DocumentRepository::replace(QString path, QVariantMap data) const
     co_await escrita;
 }
 
-QCoro::Task<> DocumentRepository::update(QString path, QVariantMap fields) const
+QCoro::Task<> DocumentRepository::update(QString path, docdb::Fields fields) const
 {
     const std::shared_ptr<const DataContext> context = m_context;
     auto espera = interceptar(*context, Operation::Update, path, fields);
@@ -232,7 +232,7 @@ QCoro::Task<> DocumentRepository::update(QString path, QVariantMap fields) const
     co_await escrita;
 }
 
-QCoro::Task<> DocumentRepository::merge(QString path, QVariantMap fields) const
+QCoro::Task<> DocumentRepository::merge(QString path, docdb::Fields fields) const
 {
     const std::shared_ptr<const DataContext> context = m_context;
     auto espera = interceptar(*context, Operation::Merge, path, fields);
@@ -255,12 +255,12 @@ QString DocumentRepository::newId(const QString &collectionPath) const
     return m_context->database().collection(collectionPath).doc().id();
 }
 
-void DocumentRepository::replaceIn(WriteSet &writes, const QString &path, const QVariantMap &data) const
+void DocumentRepository::replaceIn(WriteSet &writes, const QString &path, const docdb::Fields &data) const
 {
     writes.m_batch->set(m_context->database().doc(path), data);
 }
 
-void DocumentRepository::updateIn(WriteSet &writes, const QString &path, const QVariantMap &fields) const
+void DocumentRepository::updateIn(WriteSet &writes, const QString &path, const docdb::Fields &fields) const
 {
     writes.m_batch->update(m_context->database().doc(path), fields);
 }

@@ -16,10 +16,11 @@
 // The header names the database's types without including it, so that a repository's users do
 // not recompile when the database's header changes; only repositories' .cpp files include it.
 
+#include "backend/docdb/Fields.h"
+
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
-#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -48,7 +49,7 @@ enum class ReadFrom { Default, Server, Cache };
 struct StoredDocument
 {
     QString id;
-    QVariantMap data;
+    docdb::Fields data;
 };
 
 // How a read was answered.
@@ -161,19 +162,19 @@ protected:
                                 OnError onError = {}) const;
 
     // A new document with a generated id in the collection at `collectionPath`; answers the id.
-    QCoro::Task<QString> create(QString collectionPath, QVariantMap data) const;
+    QCoro::Task<QString> create(QString collectionPath, docdb::Fields data) const;
     // Replaces (or creates) the document at `path`.
-    QCoro::Task<> replace(QString path, QVariantMap data) const;
+    QCoro::Task<> replace(QString path, docdb::Fields data) const;
     // Changes the given fields (dotted paths); fails with "not-found" when it does not exist.
-    QCoro::Task<> update(QString path, QVariantMap fields) const;
-    // Merges the fields (nested maps deeply) into the document at `path`, creating it.
-    QCoro::Task<> merge(QString path, QVariantMap fields) const;
+    QCoro::Task<> update(QString path, docdb::Fields fields) const;
+    // Merges the fields (nested fields deeply) into the document at `path`, creating it.
+    QCoro::Task<> merge(QString path, docdb::Fields fields) const;
     QCoro::Task<> remove(QString path) const;
 
     // The same writes into a write set (an id for a new document: newId()).
     QString newId(const QString &collectionPath) const;
-    void replaceIn(WriteSet &writes, const QString &path, const QVariantMap &data) const;
-    void updateIn(WriteSet &writes, const QString &path, const QVariantMap &fields) const;
+    void replaceIn(WriteSet &writes, const QString &path, const docdb::Fields &data) const;
+    void updateIn(WriteSet &writes, const QString &path, const docdb::Fields &fields) const;
     void removeIn(WriteSet &writes, const QString &path) const;
 
     // Each stored document as a record.

@@ -48,14 +48,14 @@ QString HttpsFunctions::address() const
     return base;
 }
 
-QCoro::Task<HttpsFunctions::Answer> HttpsFunctions::post(QString name, QVariantMap data, qint64 timeoutMs) const
+QCoro::Task<HttpsFunctions::Answer> HttpsFunctions::post(QString name, QJsonObject data, qint64 timeoutMs) const
 {
     if (!m_context || !m_context->currentBackend())
         throw BackendError(QStringLiteral("unavailable"), QStringLiteral("backend indisponível"));
     const QUrl endereco(address() + QLatin1Char('/') + name);
     auto pedidoToken = idToken(true);
     const QString token = co_await pedidoToken;
-    const QByteArray corpo = QJsonDocument::fromVariant(QVariantMap{{QStringLiteral("data"), data}}).toJson(QJsonDocument::Compact);
+    const QByteArray corpo = QJsonDocument(QJsonObject{{QStringLiteral("data"), data}}).toJson(QJsonDocument::Compact);
     auto envio = postJson(endereco, token, corpo, timeoutMs);
     const std::optional<Answer> resposta = co_await envio;
     if (!resposta)

@@ -6,8 +6,8 @@
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
+#include <QJsonObject>
 #include <QString>
-#include <QVariantMap>
 
 #include <memory>
 #include <optional>
@@ -38,7 +38,7 @@ public:
     // at most `timeoutMs` on the context's clock. Throws std::runtime_error with the network's
     // error text when nothing answered and "tempo esgotado" when the wait ran out; the token's
     // BackendError when none could be had.
-    QCoro::Task<Answer> post(QString name, QVariantMap data, qint64 timeoutMs) const;
+    QCoro::Task<Answer> post(QString name, QJsonObject data, qint64 timeoutMs) const;
 
     // The signed-in user's ID token, fresh when `forceRefresh`; throws the backend's error when
     // none can be had ("unavailable" while there is no backend).

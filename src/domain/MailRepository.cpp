@@ -4,13 +4,13 @@
 
 namespace vindral {
 
-QVariantMap EmailSaida::toDocument() const
+docdb::Fields EmailSaida::toDocument() const
 {
-    return {
-        {QStringLiteral("to"), para},
-        {QStringLiteral("message"), QVariantMap{{QStringLiteral("subject"), assunto}, {QStringLiteral("html"), html}}},
-        {QStringLiteral("createdAt"), docdb::FieldValue::serverTimestamp()},
-    };
+    docdb::Fields d;
+    d.setText(QStringLiteral("to"), para);
+    d.setFields(QStringLiteral("message"), docdb::Fields().setText(QStringLiteral("subject"), assunto).setText(QStringLiteral("html"), html));
+    d.insert(QStringLiteral("createdAt"), docdb::FieldValue::serverTimestamp());
+    return d;
 }
 
 QCoro::Task<> MailRepository::enfileirar(EmailSaida email) const

@@ -15,7 +15,7 @@ struct EmailSaida
     QString assunto;
     QString html;
 
-    QVariantMap toDocument() const;
+    docdb::Fields toDocument() const;
 };
 
 class MailRepository : public DocumentRepository
