@@ -17,7 +17,7 @@ namespace vindral::test {
 
 struct Accounts
 {
-    Accounts(const QString &dir, Clock &clock, const QVariantMap &settings = {},
+    Accounts(const QString &dir, Clock &clock, const QJsonObject &settings = {},
              GoogleOAuth::BrowserOpener openBrowser = {})
         : backend(dir, Settings::fromMap(settings), clock, AuthBackend::HashCost::Minimal)
         , auth(backend, dir, std::move(openBrowser))
@@ -30,7 +30,7 @@ struct Accounts
 // A fresh data folder in virtual time, with the backend and a client over it.
 struct AccountsFixture
 {
-    explicit AccountsFixture(const QVariantMap &settings = {}, GoogleOAuth::BrowserOpener openBrowser = {})
+    explicit AccountsFixture(const QJsonObject &settings = {}, GoogleOAuth::BrowserOpener openBrowser = {})
         : a(dir.path(), clock, settings, std::move(openBrowser))
     {
     }

@@ -102,7 +102,7 @@ struct FakeProvider
         });
     }
 
-    QVariantMap settings() const
+    QJsonObject settings() const
     {
         return {{QStringLiteral("google_client_id"), QStringLiteral("cliente-teste")},
                 {QStringLiteral("google_authorization_endpoint"), QStringLiteral("https://contas.example/o/auth")},
@@ -277,7 +277,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         VirtualClock clock;
         FakeProvider provider;
-        QVariantMap settings = provider.settings();
+        QJsonObject settings = provider.settings();
         if (situation == QLatin1String("unconfigured"))
             settings.insert(QStringLiteral("google_client_id"), QString());
         provider.browserOpens = situation != QLatin1String("no browser");

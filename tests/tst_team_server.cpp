@@ -79,7 +79,7 @@ std::function<std::unique_ptr<docdb::ServerDatabase>()> scratchDatabase()
 struct Team
 {
     // `onPostgres`: the server keeps its data in a PostgreSQL database of its own.
-    explicit Team(const HttpTls &tls = {}, const QString &name = QStringLiteral("server"), QVariantMap settings = {},
+    explicit Team(const HttpTls &tls = {}, const QString &name = QStringLiteral("server"), QJsonObject settings = {},
                   bool onPostgres = false)
     {
         Backend::Options o;
@@ -112,7 +112,7 @@ struct Team
         std::unique_ptr<Backend> backend;
     };
 
-    Backend &client(const QString &name, const QVariantMap &settings = {})
+    Backend &client(const QString &name, const QJsonObject &settings = {})
     {
         auto c = std::make_unique<Client>();
         Backend::RemoteOptions o;

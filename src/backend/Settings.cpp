@@ -46,10 +46,10 @@ std::optional<qint64> wholeNumber(const QVariant &value)
 // which a few dozen idle sockets fill. That value is taken as the old default written out rather
 // than a choice, and today's default applies; any other value, or 64 in a file that has the newer
 // keys, stands. The file itself is left as it is.
-void forgetOldConnectionDefault(QVariantMap &values, const QString &file)
+void forgetOldConnectionDefault(QJsonObject &values, const QString &file)
 {
     const QString key = QStringLiteral("http_max_connections");
-    if (values.contains(QStringLiteral("http_unauthenticated_per_address")) || wholeNumber(values.value(key)) != 64)
+    if (values.contains(QStringLiteral("http_unauthenticated_per_address")) || wholeNumber(values.value(key).toVariant()) != 64)
         return;
     values.remove(key);
     qCInfo(lcSettings).noquote() << "\"http_max_connections\": 64 em" << file
@@ -64,15 +64,15 @@ int Settings::serverReadConnections() const
     return integer(QStringLiteral("server_read_connections"), std::max(1, QThread::idealThreadCount() - 1));
 }
 
-QVariantMap Settings::defaults()
+QJsonObject Settings::defaults()
 {
     QFile f(moduleFilePath(u"assets/config/settings.default.json"));
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    return QJsonDocument::fromJson(f.readAll()).object().toVariantMap();
+    return QJsonDocument::fromJson(f.readAll()).object();
 }
 
-Settings Settings::fromMap(const QVariantMap &values, const QProcessEnvironment &env)
+Settings Settings::fromMap(const QJsonObject &values, const QProcessEnvironment &env)
 {
     Settings s;
     s.m_values = defaults();
@@ -85,7 +85,7 @@ Settings Settings::fromMap(const QVariantMap &values, const QProcessEnvironment 
 
 Settings Settings::load(const QString &file, const QProcessEnvironment &env)
 {
-    QVariantMap values;
+    QJsonObject values;
     QFile f(file);
     if (f.open(QIODevice::ReadOnly)) {
         QJsonParseError err;
@@ -97,14 +97,14 @@ Settings Settings::load(const QString &file, const QProcessEnvironment &env)
                                     .arg(err.offset));
         if (!doc.isObject())
             throw invalid(file, QStringLiteral("o arquivo deve conter um objeto JSON."));
-        values = doc.object().toVariantMap();
+        values = doc.object();
         privatefiles::restrict(file);
         forgetOldConnectionDefault(values, file);
     } else if (QFileInfo::exists(file)) {
         throw invalid(file, QStringLiteral("o arquivo não pode ser lido (%1).").arg(f.errorString()));
     } else {
         QString error;
-        const QByteArray content = QJsonDocument(QJsonObject::fromVariantMap(defaults())).toJson(QJsonDocument::Indented);
+        const QByteArray content = QJsonDocument(defaults()).toJson(QJsonDocument::Indented);
         privatefiles::makeDir(QFileInfo(file).absolutePath());
         if (!privatefiles::writeAtomically(file, content, &error))
             qCWarning(lcSettings).noquote() << "Não foi possível gravar as configurações padrão em" << file << "-" << error;
@@ -121,7 +121,7 @@ Settings Settings::load(const QString &file, const QProcessEnvironment &env)
 int Settings::integer(const QString &key, int fallback) const
 {
     bool ok = false;
-    const int v = m_values.value(key).toInt(&ok);
+    const int v = value(key).toInt(&ok);
     return ok ? v : fallback;
 }
 
@@ -139,38 +139,38 @@ QUrl Settings::serverPublicUrl() const
 
 qint64 Settings::uploadMaxBytes() const
 {
-    const std::optional<qint64> n = wholeNumber(m_values.value(QStringLiteral("upload_max_bytes")));
+    const std::optional<qint64> n = wholeNumber(value(QStringLiteral("upload_max_bytes")));
     return n && *n > 0 ? *n : 100LL * 1024 * 1024;
 }
 
 qint64 Settings::imageMaxPixels() const
 {
-    const std::optional<qint64> n = wholeNumber(m_values.value(QStringLiteral("image_max_pixels")));
+    const std::optional<qint64> n = wholeNumber(value(QStringLiteral("image_max_pixels")));
     return n && *n > 0 ? *n : 100'000'000;
 }
 
 qint64 Settings::imageDecodeMemoryBytes() const
 {
-    const std::optional<qint64> n = wholeNumber(m_values.value(QStringLiteral("image_decode_memory_mb")));
+    const std::optional<qint64> n = wholeNumber(value(QStringLiteral("image_decode_memory_mb")));
     return (n && *n > 0 ? *n : 256) * 1024 * 1024;
 }
 
 qint64 Settings::serverUnauthenticatedMessageBytes() const
 {
-    const std::optional<qint64> n = wholeNumber(m_values.value(QStringLiteral("server_unauthenticated_message_bytes")));
+    const std::optional<qint64> n = wholeNumber(value(QStringLiteral("server_unauthenticated_message_bytes")));
     return n && *n > 0 ? *n : 64 * 1024;
 }
 
 qint64 Settings::serverMessageMemoryBytes() const
 {
-    const std::optional<qint64> n = wholeNumber(m_values.value(QStringLiteral("server_message_memory_bytes")));
+    const std::optional<qint64> n = wholeNumber(value(QStringLiteral("server_message_memory_bytes")));
     return n && *n > 0 ? *n : 256LL * 1024 * 1024;
 }
 
 qint64 Settings::serverMessageBytesPerAccount() const
 {
     // At most half of what every connection's messages may hold: one account never fills it.
-    const std::optional<qint64> n = wholeNumber(m_values.value(QStringLiteral("server_message_bytes_per_account")));
+    const std::optional<qint64> n = wholeNumber(value(QStringLiteral("server_message_bytes_per_account")));
     return std::min(n && *n > 0 ? *n : 64LL * 1024 * 1024, serverMessageMemoryBytes() / 2);
 }
 
@@ -226,13 +226,13 @@ void Settings::validate(const QString &origin) const
         const QString key = QLatin1String(r.key);
         if (!m_values.contains(key))
             continue;
-        const std::optional<qint64> n = wholeNumber(m_values.value(key));
+        const std::optional<qint64> n = wholeNumber(value(key));
         if (!n || *n < r.min || *n > r.max)
             throw invalid(origin, QStringLiteral("\"%1\" deve ser um número inteiro entre %2 e %3 (valor: %4).")
                                       .arg(key)
                                       .arg(r.min)
                                       .arg(r.max)
-                                      .arg(m_values.value(key).toString()));
+                                      .arg(value(key).toString()));
     }
     // The embedded backend serves this machine only: its server listens on a loopback address.
     const QString host = backendHost().trimmed();

@@ -9,10 +9,11 @@
 // (ports, time-outs, sizes, a backend host that is not this machine's loopback address, ...),
 // fails with BackendError "invalid-argument" whose message names the file and the key.
 
+#include <QJsonObject>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QUrl>
-#include <QVariantMap>
+#include <QVariant>
 
 namespace vindral {
 
@@ -24,16 +25,17 @@ public:
     // environment overrides and checks the values.
     static Settings load(const QString &file, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment());
     // Defaults plus overrides, checked, without touching the disk (tests).
-    static Settings fromMap(const QVariantMap &values, const QProcessEnvironment &env = QProcessEnvironment());
-    static QVariantMap defaults();
+    static Settings fromMap(const QJsonObject &values, const QProcessEnvironment &env = QProcessEnvironment());
+    // The defaults that ship with the application, as the file holds them.
+    static QJsonObject defaults();
     // A storage bucket's name: lower-case letters, digits, '.', '_' and '-', not starting with
     // one of the last three.
     static bool isBucketName(QStringView name);
 
-    QVariant value(const QString &key) const { return m_values.value(key); }
-    QString string(const QString &key) const { return m_values.value(key).toString(); }
+    QVariant value(const QString &key) const { return m_values.value(key).toVariant(); }
+    QString string(const QString &key) const { return value(key).toString(); }
     int integer(const QString &key, int fallback = 0) const;
-    void set(const QString &key, const QVariant &value) { m_values.insert(key, value); }
+    void set(const QString &key, const QJsonValue &value) { m_values.insert(key, value); }
 
     QString backendHost() const { return string(QStringLiteral("backend_host")); }
     int backendPort() const { return integer(QStringLiteral("backend_port")); }
@@ -108,7 +110,8 @@ private:
     void applyEnvironment(const QProcessEnvironment &env);
     // Throws "invalid-argument" naming `origin` and the first bad key.
     void validate(const QString &origin) const;
-    QVariantMap m_values;
+    // The file's keys over the defaults, then the environment's (as texts).
+    QJsonObject m_values;
 };
 
 } // namespace vindral

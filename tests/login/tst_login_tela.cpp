@@ -45,11 +45,11 @@ struct Tela
         start(locale);
     }
     // A backend with Google sign-in configured; `opener` plays the browser.
-    Tela(const QVariantMap &google, GoogleOAuth::BrowserOpener opener)
+    Tela(const QJsonObject &google, GoogleOAuth::BrowserOpener opener)
     {
         Backend::Options o;
         o.dataDir = fixture.app->device().paths.dataDir();
-        QVariantMap settings = google;
+        QJsonObject settings = google;
         settings.insert(QStringLiteral("backend_port"), 0);
         o.settings = Settings::fromMap(settings);
         o.hashCost = AuthBackend::HashCost::Minimal;
@@ -117,7 +117,7 @@ struct ContaGoogle
                                           {QStringLiteral("name"), nome}});
         });
     }
-    QVariantMap settings() const
+    QJsonObject settings() const
     {
         const QString base = server.baseUrl().toString();
         return {{QStringLiteral("google_client_id"), QStringLiteral("client.test")},

@@ -80,33 +80,33 @@ struct DoneAwaiter
 
 } // namespace
 
-QVariantMap PendingUploads::Job::toMap() const
+QJsonObject PendingUploads::Job::toJson() const
 {
     return {{QStringLiteral("id"), id},
             {QStringLiteral("kind"), kind},
             {QStringLiteral("localFile"), localFile},
             {QStringLiteral("storagePath"), storagePath},
             {QStringLiteral("contentType"), contentType},
-            {QStringLiteral("context"), context.toValue()},
+            {QStringLiteral("context"), QJsonValue::fromVariant(context.toValue())},
             {QStringLiteral("created"), created.toString(Qt::ISODateWithMs)},
             {QStringLiteral("attempts"), attempts},
             {QStringLiteral("lastError"), lastError},
             {QStringLiteral("lastErrorCode"), lastErrorCode}};
 }
 
-PendingUploads::Job PendingUploads::Job::fromMap(const QVariantMap &m)
+PendingUploads::Job PendingUploads::Job::fromJson(const QJsonObject &o)
 {
     Job j;
-    j.id = m.value(QStringLiteral("id")).toString();
-    j.kind = m.value(QStringLiteral("kind")).toString();
-    j.localFile = m.value(QStringLiteral("localFile")).toString();
-    j.storagePath = m.value(QStringLiteral("storagePath")).toString();
-    j.contentType = m.value(QStringLiteral("contentType")).toString();
-    j.context = docdb::Fields::fromValue(m.value(QStringLiteral("context")));
-    j.created = QDateTime::fromString(m.value(QStringLiteral("created")).toString(), Qt::ISODateWithMs);
-    j.attempts = m.value(QStringLiteral("attempts")).toInt();
-    j.lastError = m.value(QStringLiteral("lastError")).toString();
-    j.lastErrorCode = m.value(QStringLiteral("lastErrorCode")).toString();
+    j.id = o.value(QLatin1String("id")).toString();
+    j.kind = o.value(QLatin1String("kind")).toString();
+    j.localFile = o.value(QLatin1String("localFile")).toString();
+    j.storagePath = o.value(QLatin1String("storagePath")).toString();
+    j.contentType = o.value(QLatin1String("contentType")).toString();
+    j.context = docdb::Fields::fromValue(o.value(QLatin1String("context")).toVariant());
+    j.created = QDateTime::fromString(o.value(QLatin1String("created")).toString(), Qt::ISODateWithMs);
+    j.attempts = o.value(QLatin1String("attempts")).toInt();
+    j.lastError = o.value(QLatin1String("lastError")).toString();
+    j.lastErrorCode = o.value(QLatin1String("lastErrorCode")).toString();
     return j;
 }
 
@@ -166,9 +166,9 @@ void PendingUploads::load()
         return;
     const QJsonObject root = QJsonDocument::fromJson(f.readAll()).object();
     for (const QJsonValue &v : root.value(QStringLiteral("jobs")).toArray())
-        m_jobs.append(Job::fromMap(v.toObject().toVariantMap()));
+        m_jobs.append(Job::fromJson(v.toObject()));
     for (const QJsonValue &v : root.value(QStringLiteral("failed")).toArray())
-        m_failed.append(Job::fromMap(v.toObject().toVariantMap()));
+        m_failed.append(Job::fromJson(v.toObject()));
     if (!m_jobs.isEmpty())
         qCInfo(lcUploads).noquote() << m_jobs.size() << "arquivo(s) aguardando envio ao servidor.";
 }
@@ -177,9 +177,9 @@ void PendingUploads::save()
 {
     QJsonArray jobs, failed;
     for (const Job &j : std::as_const(m_jobs))
-        jobs.append(QJsonObject::fromVariantMap(j.toMap()));
+        jobs.append(j.toJson());
     for (const Job &j : std::as_const(m_failed))
-        failed.append(QJsonObject::fromVariantMap(j.toMap()));
+        failed.append(j.toJson());
     const QByteArray content = QJsonDocument(QJsonObject{{QStringLiteral("jobs"), jobs}, {QStringLiteral("failed"), failed}}).toJson();
     QString error;
     if (!privatefiles::writeAtomically(QDir(folder()).filePath(kQueueFile), content, &error))

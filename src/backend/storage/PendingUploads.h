@@ -16,8 +16,8 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QJsonObject>
 #include <QObject>
-#include <QVariantMap>
 
 #include <QCoro/QCoroTask>
 
@@ -56,8 +56,8 @@ public:
         QString lastErrorCode;
 
         // The job as kept in the account's list of jobs (a JSON object).
-        QVariantMap toMap() const;
-        static Job fromMap(const QVariantMap &map);
+        QJsonObject toJson() const;
+        static Job fromJson(const QJsonObject &json);
     };
     // Does a job's work once the server is in reach; throws BackendError when it cannot.
     using Handler = std::function<QCoro::Task<>(Job job)>;
