@@ -1,8 +1,8 @@
 #include "widgets/SafeStreamBuilder.h"
 
 #include "core/ClockTimer.h"
+#include "core/ObjectGuard.h"
 
-#include <QPointer>
 
 #include <exception>
 
@@ -57,26 +57,30 @@ void SafeStreamBuilder::read()
 
 QCoro::Task<> SafeStreamBuilder::runRead(quint64 sequence)
 {
-    QPointer<SafeStreamBuilder> self(this);
     // The read runs on a copy of the reader: whatever the reader captured stays alive in this
-    // frame even when the builder is destroyed while the read is pending.
-    const Reader reader = m_reader;
-    QVariant value;
-    QString error;
-    bool failed = false;
-    try {
-        value = co_await reader();
-    } catch (const std::exception &e) {
-        failed = true;
-        error = QString::fromUtf8(e.what());
-        if (self && m_onFailure)
-            m_onFailure(e);
-    } catch (...) {
-        failed = true;
-        error = QStringLiteral("Erro desconhecido");
-    }
-    if (self)
+    // frame even when the builder is destroyed while the read is pending. Once it is gone, the
+    // answer is dropped and no one is told of a failure.
+    auto leitura = guardedBy(this, [this, reader = m_reader, sequence](ObjectGuard<SafeStreamBuilder> step) -> QCoro::Task<> {
+        QVariant value;
+        QString error;
+        bool failed = false;
+        try {
+            value = co_await step(reader());
+        } catch (const OperationEnded &) {
+            throw;
+        } catch (const std::exception &e) {
+            failed = true;
+            error = QString::fromUtf8(e.what());
+            if (m_onFailure)
+                m_onFailure(e);
+        } catch (...) {
+            failed = true;
+            error = QStringLiteral("Erro desconhecido");
+        }
+        step.check();
         apply(sequence, failed, value, error);
+    });
+    co_await leitura;
 }
 
 void SafeStreamBuilder::apply(quint64 sequence, bool failed, const QVariant &value, const QString &error)

@@ -6,6 +6,8 @@
 // `services()->data`), the catalogue of the user's locale, the page's message bar, and the guard
 // around an asynchronous operation (guarded()).
 
+#include "core/ObjectGuard.h"
+
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
@@ -95,9 +97,7 @@ protected:
     // ---- the guard around an asynchronous operation ----
 
     // Thrown by a Guard step to end the operation quietly; guarded() catches it.
-    struct OperationEnded
-    {
-    };
+    using OperationEnded = vindral::OperationEnded;
 
     // The steps of a guarded operation. Each awaits a task, then ends the operation quietly when
     // the screen's object was destroyed meanwhile (nothing of the screen may be touched then):
@@ -140,24 +140,8 @@ protected:
         template<typename T>
         static QCoro::Task<T> await(QPointer<ScreenState> screen, QCoro::Task<T> task, bool mustBeShown)
         {
-            std::exception_ptr error;
-            std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;
-            try {
-                if constexpr (std::is_void_v<T>) {
-                    co_await std::move(task);
-                    value = true;
-                } else {
-                    value = co_await std::move(task);
-                }
-            } catch (...) {
-                error = std::current_exception();
-            }
-            if (!screen || (mustBeShown && !screen->stillShown()))
-                throw OperationEnded{};
-            if (error)
-                std::rethrow_exception(error);
-            if constexpr (!std::is_void_v<T>)
-                co_return std::move(*value);
+            return awaitGuarded(std::move(screen), std::move(task),
+                                [mustBeShown](const ScreenState &s) { return !mustBeShown || s.stillShown(); });
         }
 
         QPointer<ScreenState> m_screen;
