@@ -318,7 +318,9 @@ private Q_SLOTS:
             import Vindral
             QtObject {
                 property CurrencyInputFormatter campo: CurrencyInputFormatter { languageCode: "en" }
-                property var digitado: campo.formatEdit("12345", 5)
+                property textEditingValue digitado: campo.formatEdit("12345", 5)
+                property string digitadoTexto: digitado.text
+                property int digitadoCursor: digitado.cursorPosition
                 property string dinheiro: CurrencyHelper.formatarComLocale("pt", 1234.5)
                 property string simbolo: CurrencyHelper.getSymbolDeLocale("es_ES")
                 property string status: ObraStatusManager.calcularStatusAutomatico("a_iniciar", 0.05)
@@ -329,9 +331,8 @@ private Q_SLOTS:
             })");
         QObject *o = scene->root();
         QVERIFY2(o, qPrintable(scene->loadError()));
-        const QVariantMap digitado = o->property("digitado").toMap();
-        QCOMPARE(digitado.value("text").toString(), QStringLiteral("123.45"));
-        QCOMPARE(digitado.value("cursorPosition").toInt(), 6);
+        QCOMPARE(o->property("digitadoTexto").toString(), QStringLiteral("123.45"));
+        QCOMPARE(o->property("digitadoCursor").toInt(), 6);
         QCOMPARE(o->property("dinheiro").toString(), "R$" + nbsp + "1.234,50");
         QCOMPARE(o->property("simbolo").toString(), QStringLiteral("€"));
         QCOMPARE(o->property("status").toString(), QStringLiteral("em_andamento"));

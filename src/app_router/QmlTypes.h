@@ -178,6 +178,37 @@ struct LegalTextsForeign
     QML_SINGLETON
 };
 
+// A money field's text and cursor after an edit.
+struct TextEditingValueForeign
+{
+    Q_GADGET
+    QML_FOREIGN(vindral::TextEditingValue)
+    QML_VALUE_TYPE(textEditingValue)
+};
+
+// The language selector's entry of the current language.
+struct LanguageOptionForeign
+{
+    Q_GADGET
+    QML_FOREIGN(vindral::LanguageOption)
+    QML_VALUE_TYPE(languageOption)
+};
+
+// A legal document and its sections, as the onboarding's document pages show them.
+struct DocumentoLegalForeign
+{
+    Q_GADGET
+    QML_FOREIGN(vindral::DocumentoLegal)
+    QML_VALUE_TYPE(documentoLegal)
+};
+
+struct SecaoLegalForeign
+{
+    Q_GADGET
+    QML_FOREIGN(vindral::SecaoLegal)
+    QML_VALUE_TYPE(secaoLegal)
+};
+
 struct ObraStatusManagerForeign
 {
     Q_GADGET

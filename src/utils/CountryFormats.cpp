@@ -325,18 +325,6 @@ QList<CountryOption> CountryFormats::opcoesDePais(const TextLookup &tr)
     return out;
 }
 
-QVariantList CountryFormats::opcoes(const TextLookup &tr)
-{
-    QVariantList out;
-    for (const CountryOption &c : opcoesDePais(tr)) {
-        out.append(QVariantMap{{QStringLiteral("key"), c.key},
-                               {QStringLiteral("name"), c.name},
-                               {QStringLiteral("diallingCode"), c.diallingCode},
-                               {QStringLiteral("flagCode"), c.flagCode}});
-    }
-    return out;
-}
-
 QString CountryFormats::getIsoCodeForFlag(const QString &key)
 {
     const CountryEntry *c = find(key);

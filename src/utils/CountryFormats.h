@@ -8,7 +8,6 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QVariantList>
 
 #include <functional>
 
@@ -86,8 +85,6 @@ public:
     static QString traduzirPais(const QString &key, const TextLookup &tr = {});
     // The countries in the form's order, the names from `tr`.
     static QList<CountryOption> opcoesDePais(const TextLookup &tr);
-    // The same as maps {key, name, diallingCode, flagCode}, for the sign-up form's list.
-    static QVariantList opcoes(const TextLookup &tr);
     static QString getIsoCodeForFlag(const QString &key);
     static QString diallingCode(const QString &key);
 

@@ -211,10 +211,9 @@ CurrencyInputFormatter::formatEditUpdate(const TextEditingValue &, const TextEdi
     return {texto, int(texto.size()), int(texto.size())};
 }
 
-QVariantMap CurrencyInputFormatter::formatEdit(const QString &text, int cursorPosition) const
+TextEditingValue CurrencyInputFormatter::formatEdit(const QString &text, int cursorPosition) const
 {
-    const TextEditingValue novo = formatEditUpdate({}, {text, cursorPosition, cursorPosition});
-    return {{QStringLiteral("text"), novo.text}, {QStringLiteral("cursorPosition"), novo.selectionEnd}};
+    return formatEditUpdate({}, {text, cursorPosition, cursorPosition});
 }
 
 } // namespace vindral

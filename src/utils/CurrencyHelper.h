@@ -5,7 +5,6 @@
 #include <QLocale>
 #include <QObject>
 #include <QString>
-#include <QVariantMap>
 
 #include <optional>
 
@@ -69,6 +68,23 @@ public:
 // five digits on, "en" and "es" (es_MX) 1,234.56), so that CurrencyHelper::lerValor reads back
 // what the field shows. At most MaxDigitos significant digits are kept (9.999.999.999.999,99):
 // further digits are ignored, so the amount stays exact in a double.
+// A field's text with its selection (a collapsed selection is the cursor).
+struct TextEditingValue
+{
+    Q_GADGET
+    Q_PROPERTY(QString text MEMBER text CONSTANT)
+    Q_PROPERTY(int selectionStart MEMBER selectionStart CONSTANT)
+    Q_PROPERTY(int selectionEnd MEMBER selectionEnd CONSTANT)
+    // Where the cursor goes: the selection's end.
+    Q_PROPERTY(int cursorPosition MEMBER selectionEnd CONSTANT)
+
+public:
+    QString text;
+    int selectionStart = 0;
+    int selectionEnd = 0;
+    bool operator==(const TextEditingValue &) const = default;
+};
+
 class CurrencyInputFormatter : public QObject
 {
     Q_OBJECT
@@ -77,14 +93,7 @@ class CurrencyInputFormatter : public QObject
 public:
     static constexpr int MaxDigitos = 15;
 
-    // A field's text with its selection (a collapsed selection is the cursor).
-    struct TextEditingValue
-    {
-        QString text;
-        int selectionStart = 0;
-        int selectionEnd = 0;
-        bool operator==(const TextEditingValue &) const = default;
-    };
+    using TextEditingValue = vindral::TextEditingValue;
 
     explicit CurrencyInputFormatter(QString languageCode = QStringLiteral("pt"), QObject *parent = nullptr);
 
@@ -94,8 +103,8 @@ public:
     // The value to show after the user changed the field from oldValue to newValue.
     TextEditingValue formatEditUpdate(const TextEditingValue &oldValue, const TextEditingValue &newValue) const;
 
-    // For QML text fields, after each edit: {"text", "cursorPosition"} to show.
-    Q_INVOKABLE QVariantMap formatEdit(const QString &text, int cursorPosition) const;
+    // For QML text fields, after each edit: the text and cursor position to show.
+    Q_INVOKABLE vindral::TextEditingValue formatEdit(const QString &text, int cursorPosition) const;
 
 Q_SIGNALS:
     void languageCodeChanged();

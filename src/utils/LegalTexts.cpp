@@ -4,24 +4,36 @@
 
 #include <QFile>
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 namespace vindral {
 
 namespace {
 
-// The documents ship as resources, one JSON file per kind and variant.
-QVariantMap documento(const QString &tipo, const QString &variante)
+// The documents ship as resources, one JSON file per kind and variant; one that is missing or
+// unreadable reads as an empty document.
+DocumentoLegal documento(const QString &tipo, const QString &variante)
 {
-    static QHash<QString, QVariantMap> carregados;
+    static QHash<QString, DocumentoLegal> carregados;
     const QString nome = tipo + u'_' + variante;
     auto it = carregados.constFind(nome);
     if (it != carregados.constEnd())
         return *it;
     QFile file(moduleFilePath(QStringLiteral("assets/legal/%1.json").arg(nome)));
-    QVariantMap doc;
-    if (file.open(QIODevice::ReadOnly))
-        doc = QJsonDocument::fromJson(file.readAll()).toVariant().toMap();
+    DocumentoLegal doc;
+    if (file.open(QIODevice::ReadOnly)) {
+        const QJsonObject json = QJsonDocument::fromJson(file.readAll()).object();
+        doc.title = json.value(QLatin1String("title")).toString();
+        doc.header = json.value(QLatin1String("header")).toString();
+        doc.intro = json.value(QLatin1String("intro")).toString();
+        doc.lastUpdate = json.value(QLatin1String("last_update")).toString();
+        for (const QJsonValue &s : json.value(QLatin1String("sections")).toArray()) {
+            const QJsonObject secao = s.toObject();
+            doc.sections.append({secao.value(QLatin1String("title")).toString(), secao.value(QLatin1String("text")).toString()});
+        }
+    }
     carregados.insert(nome, doc);
     return doc;
 }
@@ -50,12 +62,12 @@ QString LegalTexts::variante(const QString &language, const QString &country)
     return QStringLiteral("br");
 }
 
-QVariantMap LegalTexts::getTermosUso(const QString &locale)
+DocumentoLegal LegalTexts::getTermosUso(const QString &locale)
 {
     return documento(QStringLiteral("termos"), variantePorLocale(locale));
 }
 
-QVariantMap LegalTexts::getPoliticaPrivacidade(const QString &locale)
+DocumentoLegal LegalTexts::getPoliticaPrivacidade(const QString &locale)
 {
     return documento(QStringLiteral("privacidade"), variantePorLocale(locale));
 }

@@ -16,7 +16,7 @@ T.AbstractButton {
     property bool darkBackground: false
     property string flagServiceUrl: ""
 
-    readonly property var current: WidgetLogic.languageOption(App.locale.selectorKey)
+    readonly property languageOption current: WidgetLogic.languageOption(App.locale.selectorKey)
     readonly property color foreground: darkBackground ? App.theme.colors.white : AppTheme.alpha(App.theme.colors.black, 0.87)
 
     hoverEnabled: true
@@ -26,7 +26,7 @@ T.AbstractButton {
     bottomPadding: AppTheme.space6
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
-    text: current.short || ""
+    text: current.shortLabel
     Accessible.name: text
     Accessible.description: L10n.t.languageSelectorTooltip
     Accessible.role: Accessible.ButtonMenu
@@ -74,7 +74,7 @@ T.AbstractButton {
         spacing: AppTheme.space6
         Flag {
             anchors.verticalCenter: parent.verticalCenter
-            code: root.current.flag || ""
+            code: root.current.flag
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter

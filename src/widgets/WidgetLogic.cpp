@@ -90,15 +90,11 @@ QString WidgetLogic::flagUrl(const QString &serviceUrl, const QString &flagCode)
     return CountryFormats::flagUrl(serviceUrl, flagCode, 40);
 }
 
-QVariantMap WidgetLogic::languageOption(const QString &key)
+LanguageOption WidgetLogic::languageOption(const QString &key)
 {
-    for (const LocaleService::LanguageOption &o : LocaleService::languageTable()) {
-        if (o.key == key) {
-            return {{QStringLiteral("key"), o.key},
-                    {QStringLiteral("name"), o.name},
-                    {QStringLiteral("short"), o.shortLabel},
-                    {QStringLiteral("flag"), o.flag}};
-        }
+    for (const LanguageOption &o : LocaleService::languageTable()) {
+        if (o.key == key)
+            return o;
     }
     return {};
 }

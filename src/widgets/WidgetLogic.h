@@ -3,6 +3,8 @@
 // LanguageSelector), kept out of their QML files; a QML singleton of plain functions, and the
 // helpers QML needs where Qt 6.4's tools cannot type the built-in ones.
 
+#include "theme/LocaleService.h"
+
 #include <QJSValue>
 #include <QList>
 #include <QObject>
@@ -60,8 +62,8 @@ public:
     // turned into their characters, runs of blanks as one blank.
     Q_INVOKABLE static QString plainText(const QString &styledText);
 
-    // The selector's entry {key, name, short, flag} of a table key; empty for an unknown key.
-    Q_INVOKABLE static QVariantMap languageOption(const QString &key);
+    // The selector's entry of a table key; an empty one for an unknown key.
+    Q_INVOKABLE static vindral::LanguageOption languageOption(const QString &key);
 
 private:
     void callWaiting();

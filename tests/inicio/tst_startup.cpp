@@ -614,23 +614,21 @@ private Q_SLOTS:
         QFETCH(QString, termsHeader);
         QFETCH(QString, privacyTitle);
         QFETCH(QString, lastUpdate);
-        const QVariantMap termos = LegalTexts::getTermosUso(locale);
-        const QVariantMap privacidade = LegalTexts::getPoliticaPrivacidade(locale);
-        QCOMPARE(termos.value("title").toString(), termsTitle);
-        QCOMPARE(termos.value("header").toString(), termsHeader);
-        QVERIFY(termos.value("intro").toString().startsWith(lastUpdate + QStringLiteral("\n\n")));
-        QVERIFY(!termos.contains("last_update"));
-        QCOMPARE(privacidade.value("title").toString(), privacyTitle);
-        QCOMPARE(privacidade.value("last_update").toString(), lastUpdate);
+        const DocumentoLegal termos = LegalTexts::getTermosUso(locale);
+        const DocumentoLegal privacidade = LegalTexts::getPoliticaPrivacidade(locale);
+        QCOMPARE(termos.title, termsTitle);
+        QCOMPARE(termos.header, termsHeader);
+        QVERIFY(termos.intro.startsWith(lastUpdate + QStringLiteral("\n\n")));
+        QVERIFY(termos.lastUpdate.isEmpty());
+        QCOMPARE(privacidade.title, privacyTitle);
+        QCOMPARE(privacidade.lastUpdate, lastUpdate);
         // Every section is a numbered heading with its text.
-        for (const QVariantMap &d : {termos, privacidade}) {
-            const QVariantList sections = d.value("sections").toList();
-            QVERIFY(sections.size() >= 5);
-            for (qsizetype i = 0; i < sections.size(); ++i) {
-                const QVariantMap s = sections[i].toMap();
-                QVERIFY2(s.value("title").toString().startsWith(QString::number(i + 1) + QStringLiteral(". ")),
-                         qPrintable(s.value("title").toString()));
-                QVERIFY(!s.value("text").toString().isEmpty());
+        for (const DocumentoLegal &d : {termos, privacidade}) {
+            QVERIFY(d.sections.size() >= 5);
+            for (qsizetype i = 0; i < d.sections.size(); ++i) {
+                const SecaoLegal &s = d.sections[i];
+                QVERIFY2(s.title.startsWith(QString::number(i + 1) + QStringLiteral(". ")), qPrintable(s.title));
+                QVERIFY(!s.text.isEmpty());
             }
         }
     }

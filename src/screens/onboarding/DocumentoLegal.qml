@@ -7,18 +7,12 @@ import Vindral
 
 // The body of a legal document: one card in a scrolling view with the header, the intro, a thin
 // divider and the numbered sections, then (for the privacy policy) the last-update line.
-//   documento: the record of LegalTexts; mostrarUltimaAtualizacao: show its "last_update" line.
+//   documento: a document of LegalTexts; mostrarUltimaAtualizacao: show its last-update line.
 ScrollView {
     id: root
 
-    property var documento: ({})
+    property documentoLegal documento
     property bool mostrarUltimaAtualizacao: false
-
-    function texto(valor) {
-        return valor === undefined || valor === null ? "" : String(valor)
-    }
-
-    readonly property var secoes: documento && Array.isArray(documento.sections) ? documento.sections : []
 
     // The document takes the width it is given; its own width never follows its content.
     implicitWidth: 360
@@ -40,7 +34,7 @@ ScrollView {
             Label {
                 objectName: "documentHeader"
                 Layout.fillWidth: true
-                text: root.texto(root.documento.header)
+                text: root.documento.header
                 font.pixelSize: AppTheme.fontSize22
                 font.bold: true
                 wrapMode: Text.Wrap
@@ -48,7 +42,7 @@ ScrollView {
 
             Label {
                 Layout.fillWidth: true
-                text: root.texto(root.documento.intro)
+                text: root.documento.intro
                 horizontalAlignment: Text.AlignJustify
                 wrapMode: Text.Wrap
             }
@@ -63,18 +57,18 @@ ScrollView {
             }
 
             Repeater {
-                model: root.secoes
+                model: root.documento.sections
 
                 delegate: ColumnLayout {
                     id: secaoDoc
-                    required property var modelData
+                    required property secaoLegal modelData
                     Layout.fillWidth: true
                     Layout.topMargin: 12
                     spacing: AppTheme.space6
 
                     Label {
                         Layout.fillWidth: true
-                        text: root.texto(secaoDoc.modelData ? secaoDoc.modelData.title : "")
+                        text: secaoDoc.modelData.title
                         font.bold: true
                         font.pixelSize: AppTheme.fontSize16
                         color: App.theme.colors.primary
@@ -82,7 +76,7 @@ ScrollView {
                     }
                     Label {
                         Layout.fillWidth: true
-                        text: root.texto(secaoDoc.modelData ? secaoDoc.modelData.text : "")
+                        text: secaoDoc.modelData.text
                         horizontalAlignment: Text.AlignJustify
                         wrapMode: Text.Wrap
                     }
@@ -94,7 +88,7 @@ ScrollView {
                 Layout.fillWidth: true
                 Layout.topMargin: 24
                 visible: root.mostrarUltimaAtualizacao
-                text: root.texto(root.documento.last_update)
+                text: root.documento.lastUpdate
                 font.pixelSize: AppTheme.fontSize12
                 color: App.theme.colors.hint
                 horizontalAlignment: Text.AlignHCenter

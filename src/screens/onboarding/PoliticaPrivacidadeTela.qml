@@ -5,12 +5,12 @@ import Vindral
 BasePage {
     id: page
 
-    readonly property var documento: LegalTexts.getPoliticaPrivacidade(L10n.locale)
+    readonly property documentoLegal documento: LegalTexts.getPoliticaPrivacidade(L10n.locale)
 
     background: Rectangle { color: App.theme.colors.background }
 
     header: BarraDocumento {
-        titulo: page.documento.title ? String(page.documento.title) : "POLÍTICA DE PRIVACIDADE"
+        titulo: page.documento.title !== "" ? page.documento.title : "POLÍTICA DE PRIVACIDADE"
     }
 
     DocumentoLegal {

@@ -13,12 +13,12 @@ BasePage {
     property var acceptAction: null
     readonly property bool modoAceite: acceptAction !== null
     // Looked up on every change of language, so an open screen follows it.
-    readonly property var documento: LegalTexts.getTermosUso(L10n.locale)
+    readonly property documentoLegal documento: LegalTexts.getTermosUso(L10n.locale)
 
     background: Rectangle { color: App.theme.colors.background }
 
     header: BarraDocumento {
-        titulo: page.documento.title ? String(page.documento.title) : "TERMOS DE USO E SERVIÇO"
+        titulo: page.documento.title !== "" ? page.documento.title : "TERMOS DE USO E SERVIÇO"
         voltar: !page.modoAceite
     }
 
