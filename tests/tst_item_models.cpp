@@ -648,7 +648,7 @@ private Q_SLOTS:
         QTRY_COMPARE(lista.modelo()->rowCount(), 10);
         lista.aoRolar(800, 600, 1500);
         QTRY_COMPARE(lista.modelo()->rowCount(), 12);
-        QCOMPARE(lista.modelo()->get(0).value(QStringLiteral("dados")).toMap().value(QStringLiteral("titulo")).toString(),
+        QCOMPARE(lista.modelo()->get(0).dados.value(QStringLiteral("titulo")).toString(),
                  QStringLiteral("N11"));
         lista.alternarResolvido(0);
         QTRY_VERIFY(!lista.carregando() && lista.modelo()->rowCount() == 10);
@@ -674,7 +674,7 @@ private Q_SLOTS:
         lista.carregarMais();
         QTRY_COMPARE(lista.tickets()->rowCount(), 12);
         const auto corStatus = [&lista](int row) {
-            return lista.tickets()->get(row).value(QStringLiteral("dados")).toMap().value(QStringLiteral("corStatus")).value<QColor>();
+            return lista.tickets()->get(row).dados.value(QStringLiteral("corStatus")).value<QColor>();
         };
         QCOMPARE(corStatus(11), TicketSuporte::corSugestao(false));
         lista.setDark(true);
@@ -702,7 +702,7 @@ private Q_SLOTS:
         QTRY_COMPARE(c.tutoriais()->rowCount(), 8);
         c.setModulo(QStringLiteral("Financeiro"));
         QTRY_VERIFY(!c.carregando() && c.tutoriais()->rowCount() == 2);
-        QCOMPARE(c.tutoriais()->get(0).value(QStringLiteral("dados")).toMap().value(QStringLiteral("titulo")).toString(),
+        QCOMPARE(c.tutoriais()->get(0).dados.value(QStringLiteral("titulo")).toString(),
                  QStringLiteral("Financeiro0"));
         // The selector marks the module shown, in its place among the five.
         QCOMPARE(papel(*c.modelosModulos(), "modulo"), TutorialController::modulos());
@@ -728,7 +728,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!form.carregandoMembros());
         QCOMPARE(ids(*form.membrosObra()), (QStringList{"bia@obra.com", "dono@obra.com", "caio@obra.com"}));
         const auto escolhido = [&form](int row) {
-            return form.membrosObra()->get(row).value(QStringLiteral("dados")).toMap().value(QStringLiteral("selecionado")).toBool();
+            return form.membrosObra()->get(row).dados.value(QStringLiteral("selecionado")).toBool();
         };
         QVERIFY(escolhido(0) && escolhido(1) && escolhido(2));
         form.alternarMembro(QStringLiteral("bia@obra.com"));
@@ -999,7 +999,7 @@ private Q_SLOTS:
         QTRY_COMPARE(ids(*sino.notificacoes()), (QStringList{"notificacoes_obra/b", "notificacoes/a"}));
         QVERIFY(sino.temNaoLidas());
         await(b.adminDb().doc(QStringLiteral("notificacoes/a")).update({{N::lida, true}}));
-        QTRY_VERIFY(sino.notificacoes()->get(1).value(QStringLiteral("dados")).toMap().value(QStringLiteral("lida")).toBool());
+        QTRY_VERIFY(sino.notificacoes()->get(1).dados.value(QStringLiteral("lida")).toBool());
         nova(Notificacao::Colecao, QStringLiteral("c"), 3);
         QTRY_COMPARE(ids(*sino.notificacoes()), (QStringList{"notificacoes/c", "notificacoes_obra/b", "notificacoes/a"}));
     }
@@ -1022,7 +1022,7 @@ private Q_SLOTS:
         QCOMPARE(ids(*cadastro.modeloDetalhesArea()), (QStringList{"0", "1", "2"}));
         cadastro.removerAreaDetalhada(1);
         QCOMPARE(cadastro.modeloDetalhesArea()->count(), 2);
-        QCOMPARE(cadastro.modeloDetalhesArea()->get(1).value(QStringLiteral("dados")).toMap().value(QStringLiteral("nome")).toString(),
+        QCOMPARE(cadastro.modeloDetalhesArea()->get(1).dados.value(QStringLiteral("nome")).toString(),
                  QStringLiteral("Garagem"));
 
         const QStringList categorias = ids(*cadastro.servicos()->modeloCategorias());
@@ -1032,7 +1032,7 @@ private Q_SLOTS:
         QCOMPARE(mudou.count(), 1);
         QCOMPARE(mudou.first().at(0).toModelIndex().row(), 0);
         QCOMPARE(ids(*cadastro.servicos()->modeloCategorias()), categorias);
-        const QVariantMap chip = cadastro.servicos()->modeloCategorias()->get(0).value(QStringLiteral("dados")).toMap().value(QStringLiteral("itens")).toList().first().toMap();
+        const QVariantMap chip = cadastro.servicos()->modeloCategorias()->get(0).dados.value(QStringLiteral("itens")).toList().first().toMap();
         QCOMPARE(chip.value(QStringLiteral("chave")).toString(), QStringLiteral("scope_proj_arch"));
         QVERIFY(chip.value(QStringLiteral("selecionado")).toBool());
     }

@@ -4,7 +4,6 @@
 #include "core/Clock.h"
 #include "device/Connectivity.h"
 #include "domain/DataContext.h"
-#include "domain/DelecaoAdiada.h"
 #include "domain/LixeiraRepository.h"
 #include "services/ParDeFoto.h"
 #include "services/ErrorMessage.h"
@@ -18,7 +17,6 @@ Q_LOGGING_CATEGORY(lcGarbage, "vindral.garbage")
 
 namespace {
 
-const QString kColecao = DelecaoAdiada::Colecao;
 const QString kObjetoAusente = QStringLiteral("object-not-found");
 const QString kArgumentoInvalido = QStringLiteral("invalid-argument");
 
@@ -55,16 +53,6 @@ void GarbageCollectorService::varrerFila()
         backend->requestSweep();
     else
         iniciarLimpezaSilenciosa();
-}
-
-QString GarbageCollectorService::colecao()
-{
-    return kColecao;
-}
-
-QVariantMap GarbageCollectorService::entrada(const QStringList &urls)
-{
-    return DelecaoAdiada::entrada(urls);
 }
 
 QCoro::Task<bool> GarbageCollectorService::agendarDelecao(QStringList urls)

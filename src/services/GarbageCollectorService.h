@@ -15,7 +15,6 @@
 
 #include <QObject>
 #include <QStringList>
-#include <QVariantMap>
 
 #include <functional>
 
@@ -47,11 +46,6 @@ public:
     // The files just queued go with the next sweep: the team server's in the remote mode, else
     // this collector's.
     void varrerFila();
-
-    // The queue's collection and the entry that queues `urls`: a caller that must queue files
-    // together with another write (a deleted report) adds the entry to its own batch.
-    static QString colecao();
-    static QVariantMap entrada(const QStringList &urls);
 
     // Queues the addresses as one document. False (and logged) when the queue could not be
     // written; an empty list queues nothing and answers true.

@@ -41,21 +41,6 @@ QCoro::Task<> recarregarUsuario(QPointer<AppContext> app)
     co_await recarga;
 }
 
-QCoro::Task<std::optional<QVariantMap>> lerDocumento(QPointer<AppContext> app, QString path, docdb::Source source)
-{
-    auto leitura = backendOf(app).db().doc(path).get(source);
-    const docdb::DocumentSnapshot doc = co_await leitura;
-    if (!doc.exists())
-        co_return std::nullopt;
-    co_return doc.data();
-}
-
-QCoro::Task<> atualizarDocumento(QPointer<AppContext> app, QString path, QVariantMap fields)
-{
-    auto escrita = backendOf(app).db().doc(path).update(fields);
-    co_await escrita;
-}
-
 QCoro::Task<> alertar(QPointer<AppContext> app, QString obraId, QString titulo, QString mensagem, QString tipo)
 {
     if (!app || !app->backend())
@@ -326,8 +311,6 @@ AppServices AppServices::fromApp(AppContext &context, QObject *owner)
     };
 
     s.data = context.dataContext();
-    s.readDocument = [app](QString path, docdb::Source source) { return lerDocumento(app, path, source); };
-    s.updateDocument = [app](QString path, QVariantMap fields) { return atualizarDocumento(app, path, fields); };
     s.readVersaoMinima = [data = s.data](ReadFrom from) { return ConfiguracoesRepository(data).versaoMinima(from); };
     s.enviarAlerta = [app](QString obraId, QString titulo, QString mensagem, QString tipo) {
         return alertar(app, obraId, titulo, mensagem, tipo);

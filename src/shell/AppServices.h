@@ -17,7 +17,7 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
-#include <QVariantMap>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -37,10 +37,6 @@ class NovidadesService;
 class PendingReportSync;
 class UrlLauncher;
 
-
-namespace docdb {
-enum class Source;
-}
 enum class TipoUpload;
 
 struct AppServices
@@ -115,12 +111,6 @@ struct AppServices
     // while the application has no backend.
     std::shared_ptr<const DataContext> data;
 
-    // Documents by path, as the signed-in user: what the services below the screens still use.
-    // The document at `path` from the given source; none when it does not exist. Throws the
-    // backend's error (also "unavailable" without a backend).
-    std::function<QCoro::Task<std::optional<QVariantMap>>(QString path, docdb::Source source)> readDocument;
-    // Updates fields of the document at `path` (fails when it does not exist).
-    std::function<QCoro::Task<>(QString path, QVariantMap fields)> updateDocument;
     // The minimum version the operator allows (app_settings/app_version); none when the document
     // does not exist. Throws the backend's error.
     std::function<QCoro::Task<std::optional<VersaoMinima>>(ReadFrom from)> readVersaoMinima;

@@ -18,6 +18,16 @@ void RouteTable::add(const QString &path, const QString &file, QueryProperties p
     m_routes.emplace(path, Route{file, std::move(properties)});
 }
 
+void RouteTable::add(const QString &path, const QString &file, const QStringList &names)
+{
+    add(path, file, [names](const QUrlQuery &query) {
+        QVariantMap properties;
+        for (const QString &name : names)
+            properties.insert(name, query.queryItemValue(name, QUrl::FullyDecoded));
+        return properties;
+    });
+}
+
 void RouteTable::setFallback(const QString &path)
 {
     m_fallback = path;

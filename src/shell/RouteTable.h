@@ -6,6 +6,7 @@
 #include "shell/Page.h"
 
 #include <QString>
+#include <QStringList>
 #include <QUrlQuery>
 #include <QVariantMap>
 
@@ -23,6 +24,9 @@ public:
 
     // Declares the route `path` ("/login"): it opens the QML file `file` (its path under src/).
     void add(const QString &path, const QString &file, QueryProperties properties = {});
+    // The same for a page that takes the query items `names` as the properties of the same
+    // names, each decoded (empty when the name has none).
+    void add(const QString &path, const QString &file, const QStringList &names);
     // The route opened for an empty name and for every name no route declares.
     void setFallback(const QString &path);
 

@@ -15,7 +15,6 @@
 #include <QFuture>
 #include <QList>
 #include <QObject>
-#include <QVariantMap>
 
 #include <QCoro/QCoroTask>
 

@@ -21,7 +21,7 @@ QVariant DocumentListModel::data(const QModelIndex &index, int role) const
     case DocIdRole:
         return doc.id;
     case DadosRole:
-        return doc.dados;
+        return doc.dados.toValue();
     default:
         return extra(doc, role);
     }
@@ -47,11 +47,11 @@ int DocumentListModel::indexOf(const QString &id) const
     return -1;
 }
 
-QVariantMap DocumentListModel::get(int row) const
+DocumentListModel::Row DocumentListModel::get(int row) const
 {
     if (row < 0 || row >= m_rows.size())
         return {};
-    return {{QStringLiteral("docId"), m_rows.at(row).id}, {QStringLiteral("dados"), m_rows.at(row).dados}};
+    return m_rows.at(row);
 }
 
 void DocumentListModel::notifyExtrasChanged(const QString &id, const QList<int> &roles)

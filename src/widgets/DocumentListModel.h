@@ -6,12 +6,12 @@
 // view therefore keeps the delegates (and their state) of everything that did not change, and
 // keeps its scroll position while a longer result replaces a shorter one.
 //
-// Roles: docId (text), dados (the data map), and those a subclass adds.
+// Roles: docId (text), dados (the document's fields), and those a subclass adds.
 
+#include "backend/docdb/Fields.h"
 #include "widgets/TypedListModel.h"
 
 #include <QList>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace vindral {
@@ -26,7 +26,7 @@ public:
     struct Row
     {
         QString id;
-        QVariantMap dados;
+        docdb::Fields dados;
         bool operator==(const Row &) const = default;
     };
 
@@ -41,8 +41,8 @@ public:
     const QList<Row> &documents() const { return m_rows; }
     // The row of a document; -1 when it is not listed.
     int indexOf(const QString &id) const;
-    // The row as {docId, dados}, for C++ readers (the views read the roles).
-    QVariantMap get(int row) const;
+    // The row, for C++ readers (the views read the roles); an empty one past the rows.
+    Row get(int row) const;
 
     // Makes the rows equal to `novos` (ids unique) with the fewest row changes.
     void apply(const QList<Row> &novos);

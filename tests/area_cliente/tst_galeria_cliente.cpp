@@ -287,7 +287,7 @@ private Q_SLOTS:
         ClienteNotificacoesState sino;
         sino.setPageId(c.pageId);
         sino.setApp(c.f.app.get());
-        const auto linha = [&sino] { return sino.notificacoes()->get(0).value(QStringLiteral("dados")).toMap(); };
+        const auto linha = [&sino] { return sino.notificacoes()->get(0).dados; };
         QTRY_COMPARE(sino.notificacoes()->count(), 1);
         const QVariantMap n = linha();
         QVERIFY(n.value("download").toBool());

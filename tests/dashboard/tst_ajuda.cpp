@@ -41,7 +41,7 @@ QList<QVariantMap> tickets(Home &h)
 // The row the list shows of a request.
 QVariantMap linha(const TicketsListState &lista, int indice)
 {
-    return lista.tickets()->get(indice).value(QStringLiteral("dados")).toMap();
+    return lista.tickets()->get(indice).dados;
 }
 
 template<typename S>
@@ -223,7 +223,7 @@ private Q_SLOTS:
         QCOMPARE(linha(*lista, 0).value("corStatus").value<QColor>(), QColor::fromRgba(0xFF00C853));
         QCOMPARE(linha(*lista, 1).value("status").toString(), QStringLiteral("Não lido"));
         QCOMPARE(linha(*lista, 1).value("corStatus").value<QColor>(), QColor::fromRgba(0xFFFFAB00));
-        QCOMPARE(lista->detalhes(1).value("titulo").toString(), QStringLiteral("Minha Sugestão"));
+        QCOMPARE(lista->detalhes(1)->titulo, QStringLiteral("Minha Sugestão"));
 
         const AppLocalizations &l = AppLocalizations::lookup(u"pt", u"BR");
         QCOMPARE(TicketSuporte::fromDocument({}, {}).tipo, QStringLiteral("tecnico"));

@@ -170,29 +170,29 @@ void TicketsListState::atualizarLinhas()
     m_modelo->apply(linhas);
 }
 
-QVariantMap TicketsListState::detalhes(int indice) const
+std::optional<DetalhesTicket> TicketsListState::detalhes(int indice) const
 {
     if (indice < 0 || indice >= m_tickets.size())
-        return {};
+        return std::nullopt;
     const AppLocalizations &l = catalogue();
     const TicketSuporte &t = m_tickets.at(indice);
-    return {
-        {QStringLiteral("titulo"), t.tipo == TicketSuporte::Sugestao ? l.helpCenterMySuggestion() : l.helpCenterMyTicket()},
-        {QStringLiteral("status"), rotuloStatus(t.tipo, t.status, l)},
-        {QStringLiteral("corStatus"), TicketSuporte::corStatus(t.status, m_dark)},
-        {QStringLiteral("linhaTipo"), l.helpCenterTicketTypePrefix() + rotuloTipo(t.tipo, l).toUpper() + QStringLiteral(" • ")
-                                          + criadoEm(t).toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"))},
-        {QStringLiteral("assunto"), t.assunto.value_or(l.helpCenterTicketNoSubject())},
-        {QStringLiteral("descricao"), t.descricao.value_or(l.helpCenterTicketNoDescription())},
-    };
+    DetalhesTicket d;
+    d.titulo = t.tipo == TicketSuporte::Sugestao ? l.helpCenterMySuggestion() : l.helpCenterMyTicket();
+    d.status = rotuloStatus(t.tipo, t.status, l);
+    d.corStatus = TicketSuporte::corStatus(t.status, m_dark);
+    d.linhaTipo = l.helpCenterTicketTypePrefix() + rotuloTipo(t.tipo, l).toUpper() + QStringLiteral(" • ")
+                  + criadoEm(t).toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+    d.assunto = t.assunto.value_or(l.helpCenterTicketNoSubject());
+    d.descricao = t.descricao.value_or(l.helpCenterTicketNoDescription());
+    return d;
 }
 
 void TicketsListState::abrirDetalhes(int indice)
 {
-    const QVariantMap d = detalhes(indice);
-    if (d.isEmpty() || !services() || !services()->dialogs)
+    const std::optional<DetalhesTicket> d = detalhes(indice);
+    if (!d || !services() || !services()->dialogs)
         return;
-    services()->dialogs->open(detalhesUrl(), {{QStringLiteral("detalhes"), d}}, DialogHost::BottomSheet);
+    services()->dialogs->open(detalhesUrl(), {{QStringLiteral("detalhes"), QVariant::fromValue(*d)}}, DialogHost::BottomSheet);
 }
 
 } // namespace vindral

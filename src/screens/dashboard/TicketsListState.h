@@ -7,11 +7,35 @@
 #include "domain/conta/TicketSuporte.h"
 #include "widgets/ScreenState.h"
 
+#include <QColor>
 #include <QUrl>
+
+#include <optional>
 
 namespace vindral {
 
 class DocumentListModel;
+
+// What the details sheet shows of a request.
+struct DetalhesTicket
+{
+    Q_GADGET
+    QML_VALUE_TYPE(detalhesTicket)
+    Q_PROPERTY(QString titulo MEMBER titulo)
+    Q_PROPERTY(QString status MEMBER status)
+    Q_PROPERTY(QColor corStatus MEMBER corStatus)
+    Q_PROPERTY(QString linhaTipo MEMBER linhaTipo)
+    Q_PROPERTY(QString assunto MEMBER assunto)
+    Q_PROPERTY(QString descricao MEMBER descricao)
+public:
+    QString titulo;
+    QString status;
+    QColor corStatus;
+    // The type's label in capitals, " • ", "dd/MM/yyyy HH:mm".
+    QString linhaTipo;
+    QString assunto;
+    QString descricao;
+};
 
 class TicketsListState : public vindral::ScreenState
 {
@@ -38,9 +62,8 @@ public:
     int quantidade() const { return int(m_tickets.size()); }
     DocumentListModel *tickets() const { return m_modelo; }
 
-    // What the details sheet shows of a request: titulo, status, corStatus, linhaTipo, assunto,
-    // descricao.
-    QVariantMap detalhes(int indice) const;
+    // What the details sheet shows of a request; none past the list.
+    std::optional<DetalhesTicket> detalhes(int indice) const;
     // The creation time; the current time while the server has not set it.
     QDateTime criadoEm(const TicketSuporte &ticket) const;
 

@@ -7,9 +7,7 @@ namespace vindral {
 void registerEquipeRoutes(RouteTable &routes)
 {
     // "/equipe" shows the signed-in user's team; "/equipe?uid=..." another owner's.
-    routes.add(QStringLiteral("/equipe"), QStringLiteral("screens/equipe/EquipeHomeScreen.qml"), [](const QUrlQuery &query) {
-        return QVariantMap{{QStringLiteral("uid"), query.queryItemValue(QStringLiteral("uid"), QUrl::FullyDecoded)}};
-    });
+    routes.add(QStringLiteral("/equipe"), QStringLiteral("screens/equipe/EquipeHomeScreen.qml"), QStringList{QStringLiteral("uid")});
 }
 
 } // namespace vindral

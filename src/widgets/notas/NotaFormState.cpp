@@ -245,14 +245,14 @@ QList<NotaFormState::Membro> NotaFormState::membrosDe(const QVariantList &membro
     QList<Membro> lista;
     QSet<QString> vistos;
     for (const QVariant &item : membros) {
-        if (item.metaType().id() != QMetaType::QVariantMap)
+        if (!docdb::Fields::holdsFields(item))
             continue;
-        const QVariantMap m = item.toMap();
-        const QString email = textoDe(m.value(QStringLiteral("email"))).trimmed().toLower();
+        const docdb::Fields m = docdb::Fields::fromValue(item);
+        const QString email = m.text(QStringLiteral("email")).trimmed().toLower();
         if (email.isEmpty() || vistos.contains(email))
             continue;
         vistos.insert(email);
-        QString nome = textoDe(m.value(QStringLiteral("nome"))).trimmed();
+        QString nome = m.text(QStringLiteral("nome")).trimmed();
         if (nome.isEmpty()) {
             nome = email.section(QLatin1Char('@'), 0, 0);
             if (nome.size() > 1)

@@ -6,12 +6,12 @@ import Vindral
 // The details of one of the user's requests, read-only, in a sheet 70 % of the window's height:
 // the title with the status badge, the type and creation time, the subject, the message in a box
 // that scrolls, and the close button.
-//   dialogId, detalhes (titulo, status, corStatus, linhaTipo, assunto, descricao).
+//   dialogId, detalhes: what TicketsListState tells of the request.
 Rectangle {
     id: sheet
 
     property int dialogId: 0
-    property var detalhes: ({})
+    property detalhesTicket detalhes
 
     readonly property var colors: App.theme.colors
 
@@ -45,30 +45,30 @@ Rectangle {
             Text {
                 objectName: "ticketDetailsTitle"
                 Layout.fillWidth: true
-                text: sheet.detalhes.titulo || ""
+                text: sheet.detalhes.titulo
                 font.pixelSize: AppTheme.fontSize18
                 font.bold: true
                 color: sheet.colors.text
             }
             Rectangle {
                 radius: AppTheme.radius8
-                color: AppTheme.alpha(sheet.detalhes.corStatus || sheet.colors.grey, 0.12)
+                color: AppTheme.alpha(sheet.detalhes.corStatus, 0.12)
                 implicitWidth: selo.implicitWidth + 16
                 implicitHeight: selo.implicitHeight + 8
                 Text {
                     id: selo
                     anchors.centerIn: parent
-                    text: sheet.detalhes.status || ""
+                    text: sheet.detalhes.status
                     font.pixelSize: AppTheme.fontSize11
                     font.bold: true
-                    color: sheet.detalhes.corStatus || sheet.colors.grey
+                    color: sheet.detalhes.corStatus
                 }
             }
         }
         Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: sheet.colors.divider }
         Text {
             Layout.fillWidth: true
-            text: sheet.detalhes.linhaTipo || ""
+            text: sheet.detalhes.linhaTipo
             font.pixelSize: AppTheme.fontSize12
             font.bold: true
             color: sheet.colors.grey
@@ -76,7 +76,7 @@ Rectangle {
         }
         Text {
             Layout.fillWidth: true
-            text: sheet.detalhes.assunto || ""
+            text: sheet.detalhes.assunto
             font.pixelSize: AppTheme.fontSize16
             font.bold: true
             color: sheet.colors.text
@@ -98,7 +98,7 @@ Rectangle {
                 Text {
                     id: mensagem
                     width: caixa.width
-                    text: sheet.detalhes.descricao || ""
+                    text: sheet.detalhes.descricao
                     font.pixelSize: AppTheme.fontSize14
                     color: sheet.colors.text
                     wrapMode: Text.Wrap
