@@ -510,9 +510,6 @@ const QStringList &stillQuerying()
     static const QStringList files{
         // the shell hands the backend's database to the repositories (its data context)
         QStringLiteral("shell/AppContext.cpp"),
-        // to move onto repositories
-        QStringLiteral("shell/AppServices.cpp"),
-        QStringLiteral("shell/AppServices.h"),
     };
     return files;
 }
