@@ -30,7 +30,7 @@ inline Backend &backendDeServicos(Fixture &f, const QVariantMap &extra = {})
         valores.insert(extra);
         Backend::Options o;
         o.dataDir = f.app->device().paths.dataDir();
-        o.settings = Settings::fromMap(valores);
+        o.settings = Settings::fromMap(QJsonObject::fromVariantMap(valores));
         o.hashCost = AuthBackend::HashCost::Minimal;
         f.app->setBackend(std::make_unique<Backend>(std::move(o), f.clock, *f.app->device().connectivity));
         f.app->backend()->start();

@@ -5,6 +5,7 @@
 
 #include "shell/Navigator.h"
 #include "backend/Backend.h"
+#include "backend/docdb/Fields.h"
 #include "l10n/AppLocalizations.h"
 #include "domain/DataContext.h"
 #include "domain/conta/UsuariosRepository.h"
@@ -31,9 +32,11 @@ const QString &kVerifyFunction = AccountEmailFunctions::VerifyEmail;
 const QString &kResetFunction = AccountEmailFunctions::PasswordResetEmail;
 
 // The payload of the account e-mail functions: the address and the catalogue's language.
-QVariantMap payloadEmail(const QString &email, const AppLocalizations &l)
+QVariant payloadEmail(const QString &email, const AppLocalizations &l)
 {
-    return {{QStringLiteral("email"), email}, {QStringLiteral("lang"), l.localeName().left(2)}};
+    docdb::Fields payload;
+    payload.setText(QStringLiteral("email"), email).setText(QStringLiteral("lang"), l.localeName().left(2));
+    return payload.toValue();
 }
 
 QString erroTexto(const std::exception &e)
@@ -73,7 +76,7 @@ QCoro::Task<> sincronizarConvites(std::shared_ptr<const DataContext> dados, QStr
 }
 
 // The verification e-mail of a new account, sent in the background: only logged.
-QCoro::Task<> enviarVerificacaoInicial(FunctionsClient &functions, QVariantMap payload)
+QCoro::Task<> enviarVerificacaoInicial(FunctionsClient &functions, QVariant payload)
 {
     try {
         auto chamada = functions.call(kVerifyFunction, payload);

@@ -1,6 +1,7 @@
 #include "shell/ConviteService.h"
 
 #include "backend/Backend.h"
+#include "backend/docdb/Fields.h"
 #include "device/Device.h"
 #include "domain/DataContext.h"
 #include "domain/obras/AcessoMembro.h"
@@ -45,11 +46,11 @@ Backend &backendDe(AppContext &app)
 }
 
 // Asks the backend to queue an e-mail about a project; logs the outcome and never fails.
-QCoro::Task<> gravarEmailNoBanco(AppContext &app, QString para, QVariantMap pedido)
+QCoro::Task<> gravarEmailNoBanco(AppContext &app, QString para, docdb::Fields pedido)
 {
     try {
-        pedido.insert(QStringLiteral("email"), para);
-        auto chamada = backendDe(app).functionsClient().call(ConviteFunctions::EnviarEmailDeObra, pedido);
+        pedido.setText(QStringLiteral("email"), para);
+        auto chamada = backendDe(app).functionsClient().call(ConviteFunctions::EnviarEmailDeObra, pedido.toValue());
         co_await chamada;
         qCInfo(lcConvite).noquote() << QStringLiteral("📧 [E-mail] E-mail enfileirado para envio: ") + para;
     } catch (const std::exception &e) {
@@ -57,9 +58,11 @@ QCoro::Task<> gravarEmailNoBanco(AppContext &app, QString para, QVariantMap pedi
     }
 }
 
-QVariantMap pedidoDeEmail(const char *tipo, const QString &obraId)
+docdb::Fields pedidoDeEmail(const char *tipo, const QString &obraId)
 {
-    return {{QStringLiteral("tipo"), QString::fromLatin1(tipo)}, {QStringLiteral("obraId"), obraId}};
+    docdb::Fields pedido;
+    pedido.setText(QStringLiteral("tipo"), QString::fromLatin1(tipo)).setText(QStringLiteral("obraId"), obraId);
+    return pedido;
 }
 
 } // namespace
@@ -104,8 +107,8 @@ QCoro::Task<> ConviteService::concederAcessoNoFirestore(AppContext &app, QString
 
 QCoro::Task<> ConviteService::enviarConviteEmail(AppContext &app, QString email, QString funcao, QString obraId)
 {
-    QVariantMap pedido = pedidoDeEmail("convite", obraId);
-    pedido.insert(QStringLiteral("funcao"), funcao);
+    docdb::Fields pedido = pedidoDeEmail("convite", obraId);
+    pedido.setText(QStringLiteral("funcao"), funcao);
     auto gravacao = gravarEmailNoBanco(app, email, pedido);
     co_await gravacao;
 }
@@ -124,10 +127,11 @@ QCoro::Task<> ConviteService::enviarAvisoRevogacaoEmail(AppContext &app, QString
 
 QCoro::Task<QString> ConviteService::buscarUidPorEmail(AppContext &app, QString email, QString obraId)
 {
-    auto chamada = backendDe(app).functionsClient().call(
-        ConviteFunctions::BuscarUidPorEmail, QVariantMap{{QStringLiteral("email"), email}, {QStringLiteral("obraId"), obraId}});
+    docdb::Fields pedido;
+    pedido.setText(QStringLiteral("email"), email).setText(QStringLiteral("obraId"), obraId);
+    auto chamada = backendDe(app).functionsClient().call(ConviteFunctions::BuscarUidPorEmail, pedido.toValue());
     const QVariant resposta = co_await chamada;
-    co_return resposta.toMap().value(QStringLiteral("uid")).toString();
+    co_return docdb::Fields::fromValue(resposta).text(QStringLiteral("uid"));
 }
 
 QCoro::Task<> ConviteService::enviarConviteWhatsApp(AppContext &app, int pageId, AppLocalizations l, QString email,

@@ -1,6 +1,7 @@
 #include "screens/equipe/EquipeController.h"
 
 #include "backend/BackendError.h"
+#include "backend/docdb/Fields.h"
 #include "core/ModuleFiles.h"
 #include "domain/DataContext.h"
 #include "domain/conta/UsuariosRepository.h"
@@ -207,8 +208,9 @@ QCoro::Task<bool> EquipeController::atualizarDireito()
     bool pode = m_podeEditar;
     auto pergunta = guarded([this, s, &pode](Guard step) -> QCoro::Task<> {
         try {
-            auto chamada = step(s->callFunction(EquipeFunctions::TeamEditRight, QVariantMap{{QStringLiteral("ownerUid"), m_ownerUid}}));
-            const QVariantMap r = (co_await chamada).toMap();
+            const docdb::Fields pedido{{QStringLiteral("ownerUid"), m_ownerUid}};
+            auto chamada = step(s->callFunction(EquipeFunctions::TeamEditRight, pedido.toValue()));
+            const docdb::Fields r = docdb::Fields::fromValue(co_await chamada);
             pode = r.value(QStringLiteral("podeEditar")).toBool();
             if (pode)
                 setPaisDono(r.value(QStringLiteral("pais")).toString());

@@ -1,6 +1,7 @@
 #include "screens/obra_hub/AcoesObraState.h"
 
 #include "backend/BackendError.h"
+#include "backend/docdb/Fields.h"
 #include "core/ModuleFiles.h"
 #include "domain/obras/Obra.h"
 #include "functions/ObraFunctions.h"
@@ -84,7 +85,8 @@ QCoro::Task<> AcoesObraState::confirmarExclusao()
         if (!s->callFunction)
             throw BackendError(QStringLiteral("unavailable"), QStringLiteral("backend indisponível"));
         // The backend removes the document, its sub-collections and queues its files.
-        auto exclusao = step.shown(s->callFunction(ObraFunctions::ExcluirObra, QVariantMap{{QStringLiteral("obraId"), m_hub.obraId()}}));
+        const docdb::Fields pedido{{QStringLiteral("obraId"), m_hub.obraId()}};
+        auto exclusao = step.shown(s->callFunction(ObraFunctions::ExcluirObra, pedido.toValue()));
         co_await exclusao;
         // The queued files go with the next sweep (on the team server in the remote mode).
         if (AppContext *a = m_hub.app())

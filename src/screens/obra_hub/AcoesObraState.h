@@ -11,7 +11,6 @@
 #include <QString>
 #include <QUrl>
 #include <QVariantList>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoro/QCoroTask>
