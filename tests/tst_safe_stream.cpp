@@ -203,6 +203,17 @@ private Q_SLOTS:
         f.stream.reset();
         f.clock.advance(1000);
         QCOMPARE(f.reads, 2);
+
+        // A read that fails after the builder is gone tells its owner nothing.
+        StreamFixture g;
+        g.last = {1000, kFails};
+        int failures = 0;
+        g.stream->setFailureHandler([&failures](const std::exception &) { ++failures; });
+        g.stream->start();
+        g.stream.reset();
+        g.clock.advance(1000);
+        QCOMPARE(g.reads, 1);
+        QCOMPARE(failures, 0);
     }
 
     // The QML face starts the stream when shown, draws its builder from the snapshot and stops
