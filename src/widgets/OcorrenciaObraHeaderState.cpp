@@ -66,7 +66,7 @@ void OcorrenciaObraHeaderState::ouvir()
         });
 }
 
-void OcorrenciaObraHeaderState::aplicar(bool existe, const QVariantMap &dados)
+void OcorrenciaObraHeaderState::aplicar(bool existe, const docdb::Fields &dados)
 {
     m_carregando = false;
     m_existe = existe;

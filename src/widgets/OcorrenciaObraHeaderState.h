@@ -46,7 +46,7 @@ public:
     bool coGestao() const;
 
     // What the banner shows of a project document, for the signed-in `uid`.
-    void aplicar(bool existe, const QVariantMap &dados);
+    void aplicar(bool existe, const docdb::Fields &dados);
 
 Q_SIGNALS:
     void obraIdChanged();
@@ -63,7 +63,7 @@ private:
     bool m_dark = false;
     bool m_carregando = true;
     bool m_existe = false;
-    QVariantMap m_dados;
+    docdb::Fields m_dados;
     Subscription m_listener;
 };
 
