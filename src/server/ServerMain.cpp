@@ -27,6 +27,7 @@
 #include "backend/remote/Protocol.h"
 #include "device/Connectivity.h"
 #include "functions/AccountEmailFunctions.h"
+#include "functions/AdminFunctions.h"
 #include "functions/ConviteFunctions.h"
 #include "services/GarbageCollectorService.h"
 #include "services/PictureDecoder.h"
@@ -360,6 +361,7 @@ int main(int argc, char *argv[])
     // The backend's functions and jobs run here, for every client.
     AccountEmailFunctions::registerOn(*backend);
     ConviteFunctions::registerOn(*backend);
+    AdminFunctions::registerOn(*backend);
     ObraFunctions::registerOn(*backend);
     EquipeFunctions::registerOn(*backend);
     OcorrenciaFunctions::registerOn(*backend);

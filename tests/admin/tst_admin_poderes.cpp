@@ -1,5 +1,6 @@
-// The console's powers over the deployment settings, the global push queue and the purchase
-// records: each tried by the super administrator, by the same address unverified and in other
+// The console's powers over the deployment settings, the global push queue, the purchase
+// records, the users (listed, their grants read, removed), their audit trails, the support tickets
+// and direct messages: each tried by the super administrator, by the same address unverified and in other
 // capitals, by a manager, by a client and signed out, on the embedded backend and through the
 // team server, where a machine whose own settings name its user as the administrator gets
 // nothing more. A refused write stores nothing.
@@ -11,6 +12,10 @@
 #include "domain/DataContext.h"
 #include "domain/configuracoes/ConfiguracoesRepository.h"
 #include "domain/configuracoes/FilaPushGlobalRepository.h"
+#include "domain/conta/TicketsRepository.h"
+#include "domain/conta/UsuariosRepository.h"
+#include "functions/AdminFunctions.h"
+#include "services/AdminService.h"
 
 #include <QTest>
 
@@ -125,6 +130,13 @@ private Q_SLOTS:
         await(dono.adminDb().doc(QStringLiteral("historico_compras/c1"))
                   .set({{QStringLiteral("usuario_uid"), gestorUid}, {QStringLiteral("produto"), QStringLiteral("pro_mensal")},
                         {QStringLiteral("valor"), 99.9}, {QStringLiteral("status"), QStringLiteral("pago")}}));
+        // A user outside every project: the console's user, support and audit powers act on them.
+        await(dono.adminDb().doc(QStringLiteral("usuarios/outro")).set({{QStringLiteral("nome"), QStringLiteral("Outro")}}));
+        await(dono.adminDb().doc(QStringLiteral("tickets_suporte/t1"))
+                  .set({{QStringLiteral("id_usuario"), QStringLiteral("outro")}, {QStringLiteral("tipo"), QStringLiteral("tecnico")},
+                        {QStringLiteral("status"), QStringLiteral("aberto")}}));
+        await(dono.adminDb().doc(QStringLiteral("logs_consumo_digital/l1"))
+                  .set({{QStringLiteral("usuario_uid"), QStringLiteral("outro")}, {QStringLiteral("tipo_acao"), QStringLiteral("download")}}));
         await(dono.adminDb().doc(QStringLiteral("app_settings/app_version"))
                   .set({{QStringLiteral("min_version"), QStringLiteral("1.0.0")}, {QStringLiteral("link_windows"), QStringLiteral("https://x.test")}}));
 
@@ -160,6 +172,10 @@ private Q_SLOTS:
         push.idioma = QStringLiteral("en_GB");
         push.incluirPortalCliente = false;
 
+        const TicketsRepository tickets(dados);
+        const UsuariosRepository usuarios(dados);
+        const AdminService admin(dados);
+        const QVariant pedidoExclusao = QVariantMap{{QStringLiteral("uid"), QStringLiteral("outro")}};
         const QList<std::pair<const char *, std::function<QCoro::Task<>()>>> poderes{
             {"minimum version", [&] { return config.salvarVersaoMinima(QStringLiteral("2.0.0")); }},
             {"support number", [&] { return config.salvarWhatsapp(QStringLiteral("+55 (11) 99999-9999")); }},
@@ -168,6 +184,30 @@ private Q_SLOTS:
             {"purchase record read", [&]() -> QCoro::Task<> { co_await b->db().doc(QStringLiteral("historico_compras/c1")).get(); }},
             {"purchase records listed",
              [&]() -> QCoro::Task<> { co_await b->db().collection(QStringLiteral("historico_compras")).get(); }},
+            // Another user's entries are left out of the answer rather than refused.
+            {"another user's audit trail read", [&]() -> QCoro::Task<> {
+                 auto consulta = b->db().collection(QStringLiteral("logs_consumo_digital")).where(QStringLiteral("usuario_uid"), docdb::Op::Equal, QStringLiteral("outro")).get();
+                 const docdb::QuerySnapshot lidos = co_await consulta;
+                 if (lidos.docs().isEmpty())
+                     throw BackendError(QStringLiteral("permission-denied"));
+             }},
+            // Others' profiles are left out of the answer rather than refused.
+            {"other users listed", [&]() -> QCoro::Task<> {
+                 auto leitura = usuarios.pagina(QString(), UsuariosRepository::Ordem::AZ, 20);
+                 const RecordPage<UsuariosRepository::Listado> pagina = co_await leitura;
+                 if (!std::any_of(pagina.items.cbegin(), pagina.items.cend(), [](const auto &u) { return u.id == QLatin1String("outro"); }))
+                     throw BackendError(QStringLiteral("permission-denied"));
+             }},
+            {"direct message to another user", [&] { return admin.enviarNotificacao(QStringLiteral("Olá"), QStringLiteral("Mensagem do Suporte"), QStringLiteral("outro")); }},
+            {"ticket status switched", [&] { return tickets.definirStatus(QStringLiteral("t1"), QStringLiteral("resolvido")); }},
+            {"user removed through the function", [&]() -> QCoro::Task<> {
+                 const std::optional<AuthUser> quem = b->auth().currentUser();
+                 if (servidor || !quem) {
+                     co_await b->db().doc(QStringLiteral("usuarios/outro")).remove();
+                 } else {
+                     co_await b->functions().invoke(AdminFunctions::ExcluirUsuario, quem->identity(), pedidoExclusao);
+                 }
+             }},
         };
         for (const auto &[nome, poder] : poderes) {
             bool passou = true;
@@ -182,6 +222,10 @@ private Q_SLOTS:
         }
 
         // What the writes left in the store.
+        QCOMPARE(await(dono.adminDb().doc(QStringLiteral("usuarios/outro")).get()).exists(), !permitido);
+        QCOMPARE(await(dono.adminDb().doc(QStringLiteral("tickets_suporte/t1")).get()).data().value(QStringLiteral("status")).toString(),
+                 permitido ? QStringLiteral("resolvido") : QStringLiteral("aberto"));
+        QCOMPARE(await(dono.adminDb().collection(QStringLiteral("notificacoes")).get()).docs().size(), permitido ? 1 : 0);
         const QVariantMap versao = await(dono.adminDb().doc(QStringLiteral("app_settings/app_version")).get()).data();
         QCOMPARE(versao.value(QStringLiteral("link_windows")), QVariant(QStringLiteral("https://x.test")));
         QCOMPARE(versao.value(QStringLiteral("min_version")), QVariant(permitido ? QStringLiteral("2.0.0") : QStringLiteral("1.0.0")));

@@ -774,6 +774,17 @@ QCoro::Task<> AuthBackend::deleteUser(QString refreshToken)
     d->revoke(AccountRevocation{r.account.user.uid, {}, {}});
 }
 
+QCoro::Task<bool> AuthBackend::removeUser(QString uid)
+{
+    auto leitura = getUser(uid);
+    const std::optional<AuthUser> conta = co_await leitura;
+    if (!conta)
+        co_return false;
+    d->store->removeAccount(uid);
+    d->revoke(AccountRevocation{uid, {}, {}});
+    co_return true;
+}
+
 QCoro::Task<> AuthBackend::signOut(QString refreshToken)
 {
     const QByteArray tokenHash = secretHash(refreshToken);

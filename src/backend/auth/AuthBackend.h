@@ -165,6 +165,9 @@ public:
     // or one that names none).
     QString sessionOfToken(const QString &token) const;
     QCoro::Task<std::optional<AuthUser>> getUser(QString uid);
+    // Removes the account of `uid` and ends its sessions (the backend's own work: an
+    // administrator's deletion of a user); false when there was none.
+    QCoro::Task<bool> removeUser(QString uid);
     QCoro::Task<std::optional<AuthUser>> getUserByEmail(QString email);
     // http://<host>:<port>/auth/action?mode=verifyEmail&oobCode=... (one use, 24 h).
     QCoro::Task<QString> generateEmailVerificationLink(QString email);

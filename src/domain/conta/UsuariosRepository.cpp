@@ -1,5 +1,8 @@
 #include "domain/conta/UsuariosRepository.h"
 
+#include "backend/docdb/Database.h"
+#include "domain/DataContext.h"
+
 namespace vindral {
 
 QString UsuariosRepository::caminho(const QString &uid)
@@ -56,6 +59,26 @@ QCoro::Task<> UsuariosRepository::remove(QString uid) const
 {
     auto remocao = DocumentRepository::remove(caminho(uid));
     co_await remocao;
+}
+
+QCoro::Task<RecordPage<UsuariosRepository::Listado>> UsuariosRepository::pagina(QString prefixo, Ordem ordem, int limite,
+                                                                                PageCursor after) const
+{
+    const UsuariosRepository repositorio(sharedContext());
+    docdb::Query q = repositorio.context().database().collection(PerfilUsuario::Colecao);
+    if (!prefixo.isEmpty()) {
+        q = q.orderBy(PerfilUsuario::Chave::nome, docdb::Direction::Ascending)
+                .startAt({prefixo})
+                .endAt({prefixo + QChar(0xF8FF)});
+    } else if (ordem == Ordem::AZ) {
+        q = q.orderBy(PerfilUsuario::Chave::nome, docdb::Direction::Ascending);
+    } else {
+        q = q.orderBy(PerfilUsuario::Chave::dataCriacao,
+                      ordem == Ordem::Novos ? docdb::Direction::Descending : docdb::Direction::Ascending);
+    }
+    auto leitura = repositorio.readPage(q, limite, after);
+    const RecordPage<StoredDocument> pagina = co_await leitura;
+    co_return decode<Listado>(pagina, [](const StoredDocument &d) { return Listado{d.id, PerfilUsuario::fromDocument(d.data)}; });
 }
 
 } // namespace vindral

@@ -32,6 +32,17 @@ public:
     // exist.
     QCoro::Task<> merge(QString uid, PerfilPatch mudanca) const;
     QCoro::Task<> remove(QString uid) const;
+
+    // The console's list: a page of `limite` profiles after the cursor, by `nome` within the
+    // prefix's range when a prefix is given (`nome` from the prefix up to the prefix followed by
+    // U+F8FF), else by the order: newest sign-ups first, oldest first, or by name.
+    enum class Ordem { Novos, Antigos, AZ };
+    struct Listado
+    {
+        QString id;
+        PerfilUsuario perfil;
+    };
+    QCoro::Task<RecordPage<Listado>> pagina(QString prefixo, Ordem ordem, int limite, PageCursor after = {}) const;
 };
 
 } // namespace vindral

@@ -53,6 +53,13 @@ QCoro::Task<QList<AcessoMembro>> MembrosRepository::grants(QString obraId) const
     co_return acessosDe(docs);
 }
 
+QCoro::Task<QList<AcessoMembro>> MembrosRepository::grantsDoUsuario(QString uid) const
+{
+    auto leitura = readAll(context().database().collectionGroup(QStringLiteral("membros")).where(AcessoMembro::Chave::uid, docdb::Op::Equal, uid));
+    const QList<StoredDocument> docs = co_await leitura;
+    co_return acessosDe(docs);
+}
+
 QCoro::Task<> MembrosRepository::grant(QString obraId, AcessoMembro acesso) const
 {
     auto escrita = merge(AcessoMembro::caminho(obraId, acesso.uid), acesso.toDocument());

@@ -26,6 +26,8 @@ public:
                               OnError onError) const;
     // Every grant of the project, once.
     QCoro::Task<QList<AcessoMembro>> grants(QString obraId) const;
+    // Every grant of the user across all projects (the collection group `membros` by `uid`).
+    QCoro::Task<QList<AcessoMembro>> grantsDoUsuario(QString uid) const;
     // Merges the grant (AcessoMembro::toDocument) into the member's document at `acesso.uid`,
     // keeping the keys it does not write (the tool-store right).
     QCoro::Task<> grant(QString obraId, AcessoMembro acesso) const;
