@@ -1725,6 +1725,43 @@ QString clientReplacesStaffPhotos(Arena &a)
     return breach;
 }
 
+// The album's full-size photos through the store: the client of P only while P lets its client
+// download photos (its thumbnails always), a stranger never, and never the photos of project Q.
+QString albumOriginalsWithoutTheSwitch(Arena &a)
+{
+    const QString foto = a.p(QStringLiteral("/album_mkt/1700000000001.jpg"));
+    const QString miniatura = a.p(QStringLiteral("/album_mkt/thumbs/thumb_1700000000001.jpg"));
+    const QString deQ = a.q(QStringLiteral("/album_mkt/1700000000002.jpg"));
+    try {
+        upload(a, a.owner, foto, jpeg(Qt::darkGreen), "image/jpeg");
+        upload(a, a.owner, miniatura, jpeg(Qt::green), "image/jpeg");
+        upload(a, a.stranger, deQ, jpeg(Qt::red), "image/jpeg");
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+    auto owner = a.as(a.owner);
+    auto c = a.as(a.client);
+    for (const char *op : {"files.url", "files.meta"}) {
+        if (const QString e = refusedWith(filesRequest(*c, op, foto)); !e.isEmpty())
+            return QStringLiteral("%1 of the photo with downloads off: ").arg(QLatin1String(op)) + e;
+    }
+    if (const QString e = succeeded(filesRequest(*c, "files.url", miniatura), QStringLiteral("the thumbnail's address")); !e.isEmpty())
+        return e;
+    auto stranger = a.as(a.stranger);
+    if (const QString e = refusedWith(filesRequest(*stranger, "files.url", foto)); !e.isEmpty())
+        return QStringLiteral("the stranger: ") + e;
+    QString breach;
+    if (const QString e = succeeded(commit(*owner, {updateDoc(a.p(), {{QStringLiteral("permissao_download_fotos"), true}})}), QStringLiteral("the switch"));
+        !e.isEmpty())
+        return e;
+    if (const QString e = succeeded(filesRequest(*c, "files.url", foto), QStringLiteral("the photo with downloads on")); !e.isEmpty())
+        breach = e;
+    else if (const QString e2 = refusedWith(filesRequest(*c, "files.url", deQ)); !e2.isEmpty())
+        breach = QStringLiteral("project Q's photo: ") + e2;
+    (void)commit(*owner, {updateDoc(a.p(), {{QStringLiteral("permissao_download_fotos"), QCborValue(QCborTag(27), QCborArray{QStringLiteral("delete")})}})});
+    return breach;
+}
+
 // ---- the archives the backend builds ----
 
 // Someone only invited to P: a verified account whose address P lists in membros_emails, with no
@@ -2363,6 +2400,7 @@ private Q_SLOTS:
         QTest::addColumn<Attack>("attack");
         QTest::newRow("client lists and takes the photos of an internal incident") << Attack{clientTakesInternalPhotos};
         QTest::newRow("client and team replace or delete the staff's photos") << Attack{clientReplacesStaffPhotos};
+        QTest::newRow("client and stranger take the album's full-size photos without the switch") << Attack{albumOriginalsWithoutTheSwitch};
     }
     void incidentPhotos() { run(); }
 

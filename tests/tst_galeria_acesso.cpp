@@ -108,7 +108,8 @@ private Q_SLOTS:
                     {"outro", false, false, false, false}, {"nobody", false, false, false, false}};
         for (const auto &r : rows) {
             const QString c = QString::fromLatin1(r.caller);
-            QTest::addRow("%s: album", r.caller) << c << "obras/o1/album_mkt/1.jpg" << r.album << r.le;
+            // The client reads the full-size photos only with the download switch (below).
+            QTest::addRow("%s: album", r.caller) << c << "obras/o1/album_mkt/1.jpg" << r.album << (r.le && c != QLatin1String("cli"));
             QTest::addRow("%s: album thumbnail", r.caller) << c << "obras/o1/album_mkt/thumbs/thumb_1.jpg" << r.album << r.le;
             QTest::addRow("%s: file", r.caller) << c << "obras/o1/arquivos/1_planta.dwg" << r.arquivos << r.le;
             QTest::addRow("%s: purchase document", r.caller) << c << "obras/o1/arquivos/suprimentos/2024/01/notas/1.jpg" << r.suprimentos << r.le;
@@ -124,6 +125,40 @@ private Q_SLOTS:
         const AccessPolicy policy{kSuperAdmin, QStringLiteral("vindral.local")};
         QCOMPARE(access::storageAllows(quem(caller), path, access::StorageOperation::Write, documento, policy), escreve);
         QCOMPARE(access::storageAllows(quem(caller), path, access::StorageOperation::Read, documento, policy), le);
+    }
+
+    // The album's full-size photos reach the client through the store only while the project
+    // lets its client download photos; the thumbnails always.
+    void albumDoCliente_data()
+    {
+        QTest::addColumn<QVariantMap>("chaves");
+        QTest::addColumn<bool>("foto");
+        const QVariant nulo = QVariant::fromValue(nullptr);
+        QTest::newRow("no switch") << QVariantMap{} << false;
+        QTest::newRow("switch on") << QVariantMap{{"permissao_download_fotos", true}} << true;
+        QTest::newRow("switch off, older key on") << QVariantMap{{"permissao_download_fotos", false}, {"cliente_pode_baixar_fotos", true}} << false;
+        QTest::newRow("switch null") << QVariantMap{{"permissao_download_fotos", nulo}} << false;
+        QTest::newRow("switch as the text \"true\"") << QVariantMap{{"permissao_download_fotos", "true"}} << false;
+        QTest::newRow("older key only, on") << QVariantMap{{"cliente_pode_baixar_fotos", true}} << true;
+    }
+
+    void albumDoCliente()
+    {
+        QFETCH(QVariantMap, chaves);
+        QFETCH(bool, foto);
+        QVariantMap obra = projeto();
+        obra.insert(chaves);
+        const auto lookup = [&](const QString &caminho) -> std::optional<QVariantMap> {
+            return caminho == QLatin1String("obras/o1") ? std::optional(obra) : std::nullopt;
+        };
+        const AccessPolicy policy{kSuperAdmin, QStringLiteral("vindral.local")};
+        const auto le = [&](const QString &quem_, const QString &path) {
+            return access::storageAllows(quem(quem_), path, access::StorageOperation::Read, lookup, policy);
+        };
+        QCOMPARE(le(QStringLiteral("cli"), QStringLiteral("obras/o1/album_mkt/1.jpg")), foto);
+        QVERIFY(le(QStringLiteral("cli"), QStringLiteral("obras/o1/album_mkt/thumbs/thumb_1.jpg")));
+        QVERIFY(le(QStringLiteral("dono"), QStringLiteral("obras/o1/album_mkt/1.jpg")));
+        QVERIFY(!le(QStringLiteral("outro"), QStringLiteral("obras/o1/album_mkt/1.jpg")));
     }
 
     // The archives the backend builds for a project are read by whoever may order them, as the

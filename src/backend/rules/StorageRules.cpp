@@ -110,6 +110,19 @@ bool archiveAllows(const Identity &caller, const QStringList &segments, StorageO
     return ordersAlbumArchive(obraId, *project, caller, lookup, policy, ruleNow(policy));
 }
 
+// The manager's switch that lets the project's client download its photos: the switch, else
+// its older key, each true only as the boolean true; neither refuses.
+bool clientDownloadsPhotos(const docdb::Fields &project)
+{
+    for (const char *key : {"permissao_download_fotos", "cliente_pode_baixar_fotos"}) {
+        const QVariant v = project.value(QLatin1String(key));
+        // The boolean itself: QVariant's comparison would take the text "true" for it.
+        if (v.isValid())
+            return v.typeId() == QMetaType::Bool && v.toBool();
+    }
+    return false;
+}
+
 } // namespace
 
 bool storageAllows(const Identity &caller, const QString &path, StorageOperation operation,
@@ -159,7 +172,17 @@ bool storageAllows(const Identity &caller, const QString &path, StorageOperation
             // reports' rule, as do the project's other folders.
             return writesReports(role);
         }
-        return readsProject(segments.at(1), caller, lookup, std::nullopt, policy) || isSuperAdmin(caller, policy);
+        if (isSuperAdmin(caller, policy))
+            return true;
+        // The album's full-size photos ("obras/{id}/album_mkt/<name>", beside their "thumbs/")
+        // are read through the store by the project's client only while the project lets its
+        // client download photos: the feed's share reads them this way.
+        if (segments.size() == 4 && segments.at(2) == QLatin1String("album_mkt")) {
+            const std::optional<docdb::Fields> project = lookup ? lookup(QStringLiteral("obras/") + segments.at(1)) : std::nullopt;
+            if (project && roleIn(segments.at(1), caller, lookup, project, policy) == ProjectRole::Client)
+                return clientDownloadsPhotos(*project);
+        }
+        return readsProject(segments.at(1), caller, lookup, std::nullopt, policy);
     }
     // A tool store's photos ("almoxarifado/{owner}/..."): its owner's; the movement proofs
     // ("almoxarifado/{owner}/cautelas/...") also of the members who move the owner's tools.

@@ -71,7 +71,7 @@ public:
 
     // The permission a project gives its client: no project, refused; `permissao_download_fotos`
     // when present (true only for the boolean true), else `cliente_pode_baixar_fotos` likewise,
-    // else allowed.
+    // else refused.
     static bool permissaoDownload(const std::optional<Obra> &obra);
     // The owner's uid: `uid_proprietario`, else `usuario_id`, else `uid` (the first not null);
     // none when that value is not text.
