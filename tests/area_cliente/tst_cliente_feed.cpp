@@ -317,12 +317,16 @@ private Q_SLOTS:
         Feed c({{"permissao_download_fotos", false}});
         c.album(2);
         auto cena = Scene::load(moduleUrl(u"screens/area_cliente/tabs/ClienteFeedTab.qml"),
-                                {{"controller", QVariant::fromValue<QObject *>(&c.controller)}}, QSize(420, 800));
+                                {{"controller", QVariant::fromValue<QObject *>(&c.controller)}, {"pageId", c.pageId}}, QSize(420, 800));
         Scene &g = *cena;
         QVERIFY2(g.root(), qPrintable(g.loadError()));
         QVERIFY(g.waitFor("postBaixar"));
         QTRY_COMPARE(g.find("postEmpresa")->property("text").toString(), QStringLiteral("Gestão da Obra"));
         QCOMPARE(g.find("postInicial")->property("text").toString(), QStringLiteral("G"));
+        // The locked download answers with the blocked notice on the home's page.
+        QVERIFY(g.click("postBaixar"));
+        QTRY_COMPARE(c.dialogos().size(), size_t(1));
+        c.f.app->dialogs()->closeAll();
         await(c.b->adminDb().doc(Obra::caminho("o1")).update({{"permissao_download_fotos", true}}));
         QTRY_VERIFY(g.find("postBaixar")->property("icone").toString() == QStringLiteral("download"));
         VERIFY_SCENE_NAMED(g);

@@ -61,6 +61,7 @@ BasePage {
             objectName: "clienteFeed"
             controller: estado.controller
             obra: estado.obra
+            pageId: page.pageId
         }
         ClienteFinanceiroTab { controller: estado.controller; pageId: page.pageId }
         ClienteRdosTab { objectName: "clienteRdos"; controller: estado.controller }

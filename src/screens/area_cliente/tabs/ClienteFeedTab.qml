@@ -9,11 +9,13 @@ import Vindral
 // as the client nears the end of the list, a spinner until the album and the owner have answered,
 // the empty state when the album has no photo (or cannot be read). Its logic is
 // ClienteFeedTabState's.
-//   controller (the client home's ClienteController), obra (the project as the home read it).
+//   controller (the client home's ClienteController), obra (the project as the home read it),
+//   pageId (the home's page: notices and messages show only while it is shown).
 Item {
     id: root
 
     property ClienteController controller: null
+    property int pageId: 0
     property obra obra
     readonly property alias estado: estado
     readonly property var colors: App.theme.colors
@@ -22,6 +24,7 @@ Item {
 
     ClienteFeedTabState {
         id: estado
+        pageId: root.pageId
         app: App
         controller: root.controller
         obra: root.obra
@@ -38,9 +41,11 @@ Item {
     ListView {
         id: lista
         objectName: "feedLista"
-        anchors.fill: parent
-        anchors.leftMargin: AppTheme.space16
-        anchors.rightMargin: AppTheme.space16
+        // A column of posts, at most 720 pixels wide, centred on a wide window.
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(720, parent.width - 2 * AppTheme.space16)
         visible: estado.feedCarregado && !estado.carregandoGestor && estado.posts.count > 0
         topMargin: AppTheme.space16
         bottomMargin: 80
