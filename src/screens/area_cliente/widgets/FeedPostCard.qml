@@ -155,7 +155,9 @@ Rectangle {
             spacing: AppTheme.space12
             BotaoAcao {
                 objectName: "postBaixar"
+                // The two halves of the row, whatever their labels' lengths.
                 Layout.fillWidth: true
+                Layout.preferredWidth: 1
                 text: L10n.t.clientPostDownload
                 icone: card.permitido ? "download" : "lock"
                 onClicked: card.baixar(card.original)
@@ -163,6 +165,7 @@ Rectangle {
             BotaoAcao {
                 objectName: "postCompartilhar"
                 Layout.fillWidth: true
+                Layout.preferredWidth: 1
                 primario: true
                 text: L10n.t.notesBtnShare
                 icone: "share"
