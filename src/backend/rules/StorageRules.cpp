@@ -1,6 +1,7 @@
 // The access rules of the file store's paths.
 
 #include "backend/ArchiveAccess.h"
+#include "backend/ProjectRoles.h"
 #include "backend/rules/RuleHelpers.h"
 #include "backend/storage/FileStore.h"
 
@@ -110,19 +111,6 @@ bool archiveAllows(const Identity &caller, const QStringList &segments, StorageO
     return ordersAlbumArchive(obraId, *project, caller, lookup, policy, ruleNow(policy));
 }
 
-// The manager's switch that lets the project's client download its photos: the switch, else
-// its older key, each true only as the boolean true; neither refuses.
-bool clientDownloadsPhotos(const docdb::Fields &project)
-{
-    for (const char *key : {"permissao_download_fotos", "cliente_pode_baixar_fotos"}) {
-        const QVariant v = project.value(QLatin1String(key));
-        // The boolean itself: QVariant's comparison would take the text "true" for it.
-        if (v.isValid())
-            return v.typeId() == QMetaType::Bool && v.toBool();
-    }
-    return false;
-}
-
 } // namespace
 
 bool storageAllows(const Identity &caller, const QString &path, StorageOperation operation,
@@ -180,7 +168,7 @@ bool storageAllows(const Identity &caller, const QString &path, StorageOperation
         if (segments.size() == 4 && segments.at(2) == QLatin1String("album_mkt")) {
             const std::optional<docdb::Fields> project = lookup ? lookup(QStringLiteral("obras/") + segments.at(1)) : std::nullopt;
             if (project && roleIn(segments.at(1), caller, lookup, project, policy) == ProjectRole::Client)
-                return clientDownloadsPhotos(*project);
+                return projectroles::clientMayDownloadPhotos(*project);
         }
         return readsProject(segments.at(1), caller, lookup, std::nullopt, policy);
     }
