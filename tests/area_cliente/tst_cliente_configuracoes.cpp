@@ -325,14 +325,18 @@ private Q_SLOTS:
 
     void naJanela()
     {
-        Conta c({{"nome", "Ana"}, {"telefone", "11987654321"}, {"foto_url", ""}});
+        Conta c({{"nome", "Ana"}, {"foto_url", ""}});
         auto cena = Scene::load(moduleUrl(u"screens/area_cliente/configuracoes/ClienteConfiguracoesScreen.qml"), {}, QSize(1366, 768));
         Scene &g = *cena;
         QVERIFY2(g.root(), qPrintable(g.loadError()));
         QVERIFY(g.waitFor("configTelefone"));
-        QTRY_COMPARE(g.find("configTelefone")->property("text").toString(), QStringLiteral("(11) 98765-4321"));
-        QVERIFY(g.find("configVoltar")->isVisible());
-        QVERIFY(g.find("configSemFoto")->isVisible());
+        // No telephone stored: the warning stays until one is saved.
+        QTRY_VERIFY(g.find("configAvisoTelefone") && g.find("configAvisoTelefone")->property("visible").toBool());
+        QVERIFY(g.find("configSemFoto") && g.find("configSemFoto")->property("visible").toBool());
+        // Typed digits go through the mask as they come.
+        QQuickItem *campo = g.find("configTelefone")->property("field").value<QQuickItem *>();
+        QVERIFY(g.typeInto(campo, QStringLiteral("21912345678")));
+        QTRY_COMPARE(g.find("configTelefone")->property("text").toString(), QStringLiteral("(21) 91234-5678"));
         VERIFY_SCENE_NAMED(g);
         VERIFY_SCENE_QUIET(g);
     }

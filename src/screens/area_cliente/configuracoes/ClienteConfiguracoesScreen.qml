@@ -195,11 +195,11 @@ BasePage {
                         onEdited: texto => {
                             const campo = campoTelefone.field
                             const digitosAntes = texto.substring(0, campo.cursorPosition).replace(/[^0-9]/g, "").length
-                            const mascarado = ClienteConfiguracoesState.mascararTelefone(estado.telefone, texto)
+                            const mascarado = estado.mascararTelefone(estado.telefone, texto)
                             estado.telefone = mascarado
                             if (campo.text !== mascarado)
                                 campo.text = mascarado
-                            campo.cursorPosition = ClienteConfiguracoesState.posicaoAposDigitos(mascarado, digitosAntes)
+                            campo.cursorPosition = estado.posicaoAposDigitos(mascarado, digitosAntes)
                         }
                     }
                     Label {
