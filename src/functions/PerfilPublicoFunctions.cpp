@@ -4,6 +4,7 @@
 #include "backend/Backend.h"
 #include "backend/BackendError.h"
 #include "backend/ProjectRoles.h"
+#include "backend/docdb/Fields.h"
 #include "backend/functions/Functions.h"
 #include "domain/BackendLookups.h"
 
@@ -34,8 +35,7 @@ QCoro::Task<QVariant> perfilPublicoDoGestor(Backend *backend, Identity caller, Q
 {
     if (caller.uid.isEmpty())
         throw BackendError(QStringLiteral("unauthenticated"), QStringLiteral("Entre para continuar."));
-    const QVariant valor = data.toMap().value(kObraId);
-    const QString obraId = eTexto(valor) ? valor.toString() : QString();
+    const QString obraId = docdb::Fields::fromValue(data).textOnly(kObraId);
     if (obraId.isEmpty() || obraId.contains(QLatin1Char('/')))
         throw BackendError(QStringLiteral("invalid-argument"), QStringLiteral("Identificador inválido."));
     // Read with the backend's own rights; the answer depends on the project only once the caller
@@ -46,24 +46,24 @@ QCoro::Task<QVariant> perfilPublicoDoGestor(Backend *backend, Identity caller, Q
         || (access::projectRole(obraId, caller, lookup, backend->accessPolicy()) == ProjectRole::None
             && !convidado(*obra, caller)))
         throw BackendError(QStringLiteral("permission-denied"), QStringLiteral("Sem acesso a esta obra."));
-    QVariantMap resposta;
+    docdb::Fields resposta;
     const QString dono = projectroles::ownerUid(*obra);
     const auto perfil = dono.isEmpty() ? std::nullopt : lookup(QStringLiteral("usuarios/") + dono);
     if (perfil) {
         for (const QString &chave : PerfilPublicoFunctions::ChavesPublicas) {
             const QVariant v = perfil->value(chave);
             if (eTexto(v))
-                resposta.insert(chave, v.toString());
+                resposta.setText(chave, v.toString());
         }
     }
-    co_return resposta;
+    co_return resposta.toValue();
 }
 
 } // namespace
 
 QVariant PerfilPublicoFunctions::pedido(const QString &obraId)
 {
-    return QVariantMap{{kObraId, obraId}};
+    return docdb::Fields{{kObraId, obraId}}.toValue();
 }
 
 void PerfilPublicoFunctions::registerOn(Backend &backend)
