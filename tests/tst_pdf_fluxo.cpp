@@ -122,17 +122,17 @@ PdfDocument documento(Tipo tipo, const QString &longo, qreal *margem)
     }
     case Tipo::MedicaoPagamento:
     case Tipo::MedicaoSubEtapa: {
-        const QVariantMap etapa{{"nome", "Alvenaria"}, {"valor_orcado", 10000.0}, {"concluido", 40.0}};
-        QVariantList pagamentos{QVariantMap{{"tipo", "despesa"}, {"valor", 200.0}, {"descricao", "Tijolos"},
-                                            {"data", QDateTime(QDate(2026, 3, 2), QTime(10, 0))}}};
-        QVariantList subEtapas{QVariantMap{{"nome", "Marcação"}, {"peso", 20.0}, {"concluido", 100.0}}};
+        const Etapa etapa = Etapa::fromDocument(QVariantMap{{"nome", "Alvenaria"}, {"valor_orcado", 10000.0}, {"concluido", 40.0}});
+        QList<Lancamento> pagamentos{Lancamento::fromDocument(QString(), {{"tipo", "despesa"}, {"valor", 200.0}, {"descricao", "Tijolos"},
+                                                                          {"data", QDateTime(QDate(2026, 3, 2), QTime(10, 0))}})};
+        QList<SubEtapa> subEtapas{SubEtapa::fromDocument(QVariantMap{{"nome", "Marcação"}, {"peso", 20.0}, {"concluido", 100.0}})};
         if (tipo == Tipo::MedicaoPagamento)
-            pagamentos << QVariantMap{{"tipo", "despesa"}, {"valor", 123.45}, {"descricao", longo},
-                                      {"data", QDateTime(QDate(2026, 3, 15), QTime(10, 0))}};
+            pagamentos << Lancamento::fromDocument(QString(), {{"tipo", "despesa"}, {"valor", 123.45}, {"descricao", longo},
+                                                               {"data", QDateTime(QDate(2026, 3, 15), QTime(10, 0))}});
         else
-            subEtapas << QVariantMap{{"nome", longo}, {"peso", 12.5}, {"concluido", 37.0},
-                                     {"data_inicio", QDateTime(QDate(2026, 3, 1), QTime(10, 0))},
-                                     {"data_fim", QDateTime(QDate(2026, 3, 15), QTime(10, 0))}};
+            subEtapas << SubEtapa::fromDocument(QVariantMap{{"nome", longo}, {"peso", 12.5}, {"concluido", 37.0},
+                                                            {"data_inicio", QDateTime(QDate(2026, 3, 1), QTime(10, 0))},
+                                                            {"data_fim", QDateTime(QDate(2026, 3, 15), QTime(10, 0))}});
         return MedicaoPdfService::montar(cabecalho(), "Bia", etapa, "Casa Azul", pagamentos, subEtapas, kHoje, pt());
     }
     case Tipo::Fechamento: {

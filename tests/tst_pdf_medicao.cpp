@@ -47,6 +47,23 @@ QVariantMap despesa(double valor, const QString &tipo = QStringLiteral("despesa"
     return {{"tipo", tipo}, {"valor", valor}};
 }
 
+// The records the report is given, read from documents as stored.
+QList<Lancamento> entradas(const QVariantList &documentos)
+{
+    QList<Lancamento> lista;
+    for (const QVariant &d : documentos)
+        lista << Lancamento::fromDocument(QString(), d.toMap());
+    return lista;
+}
+
+QList<SubEtapa> subEtapasDe(const QVariantList &documentos)
+{
+    QList<SubEtapa> lista;
+    for (const QVariant &d : documentos)
+        lista << SubEtapa::fromDocument(d);
+    return lista;
+}
+
 PdfDocument::Cabecalho cabecalho()
 {
     PdfDocument::Cabecalho c;
@@ -58,8 +75,9 @@ PdfDocument::Cabecalho cabecalho()
 QString textoDe(const QVariantMap &etapa, const QVariantList &lancamentos, const QVariantList &subEtapas = {},
                 const AppLocalizations &t = pt())
 {
-    const PdfDocument doc = MedicaoPdfService::montar(cabecalho(), QStringLiteral("João"), etapa, QStringLiteral("Casa Azul"),
-                                                      lancamentos, subEtapas, kHoje, t);
+    const PdfDocument doc = MedicaoPdfService::montar(cabecalho(), QStringLiteral("João"), Etapa::fromDocument(etapa),
+                                                      QStringLiteral("Casa Azul"), entradas(lancamentos),
+                                                      subEtapasDe(subEtapas), kHoje, t);
     return textoPorPagina(doc.montar()).join(QLatin1Char('\f'));
 }
 
@@ -87,8 +105,8 @@ struct Host
     }
     bool gerar(const QVariantMap &etapa, const QVariantList &lancamentos = {})
     {
-        return emTempoVirtual(f.clock, MedicaoPdfService::gerarRelatorioMedicao(host, QStringLiteral("João"), etapa,
-                                                                               QStringLiteral("Casa Azul"), lancamentos, {}));
+        return emTempoVirtual(f.clock, MedicaoPdfService::gerarRelatorioMedicao(host, QStringLiteral("João"), Etapa::fromDocument(etapa),
+                                                                               QStringLiteral("Casa Azul"), entradas(lancamentos), {}));
     }
 };
 
@@ -122,7 +140,7 @@ private Q_SLOTS:
         QFETCH(QVariantList, lancamentos);
         QFETCH(QList<double>, esperado);
         const QVariantMap etapa{{"nome", "Laje"}, {"valor_orcado", orcado}, {"concluido", concluido}};
-        const MedicaoPdfService::Figuras f = MedicaoPdfService::calcular(etapa, lancamentos, kHoje);
+        const MedicaoPdfService::Figuras f = MedicaoPdfService::calcular(Etapa::fromDocument(etapa), entradas(lancamentos), kHoje);
         QCOMPARE((QList<double>{f.pago, f.saldo, f.medido, f.aPagar, f.pagoAMais}), esperado);
         const QString t = textoDe(etapa, lancamentos);
         QCOMPARE(t.contains(QStringLiteral("há R$")), f.aPagar > 0);
@@ -162,7 +180,7 @@ private Q_SLOTS:
             etapa.insert(QStringLiteral("data_inicio"), inicio);
         if (fim.isValid())
             etapa.insert(QStringLiteral("data_fim"), fim);
-        const MedicaoPdfService::Figuras f = MedicaoPdfService::calcular(etapa, {}, kHoje);
+        const MedicaoPdfService::Figuras f = MedicaoPdfService::calcular(Etapa::fromDocument(etapa), {}, kHoje);
         QCOMPARE(f.periodo, periodo);
         QCOMPARE(f.atrasada, atrasada);
         const QString t = textoDe(etapa, {});
@@ -212,7 +230,7 @@ private Q_SLOTS:
         for (int i = 0; i < 60; ++i)
             muitos << QVariantMap{{"tipo", "despesa"}, {"valor", 1.0}, {"descricao", QStringLiteral("Pagamento %1").arg(i)}};
         const QStringList paginas = textoPorPagina(
-            MedicaoPdfService::montar(cabecalho(), {}, etapa, {}, muitos, {}, kHoje, pt()).montar());
+            MedicaoPdfService::montar(cabecalho(), {}, Etapa::fromDocument(etapa), {}, entradas(muitos), {}, kHoje, pt()).montar());
         QVERIFY(paginas.size() >= 2);
         for (int i = 0; i < paginas.size(); ++i) {
             QVERIFY(paginas.at(i).contains(QStringLiteral("DESCRIÇÃO")));
@@ -241,7 +259,9 @@ private Q_SLOTS:
         QFETCH(double, fracao);
         const QVariantMap etapa{{"valor_orcado", orcado}, {"concluido", 40.0}};
         const QVariantList subEtapas{QVariantMap{{"nome", "a"}, {"concluido", 50.0}}};
-        const QByteArray pdf = MedicaoPdfService::montar(cabecalho(), {}, etapa, {}, {despesa(pago)}, subEtapas, kHoje, pt()).montar();
+        const QByteArray pdf = MedicaoPdfService::montar(cabecalho(), {}, Etapa::fromDocument(etapa), {}, entradas({despesa(pago)}),
+                                                         subEtapasDe(subEtapas), kHoje, pt())
+                                   .montar();
         QTemporaryDir dir;
         QFile f(dir.filePath(QStringLiteral("m.pdf")));
         QVERIFY(f.open(QIODevice::WriteOnly));

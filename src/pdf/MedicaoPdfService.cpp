@@ -4,7 +4,6 @@
 #include "domain/FigureCompare.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/SupportedLocales.h"
-#include "models/Etapa.h"
 #include "pdf/PdfCommons.h"
 #include "pdf/PdfText.h"
 #include "services/ErrorMessage.h"
@@ -37,20 +36,28 @@ bool presente(const QVariant &v)
     return v.isValid() && !v.isNull();
 }
 
-QString texto(const QVariantMap &m, const QString &chave)
+[[noreturn]] void naoNumero(const QString &chave)
 {
-    const QVariant v = m.value(chave);
-    return presente(v) ? v.toString() : QString();
+    throw std::invalid_argument(QStringLiteral("'%1' não é um número").arg(chave).toStdString());
 }
 
-// A stored number; 0 when absent; a value of another type fails the report.
-double numero(const QVariantMap &m, const QString &chave)
+// A stage or sub-stage holding one of these keys as something other than a number fails the
+// report.
+template<typename Elemento>
+void exigirNumeros(const Elemento &elemento, const QStringList &chaves)
+{
+    if (const std::optional<QString> chave = elemento.chaveNaoNumerica(chaves))
+        naoNumero(*chave);
+}
+
+// A stored number of an entry; 0 when absent; a value of another type fails the report.
+double numero(const docdb::Fields &m, const QString &chave)
 {
     const QVariant v = m.value(chave);
     if (!presente(v))
         return 0.0;
     if (!isNumber(v))
-        throw std::invalid_argument(QStringLiteral("'%1' não é um número").arg(chave).toStdString());
+        naoNumero(chave);
     return v.toDouble();
 }
 
@@ -66,14 +73,14 @@ QString dataDoPagamento(const QVariant &v)
 }
 
 // "start - end" in a format, "--" for the missing one; empty when neither is stored.
-QString periodo(const QVariantMap &m, const QString &formato)
+QString periodo(const DataEtapa &dataInicio, const DataEtapa &dataFim, const QString &formato)
 {
-    const std::optional<QDateTime> inicio = Etapa::lerData(m.value(Etapa::Chave::dataInicio));
-    const std::optional<QDateTime> fim = Etapa::lerData(m.value(Etapa::Chave::dataFim));
+    const std::optional<QDateTime> &inicio = dataInicio.valor;
+    const std::optional<QDateTime> &fim = dataFim.valor;
     if (!inicio && !fim)
         return {};
     const auto dia = [&formato](const std::optional<QDateTime> &d) {
-        return d ? d->toString(formato) : QStringLiteral("--");
+        return d ? d->toLocalTime().toString(formato) : QStringLiteral("--");
     };
     return dia(inicio) + QStringLiteral(" - ") + dia(fim);
 }
@@ -156,18 +163,19 @@ void nota(PdfDocument &doc, const QString &t, const QColor &fundo, const QColor 
 
 } // namespace
 
-MedicaoPdfService::Figuras MedicaoPdfService::calcular(const QVariantMap &etapa, const QVariantList &lancamentos,
+MedicaoPdfService::Figuras MedicaoPdfService::calcular(const Etapa &etapa, const QList<Lancamento> &lancamentos,
                                                        const QDate &hoje)
 {
     Figuras f;
-    f.nome = texto(etapa, Etapa::Chave::nome).toUpper();
-    f.orcado = numero(etapa, Etapa::Chave::valorOrcado);
-    f.concluido = numero(etapa, Etapa::Chave::concluido);
-    for (const QVariant &l : lancamentos) {
-        const QVariantMap m = l.toMap();
-        const QString tipo = texto(m, QStringLiteral("tipo"));
-        if (tipo == QLatin1String("despesa") || tipo == QLatin1String("saida"))
-            f.pago += numero(m, QStringLiteral("valor"));
+    f.nome = etapa.nomeOuVazio().toUpper();
+    exigirNumeros(etapa, {Etapa::Chave::valorOrcado, Etapa::Chave::concluido});
+    f.orcado = etapa.valorOrcado;
+    f.concluido = etapa.concluido;
+    for (const Lancamento &l : lancamentos) {
+        const docdb::Fields m = l.armazenado;
+        const QString tipo = m.text(Lancamento::Chave::tipo);
+        if (tipo == Lancamento::Despesa || tipo == Lancamento::Saida)
+            f.pago += numero(m, Lancamento::Chave::valor);
     }
     f.saldo = std::max(0.0, f.orcado - f.pago);
     f.medido = f.orcado * f.concluido / 100.0;
@@ -177,24 +185,23 @@ MedicaoPdfService::Figuras MedicaoPdfService::calcular(const QVariantMap &etapa,
     const qint64 pagoCentavos = figures::cents(f.pago);
     f.aPagar = medidoCentavos > pagoCentavos ? f.medido - f.pago : 0.0;
     f.pagoAMais = pagoCentavos > medidoCentavos ? f.pago - f.medido : 0.0;
-    f.atrasada = Etapa::atrasada(Etapa::lerData(etapa.value(Etapa::Chave::dataFim)), f.concluido, hoje);
-    f.periodo = periodo(etapa, QStringLiteral("dd/MM/yyyy"));
+    f.atrasada = Etapa::atrasada(etapa.dataFim.valor, f.concluido, hoje);
+    f.periodo = periodo(etapa.dataInicio, etapa.dataFim, QStringLiteral("dd/MM/yyyy"));
     return f;
 }
 
-QString MedicaoPdfService::nomeDoArquivo(const QVariantMap &etapa, const AppLocalizations &t)
+QString MedicaoPdfService::nomeDoArquivo(const Etapa &etapa, const AppLocalizations &t)
 {
-    QString nome = texto(etapa, Etapa::Chave::nome).toUpper();
+    QString nome = etapa.nomeOuVazio().toUpper();
     if (nome.isEmpty())
         nome = t.pdfMedicaoMainStepFallback();
     nome.replace(QLatin1Char(' '), QLatin1Char('_'));
     return t.pdfMedicaoFileNamePrefix() + nome + QStringLiteral(".pdf");
 }
 
-PdfDocument MedicaoPdfService::montar(PdfDocument::Cabecalho cabecalho, const QString &cliente,
-                                      const QVariantMap &etapa, const QString &nomeObra,
-                                      const QVariantList &lancamentos, const QVariantList &subEtapas,
-                                      const QDate &hoje, const AppLocalizations &t)
+PdfDocument MedicaoPdfService::montar(PdfDocument::Cabecalho cabecalho, const QString &cliente, const Etapa &etapa,
+                                      const QString &nomeObra, const QList<Lancamento> &lancamentos,
+                                      const QList<SubEtapa> &subEtapas, const QDate &hoje, const AppLocalizations &t)
 {
     const Figuras f = calcular(etapa, lancamentos, hoje);
     const QString loc = t.localeName();
@@ -336,14 +343,14 @@ PdfDocument MedicaoPdfService::montar(PdfDocument::Cabecalho cabecalho, const QS
         const QFont fa = PdfCommons::fontBold(6);
         const QFont fpct = PdfCommons::fontBold(7);
         QList<QList<PdfDocument::Celula>> linhas;
-        for (const QVariant &v : subEtapas) {
-            const QVariantMap m = v.toMap();
-            const QString nome = presente(m.value(Etapa::Chave::nome)) ? texto(m, Etapa::Chave::nome) : QStringLiteral("-");
-            const QString per = periodo(m, QStringLiteral("dd/MM/yy"));
+        for (const SubEtapa &s : subEtapas) {
+            const QString nome = s.nome.value_or(QStringLiteral("-"));
+            const QString per = periodo(s.dataInicio, s.dataFim, QStringLiteral("dd/MM/yy"));
             const QString periodoTexto = per.isEmpty() ? QStringLiteral("-") : per;
-            const double concluido = numero(m, Etapa::Chave::concluido);
-            const bool atrasada = Etapa::atrasada(Etapa::lerData(m.value(Etapa::Chave::dataFim)), concluido, hoje);
-            const QString peso = umaCasa(numero(m, Etapa::Chave::peso)) + QLatin1Char('%');
+            exigirNumeros(s, {Etapa::Chave::concluido, Etapa::Chave::peso});
+            const double concluido = s.concluido;
+            const bool atrasada = Etapa::atrasada(s.dataFim.valor, concluido, hoje);
+            const QString peso = umaCasa(s.peso) + QLatin1Char('%');
             const QString pct = umaCasa(concluido) + QLatin1Char('%');
             const QString chip = t.scheduleDelayed();
             // The period, with the delay under it.
@@ -394,12 +401,12 @@ PdfDocument MedicaoPdfService::montar(PdfDocument::Cabecalho cabecalho, const QS
         doc.secao(t.pdfMedicaoPaymentHistory());
         doc.espaco(5);
         QList<QList<PdfDocument::Celula>> linhas;
-        for (const QVariant &v : lancamentos) {
-            const QVariantMap m = v.toMap();
-            const QString data = dataDoPagamento(m.value(QStringLiteral("data")));
-            const QString descricao = presente(m.value(QStringLiteral("descricao"))) ? texto(m, QStringLiteral("descricao")).toUpper()
-                                                                                      : QStringLiteral("-");
-            linhas.append({{data}, {descricao}, {moeda(numero(m, QStringLiteral("valor"))), true, kVerde}});
+        for (const Lancamento &l : lancamentos) {
+            const docdb::Fields m = l.armazenado;
+            const QString data = dataDoPagamento(m.value(Lancamento::Chave::data));
+            const QString descricao = m.has(Lancamento::Chave::descricao) ? m.text(Lancamento::Chave::descricao).toUpper()
+                                                                         : QStringLiteral("-");
+            linhas.append({{data}, {descricao}, {moeda(numero(m, Lancamento::Chave::valor)), true, kVerde}});
         }
         PdfDocument::EstiloGrade estilo;
         estilo.fundoCabecalho = QColor(0xFF37474F);
@@ -424,9 +431,9 @@ PdfDocument MedicaoPdfService::montar(PdfDocument::Cabecalho cabecalho, const QS
     return doc;
 }
 
-QCoro::Task<bool> MedicaoPdfService::gerarRelatorioMedicao(PdfHost host, QString cliente, QVariantMap etapa,
-                                                           QString nomeObra, QVariantList lancamentos,
-                                                           QVariantList subEtapas)
+QCoro::Task<bool> MedicaoPdfService::gerarRelatorioMedicao(PdfHost host, QString cliente, Etapa etapa,
+                                                           QString nomeObra, QList<Lancamento> lancamentos,
+                                                           QList<SubEtapa> subEtapas)
 {
     const AppLocalizations &t = SupportedLocales::catalogueFor(host.localeName);
     try {

@@ -6,13 +6,14 @@
 // payments or the payments ahead of the work. Built on the shared frame and saved through the
 // shared save-and-open step.
 
+#include "domain/financeiro/Lancamento.h"
+#include "domain/obras/Etapa.h"
 #include "pdf/PdfDocument.h"
 #include "pdf/PdfHost.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
-#include <QVariantList>
-#include <QVariantMap>
 
 #include <QCoro/QCoroTask>
 
@@ -40,22 +41,22 @@ public:
         QString periodo;
     };
 
-    // The figures of a stage; throws on a budget, completion or amount stored as something
-    // other than a number.
-    static Figuras calcular(const QVariantMap &etapa, const QVariantList &lancamentos, const QDate &hoje);
+    // The figures of a stage from the entries linked to it (each read as stored); throws on a
+    // budget, completion or amount stored as something other than a number.
+    static Figuras calcular(const Etapa &etapa, const QList<Lancamento> &lancamentos, const QDate &hoje);
     // The prefix of the language, the stage name in capitals (else the main-stage caption) with
     // blanks as "_", ".pdf".
-    static QString nomeDoArquivo(const QVariantMap &etapa, const AppLocalizations &textos);
+    static QString nomeDoArquivo(const Etapa &etapa, const AppLocalizations &textos);
     // The document, on the given page header; throws on stored values of an unexpected type.
-    static PdfDocument montar(PdfDocument::Cabecalho cabecalho, const QString &cliente, const QVariantMap &etapa,
-                              const QString &nomeObra, const QVariantList &lancamentos, const QVariantList &subEtapas,
-                              const QDate &hoje, const AppLocalizations &textos);
+    static PdfDocument montar(PdfDocument::Cabecalho cabecalho, const QString &cliente, const Etapa &etapa,
+                              const QString &nomeObra, const QList<Lancamento> &lancamentos,
+                              const QList<SubEtapa> &subEtapas, const QDate &hoje, const AppLocalizations &textos);
 
     // Builds the report, asks where to save it, writes and opens it; nothing more when the save
     // dialog is cancelled. Its failures show in the host's red message bar (pdfErrGenerateFin);
     // it never fails to its caller, who learns only whether a file was written.
-    static QCoro::Task<bool> gerarRelatorioMedicao(PdfHost host, QString cliente, QVariantMap etapa, QString nomeObra,
-                                                   QVariantList lancamentos, QVariantList subEtapas);
+    static QCoro::Task<bool> gerarRelatorioMedicao(PdfHost host, QString cliente, Etapa etapa, QString nomeObra,
+                                                   QList<Lancamento> lancamentos, QList<SubEtapa> subEtapas);
 };
 
 } // namespace vindral

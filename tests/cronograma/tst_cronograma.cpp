@@ -67,6 +67,15 @@ QList<Etapa> registros(const QVariantList &l)
     return Etapa::listaDe(l);
 }
 
+// Finance entries as read from their stored form.
+QList<Lancamento> entradas(const QVariantList &l)
+{
+    QList<Lancamento> lista;
+    for (const QVariant &e : l)
+        lista << Lancamento::fromDocument(QString(), e.toMap());
+    return lista;
+}
+
 Obra projetoDe(const QVariantMap &m)
 {
     return Obra::fromDocument(QStringLiteral("o1"), m);
@@ -646,10 +655,11 @@ private Q_SLOTS:
         QFETCH(double, aPagar);
         QFETCH(double, pagoAMais);
         QFETCH(double, saldo);
-        const QVariantMap etapa = mapa({{"valor_orcado", 1000.0}, {"concluido", 50.0}});
+        const Etapa etapa = registro(mapa({{"valor_orcado", 1000.0}, {"concluido", 50.0}}));
         // Half the payment as an expense, half as an outflow; income does not count.
-        const QVariantList lancamentos{mapa({{"tipo", "despesa"}, {"valor", pago / 2}}), mapa({{"tipo", "saida"}, {"valor", pago / 2}}),
-                                       mapa({{"tipo", "receita"}, {"valor", 999.0}})};
+        const QList<Lancamento> lancamentos = entradas({mapa({{"tipo", "despesa"}, {"valor", pago / 2}}),
+                                                        mapa({{"tipo", "saida"}, {"valor", pago / 2}}),
+                                                        mapa({{"tipo", "receita"}, {"valor", 999.0}})});
         const MedicaoPdfService::Figuras f = MedicaoPdfService::calcular(etapa, lancamentos, QDate(2025, 1, 1));
         QCOMPARE(f.medido, 500.0);
         QCOMPARE(f.pago, pago);
@@ -661,15 +671,16 @@ private Q_SLOTS:
 
     void documentoDaMedicao()
     {
-        const QVariantMap etapa = mapa({{"nome", "Estrutura de aço"}, {"valor_orcado", 1000.0}, {"concluido", 50.0}, {"data_fim", dia(2025, 1, 1)}});
+        const Etapa etapa = registro(mapa({{"nome", "Estrutura de aço"}, {"valor_orcado", 1000.0}, {"concluido", 50.0}, {"data_fim", dia(2025, 1, 1)}}));
         QCOMPARE(MedicaoPdfService::nomeDoArquivo(etapa, pt()), QStringLiteral("Medicao_ESTRUTURA_DE_AÇO.pdf"));
         QCOMPARE(MedicaoPdfService::nomeDoArquivo(etapa, en()), QStringLiteral("Measurement_ESTRUTURA_DE_AÇO.pdf"));
         QList<QStringList> muitas;
         QVariantList lancamentos;
         for (int i = 0; i < 80; ++i)
             lancamentos.append(mapa({{"tipo", "despesa"}, {"valor", 1.0}, {"descricao", QStringLiteral("Pagamento %1").arg(i)}, {"data", dia(2025, 1, 2)}}));
-        const PdfDocument doc = MedicaoPdfService::montar({}, QStringLiteral("João"), etapa, QStringLiteral("Casa Azul"), lancamentos,
-                                                           {mapa({{"nome", "Laje"}, {"peso", 100.0}, {"concluido", 20.0}})}, QDate(2025, 2, 1), pt());
+        const PdfDocument doc = MedicaoPdfService::montar({}, QStringLiteral("João"), etapa, QStringLiteral("Casa Azul"), entradas(lancamentos),
+                                                           {SubEtapa::fromDocument(mapa({{"nome", "Laje"}, {"peso", 100.0}, {"concluido", 20.0}}))},
+                                                           QDate(2025, 2, 1), pt());
         const QStringList texto = doc.texto();
         QVERIFY(texto.contains(pt().pdfMedicaoTitle()));
         QVERIFY(texto.contains(pt().pdfMedicaoPerformanceAnalysis(QStringLiteral("ESTRUTURA DE AÇO"))));
@@ -682,7 +693,7 @@ private Q_SLOTS:
         // 80 payment rows run onto further pages.
         QVERIFY(doc.paginas() >= 2);
         // Without a name: the main-stage caption.
-        const PdfDocument semNome = MedicaoPdfService::montar({}, {}, mapa({}), {}, {}, {}, QDate(2025, 2, 1), pt());
+        const PdfDocument semNome = MedicaoPdfService::montar({}, {}, registro(mapa({})), {}, {}, {}, QDate(2025, 2, 1), pt());
         QVERIFY(semNome.texto().contains(pt().pdfMedicaoPerformanceAnalysis(pt().pdfMedicaoMainStepFallback())));
         QVERIFY(semNome.texto().contains(pt().pdfMedicaoNoPayments()));
     }
@@ -758,7 +769,7 @@ private Q_SLOTS:
         backendDeServicos(f);
         const QString destino = f.dir.filePath(QStringLiteral("medicao"));
         f.device().fakePicker()->enqueue({destino});
-        auto g = iniciar(MedicaoPdfService::gerarRelatorioMedicao(pdfHost(*f.app), QStringLiteral("João"), mapa({{"nome", "Laje 1"}}),
+        auto g = iniciar(MedicaoPdfService::gerarRelatorioMedicao(pdfHost(*f.app), QStringLiteral("João"), registro(mapa({{"nome", "Laje 1"}})),
                                                                 QStringLiteral("Casa"), {}, {}));
         QTRY_VERIFY(*g);
         QCOMPARE(f.device().fakePicker()->lastSuggestedName(), QStringLiteral("Medicao_LAJE_1.pdf"));
@@ -769,13 +780,13 @@ private Q_SLOTS:
         QCOMPARE(f.device().fakeLauncher()->opened.last(), QUrl::fromLocalFile(destino + QStringLiteral(".pdf")));
 
         f.device().fakePicker()->enqueue({});
-        auto c = iniciar(MedicaoPdfService::gerarRelatorioMedicao(pdfHost(*f.app), {}, mapa({}), {}, {}, {}));
+        auto c = iniciar(MedicaoPdfService::gerarRelatorioMedicao(pdfHost(*f.app), {}, registro(mapa({})), {}, {}, {}));
         QTRY_VERIFY(*c);
         QCOMPARE(f.device().fakeLauncher()->opened.size(), 1);
 
         // A file that cannot be written: the red bar of the financial PDF.
         f.device().fakePicker()->enqueue({f.dir.filePath(QStringLiteral("nao/existe/x.pdf"))});
-        auto e = iniciar(MedicaoPdfService::gerarRelatorioMedicao(pdfHost(*f.app), {}, mapa({}), {}, {}, {}));
+        auto e = iniciar(MedicaoPdfService::gerarRelatorioMedicao(pdfHost(*f.app), {}, registro(mapa({})), {}, {}, {}));
         QTRY_VERIFY(*e);
         QCOMPARE(f.app->messages()->current().kind, MessageBarService::Error);
         QVERIFY(f.app->messages()->current().text.startsWith(QStringLiteral("Erro ao gerar PDF Financeiro: ")));

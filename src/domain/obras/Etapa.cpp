@@ -31,6 +31,16 @@ bool numeroOuAusente(const QVariant &v)
     return isAbsent(v) || isNumber(v);
 }
 
+std::optional<QString> primeiraNaoNumerica(const QVariant &elemento, const QStringList &chaves)
+{
+    const docdb::Fields m = docdb::Fields::fromValue(elemento);
+    for (const QString &chave : chaves) {
+        if (!numeroOuAusente(m.value(chave)))
+            return chave;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 DataEtapa DataEtapa::ler(const QVariant &armazenado)
@@ -93,6 +103,11 @@ QVariant SubEtapa::toDocument() const
     if (tudo || dataFim != lida.dataFim)
         m.insert(Etapa::Chave::dataFim, dataFim.armazenavel());
     return m.toValue();
+}
+
+std::optional<QString> SubEtapa::chaveNaoNumerica(const QStringList &chaves) const
+{
+    return primeiraNaoNumerica(toDocument(), chaves);
 }
 
 bool operator==(const SubEtapa &a, const SubEtapa &b)
@@ -179,6 +194,11 @@ QVariant Etapa::toDocument() const
             m.remove(Chave::ordem);
     }
     return m.toValue();
+}
+
+std::optional<QString> Etapa::chaveNaoNumerica(const QStringList &chaves) const
+{
+    return primeiraNaoNumerica(toDocument(), chaves);
 }
 
 QList<Etapa> Etapa::listaDe(const QVariant &armazenado)

@@ -17,6 +17,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
@@ -70,6 +71,10 @@ public:
     // The element as stored, with the members this record changed written over it; a sub-stage
     // never stored writes its name, weight, completion and dates.
     QVariant toDocument() const;
+    // The first of `chaves` the element, as it would be written, holds as something other than a
+    // number (a stored value of an unexpected type no edit replaced); none when each is a number,
+    // null or absent.
+    std::optional<QString> chaveNaoNumerica(const QStringList &chaves) const;
 
     QString nomeOuVazio() const { return nome.value_or(QString()); }
 
@@ -138,6 +143,9 @@ public:
     // never stored writes every key the hub keeps (name, weight, completion, planned and paid
     // values, sub-stages, micromanagement and dates), the rest when set.
     QVariant toDocument() const;
+    // The first of `chaves` the element, as it would be written, holds as something other than a
+    // number; none when each is a number, null or absent.
+    std::optional<QString> chaveNaoNumerica(const QStringList &chaves) const;
     // A stored `etapas` value as records (absent or not a list: none) and back.
     static QList<Etapa> listaDe(const QVariant &armazenado);
     static QVariantList documentoDe(const QList<Etapa> &etapas);

@@ -375,13 +375,7 @@ QCoro::Task<> CronogramaViewState::gerarRelatorioMedicao(int indice)
         gerador = [app](QString c, Etapa e, QString n, QList<Lancamento> l, QList<SubEtapa> s) -> QCoro::Task<> {
             if (!app)
                 co_return;
-            QVariantList entradas;
-            for (const Lancamento &x : l)
-                entradas.append(x.armazenado.toValue());
-            QVariantList subs;
-            for (const SubEtapa &x : s)
-                subs.append(x.toDocument());
-            auto geracao = MedicaoPdfService::gerarRelatorioMedicao(pdfHost(*app), c, e.toDocument().toMap(), n, entradas, subs);
+            auto geracao = MedicaoPdfService::gerarRelatorioMedicao(pdfHost(*app), c, e, n, l, s);
             co_await geracao;
         };
     }
