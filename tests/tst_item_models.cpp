@@ -996,12 +996,13 @@ private Q_SLOTS:
         ClienteNotificacoesState sino;
         QAbstractItemModelTester tester(sino.notificacoes(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         sino.setApp(f.app.get());
-        QTRY_COMPARE(ids(*sino.notificacoes()), (QStringList{"notificacoes_obra/b", "notificacoes/a"}));
-        QVERIFY(sino.temNaoLidas());
+        sino.ouvirPainel();
+        QTRY_COMPARE(papel(*sino.notificacoes(), "chave"), (QStringList{"notificacoes_obra/b", "notificacoes/a"}));
+        QTRY_VERIFY(sino.temNaoLidas());
         await(b.adminDb().doc(QStringLiteral("notificacoes/a")).update({{N::lida, true}}));
-        QTRY_VERIFY(sino.notificacoes()->get(1).dados.value(QStringLiteral("lida")).toBool());
+        QTRY_VERIFY(sino.notificacoes()->record<ItemNotificacao>(1).lida);
         nova(Notificacao::Colecao, QStringLiteral("c"), 3);
-        QTRY_COMPARE(ids(*sino.notificacoes()), (QStringList{"notificacoes/c", "notificacoes_obra/b", "notificacoes/a"}));
+        QTRY_COMPARE(papel(*sino.notificacoes(), "chave"), (QStringList{"notificacoes/c", "notificacoes_obra/b", "notificacoes/a"}));
     }
 
     // The registration form's three lists: the area parts as they are added and removed, a scope

@@ -8,6 +8,7 @@
 #include "core/ModuleFiles.h"
 #include "domain/album/FotoAlbum.h"
 #include "models/Obra.h"
+#include "models/RecordListModel.h"
 #include "screens/area_cliente/ClienteNotificacoesState.h"
 #include "screens/area_cliente/tabs/galeria/GaleriaMasterState.h"
 #include "screens/area_cliente/tabs/galeria/logic/GaleriaDownloadActions.h"
@@ -287,20 +288,23 @@ private Q_SLOTS:
         ClienteNotificacoesState sino;
         sino.setPageId(c.pageId);
         sino.setApp(c.f.app.get());
-        const auto linha = [&sino] { return sino.notificacoes()->get(0).dados; };
+        sino.ouvirPainel();
+        const auto linha = [&sino] { return sino.notificacoes()->record<ItemNotificacao>(0); };
         QTRY_COMPARE(sino.notificacoes()->count(), 1);
-        const QVariantMap n = linha();
-        QVERIFY(n.value("download").toBool());
+        const ItemNotificacao n = linha();
+        QVERIFY(n.download);
         // A desktop that cannot open it leaves the archive offered, and the client is told.
         c.f.device().fakeLauncher()->failing = true;
-        QVERIFY(!await(sino.executarDownload(n.value("colecao").toString(), n.value("id").toString(), n.value("link").toString())));
+        QVERIFY(!await(sino.executarDownload(n.colecao, n.notificacaoId, n.link)));
         QTRY_VERIFY(c.f.app->messages()->isVisible());
-        QTRY_VERIFY(linha().value("download").toBool());
+        QTRY_VERIFY(linha().download);
         c.f.device().fakeLauncher()->failing = false;
-        QVERIFY(await(sino.executarDownload(n.value("colecao").toString(), n.value("id").toString(), n.value("link").toString())));
-        QCOMPARE(c.f.device().fakeLauncher()->opened.last().toString(), n.value("link").toString());
-        QTRY_VERIFY(!linha().value("download").toBool());
-        // The download read it: the bell loses its dot.
+        QVERIFY(await(sino.executarDownload(n.colecao, n.notificacaoId, n.link)));
+        QCOMPARE(c.f.device().fakeLauncher()->opened.last().toString(), n.link);
+        QTRY_VERIFY(!linha().download);
+        QVERIFY(linha().downloadUsado);
+        sino.marcarComoLida(n.colecao, n.notificacaoId);
+        // Opened, it is read: the bell loses its dot.
         QTRY_VERIFY(!sino.temNaoLidas());
     }
 

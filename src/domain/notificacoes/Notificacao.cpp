@@ -33,6 +33,7 @@ Notificacao Notificacao::fromDocument(const QString &id, const docdb::Fields &da
     n.linkAcao = d.text(Chave::linkAcao);
     n.downloadUsado = verdadeiro(d, Chave::downloadUsado);
     n.referenciaId = d.text(Chave::referenciaId);
+    n.dataCriacao = d.timestamp(Chave::dataCriacao);
     return n;
 }
 

@@ -69,6 +69,11 @@ struct Notificacao
     // The incident the notification is about; empty when none (not written then).
     QString referenciaId;
     Forma forma = Forma::Evento;
+    // The moment of creation; none while absent or not a timestamp.
+    std::optional<QDateTime> dataCriacao;
+
+    // The stamp the panels order and label by: `data_criacao`, else `data`.
+    std::optional<QDateTime> carimbo() const { return dataCriacao ? dataCriacao : data; }
 
     static Notificacao fromDocument(const QString &id, const docdb::Fields &dados);
     // A message of the system to its own user (`tipo` "sistema").

@@ -28,10 +28,10 @@ Subscription NotificacoesRepository::listen(const QString &colecao, const QStrin
 
 namespace {
 
-docdb::Query naoLidas(const DataContext &context, const QString &uid)
+docdb::Query naoLidas(const DataContext &context, const QString &uid, const QString &colecao = Notificacao::Colecao)
 {
     return context.database()
-        .collection(Notificacao::Colecao)
+        .collection(colecao)
         .where(Notificacao::Chave::usuarioId, docdb::Op::Equal, uid)
         .where(Notificacao::Chave::lida, docdb::Op::Equal, false);
 }
@@ -45,6 +45,51 @@ Subscription NotificacoesRepository::listenNaoLidas(const QString &uid, QObject 
         naoLidas(context(), uid), owner,
         [onNext = std::move(onNext)](const QList<StoredDocument> &docs, ReadInfo) { onNext(!docs.isEmpty()); },
         std::move(onError));
+}
+
+Subscription NotificacoesRepository::listenTodas(const QString &colecao, const QString &uid, QObject *owner,
+                                                 std::function<void(const QList<Notificacao> &)> onNext, OnError onError) const
+{
+    return listenQuery(
+        context().database().collection(colecao).where(Notificacao::Chave::usuarioId, docdb::Op::Equal, uid), owner,
+        [onNext = std::move(onNext)](const QList<StoredDocument> &docs, ReadInfo) {
+            QList<Notificacao> lista;
+            lista.reserve(docs.size());
+            for (const StoredDocument &d : docs)
+                lista.append(Notificacao::fromDocument(d.id, d.data));
+            onNext(lista);
+        },
+        std::move(onError));
+}
+
+Subscription NotificacoesRepository::listenNaoLidas(const QString &colecao, const QString &uid, QObject *owner,
+                                                    std::function<void(bool)> onNext, OnError onError) const
+{
+    return listenQuery(
+        naoLidas(context(), uid, colecao), owner,
+        [onNext = std::move(onNext)](const QList<StoredDocument> &docs, ReadInfo) { onNext(!docs.isEmpty()); },
+        std::move(onError));
+}
+
+QCoro::Task<qsizetype> NotificacoesRepository::marcarTodasLidas(QString uid, QStringList colecoes) const
+{
+    // A copy of the repository: the one called may be gone once the first step waits.
+    const NotificacoesRepository repositorio(sharedContext());
+    QStringList caminhos;
+    for (const QString &colecao : std::as_const(colecoes)) {
+        auto leitura = repositorio.readAll(naoLidas(repositorio.context(), uid, colecao));
+        const QList<StoredDocument> docs = co_await leitura;
+        for (const StoredDocument &d : docs)
+            caminhos.append(colecao + QLatin1Char('/') + d.id);
+    }
+    for (qsizetype inicio = 0; inicio < caminhos.size(); inicio += docdb::WriteBatch::MaxWrites) {
+        WriteSet lote(repositorio.context());
+        for (qsizetype i = inicio; i < qMin(caminhos.size(), inicio + docdb::WriteBatch::MaxWrites); ++i)
+            repositorio.updateIn(lote, caminhos.at(i), {{Notificacao::Chave::lida, true}});
+        auto gravacao = lote.commit();
+        co_await gravacao;
+    }
+    co_return caminhos.size();
 }
 
 QCoro::Task<> NotificacoesRepository::marcarTodasLidas(QString uid) const
