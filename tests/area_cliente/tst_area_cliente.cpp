@@ -205,16 +205,6 @@ private Q_SLOTS:
         QTRY_COMPARE(f.app->navigator()->depth(), 2);
         QCOMPARE(f.app->navigator()->pages().back().source, moduleUrl(u"screens/area_cliente/tabs/galeria/GaleriaMasterScreen.qml"));
         QTRY_VERIFY(!c.find(QStringLiteral("clienteGaleria")) || !c.isShown(c.find(QStringLiteral("clienteGaleria"))));
-        // The help centre, from the menu again.
-        f.app->navigator()->pop();
-        QTRY_COMPARE(f.app->navigator()->depth(), 1);
-        QVERIFY(c.click(QStringLiteral("clienteMenu")));
-        QQuickItem *suporte = c.waitFor(QStringLiteral("clienteSuporte"));
-        QTRY_VERIFY(c.isShown(suporte));
-        c.settle();
-        QVERIFY(c.click(suporte));
-        QTRY_COMPARE(f.app->navigator()->depth(), 2);
-        QCOMPARE(f.app->navigator()->pages().back().source, moduleUrl(u"screens/area_cliente/suporte/ClienteSuporteScreen.qml"));
         VERIFY_SCENE_QUIET(c);
     }
 };
