@@ -55,6 +55,25 @@ QCoro::Task<> UsuariosRepository::merge(QString uid, PerfilPatch mudanca) const
     co_await escrita;
 }
 
+QCoro::Task<RecordPage<PerfilUsuario>> UsuariosRepository::pageByCreation(PageCursor after, int size) const
+{
+    auto leitura = readPage(context().database().collection(PerfilUsuario::Colecao).orderBy(PerfilUsuario::Chave::dataCriacao, docdb::Direction::Descending),
+                            size, after);
+    const RecordPage<StoredDocument> pagina = co_await leitura;
+    co_return decode<PerfilUsuario>(pagina, [](const StoredDocument &d) { return PerfilUsuario::fromDocument(d.data); });
+}
+
+QCoro::Task<QList<AssinaturaUsuario>> UsuariosRepository::assinaturas() const
+{
+    auto leitura = readAll(context().database().collection(PerfilUsuario::Colecao));
+    const QList<StoredDocument> docs = co_await leitura;
+    QList<AssinaturaUsuario> out;
+    out.reserve(docs.size());
+    for (const StoredDocument &d : docs)
+        out << AssinaturaUsuario::fromDocument(d.id, d.data);
+    co_return out;
+}
+
 QCoro::Task<> UsuariosRepository::remove(QString uid) const
 {
     auto remocao = DocumentRepository::remove(caminho(uid));

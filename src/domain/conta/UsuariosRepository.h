@@ -4,6 +4,7 @@
 // so writes are patches of the keys they change and leave the others as stored.
 
 #include "domain/DocumentRepository.h"
+#include "domain/conta/AssinaturaUsuario.h"
 #include "domain/conta/PerfilUsuario.h"
 
 namespace vindral {
@@ -18,6 +19,10 @@ public:
 
     // The profile; none when it does not exist.
     QCoro::Task<std::optional<PerfilUsuario>> read(QString uid, ReadFrom from = ReadFrom::Default) const;
+    // A page of the user documents, newest sign-up first (the console's user list).
+    QCoro::Task<RecordPage<PerfilUsuario>> pageByCreation(PageCursor after, int size) const;
+    // Every user document as the console's figures read it (the super administrator's read).
+    QCoro::Task<QList<AssinaturaUsuario>> assinaturas() const;
     // Follows the profile: called now and after every change, with none while it does not exist.
     Subscription listen(const QString &uid, QObject *owner, std::function<void(const std::optional<PerfilUsuario> &)> onNext,
                         OnError onError = {}) const;

@@ -109,6 +109,17 @@ Subscription ObrasRepository::listenWithMemberEmail(const QString &email, QObjec
         std::move(onError));
 }
 
+QCoro::Task<QList<AddonPortalObra>> ObrasRepository::withClientPortal() const
+{
+    auto leitura = readAll(context().database().collection(Colecao).where(AddonPortalObra::Chave::clientePodeBaixar, docdb::Op::Equal, true));
+    const QList<StoredDocument> obras = co_await leitura;
+    QList<AddonPortalObra> out;
+    out.reserve(obras.size());
+    for (const StoredDocument &d : obras)
+        out << AddonPortalObra::fromDocument(d.id, d.data);
+    co_return out;
+}
+
 QCoro::Task<QList<Obra>> ObrasRepository::ownedOrShared(QString uid, QString email) const
 {
     const docdb::Filter filtro = docdb::Filter::or_({

@@ -4,6 +4,7 @@
 // and otherwise by an `ObraPatch`, a partial update of the keys one part owns.
 
 #include "domain/DocumentRepository.h"
+#include "domain/obras/AddonPortalObra.h"
 #include "domain/obras/Obra.h"
 
 #include <QLoggingCategory>
@@ -50,6 +51,9 @@ public:
     // in the query's order.
     Subscription listenWithMemberEmail(const QString &email, QObject *receiver,
                                        std::function<void(const QList<Obra> &)> onNext, OnError onError = {}) const;
+    // Every project whose `cliente_pode_baixar` is true (the client-portal add-on), as the
+    // console's figures read it.
+    QCoro::Task<QList<AddonPortalObra>> withClientPortal() const;
     // The projects of a user's home in one query: owned by `uid` or shared with `email` (a
     // project both owned and shared comes back once).
     QCoro::Task<QList<Obra>> ownedOrShared(QString uid, QString email) const;
