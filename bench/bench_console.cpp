@@ -7,9 +7,10 @@
 //                           access rules and the repositories, and the figures counted, against
 //                           the two SELECTs read into maps and the same counting;
 //   console_users_clientes  a page of the user list under the "clientes" filter: pages of 20
-//                           users by sign-up date, newest first, each user's grants read across
-//                           all projects for the role tags, until 20 clients are found, against
-//                           the same pages and per-user grant reads on raw SQLite.
+//                           users by sign-up date, newest first, the grants of each page's users
+//                           read across all projects in one query for the role tags, until 20
+//                           clients are found, against the same pages and grant reads on raw
+//                           SQLite.
 //
 // The counts and the users found are compared; a mismatch ends the program. Output:
 // "NAME ratio=R" (ours divided by raw, best of several rounds); the times go to stderr.
@@ -339,7 +340,7 @@ int main(int argc, char **argv)
 
     // console_users_clientes
     sqlite3_stmt *paginaU = raw.prepare("SELECT * FROM usuarios ORDER BY data_criacao DESC LIMIT ?1 OFFSET ?2");
-    sqlite3_stmt *concessoesU = raw.prepare("SELECT * FROM membros WHERE uid = ?1");
+    sqlite3_stmt *concessoesU = raw.prepare("SELECT * FROM membros WHERE uid IN (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?17,?18,?19,?20)");
     qint64 oursLista = std::numeric_limits<qint64>::max(), rawLista = std::numeric_limits<qint64>::max();
     QStringList achadosNossos, achadosCrus;
     for (int r = 0; r < Rounds; ++r) {
@@ -349,14 +350,18 @@ int main(int argc, char **argv)
                                  bool mais = true;
                                  while (mais && achadosNossos.size() < Pagina) {
                                      const RecordPage<PerfilUsuario> pagina = await(usuarios.pageByCreation(cursor, Pagina));
-                                     for (const PerfilUsuario &p : pagina.items) {
-                                         QStringList funcoes, papeis;
-                                         for (const AcessoMembro &a : await(membros.grantsOfUser(p.uid()))) {
-                                             funcoes << a.funcaoExibicao;
-                                             papeis << a.papel;
-                                         }
+                                     QStringList uids;
+                                     for (const PerfilUsuario &p : pagina.items)
+                                         uids << p.uid();
+                                     QHash<QString, std::pair<QStringList, QStringList>> porUsuario;
+                                     for (const AcessoMembro &a : await(membros.grantsOfUsers(uids))) {
+                                         porUsuario[a.uid].first << a.funcaoExibicao;
+                                         porUsuario[a.uid].second << a.papel;
+                                     }
+                                     for (const QString &uid : std::as_const(uids)) {
+                                         const auto &[funcoes, papeis] = porUsuario.value(uid);
                                          if (ehCliente(funcoes, papeis) && achadosNossos.size() < Pagina)
-                                             achadosNossos << p.uid();
+                                             achadosNossos << uid;
                                      }
                                      cursor = pagina.next;
                                      mais = !pagina.last;
@@ -370,13 +375,15 @@ int main(int argc, char **argv)
                                     sqlite3_bind_int(paginaU, 1, Pagina);
                                     sqlite3_bind_int(paginaU, 2, offset);
                                     const QList<QVariantMap> linhas = Raw::todas(paginaU);
+                                    for (int k = 0; k < Pagina; ++k)
+                                        Raw::bind(concessoesU, k + 1, k < linhas.size() ? linhas[k].value("id") : QVariant());
+                                    QHash<QString, std::pair<QStringList, QStringList>> porUsuario;
+                                    for (const QVariantMap &m : Raw::todas(concessoesU)) {
+                                        porUsuario[m.value("uid").toString()].first << m.value("funcao_exibicao").toString();
+                                        porUsuario[m.value("uid").toString()].second << m.value("papel").toString();
+                                    }
                                     for (const QVariantMap &u : linhas) {
-                                        Raw::bind(concessoesU, 1, u.value("id"));
-                                        QStringList funcoes, papeis;
-                                        for (const QVariantMap &m : Raw::todas(concessoesU)) {
-                                            funcoes << m.value("funcao_exibicao").toString();
-                                            papeis << m.value("papel").toString();
-                                        }
+                                        const auto &[funcoes, papeis] = porUsuario.value(u.value("id").toString());
                                         if (ehCliente(funcoes, papeis) && achadosCrus.size() < Pagina)
                                             achadosCrus << u.value("id").toString();
                                     }

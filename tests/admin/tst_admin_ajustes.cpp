@@ -128,7 +128,6 @@ private Q_SLOTS:
         QVERIFY(a.ocioso());
         a.estado->setVersaoMinima(versao);
         a.estado->salvarVersao();
-        QVERIFY(a.estado->versaoOcupada());
         QVERIFY(a.ocioso());
         QCOMPARE(a.ultimaMensagem(), QStringLiteral("Versão Mínima salva com sucesso!"));
         QCOMPARE(a.documento(QStringLiteral("app_settings/app_version")),

@@ -60,6 +60,18 @@ QCoro::Task<QList<AcessoMembro>> MembrosRepository::grantsDoUsuario(QString uid)
     co_return acessosDe(docs);
 }
 
+QCoro::Task<QList<AcessoMembro>> MembrosRepository::grantsOfUsers(QStringList uids) const
+{
+    if (uids.isEmpty())
+        co_return QList<AcessoMembro>{};
+    QVariantList valores;
+    for (const QString &uid : std::as_const(uids))
+        valores << uid;
+    auto leitura = readAll(context().database().collectionGroup(Colecao).where(AcessoMembro::Chave::uid, docdb::Op::In, valores));
+    const QList<StoredDocument> docs = co_await leitura;
+    co_return acessosDe(docs);
+}
+
 QCoro::Task<> MembrosRepository::grant(QString obraId, AcessoMembro acesso) const
 {
     auto escrita = merge(AcessoMembro::caminho(obraId, acesso.uid), acesso.toDocument());

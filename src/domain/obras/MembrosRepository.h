@@ -28,6 +28,9 @@ public:
     QCoro::Task<QList<AcessoMembro>> grants(QString obraId) const;
     // Every grant of the user across all projects (the collection group `membros` by `uid`).
     QCoro::Task<QList<AcessoMembro>> grantsDoUsuario(QString uid) const;
+    // Every grant of the given users (at most 30) across all projects (the collection group),
+    // once: the console's read of the roles of a page of users.
+    QCoro::Task<QList<AcessoMembro>> grantsOfUsers(QStringList uids) const;
     // Merges the grant (AcessoMembro::toDocument) into the member's document at `acesso.uid`,
     // keeping the keys it does not write (the tool-store right).
     QCoro::Task<> grant(QString obraId, AcessoMembro acesso) const;
