@@ -11,7 +11,7 @@
 
 namespace vindral {
 
-class DashboardViewState : public ScreenState
+class DashboardViewState : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT

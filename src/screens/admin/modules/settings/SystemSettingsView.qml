@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Vindral
 
@@ -241,7 +242,7 @@ Item {
                         objectName: "settingsPushLanguage"
                         Layout.fillWidth: true
                         model: estado.rotulosIdiomas
-                        currentIndex: Math.max(0, estado.idiomas.indexOf(estado.idioma))
+                        currentIndex: Math.max(0, estado.indiceIdioma)
                         Accessible.name: L10n.t.adminLabelAudienceLanguage
                         onActivated: indice => estado.escolherIdioma(estado.idiomas[indice])
                     }

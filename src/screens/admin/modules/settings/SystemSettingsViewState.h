@@ -13,7 +13,7 @@
 
 namespace vindral {
 
-class SystemSettingsViewState : public ScreenState
+class SystemSettingsViewState : public vindral::ScreenState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -22,6 +22,8 @@ class SystemSettingsViewState : public ScreenState
     Q_PROPERTY(QString pushTitulo READ pushTitulo WRITE setPushTitulo NOTIFY pushChanged)
     Q_PROPERTY(QString pushMensagem READ pushMensagem WRITE setPushMensagem NOTIFY pushChanged)
     Q_PROPERTY(QString idioma READ idioma NOTIFY pushChanged)
+    // The audience language's place in `idiomas`.
+    Q_PROPERTY(int indiceIdioma READ indiceIdioma NOTIFY pushChanged)
     Q_PROPERTY(bool incluirPortalCliente READ incluirPortalCliente WRITE setIncluirPortalCliente NOTIFY pushChanged)
     Q_PROPERTY(bool veskAtivo READ veskAtivo NOTIFY veskAtivoChanged)
     Q_PROPERTY(bool versaoOcupada READ versaoOcupada NOTIFY ocupadoChanged)
@@ -45,6 +47,7 @@ public:
     QString pushMensagem() const { return m_pushMensagem; }
     void setPushMensagem(const QString &v);
     QString idioma() const { return m_idioma; }
+    int indiceIdioma() const { return int(idiomas().indexOf(m_idioma)); }
     bool incluirPortalCliente() const { return m_incluirPortalCliente; }
     void setIncluirPortalCliente(bool v);
     bool veskAtivo() const { return m_veskAtivo; }
