@@ -349,10 +349,10 @@ int main(int argc, char **argv)
                                  PageCursor cursor;
                                  bool mais = true;
                                  while (mais && achadosNossos.size() < Pagina) {
-                                     const RecordPage<PerfilUsuario> pagina = await(usuarios.pageByCreation(cursor, Pagina));
+                                     const RecordPage<UsuariosRepository::Listado> pagina = await(usuarios.pagina(QString(), UsuariosRepository::Ordem::Novos, Pagina, cursor));
                                      QStringList uids;
-                                     for (const PerfilUsuario &p : pagina.items)
-                                         uids << p.uid();
+                                     for (const UsuariosRepository::Listado &p : pagina.items)
+                                         uids << p.id;
                                      QHash<QString, std::pair<QStringList, QStringList>> porUsuario;
                                      for (const AcessoMembro &a : await(membros.grantsOfUsers(uids))) {
                                          porUsuario[a.uid].first << a.funcaoExibicao;

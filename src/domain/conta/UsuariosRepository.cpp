@@ -55,14 +55,6 @@ QCoro::Task<> UsuariosRepository::merge(QString uid, PerfilPatch mudanca) const
     co_await escrita;
 }
 
-QCoro::Task<RecordPage<PerfilUsuario>> UsuariosRepository::pageByCreation(PageCursor after, int size) const
-{
-    auto leitura = readPage(context().database().collection(PerfilUsuario::Colecao).orderBy(PerfilUsuario::Chave::dataCriacao, docdb::Direction::Descending),
-                            size, after);
-    const RecordPage<StoredDocument> pagina = co_await leitura;
-    co_return decode<PerfilUsuario>(pagina, [](const StoredDocument &d) { return PerfilUsuario::fromDocument(d.data); });
-}
-
 QCoro::Task<QList<AssinaturaUsuario>> UsuariosRepository::assinaturas() const
 {
     auto leitura = readAll(context().database().collection(PerfilUsuario::Colecao));

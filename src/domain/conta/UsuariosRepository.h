@@ -19,8 +19,6 @@ public:
 
     // The profile; none when it does not exist.
     QCoro::Task<std::optional<PerfilUsuario>> read(QString uid, ReadFrom from = ReadFrom::Default) const;
-    // A page of the user documents, newest sign-up first (the console's user list).
-    QCoro::Task<RecordPage<PerfilUsuario>> pageByCreation(PageCursor after, int size) const;
     // Every user document as the console's figures read it (the super administrator's read).
     QCoro::Task<QList<AssinaturaUsuario>> assinaturas() const;
     // Follows the profile: called now and after every change, with none while it does not exist.
