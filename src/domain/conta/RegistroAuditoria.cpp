@@ -4,7 +4,7 @@
 
 namespace vindral {
 
-RegistroAuditoria RegistroAuditoria::fromDocument(const QString &id, const QVariantMap &dados)
+RegistroAuditoria RegistroAuditoria::fromDocument(const QString &id, const docdb::Fields &dados)
 {
     const DocumentReader d(dados);
     RegistroAuditoria r;

@@ -3,9 +3,10 @@
 // reads it: when, what was done to which file, with which detail, from which public address and
 // platform. The console only reads entries; the application core writes them (RegistroConsumo).
 
+#include "backend/docdb/Fields.h"
+
 #include <QDateTime>
 #include <QString>
-#include <QVariantMap>
 
 #include <optional>
 
@@ -39,7 +40,7 @@ struct RegistroAuditoria
     std::optional<QString> plataforma;
     bool isWeb = false;
 
-    static RegistroAuditoria fromDocument(const QString &id, const QVariantMap &dados);
+    static RegistroAuditoria fromDocument(const QString &id, const docdb::Fields &dados);
 
     // An administrator's own action ("Admin:" in its type).
     bool doAdmin() const { return tipoAcao.contains(QLatin1String("Admin:")); }

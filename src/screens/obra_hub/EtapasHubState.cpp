@@ -201,7 +201,7 @@ QCoro::Task<bool> EtapasHubState::salvarAlteracoes(std::function<void()> aposSuc
                 co_return;
             auto dialogo = step(s->dialogs->open(modalRegressoUrl(), {}));
             const QVariant resposta = CronogramaActions::respostaNormal(co_await dialogo);
-            if (resposta.metaType().id() != QMetaType::QVariantMap)
+            if (!docdb::Fields::holdsFields(resposta))
                 co_return;
             justificativa = resposta.toMap().value(QStringLiteral("motivo")).toString();
         }
