@@ -375,11 +375,14 @@ QCoro::Task<> ClienteConfiguracoesState::executarExclusao()
 {
     if (m_ocupado || !hasData() || !services()->deleteAccount)
         co_return;
-    const AppLocalizations &l = catalogue();
-    QPointer<ClienteConfiguracoesState> self(this);
-    auto pergunta = askToConfirm(l.clientSettingsDeleteTitle(), l.clientSettingsDeleteDesc(), l.clientSettingsDeleteConfirmBtn());
-    const bool sim = co_await pergunta;
-    if (!self || !sim || !stillShown())
+    bool sim = false;
+    auto pergunta = guarded([this, &sim](Guard step) -> QCoro::Task<> {
+        const AppLocalizations &l = catalogue();
+        auto confirmacao = step.shown(askToConfirm(l.clientSettingsDeleteTitle(), l.clientSettingsDeleteDesc(), l.clientSettingsDeleteConfirmBtn()));
+        sim = co_await confirmacao;
+    });
+    // Not confirmed, or the screen went (or is no longer shown) meanwhile.
+    if (!co_await pergunta || !sim)
         co_return;
     auto operacao = guarded(
         &ClienteConfiguracoesState::setOcupado,

@@ -18,7 +18,6 @@
 #include "services/StorageService.h"
 
 #include <QLoggingCategory>
-#include <QPointer>
 #include <QUrl>
 
 namespace vindral {
@@ -116,20 +115,22 @@ QCoro::Task<> ClienteSidebarState::lerLogo()
     const std::shared_ptr<const AppServices> s = services();
     if (!s || !s->callFunction || m_obraId.isEmpty())
         co_return;
-    QPointer<ClienteSidebarState> self(this);
-    QString logo;
-    // Any failure shows no logo.
-    try {
-        auto chamada = s->callFunction(PerfilPublicoFunctions::PerfilPublicoDoGestor, PerfilPublicoFunctions::pedido(m_obraId));
-        const QVariant resposta = co_await chamada;
-        logo = resposta.toMap().value(QStringLiteral("logo_empresa_url")).toString();
-    } catch (const std::exception &e) {
-        qCDebug(lcClienteSidebar) << "logo not read:" << errorMessage(e);
-    }
-    if (!self || self->m_logo == logo)
-        co_return;
-    self->m_logo = logo;
-    Q_EMIT self->logoChanged();
+    auto operacao = guarded([this, s](Guard step) -> QCoro::Task<> {
+        QString logo;
+        // Any failure shows no logo.
+        try {
+            auto chamada = step(s->callFunction(PerfilPublicoFunctions::PerfilPublicoDoGestor, PerfilPublicoFunctions::pedido(m_obraId)));
+            const QVariant resposta = co_await chamada;
+            logo = resposta.toMap().value(QStringLiteral("logo_empresa_url")).toString();
+        } catch (const std::exception &e) {
+            qCDebug(lcClienteSidebar) << "logo not read:" << errorMessage(e);
+        }
+        if (m_logo == logo)
+            co_return;
+        m_logo = logo;
+        Q_EMIT logoChanged();
+    });
+    co_await operacao;
 }
 
 QCoro::Task<> ClienteSidebarState::testarMultiplasObras()
@@ -138,26 +139,28 @@ QCoro::Task<> ClienteSidebarState::testarMultiplasObras()
     const std::optional<AuthUser> user = s && s->currentUser ? s->currentUser() : std::nullopt;
     if (!s || !s->data || !user || user->email.isEmpty())
         co_return;
-    QPointer<ClienteSidebarState> self(this);
-    const QString email = user->email.trimmed().toLower();
-    bool varias = false;
-    // Any failure leaves the entry out.
-    try {
-        auto leitura = ObrasRepository(s->data).withMemberEmail(email);
-        const QList<Obra> obras = co_await leitura;
-        // Counted as the project choice lists them: the projects where the user is the client.
-        int clientes = 0;
-        for (const Obra &o : obras)
-            if (projectroles::roleIn(o.toDocument(), user->uid, email) == ProjectRole::Client)
-                ++clientes;
-        varias = clientes > 1;
-    } catch (const std::exception &e) {
-        qCDebug(lcClienteSidebar) << "projects not read:" << errorMessage(e);
-    }
-    if (!self || self->m_multiplas == varias)
-        co_return;
-    self->m_multiplas = varias;
-    Q_EMIT self->multiplasObrasChanged();
+    auto operacao = guarded([this, s, user = *user](Guard step) -> QCoro::Task<> {
+        const QString email = user.email.trimmed().toLower();
+        bool varias = false;
+        // Any failure leaves the entry out.
+        try {
+            auto leitura = step(ObrasRepository(s->data).withMemberEmail(email));
+            const QList<Obra> obras = co_await leitura;
+            // Counted as the project choice lists them: the projects where the user is the client.
+            int clientes = 0;
+            for (const Obra &o : obras)
+                if (projectroles::roleIn(o.toDocument(), user.uid, email) == ProjectRole::Client)
+                    ++clientes;
+            varias = clientes > 1;
+        } catch (const std::exception &e) {
+            qCDebug(lcClienteSidebar) << "projects not read:" << errorMessage(e);
+        }
+        if (m_multiplas == varias)
+            co_return;
+        m_multiplas = varias;
+        Q_EMIT multiplasObrasChanged();
+    });
+    co_await operacao;
 }
 
 void ClienteSidebarState::trocarProjeto()
@@ -178,41 +181,46 @@ QCoro::Task<> ClienteSidebarState::executarAlteracaoFoto()
     const std::optional<AuthUser> user = s && s->currentUser ? s->currentUser() : std::nullopt;
     if (!s || !user || m_enviando || !s->pickImage || !s->uploadPhotoOfKind)
         co_return;
-    QPointer<ClienteSidebarState> self(this);
-    std::optional<QString> arquivo;
-    try {
-        auto escolha = s->pickImage(false, 70);
-        arquivo = co_await escolha;
-    } catch (const std::exception &e) {
-        qCWarning(lcClienteSidebar).noquote() << "Erro upload perfil: " + errorMessage(e);
-    }
-    if (!self || !arquivo || arquivo->isEmpty())
-        co_return;
-    m_fotoLocal = QUrl::fromLocalFile(*arquivo).toString();
-    m_enviando = true;
-    Q_EMIT perfilChanged();
-    const QString uid = user->uid;
-    try {
-        auto envio = s->uploadPhotoOfKind(*arquivo, QStringLiteral("usuarios/") + uid + QStringLiteral("/perfil"), TipoUpload::perfil);
-        const FotoEnviada foto = co_await envio;
-        if (s->updateAccountPhoto) {
-            auto conta = s->updateAccountPhoto(foto.urlThumb);
-            co_await conta;
+    auto operacao = guarded([this, s, uid = user->uid](Guard step) -> QCoro::Task<> {
+        std::optional<QString> arquivo;
+        try {
+            auto escolha = step(s->pickImage(false, 70));
+            arquivo = co_await escolha;
+        } catch (const std::exception &e) {
+            qCWarning(lcClienteSidebar).noquote() << "Erro upload perfil: " + errorMessage(e);
         }
-        // An update: a client without a profile document keeps none.
-        auto gravacao = UsuariosRepository(s->data).update(uid, PerfilPatch::fotoDoCliente(foto.urlThumb));
-        co_await gravacao;
-        if (self && self->stillShown() && s->messages)
-            s->messages->show(MessageBarService::Success, self->catalogue().clientProfilePhotoUpdated(), 2000);
-    } catch (const std::exception &e) {
-        qCWarning(lcClienteSidebar).noquote() << "Erro upload perfil: " + errorMessage(e);
-        if (self)
-            self->m_fotoLocal.clear();
-    }
-    if (!self)
-        co_return;
-    m_enviando = false;
-    Q_EMIT perfilChanged();
+        if (!arquivo || arquivo->isEmpty())
+            co_return;
+        m_fotoLocal = QUrl::fromLocalFile(*arquivo).toString();
+        m_enviando = true;
+        Q_EMIT perfilChanged();
+        // Once picked, the photo is sent and stored also when the menu closes meanwhile; only
+        // what the menu shows waits for it to be there.
+        const AppLocalizations l = catalogue();
+        bool enviada = false;
+        try {
+            auto envio = s->uploadPhotoOfKind(*arquivo, QStringLiteral("usuarios/") + uid + QStringLiteral("/perfil"), TipoUpload::perfil);
+            const FotoEnviada foto = co_await envio;
+            if (s->updateAccountPhoto) {
+                auto conta = s->updateAccountPhoto(foto.urlThumb);
+                co_await conta;
+            }
+            // An update: a client without a profile document keeps none.
+            auto gravacao = UsuariosRepository(s->data).update(uid, PerfilPatch::fotoDoCliente(foto.urlThumb));
+            co_await gravacao;
+            enviada = true;
+        } catch (const std::exception &e) {
+            qCWarning(lcClienteSidebar).noquote() << "Erro upload perfil: " + errorMessage(e);
+        }
+        step.check();
+        if (enviada && stillShown() && s->messages)
+            s->messages->show(MessageBarService::Success, l.clientProfilePhotoUpdated(), 2000);
+        if (!enviada)
+            m_fotoLocal.clear();
+        m_enviando = false;
+        Q_EMIT perfilChanged();
+    });
+    co_await operacao;
 }
 
 QCoro::Task<> ClienteSidebarState::executarLogout()
@@ -220,7 +228,6 @@ QCoro::Task<> ClienteSidebarState::executarLogout()
     const std::shared_ptr<const AppServices> s = services();
     if (!s || !s->logout || !s->navigator)
         co_return;
-    QPointer<ClienteSidebarState> self(this);
     const AppLocalizations l = catalogue();
     DialogHost *dialogos = s->dialogs;
     int espera = 0;
