@@ -80,13 +80,32 @@ Item {
             Repeater {
                 model: [L10n.t.adminSupportTabOpen, L10n.t.adminSupportTabResolved, L10n.t.adminSupportTabSuggestions]
                 delegate: TabButton {
+                    id: aba
                     required property string modelData
                     required property int index
+                    readonly property bool selecionada: abas.currentIndex === index
                     objectName: "supportTab" + index
                     text: modelData
                     Accessible.name: text
                     width: implicitWidth
-                    font.bold: abas.currentIndex === index
+                    // The selected tab in the theme's primary colour, the others grey, in both themes.
+                    contentItem: Label {
+                        text: aba.text
+                        font.bold: aba.selecionada
+                        font.pixelSize: AppTheme.fontSize14
+                        horizontalAlignment: Text.AlignHCenter
+                        color: aba.selecionada ? root.colors.primary : root.colors.grey
+                    }
+                    background: Rectangle {
+                        color: "transparent"
+                        Rectangle {
+                            anchors.bottom: parent.bottom
+                            width: parent.width
+                            height: 2
+                            visible: aba.selecionada
+                            color: root.colors.primary
+                        }
+                    }
                 }
             }
         }
