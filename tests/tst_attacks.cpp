@@ -2133,6 +2133,30 @@ QString othersUseConsolePowers(Arena &a)
     return {};
 }
 
+// Deleting a user is the administrator's alone: the owner, a manager, the client and a stranger
+// are refused (a signed-out caller is asked to sign in), and the target's profile stays.
+QString othersDeleteUsers(Arena &a)
+{
+    const auto excluir = [](WireClient &c, const QString &uid) {
+        return c.request(QStringLiteral("fn.call"), {{QStringLiteral("name"), QStringLiteral("adminExcluirUsuario")},
+                                                     {QStringLiteral("data"), QCborMap{{QStringLiteral("uid"), uid}}}});
+    };
+    for (const ServerAccount *who : {&a.owner, &a.manager, &a.client, &a.stranger}) {
+        auto c = a.as(*who);
+        const QString alvo = who == &a.client ? a.stranger.uid : a.client.uid;
+        if (const QString e = refusedWith(excluir(*c, alvo)); !e.isEmpty())
+            return who->email + QStringLiteral(" deletes another user: ") + e;
+    }
+    auto anonymous = a.anonymous();
+    if (const QString e = refusedWith(excluir(*anonymous, a.client.uid), QStringLiteral("unauthenticated")); !e.isEmpty())
+        return QStringLiteral("anonymous deletes a user: ") + e;
+    auto cliente = a.as(a.client);
+    if (const QString e = succeeded(getDoc(*cliente, QStringLiteral("usuarios/") + a.client.uid), QStringLiteral("the client's own profile"));
+        !e.isEmpty())
+        return e;
+    return {};
+}
+
 // The administrator's own writes hold the stored shapes; the queue is written once and closed.
 QString adminConsoleShapes(Arena &a)
 {
@@ -2437,6 +2461,7 @@ private Q_SLOTS:
         QTest::addColumn<Attack>("attack");
         QTest::newRow("others write the console's settings, queue pushes or read purchases") << Attack{othersUseConsolePowers};
         QTest::newRow("super administrator stores forged settings or pushes") << Attack{adminConsoleShapes};
+        QTest::newRow("others delete a user") << Attack{othersDeleteUsers};
     }
     void consolePowers() { run(); }
 };
