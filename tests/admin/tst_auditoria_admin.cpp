@@ -154,19 +154,20 @@ private Q_SLOTS:
     void ordem()
     {
         QList<RegistroCompra> compras;
-        for (int dia : {2, 9, 5})
-            compras << RegistroCompra::fromDocument(QString::number(dia), {{"data", quando(dia).toUTC()}});
+        // An undated record goes last, whatever its place, and leaves the others in date order.
+        for (int dia : {0, 2, 9, 5})
+            compras << RegistroCompra::fromDocument(QString::number(dia), dia ? QVariantMap{{"data", quando(dia).toUTC()}} : QVariantMap{});
         QStringList ids;
         for (const RegistroCompra &c : AuditoriaFinanceiraState::ordenados(compras))
             ids << c.id;
-        QCOMPARE(ids, (QStringList{"9", "5", "2"}));
+        QCOMPARE(ids, (QStringList{"9", "5", "2", "0"}));
         QList<RegistroAuditoria> logs;
-        for (int dia : {1, 7, 4})
-            logs << RegistroAuditoria::fromDocument(QString::number(dia), {{"data_hora", quando(dia).toUTC()}});
+        for (int dia : {0, 1, 7, 4})
+            logs << RegistroAuditoria::fromDocument(QString::number(dia), dia ? QVariantMap{{"data_hora", quando(dia).toUTC()}} : QVariantMap{});
         ids.clear();
         for (const RegistroAuditoria &r : CaixaPretaState::ordenados(logs))
             ids << r.id;
-        QCOMPARE(ids, (QStringList{"7", "4", "1"}));
+        QCOMPARE(ids, (QStringList{"7", "4", "1", "0"}));
         QVERIFY(!AuditoriaFinanceiraState::ladoALado(600));
         QVERIFY(AuditoriaFinanceiraState::ladoALado(601));
     }

@@ -1,6 +1,7 @@
 #include "screens/admin/modules/audit/AuditoriaFinanceiraState.h"
 
 #include "core/ModuleFiles.h"
+#include "core/NewestFirst.h"
 #include "domain/compras/HistoricoComprasRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "models/RecordListModel.h"
@@ -9,7 +10,7 @@
 #include "utils/CurrencyHelper.h"
 
 #include <QLocale>
-#include <algorithm>
+#include <utility>
 
 namespace vindral {
 
@@ -78,10 +79,7 @@ void AuditoriaFinanceiraState::setUid(const QString &uid)
 
 QList<RegistroCompra> AuditoriaFinanceiraState::ordenados(QList<RegistroCompra> registros)
 {
-    std::stable_sort(registros.begin(), registros.end(), [](const RegistroCompra &a, const RegistroCompra &b) {
-        return a.data && b.data && *a.data > *b.data;
-    });
-    return registros;
+    return newestFirst(std::move(registros), [](const RegistroCompra &r) -> const auto & { return r.data; });
 }
 
 void AuditoriaFinanceiraState::onStart()

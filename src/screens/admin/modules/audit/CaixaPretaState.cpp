@@ -1,13 +1,14 @@
 #include "screens/admin/modules/audit/CaixaPretaState.h"
 
 #include "backend/BackendError.h"
+#include "core/NewestFirst.h"
 #include "domain/conta/LogsConsumoDigitalRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "models/RecordListModel.h"
 #include "shell/AppServices.h"
 #include "shell/MessageBarService.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace vindral {
 
@@ -50,10 +51,7 @@ void CaixaPretaState::setUid(const QString &uid)
 
 QList<RegistroAuditoria> CaixaPretaState::ordenados(QList<RegistroAuditoria> registros)
 {
-    std::stable_sort(registros.begin(), registros.end(), [](const RegistroAuditoria &a, const RegistroAuditoria &b) {
-        return a.dataHora && b.dataHora && *a.dataHora > *b.dataHora;
-    });
-    return registros;
+    return newestFirst(std::move(registros), [](const RegistroAuditoria &r) -> const auto & { return r.dataHora; });
 }
 
 void CaixaPretaState::onStart()
