@@ -207,6 +207,10 @@ private Q_SLOTS:
         QTRY_VERIFY(w.find("lastUpdate"));
         QCOMPARE(w.find("lastUpdate")->property("text").toString(), QStringLiteral("Última atualização: Maio de 2026"));
         QVERIFY(w.find("lastUpdate")->isVisible());
+        // The whole document scrolls: the view's content reaches below the last line.
+        QQuickItem *corpo = w.find("documentBody");
+        const QPointF fim = w.find("lastUpdate")->mapToItem(corpo, QPointF(0, w.find("lastUpdate")->height()));
+        QVERIFY2(corpo->property("contentHeight").toReal() > fim.y(), qPrintable(QString::number(corpo->property("contentHeight").toReal())));
         w.nav().push(moduleUrl(u"screens/onboarding/TermosUsoTela.qml"));
         QTRY_VERIFY(w.find("lastUpdate"));
         QVERIFY(!w.find("lastUpdate")->isVisible());

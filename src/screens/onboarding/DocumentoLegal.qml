@@ -14,10 +14,14 @@ ScrollView {
     property documentoLegal documento
     property bool mostrarUltimaAtualizacao: false
 
-    // The document takes the width it is given; its own width never follows its content.
+    objectName: "documentBody"
+    // The document takes the width it is given; its own width never follows its content. Its
+    // height is the card's with a margin above and below: the view holds no single child whose
+    // size it could take on its own.
     implicitWidth: 360
     implicitHeight: 480
     contentWidth: availableWidth
+    contentHeight: card.height + 32
 
     GlassCard {
         id: card
@@ -99,12 +103,5 @@ ScrollView {
                 implicitHeight: 24
             }
         }
-    }
-
-    // The card's bottom margin inside the scrolling area.
-    Item {
-        y: card.y + card.height
-        width: 1
-        height: 16
     }
 }
