@@ -19,7 +19,6 @@
 #include "widgets/WidgetLogic.h"
 
 #include <QAccessible>
-#include <QQmlProperty>
 #include <QHttpServer>
 #include <QHttpServerResponse>
 #include <QImage>
@@ -333,10 +332,9 @@ private Q_SLOTS:
         Scene s;
         QVERIFY(s.load(qml));
         s.scene->settle();
-        // Offered: in the tree, and (for the eye, which always exists) not ignored while hidden.
-        QStringList nomes = namesInAccessibleTree(s.window());
-        if (QQuickItem *eye = s.find("passwordToggle"); eye && QQmlProperty(eye, QStringLiteral("Accessible.ignored"), qmlContext(eye)).read().toBool())
-            nomes.removeAll(accessibleName(eye));
+        // Offered: in the tree a screen reader walks (the eye exists in every field, ignored
+        // while hidden).
+        const QStringList nomes = namesInAccessibleTree(s.window());
         QVERIFY2(nomes.contains(nome) == presente, qPrintable(nomes.join(u'|')));
     }
 

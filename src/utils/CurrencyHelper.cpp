@@ -176,6 +176,11 @@ QString CurrencyHelper::formatar(const QString &localeDoCatalogo, double valor)
     return formatarComLocale(localeDoCatalogo.isEmpty() ? QStringLiteral("pt_BR") : localeDoCatalogo, valor);
 }
 
+QString CurrencyHelper::numero(const QString &codigo, double valor, int casas)
+{
+    return QLocale(localeDe(codigo)).toString(valor, 'f', casas);
+}
+
 CurrencyInputFormatter::CurrencyInputFormatter(QString languageCode, QObject *parent)
     : QObject(parent)
     , m_languageCode(std::move(languageCode))

@@ -60,6 +60,9 @@ public:
     // yet) counts as pt_BR.
     static QString getSymbol(const QString &localeDoCatalogo);
     static QString formatar(const QString &localeDoCatalogo, double valor);
+    // A number with `casas` decimals in the number format of a locale (the same mapping as
+    // localeDe): "12,5" in Portuguese, "12.5" in English, grouped in thousands.
+    static QString numero(const QString &codigo, double valor, int casas);
 };
 
 // The cents input of money fields: the typed digits are the amount in cents, shown with two
@@ -125,6 +128,10 @@ public:
     Q_INVOKABLE QString formatarComLocale(const QString &codigo, double valor) const
     {
         return CurrencyHelper::formatarComLocale(codigo, valor);
+    }
+    Q_INVOKABLE QString numero(const QString &codigo, double valor, int casas) const
+    {
+        return CurrencyHelper::numero(codigo, valor, casas);
     }
 };
 

@@ -29,6 +29,8 @@ Button {
         return linhas.join(" · ")
     }
     Accessible.name: texto
+    // Hidden while nothing waits, and then not offered to screen readers either.
+    Accessible.ignored: !visible
 
     background: Rectangle {
         radius: AppTheme.radius12

@@ -5,7 +5,8 @@ import QtQuick.Controls
 import Vindral
 
 // Shows the dialogs and bottom sheets of a DialogHost. A dialog file declares
-// `property int dialogId` and ends with host.close(dialogId, result).
+// `property int dialogId` and ends with host.close(dialogId, result); its `titulo`, when it has
+// one, is the name screen readers give the dialog.
 // Each dialog shown is one row of the host's model; its delegate is a plain item (a Repeater only
 // builds items) holding the popup, which lives in the window's overlay. A dialog the host closes
 // has its row marked closing: the popup closes at once (a close by the user still plays the exit
@@ -100,6 +101,14 @@ Item {
                             popup.close()
                         }
                     }
+                }
+
+                // Screen readers announce the popup by its content's `titulo` (a dialog file
+                // names itself so); the popup's own item carries the name.
+                Binding {
+                    target: popup.contentItem ? popup.contentItem.parent : null
+                    property: "Accessible.name"
+                    value: popup.conteudo && typeof popup.conteudo.titulo === "string" ? popup.conteudo.titulo : ""
                 }
 
                 Loader {

@@ -167,6 +167,8 @@ Flickable {
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 30
             visible: root.showsAction
+            // Without a label there is no button: screen readers are not offered it either.
+            Accessible.ignored: !visible
             text: root.actionLabel
             color: root.colors.primary
             dark: App.theme.dark

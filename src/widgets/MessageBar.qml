@@ -95,6 +95,8 @@ Rectangle {
         text: bar.service ? bar.service.actionLabel : ""
         flat: true
         Accessible.name: text
+        // A message without an action has no button for screen readers either.
+        Accessible.ignored: !visible
         onClicked: bar.service.triggerAction()
     }
 }

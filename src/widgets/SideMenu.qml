@@ -148,6 +148,8 @@ Rectangle {
             hoverEnabled: menu.pointer
             text: estado.name !== "" ? estado.name : L10n.t.sidebarDefaultUser
             Accessible.name: text
+            // The looks without this card offer no card to screen readers either.
+            Accessible.ignored: !visible
             onClicked: {
                 if (menu.inDrawer)
                     menu.fecharGaveta()
@@ -308,6 +310,7 @@ Rectangle {
                         }
                         MenuItemButton {
                             visible: menu.look === "project"
+                            Accessible.ignored: !visible
                             Layout.fillWidth: true
                             objectName: menu.look === "project" ? slot.modelData.name : ""
                             rotulo: slot.modelData.label
@@ -397,6 +400,8 @@ Rectangle {
         Accessible.name: text
         Accessible.role: Accessible.Button
         Accessible.checked: selecionada
+        // Each entry is drawn by one of two buttons: the one not shown is not announced.
+        Accessible.ignored: !visible
         HoverHandler { enabled: menu.pointer; cursorShape: Qt.PointingHandCursor }
         background: Rectangle {
             radius: menu.inDrawer ? AppTheme.radius12 : AppTheme.radius10

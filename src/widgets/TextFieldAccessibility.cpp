@@ -26,12 +26,21 @@ QObject *accessibleAttached(const QQuickItem *item)
     return nullptr;
 }
 
+// Whether an item set Accessible.ignored. Its interface may already exist (the accessibility
+// bridge asks for one as soon as the item announces itself, before the binding ran), so the
+// interface's existence alone does not tell.
+bool ignoredItem(const QQuickItem *item)
+{
+    const QObject *attached = accessibleAttached(item);
+    return attached && attached->property("ignored").toBool();
+}
+
 // The accessible items right below `item` in the tree an assistive tool sees: an item that is
-// accessible itself, or else the accessible ones below it.
+// accessible itself and not ignored, or else the accessible ones below it.
 void accessibleChildren(QQuickItem *item, QList<QQuickItem *> &out)
 {
     for (QQuickItem *child : item->childItems()) {
-        if (QAccessible::queryAccessibleInterface(child))
+        if (!ignoredItem(child) && QAccessible::queryAccessibleInterface(child))
             out.append(child);
         else
             accessibleChildren(child, out);
@@ -131,8 +140,15 @@ public:
             // Qt Quick keeps a password field's Accessible.name to itself; the placeholder, which
             // is the field's name on screen, stands in for it.
             QObject *attached = accessibleAttached(m_item);
-            const QString name = attached ? attached->property("name").toString() : QString();
-            return name.isEmpty() ? m_item->property("placeholderText").toString() : name;
+            QString name = attached ? attached->property("name").toString() : QString();
+            if (name.isEmpty())
+                name = m_item->property("placeholderText").toString();
+            // The text field inside a combo box (what the box shows) goes by the box's name.
+            QQuickItem *owner = m_item->parentItem();
+            if (name.isEmpty() && owner && owner->inherits("QQuickComboBox"))
+                if (QAccessibleInterface *box = QAccessible::queryAccessibleInterface(owner))
+                    name = box->text(QAccessible::Name);
+            return name;
         }
         case QAccessible::Description: {
             QObject *attached = accessibleAttached(m_item);

@@ -186,9 +186,9 @@ private Q_SLOTS:
         s.processarLancamentos(lidos({lanc("receita", 300), lanc("entrada", 200), lanc("despesa", 120, {}, "A"), lanc("despesa", 60)}));
         const FigurasFinanceiroCliente f = s.figuras();
         QCOMPARE(f.fisico, 80.0);
-        QCOMPARE(f.fisicoTexto, QStringLiteral("80.0%"));
+        QCOMPARE(f.fisicoTexto, QStringLiteral("80,0%"));
         QCOMPARE(f.totalPago, CurrencyHelper::formatarComLocale(QStringLiteral("pt_BR"), 500));
-        QCOMPARE(f.areaTexto, pt().clientFinKpiAreaValid("120.0"));
+        QCOMPARE(f.areaTexto, pt().clientFinKpiAreaValid("120,0"));
         QCOMPARE(f.eficiencia, QStringLiteral("seguranca")); // 12 % against 80 %
     }
 

@@ -130,6 +130,41 @@ private Q_SLOTS:
         f.app->navigator()->pop();
     }
 
+    // An empty panel: the notice centred across the sheet, and mark-all not offered while
+    // nothing is unread; the sheet goes by its title for screen readers.
+    void painelVazio()
+    {
+        Fixture f;
+        Backend &b = backendDeServicos(f);
+        entrarVerificado(b, QStringLiteral("cliente@obra.com"));
+        auto cena = Scene::loadQml("import QtQuick\nimport Vindral\n"
+                                   "Item { width: 1366; height: 768\n"
+                                   "  NavigatorView { anchors.fill: parent; navigator: App.navigator }\n"
+                                   "  DialogLayer { host: App.dialogs }\n}\n",
+                                   {}, QSize(1366, 768));
+        Scene &c = *cena;
+        f.app->navigator()->pushAndRemoveAll(moduleUrl(u"screens/login/LoginTela.qml"));
+        ClienteNotificacoesState sino;
+        sino.setPageId(f.app->navigator()->topId());
+        sino.setApp(f.app.get());
+        sino.abrirPainel();
+        QQuickItem *aviso = c.waitFor(QStringLiteral("notificacoesVazioTexto"));
+        QVERIFY(aviso);
+        c.settle();
+        const QRectF texto = c.sceneRect(aviso);
+        const QRectF painel = c.sceneRect(c.find(QStringLiteral("notificacoesMarcarTodas"))->parentItem()->parentItem());
+        QVERIFY2(qAbs(texto.center().x() - painel.center().x()) < 2,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(texto.center().x()).arg(painel.center().x())));
+        QCOMPARE(aviso->property("horizontalAlignment").toInt(), int(Qt::AlignHCenter));
+        QVERIFY(!c.find(QStringLiteral("notificacoesMarcarTodas"))->isEnabled());
+        QQuickItem *folha = c.find(QStringLiteral("notificacoesVazioTexto"));
+        while (folha && !folha->inherits("QQuickPopupItem"))
+            folha = folha->parentItem();
+        QCOMPARE(Scene::accessibleName(folha), AppLocalizations::lookup(u"pt", u"BR").clientNotificationTitle());
+        f.app->dialogs()->closeAll();
+        VERIFY_SCENE_QUIET(c);
+    }
+
     // The panel on a window: spinner, then the rows newest first; a tap marks one read.
     void painelNaJanela()
     {

@@ -374,8 +374,8 @@ private Q_SLOTS:
         QTest::newRow("on_time") << "status" << "on_time" << 0.0 << "No Prazo";
         QTest::newRow("calculating") << "status" << "calculating" << 0.0 << "Analisando...";
         QTest::newRow("perf no_dates") << "desempenho" << "no_dates" << 0.0 << "Datas não definidas";
-        QTest::newRow("perf ahead") << "desempenho" << "ahead" << 7.456 << "+7.46% acima do previsto";
-        QTest::newRow("perf delayed") << "desempenho" << "delayed" << -12.3 << "12.30% abaixo do previsto";
+        QTest::newRow("perf ahead") << "desempenho" << "ahead" << 7.456 << "+7,46% acima do previsto";
+        QTest::newRow("perf delayed") << "desempenho" << "delayed" << -12.3 << "12,30% abaixo do previsto";
         QTest::newRow("perf on_time") << "desempenho" << "on_time" << 1.0 << "Seguindo cronograma";
         QTest::newRow("perf none") << "desempenho" << "none" << 0.0 << "";
         QTest::newRow("act finished") << "atividade" << "finished" << 0.0 << "Obra Finalizada";
@@ -433,7 +433,9 @@ private Q_SLOTS:
     {
         QCOMPARE(CronogramaFuturistaTabState::mesAno(QDate(2026, 3, 10), QStringLiteral("en_US")), QStringLiteral("MARCH 2026"));
         QCOMPARE(CronogramaFuturistaTabState::mesAno(QDate(2026, 3, 10), QStringLiteral("pt_BR")), QStringLiteral("MARÇO DE 2026"));
-        QCOMPARE(CronogramaFuturistaTabState::percentualResumo(57.25), QStringLiteral("57,25%"));
+        // The ring's figure in the language's number format.
+        QCOMPARE(CronogramaFuturistaTabState::percentualResumo(57.25, QStringLiteral("pt_BR")), QStringLiteral("57,25%"));
+        QCOMPARE(CronogramaFuturistaTabState::percentualResumo(57.25, QStringLiteral("en_US")), QStringLiteral("57.25%"));
         QCOMPARE(CronogramaFuturistaTabState::tooltipTempo(Obra(), pt()), pt().clientScheduleTooltipTimeNoDate());
         const QString t = CronogramaFuturistaTabState::tooltipTempo(
             projetoDe({{"data_inicio", QDateTime(QDate(2026, 1, 2), QTime(12, 0))}, {"data_fim", QDateTime(QDate(2026, 6, 30), QTime(12, 0))}}), pt());
@@ -478,9 +480,9 @@ private Q_SLOTS:
         QTest::addColumn<double>("diferenca");
         QTest::addColumn<bool>("negativo");
         QTest::addColumn<QString>("magnitude");
-        QTest::newRow("-3.2 narrow") << -3.2 << true << "3.20";
-        QTest::newRow("0 positive") << 0.0 << false << "0.00";
-        QTest::newRow("4 positive") << 4.0 << false << "4.00";
+        QTest::newRow("-3.2 narrow") << -3.2 << true << "3,20";
+        QTest::newRow("0 positive") << 0.0 << false << "0,00";
+        QTest::newRow("4 positive") << 4.0 << false << "4,00";
     }
     void dialogoDeStatus()
     {
@@ -503,7 +505,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("data");
         QTest::addColumn<QString>("percentual");
         const QDateTime fim(QDate(2026, 3, 5), QTime(12, 0));
-        QTest::newRow("45.5 pt") << QVariantMap{{"concluido", 45.5}, {"data_fim", fim}} << "pt_BR" << "05/mar." << "45.5%";
+        QTest::newRow("45.5 pt") << QVariantMap{{"concluido", 45.5}, {"data_fim", fim}} << "pt_BR" << "05/mar." << "45,5%";
+        QTest::newRow("45.5 en") << QVariantMap{{"concluido", 45.5}, {"data_fim", fim}} << "en_US" << "Mar 05" << "45.5%";
         QTest::newRow("45.0 en") << QVariantMap{{"concluido", 45.0}, {"data_fim", fim}} << "en_US" << "Mar 05" << "45%";
         QTest::newRow("no end") << QVariantMap{{"concluido", 0}} << "pt_BR" << "--/--" << "0%";
         QTest::newRow("null end") << QVariantMap{{"data_fim", nulo()}} << "pt_BR" << "--/--" << "0%";
@@ -516,7 +519,7 @@ private Q_SLOTS:
         QFETCH(QString, data);
         // The month's short form carries a dot or not, by the locale data's version.
         QCOMPARE(QString(obtido).remove(QLatin1Char('.')), QString(data).remove(QLatin1Char('.')));
-        QTEST(TimelineNeonTileState::percentualTexto(etapa.value("concluido").toDouble()), "percentual");
+        QTEST(TimelineNeonTileState::percentualTexto(etapa.value("concluido").toDouble(), locale), "percentual");
     }
 
     void atrasoDaSubEtapa_data()
@@ -551,7 +554,7 @@ private Q_SLOTS:
                                         QVariantMap{{"nome", "   "}, {"concluido", nulo()}}}}};
         DetalhesFase d = TimelineNeonTileState::detalhes(Etapa::fromDocument(etapaMicro), hoje, pt());
         QCOMPARE(d.titulo, QStringLiteral("Estrutura"));
-        QCOMPARE(d.progresso, QStringLiteral("Progresso: 45.0%"));
+        QCOMPARE(d.progresso, QStringLiteral("Progresso: 45,0%"));
         QCOMPARE(d.textos, (QStringList{QStringLiteral("Pilares - 46%"), QStringLiteral("Sub-etapa sem nome - 0%")}));
         QCOMPARE(d.atrasadas, (QList<bool>{true, false}));
 
@@ -613,6 +616,8 @@ private Q_SLOTS:
         QQuickItem *detalhado = c.waitFor(QStringLiteral("cronogramaClienteDetalhado"));
         QTRY_VERIFY(c.isShown(detalhado));
         QVERIFY(c.waitFor(QStringLiteral("tile_1")));
+        // With stages, the empty notice is not shown beside them.
+        QVERIFY(!c.find(QStringLiteral("cronogramaClienteVazio")));
         c.settle();
         VERIFY_SCENE_NAMED(c);
 

@@ -40,6 +40,12 @@ BasePage {
         edge: Qt.LeftEdge
         // Each opening reads again the logo and whether the client has other projects.
         onAboutToShow: menuCliente.estado.atualizar()
+        // The drawer's name for screen readers, on its own item.
+        Binding {
+            target: gaveta.contentItem ? gaveta.contentItem.parent : null
+            property: "Accessible.name"
+            value: L10n.t.clientSidebarMenuName
+        }
         ClienteSidebar {
             id: menuCliente
             anchors.fill: parent

@@ -12,6 +12,7 @@
 #include "shell/AppContext.h"
 #include "widgets/ShowDialog.h"
 #include "shell/DialogHost.h"
+#include "utils/CurrencyHelper.h"
 
 #include <QLocale>
 #include <QLoggingCategory>
@@ -25,14 +26,15 @@ Q_LOGGING_CATEGORY(lcCronogramaCliente, "vindral.clientschedule.page")
 
 namespace {
 
-QString duasCasas(double v)
+// The figures in the catalogue's language (its decimal mark).
+QString duasCasas(double v, const AppLocalizations &t)
 {
-    return QString::number(std::abs(v), 'f', 2);
+    return CurrencyHelper::numero(t.localeName(), std::abs(v), 2);
 }
 
-QString umaCasa(double v)
+QString umaCasa(double v, const AppLocalizations &t)
 {
-    return QString::number(v, 'f', 1);
+    return CurrencyHelper::numero(t.localeName(), v, 1);
 }
 
 } // namespace
@@ -131,10 +133,10 @@ void CronogramaFuturistaTabState::recalcular()
     m_painel.desempenhoTexto = traduzirResumoDesempenho(c ? c->resumoDesempenho() : QString(), c ? c->diferenca() : 0.0, t);
     m_painel.atividadeTexto = t.clientScheduleActivity(
         traduzirResumoAtividades(c ? c->resumoAtividades() : QString(), c ? c->etapasEmAndamento() : 0, t));
-    m_painel.fisicoTexto = umaCasa(fisico) + QLatin1Char('%');
-    m_painel.esperadoTexto = umaCasa(esperado) + QLatin1Char('%');
-    m_painel.resumoTexto = t.clientScheduleSummary(statusTexto, umaCasa(fisico));
-    m_painel.tempoTexto = t.clientScheduleTimeProg(umaCasa(esperado));
+    m_painel.fisicoTexto = umaCasa(fisico, t) + QLatin1Char('%');
+    m_painel.esperadoTexto = umaCasa(esperado, t) + QLatin1Char('%');
+    m_painel.resumoTexto = t.clientScheduleSummary(statusTexto, umaCasa(fisico, t));
+    m_painel.tempoTexto = t.clientScheduleTimeProg(umaCasa(esperado, t));
     m_painel.tooltipTempo = tooltipTempo(projeto, t);
     m_painel.mostraInfo = status == QLatin1String("on_time");
 
@@ -144,7 +146,7 @@ void CronogramaFuturistaTabState::recalcular()
     m_entrega.estimativa = e.estimativa;
     m_entrega.legenda = e.data && e.estimativa ? t.clientScheduleEstimateBase() : t.clientScheduleForecast();
     m_entrega.mes = e.data ? mesAno(e.data->date(), m_localeName) : QString();
-    m_entrega.anelTexto = percentualResumo(fisico);
+    m_entrega.anelTexto = percentualResumo(fisico, m_localeName);
 
     m_fases.clear();
     m_tiles.clear();
@@ -185,9 +187,9 @@ QString CronogramaFuturistaTabState::traduzirResumoDesempenho(const QString &cod
     if (codigo == QLatin1String("no_dates"))
         return t.clientScheduleSummaryNoDates();
     if (codigo == QLatin1String("ahead"))
-        return t.clientScheduleSummaryAhead(duasCasas(diferenca));
+        return t.clientScheduleSummaryAhead(duasCasas(diferenca, t));
     if (codigo == QLatin1String("delayed"))
-        return t.clientScheduleSummaryDelayed(duasCasas(diferenca));
+        return t.clientScheduleSummaryDelayed(duasCasas(diferenca, t));
     if (codigo == QLatin1String("on_time"))
         return t.clientScheduleSummaryOnTime();
     return {};
@@ -240,9 +242,9 @@ QString CronogramaFuturistaTabState::mesAno(const QDate &data, const QString &lo
     return locale.toString(data, ingles ? QStringLiteral("MMMM yyyy") : QStringLiteral("MMMM 'de' yyyy")).toUpper();
 }
 
-QString CronogramaFuturistaTabState::percentualResumo(double valor)
+QString CronogramaFuturistaTabState::percentualResumo(double valor, const QString &localeName)
 {
-    return QString::number(valor, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')) + QLatin1Char('%');
+    return CurrencyHelper::numero(localeName, valor, 2) + QLatin1Char('%');
 }
 
 QString CronogramaFuturistaTabState::tooltipTempo(const Obra &projeto, const AppLocalizations &t)
@@ -287,7 +289,7 @@ InfoStatusCronograma CronogramaFuturistaTabState::infoStatus(double diferenca, c
     const bool negativo = diferenca < 0.0;
     InfoStatusCronograma i;
     i.negativo = negativo;
-    i.magnitude = duasCasas(diferenca);
+    i.magnitude = duasCasas(diferenca, t);
     i.subtitulo = negativo ? t.clientScheduleModalAlertTitle() : t.clientScheduleModalSafeTitle();
     i.texto = negativo ? t.clientScheduleModalAlertDesc(i.magnitude) : t.clientScheduleModalSafeDesc(i.magnitude);
     return i;

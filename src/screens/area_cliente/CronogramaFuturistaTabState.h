@@ -172,7 +172,7 @@ public:
     // "MARÇO DE 2026", "MARCH 2026".
     static QString mesAno(const QDate &data, const QString &localeName);
     // "57,25%".
-    static QString percentualResumo(double valor);
+    static QString percentualResumo(double valor, const QString &localeName);
     // The time tooltip for the page's dates.
     static QString tooltipTempo(const Obra &projeto, const AppLocalizations &t);
     // A summary row.

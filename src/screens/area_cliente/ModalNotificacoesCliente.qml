@@ -15,6 +15,7 @@ Rectangle {
 
     property int dialogId: 0
     property var estado: null
+    readonly property string titulo: L10n.t.clientNotificationTitle
 
     readonly property var colors: App.theme.colors
     readonly property var lista: estado ? estado.notificacoes : null
@@ -49,15 +50,18 @@ Rectangle {
             Layout.fillWidth: true
             Label {
                 Layout.fillWidth: true
-                text: L10n.t.clientNotificationTitle
+                text: painel.titulo
                 font.pixelSize: AppTheme.fontSize16
                 font.bold: true
                 color: painel.colors.text
                 elide: Text.ElideRight
             }
+            // Offered only while something is unread: with nothing to mark it would only close
+            // the panel.
             Button {
                 objectName: "notificacoesMarcarTodas"
                 flat: true
+                enabled: painel.estado !== null && painel.estado.temNaoLidas
                 text: L10n.t.clientNotificationMarkAllRead
                 Accessible.name: text
                 Material.foreground: painel.colors.primary
@@ -82,8 +86,13 @@ Rectangle {
             visible: painel.estado && painel.estado.carregado && painel.lista.count === 0
             Item { Layout.fillHeight: true }
             AppIcon { Layout.alignment: Qt.AlignHCenter; name: "notifications_off"; size: 48; color: painel.colors.grey }
+            // As wide as the panel (a column is only as wide as a child that fills it), its text
+            // centred.
             Label {
-                Layout.alignment: Qt.AlignHCenter
+                objectName: "notificacoesVazioTexto"
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
                 text: L10n.t.clientNotificationEmpty
                 color: painel.colors.grey
             }

@@ -9,6 +9,7 @@
 #include "shell/AppContext.h"
 #include "widgets/ShowDialog.h"
 #include "shell/DialogHost.h"
+#include "utils/CurrencyHelper.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -90,10 +91,10 @@ QString TimelineNeonTileState::dataTexto(const Etapa &etapa, const QString &loca
     return QLocale(localeName).toString(fim->date(), ingles ? QStringLiteral("MMM dd") : QStringLiteral("dd/MMM"));
 }
 
-QString TimelineNeonTileState::percentualTexto(double c)
+QString TimelineNeonTileState::percentualTexto(double c, const QString &localeName)
 {
     const bool inteiro = c == std::trunc(c);
-    return (inteiro ? QString::number(qint64(c)) : QString::number(c, 'f', 1)) + QLatin1Char('%');
+    return (inteiro ? QString::number(qint64(c)) : CurrencyHelper::numero(localeName, c, 1)) + QLatin1Char('%');
 }
 
 bool TimelineNeonTileState::subEtapaAtrasada(const SubEtapa &sub, const QDate &hoje)
@@ -116,7 +117,7 @@ DetalhesFase TimelineNeonTileState::detalhes(const Etapa &etapa, const QDate &ho
         d.atrasadas.append(subEtapaAtrasada(sub, hoje));
     }
     d.titulo = nomeDaEtapa(etapa, t);
-    d.progresso = t.timelinePhaseProgress(QString::number(etapa.concluido, 'f', 1));
+    d.progresso = t.timelinePhaseProgress(CurrencyHelper::numero(t.localeName(), etapa.concluido, 1));
     d.vazio = d.textos.isEmpty();
     return d;
 }

@@ -53,7 +53,7 @@ public:
     void setLocaleName(const QString &nome);
 
     QString dataTexto() const { return dataTexto(m_etapa, m_localeName); }
-    QString percentualTexto() const { return percentualTexto(concluido()); }
+    QString percentualTexto() const { return percentualTexto(concluido(), m_localeName); }
     QString nome() const;
     double concluido() const;
     bool concluida() const { return concluido() >= 100.0; }
@@ -61,8 +61,8 @@ public:
 
     // "--/--" without an end date; "Mar 05" in English, "05/mar" otherwise.
     static QString dataTexto(const Etapa &etapa, const QString &localeName);
-    // 45.5 -> "45.5%", 45 -> "45%".
-    static QString percentualTexto(double concluido);
+    // 45.5 -> "45,5%" in Portuguese, "45.5%" in English; 45 -> "45%".
+    static QString percentualTexto(double concluido, const QString &localeName);
     // A sub-stage is late: an end date (a timestamp), below 99.9, and today after its end's date.
     static bool subEtapaAtrasada(const SubEtapa &sub, const QDate &hoje);
     // The details dialog.

@@ -13,6 +13,7 @@ Rectangle {
     property MembrosViewState estado: null
     // A typed address asks before the dialog is dismissed (DialogLayer).
     property bool temEntrada: false
+    readonly property string titulo: L10n.t.hubMembersInviteTitle
 
     readonly property var colors: App.theme.colors
 
@@ -35,7 +36,7 @@ Rectangle {
             spacing: AppTheme.space8
             AppIcon { name: "person_add"; size: 24; color: dialogo.colors.primary }
             Text {
-                text: L10n.t.hubMembersInviteTitle
+                text: dialogo.titulo
                 font.pixelSize: AppTheme.fontSize18
                 font.bold: true
                 color: dialogo.colors.text
@@ -62,6 +63,12 @@ Rectangle {
             textRole: "curto"
             valueRole: "funcao"
             Accessible.name: currentText
+            // The list of functions goes by the dialog's name for screen readers.
+            Binding {
+                target: funcoes.popup.contentItem ? funcoes.popup.contentItem.parent : null
+                property: "Accessible.name"
+                value: dialogo.titulo
+            }
             currentIndex: dialogo.estado ? dialogo.estado.indiceFuncao : -1
             onActivated: i => { if (dialogo.estado) dialogo.estado.funcaoSelecionada = currentValue }
         }

@@ -36,13 +36,22 @@ bool ingles(const QString &idioma)
     return idioma == QLatin1String("en");
 }
 
-// The client tab's money: "es" in es_ES, "en" in en_US, any other language in pt_BR.
+// The client tab's numbers and money: "es" in es_ES, "en" in en_US, any other language in pt_BR.
+QString localeDoCliente(const QString &idioma)
+{
+    return idioma == QLatin1String("es")   ? QStringLiteral("es_ES")
+           : idioma == QLatin1String("en") ? QStringLiteral("en_US")
+                                           : QStringLiteral("pt_BR");
+}
+
 QString moedaDoCliente(const QString &idioma, double valor)
 {
-    const QString locale = idioma == QLatin1String("es")   ? QStringLiteral("es_ES")
-                           : idioma == QLatin1String("en") ? QStringLiteral("en_US")
-                                                           : QStringLiteral("pt_BR");
-    return CurrencyHelper::formatarComLocale(locale, valor);
+    return CurrencyHelper::formatarComLocale(localeDoCliente(idioma), valor);
+}
+
+QString numeroDoCliente(const QString &idioma, double valor, int casas)
+{
+    return CurrencyHelper::numero(localeDoCliente(idioma), valor, casas);
 }
 
 } // namespace
@@ -228,7 +237,7 @@ void ClienteFinanceiroState::recalcular()
     const double area = metricas.area;
     FigurasFinanceiroCliente f;
     f.fisico = fisico;
-    f.fisicoTexto = QString::number(fisico, 'f', 1) + QStringLiteral("%");
+    f.fisicoTexto = numeroDoCliente(idioma, fisico, 1) + QStringLiteral("%");
     f.fracaoFisica = std::clamp(fisico / 100.0, 0.0, 1.0);
     f.contratoCabecalho = moedaDoCliente(idioma, resumo.contrato);
     f.contratoSimples = moedaDoCliente(idioma, financeiro::contrato(obra));
@@ -239,7 +248,7 @@ void ClienteFinanceiroState::recalcular()
     f.totalGeral = moedaDoCliente(idioma, metricas.totalGeral);
     f.totalAdm = moedaDoCliente(idioma, metricas.totalAdm);
     f.custoM2 = area > 0 ? moedaDoCliente(idioma, metricas.custoM2) : QStringLiteral("--");
-    f.areaTexto = area > 0 ? t.clientFinKpiAreaValid(QString::number(area, 'f', 1)) : t.clientFinKpiAreaInvalid();
+    f.areaTexto = area > 0 ? t.clientFinKpiAreaValid(numeroDoCliente(idioma, area, 1)) : t.clientFinKpiAreaInvalid();
     f.temArea = area > 0;
     m_figuras = f;
 

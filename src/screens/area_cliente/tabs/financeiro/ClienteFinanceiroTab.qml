@@ -70,7 +70,7 @@ Flickable {
                     Label { text: L10n.t.clientFinSimplePhysicalAdv; font.family: "Inter"; color: root.colors.text }
                     Label {
                         objectName: "fisicoSimples"
-                        text: root.fig.fisicoTexto || "0.0%"
+                        text: root.fig.fisicoTexto || CurrencyHelper.numero(L10n.localeName, 0, 1) + "%"
                         font.family: "Inter"
                         font.pixelSize: AppTheme.fontSize32
                         font.bold: true
@@ -167,7 +167,7 @@ Flickable {
                                     id: anelFisico
                                     Layout.alignment: Qt.AlignHCenter; value: root.fig.fisico || 0; color: root.acento
                                     trackColor: AppTheme.alpha(root.acento, 0.15); thickness: 8
-                                    Label { anchors.centerIn: parent; text: anelFisico.value.toFixed(1) + "%"; font.bold: true; color: root.colors.text }
+                                    Label { anchors.centerIn: parent; text: CurrencyHelper.numero(L10n.localeName, anelFisico.value, 1) + "%"; font.bold: true; color: root.colors.text }
                                 }
                                 RowLayout {
                                     Label { text: L10n.t.cronogramaPhysicalProgressLabel; font.pixelSize: AppTheme.fontSize12; color: root.colors.text }
@@ -181,7 +181,7 @@ Flickable {
                                     objectName: "anelFinanceiroCliente"
                                     Layout.alignment: Qt.AlignHCenter; value: root.fig.financeiroPct || 0; color: root.corStatus
                                     trackColor: AppTheme.alpha(root.corStatus, 0.15); thickness: 8
-                                    Label { anchors.centerIn: parent; text: anelFinanceiro.value.toFixed(1) + "%"; font.bold: true; color: root.colors.text }
+                                    Label { anchors.centerIn: parent; text: CurrencyHelper.numero(L10n.localeName, anelFinanceiro.value, 1) + "%"; font.bold: true; color: root.colors.text }
                                 }
                                 RowLayout {
                                     Label { text: L10n.t.financeViewLabelFinanceProj; font.pixelSize: AppTheme.fontSize12; color: root.colors.text }
