@@ -170,6 +170,7 @@ const QHash<QString, IconPaths> &table()
         {QStringLiteral("calendar_today"), {"M3 9h18v1.5H3z", "M3 5h18v16H3z M8 3v4 M16 3v4"}},
         {QStringLiteral("edit_calendar"), {"", "M3 5h18v8 M3 5v16h8 M3 10h18 M8 3v4 M16 3v4 M14 21v-2.5l5.5-5.5 2.5 2.5-5.5 5.5z"}},
         {QStringLiteral("attach_money"), {"", "M12 3v18 M16.5 7.5c0-1.7-2-3-4.5-3s-4.5 1.3-4.5 3 2 2.6 4.5 3.2 4.5 1.6 4.5 3.5-2 3.3-4.5 3.3-4.5-1.4-4.5-3.1"}},
+        {QStringLiteral("money_off"), {"", "M12 3v18 M16.5 7.5c0-1.7-2-3-4.5-3s-4.5 1.3-4.5 3 2 2.6 4.5 3.2 4.5 1.6 4.5 3.5-2 3.3-4.5 3.3-4.5-1.4-4.5-3.1 M4 4l16 16"}},
         {QStringLiteral("playlist_add"), {"", "M3 6h12 M3 11h12 M3 16h8 M18 12v8 M14 16h8"}},
         {QStringLiteral("arrow_right"), {"M10 7l5 5-5 5z", ""}},
         {QStringLiteral("auto_fix_high"), {"M17 2l.9 2.1L20 5l-2.1.9L17 8l-.9-2.1L14 5l2.1-.9z M7 3l.6 1.4L9 5l-1.4.6L7 7l-.6-1.4L5 5l1.4-.6z", "M4 20L16 8"}},

@@ -5,6 +5,32 @@
 
 namespace vindral {
 
+namespace {
+
+QList<RegistroCompra> registrosDe(const QList<StoredDocument> &docs)
+{
+    QList<RegistroCompra> registros;
+    registros.reserve(docs.size());
+    for (const StoredDocument &d : docs)
+        registros << RegistroCompra::fromDocument(d.id, d.data);
+    return registros;
+}
+
+docdb::Query consultaRecentes(const DataContext &contexto, const QString &uid, const HistoricoComprasRepository::Periodo &periodo,
+                              int limite)
+{
+    docdb::Query q = contexto.database().collection(RegistroCompra::Colecao);
+    if (!uid.isEmpty())
+        q = q.where(RegistroCompra::Chave::usuarioUid, docdb::Op::Equal, uid);
+    if (periodo.desde)
+        q = q.where(RegistroCompra::Chave::data, docdb::Op::GreaterOrEqual, periodo.desde->toUTC());
+    if (periodo.ate)
+        q = q.where(RegistroCompra::Chave::data, docdb::Op::LessOrEqual, periodo.ate->toUTC());
+    return q.orderBy(RegistroCompra::Chave::data, docdb::Direction::Descending).limit(limite);
+}
+
+} // namespace
+
 Subscription HistoricoComprasRepository::listenDoUsuario(const QString &uid, QObject *owner,
                                                          std::function<void(const QList<RegistroCompra> &)> onNext,
                                                          OnError onError) const
@@ -13,14 +39,24 @@ Subscription HistoricoComprasRepository::listenDoUsuario(const QString &uid, QOb
         RegistroCompra::Chave::usuarioUid, docdb::Op::Equal, uid);
     return listenQuery(
         q, owner,
-        [onNext = std::move(onNext)](const QList<StoredDocument> &docs, ReadInfo) {
-            QList<RegistroCompra> registros;
-            registros.reserve(docs.size());
-            for (const StoredDocument &d : docs)
-                registros << RegistroCompra::fromDocument(d.id, d.data);
-            onNext(registros);
-        },
-        std::move(onError));
+        [onNext = std::move(onNext)](const QList<StoredDocument> &docs, ReadInfo) { onNext(registrosDe(docs)); }, std::move(onError));
+}
+
+Subscription HistoricoComprasRepository::listenRecentes(Periodo periodo, int limite, QObject *owner,
+                                                        std::function<void(const QList<RegistroCompra> &)> onNext,
+                                                        OnError onError) const
+{
+    return listenQuery(
+        consultaRecentes(context(), {}, periodo, limite), owner,
+        [onNext = std::move(onNext)](const QList<StoredDocument> &docs, ReadInfo) { onNext(registrosDe(docs)); }, std::move(onError));
+}
+
+QCoro::Task<QList<RegistroCompra>> HistoricoComprasRepository::recentes(QString uid, Periodo periodo, int limite) const
+{
+    const HistoricoComprasRepository repositorio(sharedContext());
+    auto leitura = repositorio.readAll(consultaRecentes(repositorio.context(), uid, periodo, limite));
+    const QList<StoredDocument> docs = co_await leitura;
+    co_return registrosDe(docs);
 }
 
 } // namespace vindral

@@ -16,6 +16,20 @@ public:
     // delivers all of them again.
     Subscription listenDoUsuario(const QString &uid, QObject *owner, std::function<void(const QList<RegistroCompra> &)> onNext,
                                  OnError onError = {}) const;
+
+    // The moments a period's query compares `data` with: from `desde` and up to `ate`, both
+    // included, either open when none.
+    struct Periodo
+    {
+        std::optional<QDateTime> desde;
+        std::optional<QDateTime> ate;
+    };
+    // Follows the newest `limite` records of all buyers within the period, newest first.
+    Subscription listenRecentes(Periodo periodo, int limite, QObject *owner, std::function<void(const QList<RegistroCompra> &)> onNext,
+                                OnError onError = {}) const;
+    // The newest `limite` records within the period, of one buyer (`usuario_uid`) when `uid` is
+    // not empty, newest first, read once.
+    QCoro::Task<QList<RegistroCompra>> recentes(QString uid, Periodo periodo, int limite) const;
 };
 
 } // namespace vindral

@@ -4,7 +4,7 @@
 
 namespace vindral {
 
-RegistroCompra RegistroCompra::fromDocument(const QString &id, const QVariantMap &dados)
+RegistroCompra RegistroCompra::fromDocument(const QString &id, const docdb::Fields &dados)
 {
     const DocumentReader d(dados);
     RegistroCompra r;
@@ -12,8 +12,10 @@ RegistroCompra RegistroCompra::fromDocument(const QString &id, const QVariantMap
     r.usuarioUid = d.text(Chave::usuarioUid, d.text(Chave::usuarioId));
     r.produto = d.presentText(Chave::produto);
     r.valor = d.presentText(Chave::valor).value_or(QString());
+    r.montante = d.number(Chave::valor, r.montante);
     r.data = d.timestamp(Chave::data);
-    r.status = d.presentText(Chave::status).value_or(r.status);
+    r.statusGravado = d.presentText(Chave::status);
+    r.status = r.statusGravado.value_or(r.status);
     r.origem = d.presentText(Chave::origem).value_or(d.presentText(Chave::addonOrigem).value_or(QString()));
     r.idPagamento = d.presentText(Chave::paymentIntentId).value_or(d.presentText(Chave::idCompra).value_or(QString()));
     return r;

@@ -1,12 +1,14 @@
 #pragma once
 // RegistroCompra: a purchase record of `historico_compras`, written by the backend's payment
-// processing and never by the application; the console reads a user's records. Older records
-// name the buyer `usuario_id`, the origin `addon_origem` and the payment `id_compra`.
+// processing and never by the application; the console reads a user's records, the revenue ledger
+// and the statement. Older records name the buyer `usuario_id`, the origin `addon_origem` and the
+// payment `id_compra`.
+
+#include "backend/docdb/Fields.h"
 
 #include <QColor>
 #include <QDateTime>
 #include <QString>
-#include <QVariantMap>
 
 #include <optional>
 
@@ -39,15 +41,24 @@ struct RegistroCompra
     std::optional<QString> produto;
     // The stored amount as its text ("99.9"); empty when absent.
     QString valor;
+    // The stored amount as a number; 0 when absent or not a number.
+    double montante = 0;
     std::optional<QDateTime> data;
     // "pago" when absent.
     QString status = QStringLiteral("pago");
+    // The status exactly as stored; none when absent.
+    std::optional<QString> statusGravado;
     // `origem`, else `addon_origem`; empty when neither.
     QString origem;
     // `payment_intent_id`, else `id_compra`; empty when neither.
     QString idPagamento;
 
-    static RegistroCompra fromDocument(const QString &id, const QVariantMap &dados);
+    static RegistroCompra fromDocument(const QString &id, const docdb::Fields &dados);
+
+    // The status in small letters is "reembolsado" / "reembolso_recusado" (an absent one reads
+    // as paid).
+    bool reembolsado() const { return status.toLower() == QLatin1String("reembolsado"); }
+    bool recusado() const { return status.toLower() == QLatin1String("reembolso_recusado"); }
 
     Canal canal() const;
     // The colour of a status (compared in capitals), by theme.

@@ -92,4 +92,35 @@ QCoro::Task<RecordPage<UsuariosRepository::Listado>> UsuariosRepository::pagina(
     co_return decode<Listado>(pagina, [](const StoredDocument &d) { return Listado{d.id, PerfilUsuario::fromDocument(d.data)}; });
 }
 
+QCoro::Task<std::optional<UsuariosRepository::Listado>> UsuariosRepository::primeiroPorPrefixoDeEmail(QString prefixo) const
+{
+    const UsuariosRepository repositorio(sharedContext());
+    const docdb::Query q = repositorio.context()
+                               .database()
+                               .collection(PerfilUsuario::Colecao)
+                               .where(PerfilUsuario::Chave::email, docdb::Op::GreaterOrEqual, prefixo)
+                               .where(PerfilUsuario::Chave::email, docdb::Op::LessOrEqual, prefixo + QChar(0xF8FF))
+                               .limit(1);
+    auto leitura = repositorio.readAll(q);
+    const QList<StoredDocument> docs = co_await leitura;
+    if (docs.isEmpty())
+        co_return std::nullopt;
+    co_return Listado{docs.first().id, PerfilUsuario::fromDocument(docs.first().data)};
+}
+
+QCoro::Task<std::optional<UsuariosRepository::Listado>> UsuariosRepository::porEmail(QString email) const
+{
+    const UsuariosRepository repositorio(sharedContext());
+    const docdb::Query q = repositorio.context()
+                               .database()
+                               .collection(PerfilUsuario::Colecao)
+                               .where(PerfilUsuario::Chave::email, docdb::Op::Equal, email)
+                               .limit(1);
+    auto leitura = repositorio.readAll(q);
+    const QList<StoredDocument> docs = co_await leitura;
+    if (docs.isEmpty())
+        co_return std::nullopt;
+    co_return Listado{docs.first().id, PerfilUsuario::fromDocument(docs.first().data)};
+}
+
 } // namespace vindral

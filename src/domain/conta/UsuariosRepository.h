@@ -46,6 +46,11 @@ public:
         PerfilUsuario perfil;
     };
     QCoro::Task<RecordPage<Listado>> pagina(QString prefixo, Ordem ordem, int limite, PageCursor after = {}) const;
+    // The first profile, in e-mail order, whose `email` begins with the prefix (`email` from the
+    // prefix up to the prefix followed by U+F8FF); none when no stored e-mail does.
+    QCoro::Task<std::optional<Listado>> primeiroPorPrefixoDeEmail(QString prefixo) const;
+    // A profile whose `email` is exactly the text; none when no profile has it.
+    QCoro::Task<std::optional<Listado>> porEmail(QString email) const;
 };
 
 } // namespace vindral

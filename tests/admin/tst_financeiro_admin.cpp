@@ -1,0 +1,290 @@
+// The console's revenue ledger: what one snapshot shows (buyer mode, the whole end day, the exact
+// status), the period and the 200-record cut of the database's query, the buyer found by an e-mail
+// prefix, a removed buyer's row, the row texts, and the ledger on screen in both themes.
+
+#include "AdminTestSupport.h"
+
+#include "domain/compras/RegistroCompra.h"
+#include "l10n/AppLocalizations.h"
+#include "screens/admin/modules/finance/FinanceViewState.h"
+#include "support/Scene.h"
+#include "theme/ThemeService.h"
+
+#include <QTest>
+
+Q_IMPORT_QML_PLUGIN(VindralPlugin)
+
+using namespace vindral;
+using namespace vindral::test;
+
+namespace {
+
+QDateTime local(int d, int m, int h = 0, int min = 0, int s = 0)
+{
+    return QDateTime(QDate(2026, m, d), QTime(h, min, s), Qt::LocalTime);
+}
+
+// A purchase as the backend stores it; `status` left out when "-", `data` when invalid.
+QVariantMap compra(const QString &uid, const QString &status, const QDateTime &quando, double valor = 10)
+{
+    QVariantMap d{{"usuario_uid", uid}, {"produto", "pro mensal"}, {"valor", valor}};
+    if (status != QLatin1String("-"))
+        d.insert("status", status);
+    if (quando.isValid())
+        d.insert("data", quando.toUTC());
+    return d;
+}
+
+QStringList ids(const QList<RegistroCompra> &registros)
+{
+    QStringList out;
+    for (const RegistroCompra &r : registros)
+        out << r.id;
+    return out;
+}
+
+std::unique_ptr<FinanceViewState> razao(Console &c)
+{
+    auto s = std::make_unique<FinanceViewState>();
+    s->setApp(c.f.app.get());
+    s->setPageId(c.f.app->navigator()->push(kConsole));
+    s->start();
+    return s;
+}
+
+// Waits for a condition while virtual time passes (the reads of a profile wait on the clock).
+bool ateQue(VirtualClock &clock, const std::function<bool()> &condicao)
+{
+    for (int i = 0; i < 2000 && !condicao(); ++i) {
+        QCoreApplication::processEvents();
+        QTest::qWait(1);
+        clock.advance(50);
+    }
+    return condicao();
+}
+
+QString papel(QAbstractItemModel *m, int linha, const char *role)
+{
+    return m->data(m->index(linha, 0), m->roleNames().key(role)).toString();
+}
+
+} // namespace
+
+class TestFinanceiroAdmin : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+    }
+
+    void visiveis_data()
+    {
+        QTest::addColumn<bool>("comprador");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QDate>("inicio");
+        QTest::addColumn<QDate>("fim");
+        QTest::addColumn<QStringList>("esperados");
+        // a 10/03 09:00 pago, b 12/03 23:59:59 reembolsado, c 13/03 00:00 no status,
+        // d without a time "Reembolsado", e 11/03 reembolso_recusado; read in this order.
+        QTest::newRow("buyer: newest first, untimed kept in place") << true << "Todos" << QDate() << QDate()
+                                                                   << QStringList{"c", "b", "e", "a", "d"};
+        QTest::newRow("ledger keeps the database's order") << false << "Todos" << QDate() << QDate()
+                                                           << QStringList{"a", "b", "c", "d", "e"};
+        QTest::newRow("buyer: end day whole up to 23:59:59") << true << "Todos" << QDate(2026, 3, 11) << QDate(2026, 3, 12)
+                                                            << QStringList{"b", "e"};
+        QTest::newRow("buyer: start after end") << true << "Todos" << QDate(2026, 3, 13) << QDate(2026, 3, 12) << QStringList{};
+        QTest::newRow("buyer: any date drops the untimed") << true << "Todos" << QDate(2026, 1, 1) << QDate() << QStringList{"c", "b", "e", "a"};
+        QTest::newRow("exact status, absent dropped") << false << "pago" << QDate() << QDate() << QStringList{"a"};
+        QTest::newRow("a capital letter is another status") << false << "reembolsado" << QDate() << QDate() << QStringList{"b"};
+        QTest::newRow("refund refused") << true << "reembolso_recusado" << QDate() << QDate() << QStringList{"e"};
+    }
+
+    void visiveis()
+    {
+        QFETCH(bool, comprador);
+        QFETCH(QString, status);
+        QFETCH(QDate, inicio);
+        QFETCH(QDate, fim);
+        QFETCH(QStringList, esperados);
+        const QList<RegistroCompra> lidos{
+            RegistroCompra::fromDocument("a", compra("u", "pago", local(10, 3, 9))),
+            RegistroCompra::fromDocument("b", compra("u", "reembolsado", local(12, 3, 23, 59, 59))),
+            RegistroCompra::fromDocument("c", compra("u", "-", local(13, 3))),
+            RegistroCompra::fromDocument("d", compra("u", "Reembolsado", QDateTime())),
+            RegistroCompra::fromDocument("e", compra("u", "reembolso_recusado", local(11, 3, 8))),
+        };
+        FiltroFinanceiro f;
+        f.status = status;
+        if (inicio.isValid())
+            f.inicio = inicio;
+        if (fim.isValid())
+            f.fim = fim;
+        QCOMPARE(ids(f.visiveis(lidos, comprador)), esperados);
+    }
+
+    void linha_data()
+    {
+        QTest::addColumn<QVariantMap>("dados");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<QString>("rotulo");
+        QTest::addColumn<bool>("reembolsado");
+        QTest::addColumn<bool>("recusado");
+        QTest::newRow("paid") << compra("u", "pago", local(7, 3, 9, 5), 99.9) << "Item: PRO MENSAL" << "Data: 07/03/2026 09:05"
+                              << "R$ 99.90" << "GERENCIAR REEMBOLSO" << false << false;
+        QTest::newRow("refunded in capitals") << compra("u", "REEMBOLSADO", local(7, 3), 5) << "Item: PRO MENSAL"
+                                              << "Data: 07/03/2026 00:00" << "R$ 5.00" << "REEMBOLSADO" << true << false;
+        QTest::newRow("refund refused") << compra("u", "reembolso_recusado", local(7, 3), 1234.5) << "Item: PRO MENSAL"
+                                        << "Data: 07/03/2026 00:00" << "R$ 1234.50" << "RECUSADO - GERENCIAR REEMBOLSO" << false << true;
+        QTest::newRow("nothing but the buyer") << QVariantMap{{"usuario_uid", "u"}} << "Item: ADDON" << "Data: Data N/D" << "R$ 0.00"
+                                               << "GERENCIAR REEMBOLSO" << false << false;
+    }
+
+    void linha()
+    {
+        QFETCH(QVariantMap, dados);
+        const LinhaFinanceira l
+            = FinanceViewState::linha(RegistroCompra::fromDocument("x", dados), DadosComprador{"Ana", "ana@x.com"}, AppLocalizations::lookup(u"pt", u"BR"));
+        QTEST(l.item, "item");
+        QTEST(l.dataTexto, "data");
+        QTEST(l.valorTexto, "valor");
+        QTEST(l.rotuloStatus, "rotulo");
+        QTEST(l.reembolsado, "reembolsado");
+        QTEST(l.recusado, "recusado");
+        const LinhaFinanceira pendente = FinanceViewState::linha(RegistroCompra::fromDocument("x", dados), std::nullopt,
+                                                                 AppLocalizations::lookup(u"pt", u"BR"));
+        QCOMPARE(pendente.nome, QStringLiteral("..."));
+        QVERIFY(pendente.email.isEmpty());
+    }
+
+    // Without a buyer the database answers the 200 newest records of the period, the end day
+    // whole; a removed buyer's rows say so, and each buyer is read once.
+    void razaoDeTodos()
+    {
+        Console c;
+        c.gravar("usuarios", {{"nome", "Ana"}, {"email", "ana@obra.com"}}, "uidAna");
+        for (int i = 0; i < 205; ++i)
+            c.gravar(RegistroCompra::Colecao, compra(i % 2 ? "uidAna" : "sumiu", "pago", local(1, 2).addSecs(60 * i)), QStringLiteral("r%1").arg(i, 3, 10, QLatin1Char('0')));
+        c.gravar(RegistroCompra::Colecao, compra("uidAna", "pago", local(5, 3, 23, 59, 59)), "fimDoDia");
+        c.gravar(RegistroCompra::Colecao, compra("uidAna", "pago", local(6, 3, 0, 0, 0)), "diaSeguinte");
+        auto s = razao(c);
+        QTRY_VERIFY(!s->carregando());
+        QCOMPARE(s->linhas()->rowCount(), FinanceViewState::LimiteRecentes);
+        QCOMPARE(papel(s->linhas(), 0, "id"), QStringLiteral("diaSeguinte"));
+        QVERIFY(ateQue(c.f.clock, [&] {
+            return papel(s->linhas(), 0, "nome") != QLatin1String("...") && papel(s->linhas(), 2, "nome") != QLatin1String("...");
+        }));
+        QCOMPARE(papel(s->linhas(), 0, "nome"), QStringLiteral("Ana"));
+        QCOMPARE(papel(s->linhas(), 2, "nome"), QStringLiteral("Usuário Removido"));
+        QCOMPARE(papel(s->linhas(), 2, "email"), QStringLiteral("N/D"));
+
+        s->definirDatas(QDate(2026, 2, 1), QDate(2026, 3, 5));
+        QTRY_VERIFY(!s->carregando());
+        QCOMPARE(papel(s->linhas(), 0, "id"), QStringLiteral("fimDoDia"));
+        QCOMPARE(s->linhas()->rowCount(), FinanceViewState::LimiteRecentes);
+        s->definirDatas(QDate(2026, 3, 7), std::nullopt);
+        QTRY_VERIFY(s->vazia());
+        QCOMPARE(s->textoVazio(), QStringLiteral("Nenhuma transação financeira encontrada para este filtro."));
+    }
+
+    void buscaPorEmail_data()
+    {
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<bool>("semConta");
+        QTest::newRow("prefix: first in e-mail order") << "  ANA" << "Ana A" << false;
+        QTest::newRow("whole address") << "ana.b@obra.com" << "Ana B" << false;
+        QTest::newRow("no account") << "zeca" << "" << true;
+    }
+
+    // The buyer found by an e-mail prefix, its records only (even outside the 200 newest), and
+    // an empty search back to the ledger of all buyers.
+    void buscaPorEmail()
+    {
+        QFETCH(QString, digitado);
+        QFETCH(QString, nome);
+        QFETCH(bool, semConta);
+        Console c;
+        c.gravar("usuarios", {{"nome", "Ana B"}, {"email", "ana.b@obra.com"}, {"plano", "pro"}}, "uidB");
+        c.gravar("usuarios", {{"nome", "Ana A"}, {"email", "ana.a@obra.com"}}, "uidA");
+        c.gravar("usuarios", {{"nome", "Bruno"}, {"email", "bruno@obra.com"}}, "uidBruno");
+        c.gravar(RegistroCompra::Colecao, compra("uidA", "pago", local(1, 1)), "antigaA");
+        c.gravar(RegistroCompra::Colecao, compra("uidB", "pago", local(1, 1)), "antigaB");
+        c.gravar(RegistroCompra::Colecao, compra("uidBruno", "pago", local(1, 3)), "bruno");
+        auto s = razao(c);
+        QTRY_VERIFY(!s->carregando());
+        QCOMPARE(s->linhas()->rowCount(), 3);
+        s->setTextoEmail(digitado);
+        emTempoVirtual(c.f.clock, s->executarBuscaEmail());
+        QTRY_VERIFY(!s->buscando());
+        QCOMPARE(s->semConta(), semConta);
+        QCOMPARE(s->compradorSelecionado(), !semConta);
+        if (!semConta) {
+            QCOMPARE(s->compradorNome(), nome);
+            QTRY_VERIFY(!s->carregando());
+            QCOMPARE(s->linhas()->rowCount(), 1);
+            QCOMPARE(papel(s->linhas(), 0, "uid"), s->compradorUid());
+            QCOMPARE(s->compradorPlano(), nome == QLatin1String("Ana B") ? QStringLiteral("Plano Atual: PRO") : QStringLiteral("Plano Atual: FREE"));
+        }
+        s->setTextoEmail(QStringLiteral("   "));
+        emTempoVirtual(c.f.clock, s->executarBuscaEmail());
+        QVERIFY(!s->compradorSelecionado());
+        QVERIFY(!s->semConta());
+        QTRY_VERIFY(!s->carregando());
+        QCOMPARE(s->linhas()->rowCount(), 3);
+    }
+
+    // A buyer without records shows the buyer's empty text; clearing brings every filter back.
+    void compradorSemCompras()
+    {
+        Console c;
+        c.gravar("usuarios", {{"nome", "Ana"}, {"email", "ana@obra.com"}}, "uidAna");
+        c.gravar(RegistroCompra::Colecao, compra("outro", "reembolsado", local(1, 3)));
+        auto s = razao(c);
+        s->setTextoEmail(QStringLiteral("ana@"));
+        emTempoVirtual(c.f.clock, s->executarBuscaEmail());
+        QTRY_VERIFY(s->vazia());
+        QCOMPARE(s->textoVazio(), QStringLiteral("Nenhuma fatura registrada para este usuário."));
+        s->escolherStatus(2);
+        s->limparFiltros();
+        QCOMPARE(s->statusFiltro(), FiltroFinanceiro::Todos);
+        QVERIFY(s->textoEmail().isEmpty());
+        QTRY_COMPARE(s->linhas()->rowCount(), 1);
+    }
+
+    void tela_data()
+    {
+        QTest::addColumn<bool>("escuro");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    // The ledger in the console, in both themes: its rows, the filter panel, named controls and no
+    // warning.
+    void tela()
+    {
+        QFETCH(bool, escuro);
+        Console c;
+        c.f.app->theme()->setThemeMode(escuro ? ThemeService::Dark : ThemeService::Light);
+        c.gravar("usuarios", {{"nome", "Ana"}, {"email", "ana@obra.com"}}, "uidAna");
+        c.gravar(RegistroCompra::Colecao, compra("uidAna", "reembolsado", local(2, 3), 49.9));
+        c.gravar(RegistroCompra::Colecao, compra("uidAna", "pago", local(1, 3), 99.9));
+        auto cena = Scene::load(moduleUrl(u"screens/admin/modules/finance/FinanceView.qml"), {}, QSize(1100, 768));
+        QVERIFY2(cena->root(), qPrintable(cena->loadError()));
+        QVERIFY(cena->waitFor(QStringLiteral("financeRow1")));
+        QVERIFY(cena->waitForText(QStringLiteral("R$ 49.90")));
+        QVERIFY(cena->waitForText(QStringLiteral("REEMBOLSADO")));
+        QVERIFY(cena->click(QStringLiteral("financeFilterToggle")));
+        QVERIFY(cena->waitForText(QStringLiteral("Limpar Filtros")));
+        QVERIFY(cena->findText(QStringLiteral("--/--/----")));
+        VERIFY_SCENE_NAMED(*cena);
+        VERIFY_SCENE_QUIET(*cena);
+    }
+};
+
+QTEST_MAIN(TestFinanceiroAdmin)
+#include "tst_financeiro_admin.moc"
