@@ -392,6 +392,8 @@ private Q_SLOTS:
             c.saveShot(qEnvironmentVariable("RDO_SHOT") + QStringLiteral("/antes_zoom.png"));
         QVERIFY(c.click(QStringLiteral("rdoVerFoto_0")));
         QTRY_VERIFY(c.find(QStringLiteral("zoomFoto")));
+        // The zoom is named by its section: a stored photo's address carries its download token.
+        QCOMPARE(Scene::accessibleName(c.find(QStringLiteral("zoomFoto"))), QStringLiteral("REGISTRO FOTOGRÁFICO"));
         if (qEnvironmentVariableIsSet("RDO_SHOT"))
             c.saveShot(qEnvironmentVariable("RDO_SHOT") + QStringLiteral("/zoom.png"));
         VERIFY_SCENE_NAMED(c);

@@ -41,7 +41,6 @@ BasePage {
         Material.background: "transparent"
         Material.elevation: 0
         PageHeader {
-            backText: L10n.t.obraMenuBackTooltip
             backSize: 44
             iconSize: 24
             onBack: App.navigator.pop()
@@ -206,7 +205,7 @@ BasePage {
                                 height: 22
                                 padding: 0
                                 text: "X"
-                                Accessible.name: L10n.t.commonBtnCancel + " " + (salva.index + 1)
+                                Accessible.name: L10n.t.galleryRemovePhoto + " " + (salva.index + 1)
                                 onClicked: estado.removerExistente(salva.index)
                                 background: Rectangle { radius: width / 2; color: page.colors.error }
                                 contentItem: AppIcon { name: "close"; size: 12; color: page.colors.white }
@@ -250,7 +249,7 @@ BasePage {
                                 height: 22
                                 padding: 0
                                 text: "X"
-                                Accessible.name: L10n.t.commonBtnCancel + " " + (nova.index + 1)
+                                Accessible.name: L10n.t.galleryRemovePhoto + " " + (nova.index + 1)
                                 onClicked: estado.removerNova(nova.index)
                                 background: Rectangle { radius: width / 2; color: page.colors.error }
                                 contentItem: AppIcon { name: "close"; size: 12; color: page.colors.white }

@@ -23,7 +23,9 @@ Item {
         contentWidth: Math.max(width, imagem.width * imagem.scale)
         contentHeight: Math.max(height, imagem.height * imagem.scale)
         Accessible.role: Accessible.Graphic
-        Accessible.name: root.fonte
+        // Named by its section, not by its address: a stored photo's address carries its
+        // download token, which a screen reader would read out.
+        Accessible.name: L10n.t.rdoFormPhotosTitle
         Image {
             id: imagem
             objectName: "zoomFotoImagem"

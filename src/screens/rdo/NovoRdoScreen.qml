@@ -29,7 +29,6 @@ BasePage {
         Material.background: "transparent"
         Material.elevation: 0
         PageHeader {
-            backText: L10n.t.obraMenuBackTooltip
             backSize: 44
             iconSize: 24
             onBack: App.navigator.pop()

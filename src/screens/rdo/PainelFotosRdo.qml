@@ -97,7 +97,7 @@ ColumnLayout {
                 width: 24
                 height: 24
                 padding: 0
-                text: L10n.t.commonBtnCancel
+                text: L10n.t.galleryRemovePhoto + " " + (miniatura.index + 1)
                 Accessible.name: text
                 onClicked: root.controller.removerImagem(miniatura.index)
                 background: Rectangle { radius: width / 2; color: AppTheme.alpha(root.colors.black, 0.7) }
