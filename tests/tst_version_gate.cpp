@@ -32,6 +32,8 @@ struct GateFixture
     int reads = 0;
     QList<ReadFrom> readSources;
     QString userEmail;
+    // What the backend said of the signed-in account.
+    bool userIsSuperAdmin = false;
     std::unique_ptr<VerificadorVersao> gate;
 
     void make(const QString &installed, const QString &systemLanguage = QStringLiteral("pt"))
@@ -60,9 +62,9 @@ struct GateFixture
                 return std::nullopt;
             AuthUser user;
             user.email = userEmail;
+            user.superAdmin = userIsSuperAdmin;
             return user;
         };
-        s.superAdminEmail = QStringLiteral("admin@vindral.test");
         s.webAddress = QStringLiteral("https://vindral.test");
         s.systemLanguage = systemLanguage;
         gate = std::make_unique<VerificadorVersao>(std::move(s));
@@ -238,13 +240,15 @@ private Q_SLOTS:
     {
         GateFixture f;
         f.settings = GateFixture::minimum(QStringLiteral("9.0.0"));
-        f.userEmail = QStringLiteral("Admin@Vindral.test");
+        f.userEmail = QStringLiteral("admin@vindral.test");
+        f.userIsSuperAdmin = true;
         f.make(QStringLiteral("1.0.0"));
         f.startAndSettle();
         QVERIFY(!f.gate->isBlocked());
         QCOMPARE(f.reads, 0);
 
         f.userEmail = QStringLiteral("gestor@vindral.test");
+        f.userIsSuperAdmin = false;
         f.rebuildAndSettle();
         QVERIFY(f.gate->isBlocked());
     }

@@ -351,7 +351,6 @@ void Application::provideRootObjects()
     // Without a backend the folder is left as it is: the defaults stand in for its settings.
     const Settings settings = backend ? backend->settings() : Settings::fromMap({}, QProcessEnvironment::systemEnvironment());
     AppServices gate = AppServices::fromApp(*m_context);
-    gate.superAdminEmail = settings.superAdminEmail();
     gate.webAddress = settings.webAddress();
     gate.systemLanguage = VerificadorVersao::linguaDoSistema();
     // Its view starts it when first shown and has it decide again when the theme or the language

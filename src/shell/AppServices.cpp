@@ -249,7 +249,6 @@ AppServices AppServices::fromApp(AppContext &context, QObject *owner)
         return SupportedLocales::catalogueFor(app ? app->locale()->name() : QString());
     };
     if (Backend *backend = context.backend()) {
-        s.superAdminEmail = backend->settings().superAdminEmail();
         s.webAddress = backend->settings().webAddress();
         s.supportEmail = backend->settings().supportEmail();
     }

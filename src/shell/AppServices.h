@@ -52,7 +52,6 @@ struct AppServices
     std::function<const AppLocalizations &()> catalogue;
 
     // Deployment settings and the system (empty without a backend).
-    QString superAdminEmail;
     QString webAddress;
     // The support e-mail address the about screen shows.
     QString supportEmail;
@@ -65,6 +64,16 @@ struct AppServices
     // The session.
     // The signed-in user as last known locally; none when signed out.
     std::function<std::optional<AuthUser>()> currentUser;
+    // Whether the signed-in user is the deployment's super administrator. The backend that owns
+    // the `super_admin_email` setting (the embedded one, or the team server) says so in the
+    // account's own record, so the answer follows the account (a sign-out, another sign-in, the
+    // address verified later) and never comes from this machine's own settings. Screens ask
+    // here rather than comparing addresses themselves.
+    bool isSuperAdmin() const
+    {
+        const std::optional<AuthUser> user = currentUser ? currentUser() : std::nullopt;
+        return user && user->superAdmin;
+    }
     // Reads the signed-in user's fields again from the accounts backend.
     std::function<QCoro::Task<>()> reloadUser;
     std::function<QCoro::Task<>()> logout;

@@ -114,11 +114,7 @@ void VerificadorVersao::setBlocked(bool blocked)
 
 bool VerificadorVersao::isSuperAdmin() const
 {
-    if (!m_deps.currentUser || m_deps.superAdminEmail.isEmpty())
-        return false;
-    const std::optional<AuthUser> user = m_deps.currentUser();
-    const QString email = user ? user->email : QString();
-    return !email.isEmpty() && email.compare(m_deps.superAdminEmail, Qt::CaseInsensitive) == 0;
+    return m_deps.isSuperAdmin();
 }
 
 QCoro::Task<> VerificadorVersao::iniciar()

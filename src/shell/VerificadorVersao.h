@@ -31,9 +31,9 @@ public:
     static constexpr qint64 kReadTimeoutMs = 2000;
 
     // Uses of `services`: clock, urlLauncher, appInfo, checkConnectivity, readVersaoMinima (the
-    // settings document app_settings/app_version, from the server only), currentUser,
-    // superAdminEmail, webAddress (the download page when the document names none) and
-    // systemLanguage.
+    // settings document app_settings/app_version, from the server only), currentUser (whether it
+    // is the super administrator), webAddress (the download page when the document names none)
+    // and systemLanguage.
     explicit VerificadorVersao(AppServices services, QObject *parent = nullptr);
 
     bool isLoading() const { return m_loading; }

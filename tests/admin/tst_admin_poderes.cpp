@@ -3,7 +3,8 @@
 // and direct messages: each tried by the super administrator, by the same address unverified and in other
 // capitals, by a manager, by a client and signed out, on the embedded backend and through the
 // team server, where a machine whose own settings name its user as the administrator gets
-// nothing more. A refused write stores nothing.
+// nothing more. A refused write stores nothing. The application learns who the administrator is
+// from the same backend: the console opens for exactly those the backend lets through.
 
 #include "ServicesTestSupport.h"
 
@@ -16,6 +17,7 @@
 #include "domain/conta/UsuariosRepository.h"
 #include "functions/AdminFunctions.h"
 #include "services/AdminService.h"
+#include "shell/AppServices.h"
 
 #include <QTest>
 
@@ -29,15 +31,16 @@ const QString kGestor = QStringLiteral("gestor@obra.test");
 const QString kCliente = QStringLiteral("cliente@obra.test");
 
 // Who tries, and how they are signed in.
-enum class Quem { Chefe, ChefeMaiusculas, ChefeNaoVerificado, Gestor, Cliente, Ninguem, GestorQueSeDizChefe };
+enum class Quem { Chefe, ChefeMaiusculas, ChefeNaoVerificado, Gestor, Cliente, Ninguem, GestorQueSeDizChefe,
+                  ChefeSoNaMaquina };
 
-// The team server of this test: the real rules, `super_admin_email` set.
-std::unique_ptr<Backend> servidorComChefe(Fixture &f)
+// The team server of this test: the real rules, `super_admin_email` set to `chefe`.
+std::unique_ptr<Backend> servidorComChefe(Fixture &f, const QString &chefe = kChefe)
 {
     static Connectivity serverNet;
     Backend::Options so;
     so.dataDir = f.dir.filePath(QStringLiteral("servidor"));
-    so.settings = Settings::fromMap({{QStringLiteral("backend_port"), 0}, {QStringLiteral("super_admin_email"), kChefe}});
+    so.settings = Settings::fromMap({{QStringLiteral("backend_port"), 0}, {QStringLiteral("super_admin_email"), chefe}});
     so.hashCost = AuthBackend::HashCost::Minimal;
     so.teamServer = Backend::Options::TeamServer{QStringLiteral("127.0.0.1"), 0, {}, QUrl(), {}};
     auto server = std::make_unique<Backend>(std::move(so), f.clock, serverNet);
@@ -75,8 +78,10 @@ private Q_SLOTS:
             linha("a manager", Quem::Gestor, false);
             linha("a client", Quem::Cliente, false);
             linha("signed out", Quem::Ninguem, false);
-            if (servidor)
+            if (servidor) {
                 linha("a manager whose machine names them administrator", Quem::GestorQueSeDizChefe, false);
+                linha("an address only the machine names, the server naming nobody", Quem::ChefeSoNaMaquina, false);
+            }
         }
     }
 
@@ -90,10 +95,12 @@ private Q_SLOTS:
         std::unique_ptr<Backend> equipe;
         Backend *b = nullptr;
         // The machine's own settings: the embedded backend's are the rules'; a client of the team
-        // server may claim anyone.
-        const QString chefeDaMaquina = quem == Quem::GestorQueSeDizChefe ? kGestor : kChefe;
+        // server names nobody, or claims its own user.
+        const QString chefeDaMaquina = quem == Quem::GestorQueSeDizChefe ? kGestor
+                                       : quem == Quem::ChefeSoNaMaquina  ? kChefe
+                                                                         : QString();
         if (servidor) {
-            equipe = servidorComChefe(f);
+            equipe = servidorComChefe(f, quem == Quem::ChefeSoNaMaquina ? QString() : kChefe);
             Backend::RemoteOptions o;
             o.dataDir = f.app->device().paths.dataDir();
             o.settings = Settings::fromMap({{QStringLiteral("super_admin_email"), chefeDaMaquina}});
@@ -142,6 +149,7 @@ private Q_SLOTS:
 
         switch (quem) {
         case Quem::Chefe:
+        case Quem::ChefeSoNaMaquina:
             verificado(kChefe);
             break;
         case Quem::ChefeMaiusculas:
@@ -162,6 +170,9 @@ private Q_SLOTS:
             emTempo(b->auth().signOut());
             break;
         }
+
+        // The screens' one answer: the console, the home's and the profile's entries to it.
+        QCOMPARE(AppServices::fromApp(*f.app).isSuperAdmin(), permitido);
 
         const auto dados = DataContext::over(b->db(), f.clock);
         const ConfiguracoesRepository config(dados);
@@ -247,6 +258,58 @@ private Q_SLOTS:
             QCOMPARE(p.value(QStringLiteral("incluir_portal_cliente")), QVariant(false));
             QCOMPARE(p.value(QStringLiteral("data")).typeId(), QMetaType::QDateTime);
         }
+    }
+
+    // Who the administrator is follows the signed-in account: the address verified later, a
+    // sign-out, another user, the administrator again, and a session restored at the next start.
+    void administradorSegueAConta_data()
+    {
+        QTest::addColumn<bool>("servidor");
+        QTest::newRow("embedded") << false;
+        QTest::newRow("team server") << true;
+    }
+
+    void administradorSegueAConta()
+    {
+        QFETCH(bool, servidor);
+        Fixture f;
+        std::unique_ptr<Backend> equipe;
+        Backend *b = nullptr;
+        if (servidor) {
+            equipe = servidorComChefe(f);
+            Backend::RemoteOptions o;
+            o.dataDir = f.app->device().paths.dataDir();
+            o.serverUrl = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(equipe->server().port()));
+            f.app->setBackend(std::make_unique<Backend>(std::move(o), f.clock, *f.app->device().connectivity));
+            b = f.app->backend();
+        } else {
+            b = &backendDeServicos(f, {{QStringLiteral("super_admin_email"), kChefe}});
+        }
+        Backend &dono = servidor ? *equipe : *b;
+        auto emTempo = [&](auto task) { return emTempoVirtual(f.clock, std::move(task)); };
+        const AppServices s = AppServices::fromApp(*f.app);
+
+        emTempo(b->auth().createUserWithEmailAndPassword(QStringLiteral("Chefe@Vindral.test"), SenhaTeste));
+        QVERIFY(!s.isSuperAdmin());
+        const QUrl link(emTempo(dono.authBackend().generateEmailVerificationLink(kChefe)));
+        emTempo(dono.authBackend().applyActionCode(QUrlQuery(link).queryItemValue(QStringLiteral("oobCode"))));
+        QVERIFY(!s.isSuperAdmin());
+        emTempo(b->auth().reload());
+        QVERIFY(s.isSuperAdmin());
+
+        emTempo(b->auth().signOut());
+        QVERIFY(!s.isSuperAdmin());
+        emTempo(b->auth().createUserWithEmailAndPassword(kGestor, SenhaTeste));
+        QVERIFY(!s.isSuperAdmin());
+        emTempo(b->auth().signOut());
+        emTempo(b->auth().signInWithEmailAndPassword(kChefe, SenhaTeste));
+        QVERIFY(s.isSuperAdmin());
+
+        // The next start reads the kept session back as it was last answered (the accounts it
+        // would ask are not asked while it is read).
+        const QString escopo = servidor ? QStringLiteral("ws://127.0.0.1:%1").arg(equipe->server().port()) : QString();
+        Auth restaurada(dono.authBackend(), f.app->device().paths.dataDir(), {}, escopo);
+        QVERIFY(restaurada.currentUser() && restaurada.currentUser()->superAdmin);
     }
 
     // The super administrator's writes are held to the stored shapes: a foreign key, a value of

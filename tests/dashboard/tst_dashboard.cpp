@@ -354,41 +354,34 @@ private Q_SLOTS:
     {
         QTest::addColumn<QVariantMap>("doc");
         QTest::addColumn<bool>("google");
-        QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("nome");
         QTest::addColumn<QString>("foto");
-        QTest::addColumn<bool>("admin");
-        QTest::newRow("no nome: the display name") << QVariantMap() << false << kAna << "Ana da Conta" << "" << false;
+        QTest::newRow("no nome: the display name") << QVariantMap() << false << "Ana da Conta" << "";
         QTest::newRow("nome and url_foto") << QVariantMap{{"nome", "Ana"}, {"url_foto", "http://x/a.jpg"}, {"foto_url", "http://x/b.jpg"}}
-                                           << false << kAna << "Ana" << "http://x/a.jpg" << false;
-        QTest::newRow("older foto_url") << QVariantMap{{"foto_url", "http://x/b.jpg"}} << false << kAna << "Ana da Conta"
-                                        << "http://x/b.jpg" << false;
-        QTest::newRow("Google, empty url_foto: Google photo") << QVariantMap{{"url_foto", ""}} << true << kAna << "Ana da Conta"
-                                                              << "http://google/ana.png" << false;
-        QTest::newRow("e-mail account, empty url_foto: none") << QVariantMap{{"url_foto", ""}} << false << kAna << "Ana da Conta"
-                                                              << "" << false;
-        QTest::newRow("administrator in other letters") << QVariantMap() << false << "Chefe@Vindral.APP" << "Ana da Conta" << ""
-                                                        << true;
+                                           << false << "Ana" << "http://x/a.jpg";
+        QTest::newRow("older foto_url") << QVariantMap{{"foto_url", "http://x/b.jpg"}} << false << "Ana da Conta"
+                                        << "http://x/b.jpg";
+        QTest::newRow("Google, empty url_foto: Google photo") << QVariantMap{{"url_foto", ""}} << true << "Ana da Conta"
+                                                              << "http://google/ana.png";
+        QTest::newRow("e-mail account, empty url_foto: none") << QVariantMap{{"url_foto", ""}} << false << "Ana da Conta"
+                                                              << "";
     }
 
     void dadosDoUsuario()
     {
         QFETCH(QVariantMap, doc);
         QFETCH(bool, google);
-        QFETCH(QString, email);
         QFETCH(QString, nome);
         QFETCH(QString, foto);
-        QFETCH(bool, admin);
         AuthUser u;
         u.uid = QStringLiteral("u1");
-        u.email = email;
+        u.email = kAna;
         u.displayName = QStringLiteral("Ana da Conta");
         u.photoURL = QStringLiteral("http://google/ana.png");
         u.providers = {google ? providers::google : providers::password};
-        const DashboardController::DadosUsuario d = DashboardController::dadosDoUsuario(PerfilUsuario::fromDocument(doc), u, kAdmin);
+        const DashboardController::DadosUsuario d = DashboardController::dadosDoUsuario(PerfilUsuario::fromDocument(doc), u);
         QCOMPARE(d.nome, nome);
         QCOMPARE(d.foto, foto);
-        QCOMPARE(d.admin, admin);
     }
 
     // The name follows the user document live; the super administrator's bell follows the open

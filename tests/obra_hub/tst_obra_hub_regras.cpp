@@ -113,7 +113,7 @@ private Q_SLOTS:
         QFETCH(QString, email);
         QFETCH(QString, esperado);
         QFETCH(int, secaoInicial);
-        const PapelHub p = classificar(Obra::fromDocument(QStringLiteral("o1"), obra), kUid, email, kAdmin);
+        const PapelHub p = classificar(Obra::fromDocument(QStringLiteral("o1"), obra), kUid, email, email == kAdmin);
         QCOMPARE(papelTexto(p), esperado);
         QCOMPARE(hubregras::secaoInicial(p), secaoInicial);
     }

@@ -57,7 +57,8 @@ struct Pagina
     {
         b = &backendDeServicos(f, {{QStringLiteral("super_admin_email"), QStringLiteral(" Chefe@Vindral.App ")},
                                    {QStringLiteral("flag_service_url"), bandeiras}});
-        user = entrarComo(*b, email);
+        // The administrator is one only with the address verified.
+        user = email == kAdmin ? entrarVerificado(*b, email) : entrarComo(*b, email);
         if (!documento.isEmpty())
             await(b->adminDb().doc(caminho(user)).set(documento));
         pageId = f.app->navigator()->push(moduleUrl(u"screens/perfil_gestor/PerfilGestorScreen.qml"));

@@ -30,7 +30,8 @@ QJsonObject userToJson(const AuthUser &u)
                        {QStringLiteral("photoURL"), u.photoURL},
                        {QStringLiteral("providers"), QJsonArray::fromStringList(u.providers)},
                        {QStringLiteral("creationTime"), u.creationTime.toMSecsSinceEpoch()},
-                       {QStringLiteral("lastSignInTime"), u.lastSignInTime.toMSecsSinceEpoch()}};
+                       {QStringLiteral("lastSignInTime"), u.lastSignInTime.toMSecsSinceEpoch()},
+                       {QStringLiteral("superAdmin"), u.superAdmin}};
 }
 
 AuthUser userFromJson(const QJsonObject &o)
@@ -45,6 +46,7 @@ AuthUser userFromJson(const QJsonObject &o)
         u.providers.append(p.toString());
     u.creationTime = QDateTime::fromMSecsSinceEpoch(qint64(o.value(QStringLiteral("creationTime")).toDouble()), Qt::UTC);
     u.lastSignInTime = QDateTime::fromMSecsSinceEpoch(qint64(o.value(QStringLiteral("lastSignInTime")).toDouble()), Qt::UTC);
+    u.superAdmin = o.value(QStringLiteral("superAdmin")).toBool();
     return u;
 }
 

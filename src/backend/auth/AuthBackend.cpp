@@ -1,4 +1,5 @@
 #include "backend/auth/AuthBackend.h"
+#include "backend/AccessRules.h"
 
 #include "backend/BackendError.h"
 #include "backend/LocalServer.h"
@@ -237,6 +238,16 @@ struct AuthBackend::Private
     std::map<int, RevocationListener> revocationListeners;
     int nextSubscription = 0;
 
+    // The signed-in account's own record as its client receives it: whether it is the super
+    // administrator is judged here, by this backend's own setting, as the access rules judge it.
+    AuthUser own(AuthUser user) const
+    {
+        AccessPolicy policy;
+        policy.superAdminEmail = settings.superAdminEmail();
+        user.superAdmin = access::isSuperAdmin(user.identity(), policy);
+        return user;
+    }
+
     void revoke(const AccountRevocation &revocation)
     {
         // A listener may unsubscribe (its connection closing) while told.
@@ -372,7 +383,7 @@ struct AuthBackend::Private
             });
         });
         co_await writing;
-        co_return AuthSession{token, account.user};
+        co_return AuthSession{token, own(account.user)};
     }
 
     // A failed sign-in to `email` from `source`, counted for that source and for every source.
@@ -704,7 +715,7 @@ QCoro::Task<AuthSession> AuthBackend::sessionForGoogleProfile(GoogleProfile prof
 QCoro::Task<AuthUser> AuthBackend::sessionUser(QString refreshToken)
 {
     auto resolving = d->resolve(refreshToken);
-    co_return (co_await resolving).account.user;
+    co_return d->own((co_await resolving).account.user);
 }
 
 QCoro::Task<IdToken> AuthBackend::issueIdToken(QString refreshToken)
@@ -737,7 +748,7 @@ QCoro::Task<AuthUser> AuthBackend::updateProfile(QString refreshToken, std::opti
         r.account.user.photoURL = *photoURL;
     auto writing = d->apart([&] { d->store->updateAccount(r.account); });
     co_await writing;
-    co_return r.account.user;
+    co_return d->own(r.account.user);
 }
 
 QCoro::Task<AuthUser> AuthBackend::updatePassword(QString refreshToken, QString newPassword, QString clientAddress)
@@ -761,7 +772,7 @@ QCoro::Task<AuthUser> AuthBackend::updatePassword(QString refreshToken, QString 
     co_await writing;
     // The other sessions are over: so is what they hold open.
     d->revoke(AccountRevocation{r.account.user.uid, r.session.sid, {}});
-    co_return r.account.user;
+    co_return d->own(r.account.user);
 }
 
 QCoro::Task<> AuthBackend::deleteUser(QString refreshToken)

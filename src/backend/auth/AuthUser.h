@@ -24,6 +24,10 @@ struct AuthUser
     QStringList providers; // providers::password, providers::google
     QDateTime creationTime;   // UTC
     QDateTime lastSignInTime; // UTC
+    // Whether this account is the deployment's super administrator, as the backend that owns the
+    // `super_admin_email` setting judges it (the address verified and equal to the setting in any
+    // case). Set only on the signed-in account's own record: never on another user's.
+    bool superAdmin = false;
 
     bool hasProvider(const QString &id) const { return providers.contains(id); }
     Identity identity() const { return Identity{uid, email, emailVerified, false}; }

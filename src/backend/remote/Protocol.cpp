@@ -726,7 +726,8 @@ QCborMap userToWire(const AuthUser &u)
                     {QStringLiteral("photoURL"), u.photoURL},
                     {QStringLiteral("providers"), providers},
                     {QStringLiteral("creationTime"), u.creationTime.toMSecsSinceEpoch()},
-                    {QStringLiteral("lastSignInTime"), u.lastSignInTime.toMSecsSinceEpoch()}};
+                    {QStringLiteral("lastSignInTime"), u.lastSignInTime.toMSecsSinceEpoch()},
+                    {QStringLiteral("superAdmin"), u.superAdmin}};
 }
 
 AuthUser userFromWire(const QCborValue &v)
@@ -741,6 +742,7 @@ AuthUser userFromWire(const QCborValue &v)
         u.providers.append(p.toString());
     u.creationTime = QDateTime::fromMSecsSinceEpoch(v[QLatin1String("creationTime")].toInteger(), Qt::UTC);
     u.lastSignInTime = QDateTime::fromMSecsSinceEpoch(v[QLatin1String("lastSignInTime")].toInteger(), Qt::UTC);
+    u.superAdmin = v[QLatin1String("superAdmin")].toBool();
     if (u.uid.isEmpty())
         throw BackendError(QStringLiteral("internal"), QStringLiteral("The server answered without a user"));
     return u;

@@ -220,8 +220,7 @@ void DashboardController::ouvirUsuario()
         });
 }
 
-DashboardController::DadosUsuario DashboardController::dadosDoUsuario(const PerfilUsuario &doc, const AuthUser &user,
-                                                                     const QString &superAdminEmail)
+DashboardController::DadosUsuario DashboardController::dadosDoUsuario(const PerfilUsuario &doc, const AuthUser &user)
 {
     DadosUsuario d;
     const QVariant urlFoto = doc.valor(PerfilUsuario::Chave::urlFoto);
@@ -230,18 +229,16 @@ DashboardController::DadosUsuario DashboardController::dadosDoUsuario(const Perf
         d.foto = user.photoURL;
     const QVariant nome = doc.valor(PerfilUsuario::Chave::nome);
     d.nome = nome.isValid() && !nome.isNull() ? nome.toString() : user.displayName;
-    const QString admin = superAdminEmail.trimmed().toLower();
-    d.admin = !admin.isEmpty() && user.email.toLower() == admin;
     return d;
 }
 
 void DashboardController::aplicarUsuario(const PerfilUsuario &doc)
 {
-    const DadosUsuario d = dadosDoUsuario(doc, *m_user, services()->superAdminEmail);
+    const DadosUsuario d = dadosDoUsuario(doc, *m_user);
     const bool eraAdmin = m_isAdmin;
     m_nomeUsuario = d.nome;
     m_fotoUrl = d.foto;
-    m_isAdmin = d.admin;
+    m_isAdmin = services()->isSuperAdmin();
     Q_EMIT usuarioChanged();
     if (m_isAdmin && !eraAdmin)
         ouvirSuporte();

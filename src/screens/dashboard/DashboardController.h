@@ -169,9 +169,8 @@ public:
     {
         QString nome;
         QString foto;
-        bool admin = false;
     };
-    static DadosUsuario dadosDoUsuario(const PerfilUsuario &doc, const AuthUser &user, const QString &superAdminEmail);
+    static DadosUsuario dadosDoUsuario(const PerfilUsuario &doc, const AuthUser &user);
 
     // "dd/MM/yyyy HH:mm" in local time; empty without a time.
     static QString textoEnviadaEm(const QVariant &data);

@@ -160,9 +160,7 @@ bool MembrosViewState::podeGerenciar() const
     const QString uid = user->uid;
     if (uid == m_obraData.texto(Obra::Chave::usuarioId) || uid == m_obraData.texto(Obra::Chave::uidProprietario))
         return true;
-    // The super administrator's address, verified and compared without regard to case.
-    const QString admin = services()->superAdminEmail.trimmed().toLower();
-    return user->emailVerified && !admin.isEmpty() && user->email.trimmed().toLower() == admin;
+    return services()->isSuperAdmin();
 }
 
 void MembrosViewState::setEmail(const QString &e)

@@ -5,13 +5,11 @@
 
 namespace vindral::hubregras {
 
-PapelHub classificar(const Obra &dadosObra, const QString &uid, const QString &email,
-                     const QString &superAdminEmail)
+PapelHub classificar(const Obra &dadosObra, const QString &uid, const QString &email, bool superAdmin)
 {
     PapelHub papel;
     const QString endereco = email.trimmed().toLower();
-    const QString admin = superAdminEmail.trimmed().toLower();
-    papel.superAdmin = !admin.isEmpty() && endereco == admin;
+    papel.superAdmin = superAdmin;
     switch (projectroles::roleIn(dadosObra.toDocument(), uid, endereco)) {
     case ProjectRole::Owner:
         papel.dono = true;

@@ -45,9 +45,8 @@ constexpr int NumeroDeSecoes = 11;
 
 // The role from the project document as it was opened: the owner by `usuario_id` (else the older
 // `uid_proprietario`), else the words of the user's entry in `membros` (found by uid or by the
-// e-mail, trimmed and in small letters). `superAdminEmail` empty: nobody is the administrator.
-PapelHub classificar(const Obra &dadosObra, const QString &uid, const QString &email,
-                     const QString &superAdminEmail);
+// e-mail, trimmed and in small letters); `superAdmin` as the backend said of the user.
+PapelHub classificar(const Obra &dadosObra, const QString &uid, const QString &email, bool superAdmin);
 
 // A team member opens on the daily reports, everybody else on the schedule.
 int secaoInicial(const PapelHub &papel);

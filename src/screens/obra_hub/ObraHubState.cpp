@@ -153,7 +153,7 @@ void ObraHubState::onStart()
     // The role, once, from the opening data.
     const std::optional<AuthUser> user = s && s->currentUser ? s->currentUser() : std::nullopt;
     const QString email = user && user->emailVerified ? user->email : QString();
-    m_papel = hubregras::classificar(m_projeto->abertura(), user ? user->uid : QString(), email, s ? s->superAdminEmail : QString());
+    m_papel = hubregras::classificar(m_projeto->abertura(), user ? user->uid : QString(), email, s && s->isSuperAdmin());
     m_aba = hubregras::secaoInicial(m_papel);
     Q_EMIT papelChanged();
     Q_EMIT abaSelecionadaChanged();

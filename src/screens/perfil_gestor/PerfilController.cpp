@@ -81,8 +81,7 @@ bool PerfilController::superAdmin() const
 {
     if (!hasData() || !m_user)
         return false;
-    const QString admin = services()->superAdminEmail;
-    return !admin.isEmpty() && m_user->email.trimmed().toLower() == admin;
+    return services()->isSuperAdmin();
 }
 
 // ---- fields ----

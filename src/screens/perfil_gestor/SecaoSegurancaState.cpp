@@ -116,8 +116,7 @@ QCoro::Task<> SecaoSegurancaState::executarExclusao()
     const std::optional<AuthUser> user = p.services()->currentUser();
     if (!user)
         co_return;
-    const QString admin = p.services()->superAdminEmail;
-    if (!admin.isEmpty() && user->email.trimmed().toLower() == admin) {
+    if (p.services()->isSuperAdmin()) {
         p.mostrarErro(p.catalogue().profileSnackDeleteAdminProtect());
         co_return;
     }

@@ -84,11 +84,7 @@ void AdminLayoutState::sair()
 bool AdminLayoutState::superAdmin() const
 {
     const auto s = services();
-    if (!s || !s->currentUser || s->superAdminEmail.trimmed().isEmpty())
-        return false;
-    const std::optional<AuthUser> user = s->currentUser();
-    return user && user->emailVerified && !user->email.isEmpty()
-           && user->email.trimmed().compare(s->superAdminEmail.trimmed(), Qt::CaseInsensitive) == 0;
+    return s && s->isSuperAdmin();
 }
 
 void AdminLayoutState::onStart()

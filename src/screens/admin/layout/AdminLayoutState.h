@@ -48,8 +48,7 @@ public:
     // Leaves the console for the manager's home, with nothing left below it.
     Q_INVOKABLE void sair();
 
-    // The signed-in user is the super administrator: a verified address equal to the deployment's
-    // `super_admin_email`, in any case.
+    // The signed-in user is the super administrator, as the backend that owns the setting says.
     bool superAdmin() const;
 
 Q_SIGNALS:

@@ -104,7 +104,10 @@ QCoro::Task<> DashboardViewState::executarCarga()
             const QList<AddonPortalObra> os = co_await leituraObras;
             const QDateTime agora = services()->clock ? services()->clock->now() : QDateTime::currentDateTimeUtc();
             QStringList ignorados;
-            m_figuras = FigurasDashboard::contar(us, os, services()->superAdminEmail, agora, &ignorados);
+            // The administrator's own account is left out: the console is theirs alone.
+            const std::optional<AuthUser> eu = services()->currentUser ? services()->currentUser() : std::nullopt;
+            const QString admin = eu && services()->isSuperAdmin() ? eu->email : QString();
+            m_figuras = FigurasDashboard::contar(us, os, admin, agora, &ignorados);
             // A document whose figures cannot be told is left out of all of them, and said so.
             for (const QString &i : std::as_const(ignorados))
                 qCWarning(lcPainelAdmin).noquote() << QStringLiteral("Usuário fora do Dashboard Analytics (campo de outro tipo): ") + i;

@@ -16,11 +16,11 @@ double FigurasDashboard::receitaAddons(bool mrr) const
 }
 
 FigurasDashboard FigurasDashboard::contar(const QList<AssinaturaUsuario> &usuarios, const QList<AddonPortalObra> &obras,
-                                          const QString &superAdminEmail, const QDateTime &agora, QStringList *ignorados)
+                                          const QString &adminEmail, const QDateTime &agora, QStringList *ignorados)
 {
     using A = AssinaturaUsuario;
     FigurasDashboard f;
-    const QString admin = superAdminEmail.trimmed().toLower();
+    const QString admin = adminEmail.trimmed().toLower();
     QSet<QString> excluidos;
     for (const A &u : usuarios) {
         if ((!admin.isEmpty() && u.email.toLower() == admin) || u.isTestAccount) {

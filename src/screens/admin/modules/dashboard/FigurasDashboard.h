@@ -34,11 +34,11 @@ struct FigurasDashboard
     // Add-ons are sold once: nothing in the MRR view, sold × price as cash.
     double receitaAddons(bool mrr) const;
 
-    // Users whose address is the super administrator's (any case) or marked as test accounts are
-    // left out, and so are their projects. A user document with a key of another kind is left
+    // Users whose address is `adminEmail` (the administrator's own, any case) or marked as test
+    // accounts are left out, and so are their projects. A user document with a key of another kind is left
     // out too (its uid and the key in `ignorados`, "uid: key"): its figures cannot be told.
     static FigurasDashboard contar(const QList<AssinaturaUsuario> &usuarios, const QList<AddonPortalObra> &obras,
-                                   const QString &superAdminEmail, const QDateTime &agora, QStringList *ignorados = nullptr);
+                                   const QString &adminEmail, const QDateTime &agora, QStringList *ignorados = nullptr);
 
     bool operator==(const FigurasDashboard &) const = default;
 };

@@ -120,10 +120,7 @@ void ClienteFinanceiroState::processarLancamentos(const QList<Lancamento> &entra
 bool ClienteFinanceiroState::superAdmin() const
 {
     const std::shared_ptr<const AppServices> s = services();
-    if (!s || !s->currentUser || s->superAdminEmail.isEmpty())
-        return false;
-    const std::optional<AuthUser> user = s->currentUser();
-    return user && user->email.trimmed().toLower() == s->superAdminEmail.trimmed().toLower();
+    return s && s->isSuperAdmin();
 }
 
 bool ClienteFinanceiroState::detalhado() const
