@@ -1,6 +1,7 @@
 // The client area's frame: the project choice (the cards, a single project opening by itself in
 // the choice's place, several listed live, no address), the home's notice of the grace period,
-// and the side menu (its entries, the keys it hands the home, the owner's logo).
+// and the side menu (its entries, the keys it hands the home, the owner's logo, the change of
+// project and the help centre).
 
 #include "ServicesTestSupport.h"
 
@@ -205,6 +206,45 @@ private Q_SLOTS:
         QTRY_COMPARE(f.app->navigator()->depth(), 2);
         QCOMPARE(f.app->navigator()->pages().back().source, moduleUrl(u"screens/area_cliente/tabs/galeria/GaleriaMasterScreen.qml"));
         QTRY_VERIFY(!c.find(QStringLiteral("clienteGaleria")) || !c.isShown(c.find(QStringLiteral("clienteGaleria"))));
+        VERIFY_SCENE_QUIET(c);
+    }
+
+    // With a second project the menu offers the change of project, which leaves the home for the
+    // project choice; the help entry opens the client's help centre over the home.
+    void menuTrocaDeProjetoEAjuda()
+    {
+        Fixture f;
+        Backend &b = backendDeServicos(f);
+        const AuthUser dono = entrarVerificado(b, kDono);
+        entrarVerificado(b, kCliente);
+        await(b.adminDb().doc("obras/o1").set(obraDoCliente(dono.uid, "Casa Azul")));
+        await(b.adminDb().doc("obras/o2").set(obraDoCliente(dono.uid, "Galpão")));
+        auto cena = janela();
+        Scene &c = *cena;
+        const auto abrirEntrada = [&](const QString &entrada) {
+            f.app->navigator()->pushAndRemoveAll(moduleUrl(u"screens/area_cliente/AreaClienteHome.qml"),
+                                                 {{"obraId", "o1"}, {"nomeObra", "Casa Azul"}});
+            QVERIFY(c.waitFor(QStringLiteral("clienteMenu")));
+            QVERIFY(c.waitForPageTransitions());
+            QVERIFY(c.click(QStringLiteral("clienteMenu")));
+            QObject *gaveta = c.root()->findChild<QObject *>(QStringLiteral("clienteGaveta"));
+            QVERIFY(gaveta);
+            QTRY_VERIFY(gaveta->property("opened").toBool());
+            // The entries are made again once the menu has read the client's projects: the
+            // entry is looked up afresh when the menu has settled.
+            QTRY_VERIFY(c.find(entrada) && c.isShown(c.find(entrada)));
+            c.settle();
+            QVERIFY(c.click(entrada));
+        };
+
+        abrirEntrada(QStringLiteral("clienteTrocarProjeto"));
+        QTRY_COMPARE(f.app->navigator()->pages().back().source, moduleUrl(u"screens/area_cliente/ClienteSelecaoObraScreen.qml"));
+        QCOMPARE(f.app->navigator()->depth(), 1);
+        QVERIFY(c.waitFor(QStringLiteral("obraCliente_1")));
+
+        abrirEntrada(QStringLiteral("clienteSuporte"));
+        QTRY_COMPARE(f.app->navigator()->depth(), 2);
+        QCOMPARE(f.app->navigator()->pages().back().source, moduleUrl(u"screens/area_cliente/suporte/ClienteSuporteScreen.qml"));
         VERIFY_SCENE_QUIET(c);
     }
 };
