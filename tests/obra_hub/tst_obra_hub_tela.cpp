@@ -359,6 +359,23 @@ private Q_SLOTS:
         VERIFY_SCENE_QUIET(c);
     }
 
+    // The purchases' register button floats in the window's corner at 1366x768, where the
+    // section itself runs below the window's bottom edge.
+    void registrarSuprimentoNaJanela()
+    {
+        Janela j(QSize(1366, 768));
+        Scene &c = *j.cena;
+        QVERIFY(c.click(QStringLiteral("menuSecao_7")));
+        QVERIFY(c.waitFor(QStringLiteral("SuprimentosView")));
+        QQuickItem *botao = c.waitFor(QStringLiteral("registrarSuprimento"));
+        QVERIFY(botao && botao->isVisible());
+        c.settle();
+        const QRectF janela(0, 0, 1366, 768);
+        QVERIFY2(janela.contains(c.sceneRect(botao)),
+                 qPrintable(QStringLiteral("button at %1..%2").arg(c.sceneRect(botao).top()).arg(c.sceneRect(botao).bottom())));
+        VERIFY_SCENE_QUIET(c);
+    }
+
     // The client access dialog fits the window: the card stays inside it, the title and the save
     // button stay whole inside the card while the switches scroll between them, and a click at the
     // middle of the button saves the switches turned on.

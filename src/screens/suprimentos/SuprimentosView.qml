@@ -308,9 +308,15 @@ Item {
         }
     }
 
+    // The register button floats in the window's corner while the hub scrolls, and only while
+    // the hub's page is the one shown.
+    readonly property Item canto: Window.window ? Window.window.contentItem : root
+    readonly property bool paginaAtual: App.navigator.topId === root.pageId && root.visible
+
     Button {
         objectName: "registrarSuprimento"
-        visible: !ctrl.selectionMode
+        parent: root.canto
+        visible: root.paginaAtual && !ctrl.selectionMode
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: AppTheme.space16
