@@ -106,12 +106,21 @@ Rectangle {
             }
         }
         Button {
+            id: fechar
             objectName: "ticketDetailsClose"
             Layout.fillWidth: true
             flat: true
             text: L10n.t.helpCenterTicketBtnClose
             Accessible.name: text
             onClicked: App.dialogs.close(sheet.dialogId)
+            // Outlined: a thin border around the whole width, the text in the theme's colour.
+            background: Rectangle {
+                implicitHeight: 48
+                radius: AppTheme.radius8
+                color: fechar.down ? AppTheme.alpha(sheet.colors.primary, 0.08) : "transparent"
+                border.width: 1
+                border.color: sheet.colors.divider
+            }
         }
     }
 }
