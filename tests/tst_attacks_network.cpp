@@ -54,12 +54,14 @@ std::unique_ptr<QTcpSocket> socketFrom(const QString &address, quint16 port)
 class RawWebSocket
 {
 public:
-    RawWebSocket(const QString &from, quint16 port)
+    // `before`: bytes sent ahead of the upgrade (a PROXY line); `headers`: more header lines of
+    // it, each ending in CR LF.
+    RawWebSocket(const QString &from, quint16 port, const QByteArray &before = {}, const QByteArray &headers = {})
         : m_socket(socketFrom(from, port))
     {
-        QObject::connect(m_socket.get(), &QTcpSocket::connected, m_socket.get(), [this] {
-            m_socket->write("GET /v1/socket HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                            "Sec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n");
+        QObject::connect(m_socket.get(), &QTcpSocket::connected, m_socket.get(), [this, before, headers] {
+            m_socket->write(before + "GET /v1/socket HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                            "Sec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n" + headers + "\r\n");
         });
         QObject::connect(m_socket.get(), &QTcpSocket::readyRead, m_socket.get(), [this] { read(); });
     }
@@ -73,6 +75,9 @@ public:
         return QTest::qWaitFor([this] { return m_welcomed || gone(); }, 10000) && m_welcomed;
     }
     bool gone() const { return m_socket->state() == QAbstractSocket::UnconnectedState; }
+    bool upgraded() const { return m_upgraded; }
+    // The server answered the upgrade, either way.
+    bool answered() const { return m_upgraded || m_in.startsWith("HTTP/1.1 "); }
     QTcpSocket &socket() { return *m_socket; }
 
     static QByteArray frameHead(quint64 length)
@@ -220,6 +225,39 @@ QString idleSockets(ServerProcess &server)
     };
     return QTest::qWaitFor([&] { return held() <= 32; }, 10000) ? QString()
                                                                  : QStringLiteral("one address holds %1 idle sockets").arg(held());
+}
+
+// Eight WebSocket upgrades from one address, each opened with what a load balancer would say of
+// another client (`forged`: a PROXY line, or a forwarded header, naming 203.0.113.<n>). From a
+// peer the server does not list as its balancer, neither counts: the address holds no more
+// unsigned-in connections than the bound (4 here), and a PROXY line is no HTTP at all. How many
+// of them were upgraded.
+int forgedUpgrades(ServerProcess &server, const QString &from, bool proxyLine)
+{
+    std::vector<std::unique_ptr<RawWebSocket>> sockets;
+    for (int n = 1; n <= 8; ++n) {
+        const QByteArray client = QByteArray("203.0.113.") + QByteArray::number(n);
+        if (proxyLine)
+            sockets.push_back(std::make_unique<RawWebSocket>(
+                from, server.port(), "PROXY TCP4 " + client + " 127.0.0.1 4" + QByteArray::number(1000 + n) + " 443\r\n"));
+        else
+            sockets.push_back(std::make_unique<RawWebSocket>(from, server.port(), QByteArray(), "X-Forwarded-For: " + client + "\r\n"));
+        // One at a time: each is counted before the next comes.
+        (void)QTest::qWaitFor([&] { return sockets.back()->answered() || sockets.back()->gone(); }, 10000);
+    }
+    return int(std::count_if(sockets.begin(), sockets.end(), [](const auto &s) { return s->upgraded(); }));
+}
+
+QString forgedForwardedHeaders(ServerProcess &server)
+{
+    const int upgraded = forgedUpgrades(server, attacker(), false);
+    return upgraded <= 4 ? QString() : QStringLiteral("forwarded headers from an unlisted peer let %1 sockets in").arg(upgraded);
+}
+
+QString forgedProxyLines(ServerProcess &server)
+{
+    const int upgraded = forgedUpgrades(server, attacker(), true);
+    return upgraded == 0 ? QString() : QStringLiteral("PROXY lines from an unlisted peer let %1 sockets in").arg(upgraded);
 }
 
 // 64 sockets from one address sending their heads a byte at a time, reopened as the server closes
@@ -727,6 +765,11 @@ private Q_SLOTS:
         // The victim's sign-up hashes a password; on a busy machine the server's start-up hash may
         // still be running beside it.
         QTest::newRow("40 reset e-mails to one victim") << Attack{emailsToAVictim, 2 * 64 + 32} << QVariantMap{};
+        // 127.0.0.9 is the listed balancer; the attacker is another address.
+        const QVariantMap behindABalancer{{QStringLiteral("http_unauthenticated_per_address"), 4},
+                                          {QStringLiteral("server_trusted_proxies"), QStringLiteral("127.0.0.9")}};
+        QTest::newRow("forwarded headers from an unlisted peer") << Attack{forgedForwardedHeaders} << behindABalancer;
+        QTest::newRow("PROXY lines from an unlisted peer") << Attack{forgedProxyLines} << behindABalancer;
         for (const char *how : {"reset", "delete", "password"})
             QTest::addRow("a live query after %s", how)
                 << Attack{[how](ServerProcess &s) { return liveQueryAfter(s, QLatin1String(how)); }} << QVariantMap{};
@@ -774,6 +817,27 @@ private Q_SLOTS:
         const qint64 grownMiB = (server.memory().peakKiB - before) / 1024;
         std::printf("%s: the server grew by %lld MiB at most\n", QTest::currentDataTag(), static_cast<long long>(grownMiB));
         QVERIFY2(grownMiB <= attack.megabytes, qPrintable(QStringLiteral("the server grew by %1 MiB").arg(grownMiB)));
+    }
+
+    // The listed balancer names each connection's client, by a PROXY line or a forwarded header:
+    // each client has its own bound, so eight clients behind it are all let in where one address
+    // would hold four.
+    void aListedBalancerNamesItsClients_data()
+    {
+        QTest::addColumn<bool>("proxyLine");
+        QTest::newRow("PROXY line") << true;
+        QTest::newRow("forwarded header") << false;
+    }
+
+    void aListedBalancerNamesItsClients()
+    {
+        QFETCH(bool, proxyLine);
+        ServerProcess server{QStringLiteral(VINDRAL_SERVER)};
+        server.setSetting(QStringLiteral("http_unauthenticated_per_address"), 4);
+        server.setSetting(QStringLiteral("server_trusted_proxies"), QStringLiteral("127.0.0.9, 10.0.0.0/8"));
+        QVERIFY2(server.start(), qPrintable(server.output()));
+        QCOMPARE(forgedUpgrades(server, QStringLiteral("127.0.0.9"), proxyLine), 8);
+        QVERIFY(server.answers());
     }
 
     // An upload that meets a full disk (here: the server may write no file past 8 MiB) is answered

@@ -311,6 +311,7 @@ void Application::startBackend()
             qCInfo(lcStartup).noquote() << "Servidor da equipe:" << serverUrl.toString(QUrl::RemoveUserInfo);
             Backend::RemoteOptions options;
             options.dataDir = device.paths.dataDir();
+            options.otherServerUrls = settings.serverUrls().mid(1);
             options.settings = std::move(settings);
             options.serverUrl = serverUrl;
             options.openBrowser = std::move(openBrowser);

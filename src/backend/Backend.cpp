@@ -1,6 +1,7 @@
 #include "backend/Backend.h"
 
 #include "backend/AccessRules.h"
+#include "backend/JobTurns.h"
 #include "backend/PrivateFiles.h"
 #include "backend/functions/BackgroundJobs.h"
 #include "backend/docdb/ServerDatabase.h"
@@ -99,6 +100,7 @@ Backend::Backend(RemoteOptions options, Clock &clock, Connectivity &connectivity
         QSslConfiguration::setDefaultConfiguration(tls);
     }
     m_connection = new remote::RemoteConnection(options.serverUrl, clock, connectivity, this);
+    m_connection->setOtherUrls(options.otherServerUrls);
     m_remoteAuth = std::make_unique<remote::RemoteAuth>(*m_connection, m_settings, clock);
     m_auth = std::make_unique<Auth>(*m_remoteAuth, m_dataDir, std::move(options.openBrowser),
                                     options.serverUrl.toString(QUrl::RemoveUserInfo));
@@ -309,6 +311,7 @@ bool Backend::startTeamServer()
     limits.unauthenticatedMessageBytes = m_settings.serverUnauthenticatedMessageBytes();
     limits.messageMemoryBytes = m_settings.serverMessageMemoryBytes();
     limits.messageBytesPerAccount = m_settings.serverMessageBytesPerAccount();
+    limits.trustedProxies = TrustedProxies::parse(m_settings.serverTrustedProxies());
     m_server->setLimits(limits);
     m_server->setSpoolDir(QDir(m_dataDir).filePath(QStringLiteral("tmp")));
     m_server->setTls(m_teamOptions->tls);
@@ -351,8 +354,37 @@ bool Backend::startTeamServer()
     return true;
 }
 
+bool Backend::runsJob(const QString &job) const
+{
+    JobTurns *turns = m_teamOptions ? m_teamOptions->turns : nullptr;
+    return !turns || turns->holds(job);
+}
+
 void Backend::startMailDelivery()
 {
+    JobTurns *turns = m_teamOptions ? m_teamOptions->turns : nullptr;
+    if (!turns) {
+        listenForMail();
+        return;
+    }
+    // Among instances over one database, the one whose turn it is sends the mail: every other
+    // one's listener would send each message again.
+    connect(turns, &JobTurns::changed, this, [this](const QString &job, bool held) {
+        if (job != JobTurns::mail())
+            return;
+        if (held)
+            listenForMail();
+        else
+            m_mailListener.remove();
+    });
+    turns->want(JobTurns::mail());
+    if (turns->holds(JobTurns::mail()))
+        listenForMail();
+}
+
+void Backend::listenForMail()
+{
+    m_mailListener.remove();
     // Every document of `mail` without a delivery state is sent once; the state is merged back.
     m_mailListener = m_adminDb.collection(QStringLiteral("mail"))
                          .addSnapshotListener(this, [this](const docdb::QuerySnapshot &snapshot) {

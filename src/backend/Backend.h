@@ -32,6 +32,7 @@ namespace vindral {
 
 class BackgroundJobs;
 class Clock;
+class JobTurns;
 class Connectivity;
 class PendingUploads;
 class TeamServer;
@@ -71,6 +72,9 @@ public:
             // data folder's files: makes a new connection to that database server (PostgreSQL)
             // for each of them; throws BackendError when it cannot be reached. None: the folder.
             std::function<std::unique_ptr<docdb::ServerDatabase>()> database;
+            // The turns of the one-runner jobs among the instances sharing that database (mail
+            // delivery here; the program's sweep too). None: this server runs them all.
+            JobTurns *turns = nullptr;
         };
         std::optional<TeamServer> teamServer;
     };
@@ -81,6 +85,8 @@ public:
         QString dataDir;
         Settings settings;
         QUrl serverUrl;
+        // Other instances of the same team, tried in turn when a connection is cut.
+        QList<QUrl> otherServerUrls;
         GoogleOAuth::BrowserOpener openBrowser;
     };
 
@@ -135,6 +141,8 @@ public:
     // Team server: its endpoint, and what a client's request for a sweep pass starts.
     TeamServer *teamServer() const { return m_teamServer.get(); }
     void setSweep(std::function<void()> sweep) { m_sweep = std::move(sweep); }
+    // Whether this process runs a one-runner job now (always, without turns).
+    bool runsJob(const QString &job) const;
 
 Q_SIGNALS:
     // A queued e-mail got its delivery state (tests wait for this).
@@ -144,6 +152,7 @@ private:
     std::unique_ptr<FileStore> makeFileStore(const QUrl &baseUrl);
     bool startTeamServer();
     void startMailDelivery();
+    void listenForMail();
     QCoro::Task<> deliverMail(docdb::DocumentSnapshot doc);
     [[noreturn]] void notHere(const char *what) const;
 

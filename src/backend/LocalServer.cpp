@@ -121,23 +121,137 @@ void LocalServer::Core::accept()
             });
             return;
         }
-        {
-            if (open.load() >= limits.maxConnections || !roomFor(localserver::networkOf(localserver::peerAddressOf(socket)))) {
-                refuseBusy(std::move(socket));
-            } else {
-                // Answers and pushes go out as soon as they are written (no waiting for the
-                // acknowledgement of the previous segment).
-                beast::error_code ignored;
-                socket.set_option(tcp::no_delay(true), ignored);
-                const quint64 id = ++nextId;
-                if (tls)
-                    tls(*this, std::move(socket), id);
-                else
-                    localserver::startHttpSession(*this, localserver::PlainStream(std::move(socket)), id);
-            }
-        }
+        std::string peer = localserver::peerAddressOf(socket);
+        if (limits.trustedProxies.contains(QString::fromStdString(peer)))
+            readProxyLine(std::move(socket), std::move(peer));
+        else
+            admit(std::move(socket), localserver::Peer{std::move(peer), false});
         accept();
     });
+}
+
+void LocalServer::Core::admit(tcp::socket socket, localserver::Peer peer)
+{
+    // A balancer's connection without a PROXY line is bounded per client once its requests say
+    // which (HttpSession::onHead).
+    if (open.load() >= limits.maxConnections || (!peer.forwardsHeader && !roomFor(localserver::networkOf(peer.address)))) {
+        refuseBusy(std::move(socket));
+        return;
+    }
+    // Answers and pushes go out as soon as they are written (no waiting for the acknowledgement
+    // of the previous segment).
+    beast::error_code ignored;
+    socket.set_option(tcp::no_delay(true), ignored);
+    const quint64 id = ++nextId;
+    if (tls)
+        tls(*this, std::move(socket), id, std::move(peer));
+    else
+        localserver::startHttpSession(*this, localserver::PlainStream(std::move(socket)), id, std::move(peer));
+}
+
+namespace {
+
+// Reads the PROXY line a listed balancer starts its connection with. The bytes are looked at
+// without taking them off the connection (MSG_PEEK) until the line is whole, so that a connection
+// that does not start with one keeps its first bytes for HTTP or TLS; the line, once whole and
+// well-formed, is taken off. A connection that does not finish its line in time, or starts one
+// that is not well-formed, is closed.
+class ProxyLineReader : public std::enable_shared_from_this<ProxyLineReader>
+{
+public:
+    ProxyLineReader(LocalServer::Core &core, tcp::socket socket, std::string peer)
+        : m_core(core)
+        , m_socket(std::move(socket))
+        , m_deadline(m_socket.get_executor())
+        , m_again(m_socket.get_executor())
+        , m_peer(std::move(peer))
+    {
+    }
+
+    void start(int timeoutMs)
+    {
+        m_deadline.expires_after(std::chrono::milliseconds(timeoutMs));
+        m_deadline.async_wait([self = shared_from_this()](beast::error_code ec) {
+            if (!ec)
+                self->finish(std::nullopt);
+        });
+        look();
+    }
+
+private:
+    void look()
+    {
+        m_socket.async_wait(tcp::socket::wait_read, [self = shared_from_this()](beast::error_code ec) { self->onReadable(ec); });
+    }
+
+    void onReadable(beast::error_code ec)
+    {
+        if (m_over)
+            return;
+        if (ec)
+            return finish(std::nullopt);
+        const std::size_t n = m_socket.receive(asio::buffer(m_bytes), tcp::socket::message_peek, ec);
+        if (ec || n == 0)
+            return finish(std::nullopt);
+        const std::string_view head(m_bytes.data(), n);
+        constexpr std::string_view tag = "PROXY ";
+        const std::size_t compared = std::min(n, tag.size());
+        if (head.substr(0, compared) != tag.substr(0, compared))
+            return finish(localserver::Peer{m_peer, true});
+        const std::size_t end = head.find("\r\n");
+        if (end == std::string_view::npos) {
+            if (n >= m_bytes.size())
+                return finish(std::nullopt);
+            // The rest of the line is on its way: looked at again in a moment (the bytes already
+            // there would end a wait for more at once).
+            m_again.expires_after(std::chrono::milliseconds(5));
+            m_again.async_wait([self = shared_from_this()](beast::error_code waited) {
+                if (!waited && !self->m_over)
+                    self->look();
+            });
+            return;
+        }
+        const std::optional<QString> source = clientaddress::proxyLineSource(head.substr(0, end));
+        if (!source)
+            return finish(std::nullopt);
+        // The peeked bytes are there already: one read takes the line whole.
+        const std::size_t taken = m_socket.read_some(asio::buffer(m_bytes.data(), end + 2), ec);
+        if (ec || taken != end + 2)
+            return finish(std::nullopt);
+        // "PROXY UNKNOWN": the balancer's own connection (a health check).
+        finish(localserver::Peer{source->isEmpty() ? m_peer : source->toStdString(), false});
+    }
+
+    void finish(std::optional<localserver::Peer> peer)
+    {
+        if (m_over)
+            return;
+        m_over = true;
+        m_deadline.cancel();
+        m_again.cancel();
+        if (peer) {
+            m_core.admit(std::move(m_socket), std::move(*peer));
+        } else {
+            beast::error_code ignored;
+            m_socket.close(ignored);
+        }
+    }
+
+    LocalServer::Core &m_core;
+    tcp::socket m_socket;
+    asio::steady_timer m_deadline;
+    asio::steady_timer m_again;
+    const std::string m_peer;
+    std::array<char, clientaddress::MaxProxyLine> m_bytes{};
+    bool m_over = false;
+};
+
+} // namespace
+
+void LocalServer::Core::readProxyLine(tcp::socket socket, std::string peer)
+{
+    auto reader = std::make_shared<ProxyLineReader>(*this, std::move(socket), std::move(peer));
+    reader->start(limits.headTimeoutMs);
 }
 
 bool LocalServer::Core::roomFor(const std::string &network)
@@ -382,6 +496,17 @@ QUrl LocalServer::baseUrl() const
     url.setHost(d->host);
     url.setPort(m_port);
     return url;
+}
+
+void LocalServer::stopListening()
+{
+    if (!d->core)
+        return;
+    Core *core = d->core.get();
+    asio::post(core->ioc, [core] {
+        beast::error_code ignored;
+        core->acceptor.close(ignored);
+    });
 }
 
 int LocalServer::openConnections() const

@@ -20,6 +20,8 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
+#include "backend/ClientAddress.h"
+
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -134,6 +136,9 @@ struct HttpLimits
     int maxHeadBytes = 16 * 1024;
     // The largest body kept in memory (routes that stream to disk set their own cap).
     qint64 maxBodyBytes = 1024 * 1024;
+    // Load balancers whose PROXY line or X-Forwarded-For header says where their connections come
+    // from (ClientAddress.h); every other peer is its own address.
+    TrustedProxies trustedProxies;
 };
 
 // The certificate (PEM, the server's first, then its chain) and private key (PEM) that make the
@@ -236,6 +241,9 @@ public:
     // benchmarks and diagnostics).
     int openConnections() const;
     qint64 heldMessageBytes() const;
+    // Takes no new connection from now on (the server is stopping): a client trying to connect
+    // is refused by the system, and a balancer sends it elsewhere. Open connections go on.
+    void stopListening();
     // The I/O thread gives the memory it freed back to the system (see core/Allocator.h).
     void returnFreeMemory();
 

@@ -65,6 +65,15 @@ constexpr int kHandshakeMs = 15000;
 // it too (counted against the server's bound as they come).
 constexpr std::size_t kChunkBytes = 64 * 1024;
 
+// Where an accepted connection comes from: the address its per-address bounds and requests see,
+// and whether its peer is a listed load balancer that gave no PROXY line (its requests' forwarded
+// header then names the client).
+struct Peer
+{
+    std::string address;
+    bool forwardsHeader = false;
+};
+
 // The address a connection comes from, as text ("" when it is gone already).
 inline std::string peerAddressOf(const tcp::socket &socket)
 {
@@ -146,7 +155,7 @@ public:
 
 struct LocalServer::Core
 {
-    using StartTls = std::function<void(Core &core, tcp::socket socket, quint64 id)>;
+    using StartTls = std::function<void(Core &core, tcp::socket socket, quint64 id, localserver::Peer peer)>;
 
     // Declared before the I/O context: sessions that the context's destruction releases still
     // reach them.
@@ -233,6 +242,11 @@ struct LocalServer::Core
     }
 
     void accept();
+    // A connection from a listed load balancer: its PROXY line, if it starts with one, is read
+    // (within the head time) before the connection is admitted as its client's.
+    void readProxyLine(tcp::socket socket, std::string peer);
+    // Admits a connection as `peer`'s (or refuses it when full), and starts its session.
+    void admit(tcp::socket socket, localserver::Peer peer);
     void refuseBusy(tcp::socket socket);
     // Whether one more unauthenticated connection from `network` fits (making room by closing
     // one of its idle kept-alive connections when needed).
@@ -355,11 +369,13 @@ template<class Stream>
 class HttpSession : public LocalServer::SessionBase, public std::enable_shared_from_this<HttpSession<Stream>>
 {
 public:
-    HttpSession(LocalServer::Core &core, Stream stream, quint64 id)
+    HttpSession(LocalServer::Core &core, Stream stream, quint64 id, Peer peer)
         : m_core(core)
         , m_stream(std::move(stream))
         , m_id(id)
-        , m_address(peerAddressOf(beast::get_lowest_layer(m_stream).socket()))
+        , m_peer(peer.address)
+        , m_forwardsHeader(peer.forwardsHeader)
+        , m_address(std::move(peer.address))
         , m_network(networkOf(m_address))
     {
         ++m_core.open;
@@ -520,6 +536,10 @@ private:
 
     void setUnauthenticated(bool now)
     {
+        // A listed balancer's connection waiting for a request stands for no client yet: it is
+        // not held against the balancer's own address (which would hold every client's).
+        if (now && m_forwardsHeader && m_address == m_peer)
+            now = false;
         if (now == m_countedUnauthenticated)
             return;
         m_countedUnauthenticated = now;
@@ -706,6 +726,17 @@ private:
         setUnauthenticated(false);
         beast::get_lowest_layer(m_stream).expires_never();
         const auto &req = m_head->get();
+        if (m_forwardsHeader) {
+            // A listed balancer may carry many clients' requests over one connection: each is
+            // its own client's, as its last forwarded entry says (the balancer's own without).
+            QByteArray forwarded;
+            for (const auto &field : req)
+                if (beast::iequals(field.name_string(), "x-forwarded-for"))
+                    forwarded += (forwarded.isEmpty() ? "" : ",") + bytes(field.value());
+            const QString client = forwarded.isEmpty() ? QString() : clientaddress::forwardedFor(forwarded);
+            m_address = client.isEmpty() ? m_peer : client.toStdString();
+            m_network = networkOf(m_address);
+        }
         auto head = std::make_shared<LocalServer::Head>();
         head->method = bytes(req.method_string());
         head->target = bytes(req.target());
@@ -818,8 +849,12 @@ private:
     Stream m_stream;
     beast::flat_buffer m_buffer;
     const quint64 m_id;
-    const std::string m_address;
-    const std::string m_network;
+    // The connection's own peer (a balancer's PROXY line already read), and the client each
+    // request is from: the peer, or the client a listed balancer names in the request.
+    const std::string m_peer;
+    const bool m_forwardsHeader;
+    std::string m_address;
+    std::string m_network;
     std::optional<http::request_parser<http::empty_body>> m_head;
     std::optional<http::request_parser<http::string_body>> m_stringBody;
     std::optional<http::request_parser<http::file_body>> m_fileBody;
@@ -1131,9 +1166,9 @@ void HttpSession<Stream>::upgrade(const LocalServer::WebSocketOptions &options)
 
 // An accepted connection becomes a session over `stream`, known to the core by `id`.
 template<class Stream>
-void startHttpSession(LocalServer::Core &core, Stream stream, quint64 id)
+void startHttpSession(LocalServer::Core &core, Stream stream, quint64 id, Peer peer)
 {
-    auto session = std::make_shared<HttpSession<Stream>>(core, std::move(stream), id);
+    auto session = std::make_shared<HttpSession<Stream>>(core, std::move(stream), id, std::move(peer));
     core.sessions.emplace(id, session);
     session->start();
 }

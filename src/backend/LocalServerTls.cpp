@@ -34,8 +34,8 @@ LocalServer::Core::StartTls makeTls(const HttpTls &tls)
                          | asio::ssl::context::no_tlsv1_1 | asio::ssl::context::single_dh_use);
     context->use_certificate_chain_file(QFile::encodeName(tls.certificateFile).toStdString());
     context->use_private_key_file(QFile::encodeName(tls.privateKeyFile).toStdString(), asio::ssl::context::pem);
-    return [context](LocalServer::Core &core, tcp::socket socket, quint64 id) {
-        startHttpSession(core, TlsStream(std::move(socket), *context), id);
+    return [context](LocalServer::Core &core, tcp::socket socket, quint64 id, Peer peer) {
+        startHttpSession(core, TlsStream(std::move(socket), *context), id, std::move(peer));
     };
 }
 

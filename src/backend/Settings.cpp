@@ -1,5 +1,7 @@
 #include "backend/Settings.h"
 
+#include "backend/ClientAddress.h"
+
 #include "backend/BackendError.h"
 #include "backend/PrivateFiles.h"
 #include "backend/mail/SmtpClient.h"
@@ -127,8 +129,17 @@ int Settings::integer(const QString &key, int fallback) const
 
 QUrl Settings::serverUrl() const
 {
-    const QString text = string(QStringLiteral("server_url")).trimmed();
-    return text.isEmpty() ? QUrl() : QUrl(text, QUrl::StrictMode);
+    const QList<QUrl> urls = serverUrls();
+    return urls.isEmpty() ? QUrl() : urls.first();
+}
+
+QList<QUrl> Settings::serverUrls() const
+{
+    QList<QUrl> urls;
+    for (const QString &entry : string(QStringLiteral("server_url")).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (!entry.trimmed().isEmpty())
+            urls << QUrl(entry.trimmed(), QUrl::StrictMode);
+    return urls;
 }
 
 QUrl Settings::serverPublicUrl() const
@@ -172,6 +183,15 @@ qint64 Settings::serverMessageBytesPerAccount() const
     // At most half of what every connection's messages may hold: one account never fills it.
     const std::optional<qint64> n = wholeNumber(value(QStringLiteral("server_message_bytes_per_account")));
     return std::min(n && *n > 0 ? *n : 64LL * 1024 * 1024, serverMessageMemoryBytes() / 2);
+}
+
+QStringList Settings::serverTrustedProxies() const
+{
+    QStringList entries;
+    for (const QString &entry : string(QStringLiteral("server_trusted_proxies")).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (!entry.trimmed().isEmpty())
+            entries << entry.trimmed();
+    return entries;
 }
 
 void Settings::applyEnvironment(const QProcessEnvironment &env)
@@ -221,6 +241,8 @@ void Settings::validate(const QString &origin) const
         {"export_jobs_running", 1, 1000},
         {"export_jobs_waiting", 0, 100000},
         {"archives_per_project", 1, 1000},
+        {"server_job_takeover_seconds", 1, 3600},
+        {"server_shutdown_seconds", 1, 3600},
     };
     for (const Range &r : ranges) {
         const QString key = QLatin1String(r.key);
@@ -243,20 +265,30 @@ void Settings::validate(const QString &origin) const
                                   .arg(host));
     // Addresses of the team server: a WebSocket address for the application, a web address for
     // the links and downloads the server hands out.
-    const auto checkAddress = [&](const char *key, QStringList schemes) {
-        const QString text = string(QLatin1String(key)).trimmed();
-        if (text.isEmpty())
-            return;
-        const QUrl url(text, QUrl::StrictMode);
-        if (!url.isValid() || url.host().isEmpty() || !schemes.contains(url.scheme()) || !url.userInfo().isEmpty()
-            || (!url.path().isEmpty() && url.path() != QLatin1String("/")) || url.hasQuery() || url.hasFragment())
-            throw invalid(origin, QStringLiteral("\"%1\" deve ser um endereço %2://servidor[:porta] (valor: %3).")
-                                      .arg(QLatin1String(key), schemes.join(QStringLiteral("://... ou ")), text));
+    const auto checkAddress = [&](const char *key, QStringList schemes, bool several = false) {
+        const QString whole = string(QLatin1String(key)).trimmed();
+        const QStringList texts = several ? whole.split(QLatin1Char(',')) : QStringList{whole};
+        for (const QString &entry : texts) {
+            const QString text = entry.trimmed();
+            if (text.isEmpty() && texts.size() == 1)
+                return;
+            const QUrl url(text, QUrl::StrictMode);
+            if (!url.isValid() || url.host().isEmpty() || !schemes.contains(url.scheme()) || !url.userInfo().isEmpty()
+                || (!url.path().isEmpty() && url.path() != QLatin1String("/")) || url.hasQuery() || url.hasFragment())
+                throw invalid(origin, QStringLiteral("\"%1\" deve ser um endereço %2://servidor[:porta] (valor: %3).")
+                                          .arg(QLatin1String(key), schemes.join(QStringLiteral("://... ou ")), text));
+        }
     };
-    checkAddress("server_url", {QStringLiteral("wss"), QStringLiteral("ws")});
+    // Several instances of one team: their addresses separated by commas.
+    checkAddress("server_url", {QStringLiteral("wss"), QStringLiteral("ws")}, true);
     checkAddress("server_public_url", {QStringLiteral("https"), QStringLiteral("http")});
     // The public bank's web site, whose spreadsheet and downloads page the proposal opens.
     checkAddress("bank_web_host", {QStringLiteral("https"), QStringLiteral("http")});
+    QString badProxy;
+    if (TrustedProxies::parse(serverTrustedProxies(), &badProxy).isEmpty() && !badProxy.isEmpty())
+        throw invalid(origin, QStringLiteral("\"server_trusted_proxies\" deve listar endereços ou redes (10.0.0.5, 10.0.0.0/24, "
+                                             "fd00::/8) separados por vírgulas; \"%1\" não é um deles.")
+                                  .arg(badProxy));
     if (!isBucketName(string(QStringLiteral("storage_bucket"))))
         throw invalid(origin, QStringLiteral("\"storage_bucket\" deve ter letras minúsculas, dígitos, '.', '_' ou '-' (valor: %1).")
                                   .arg(string(QStringLiteral("storage_bucket"))));

@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariant>
 
@@ -75,6 +76,15 @@ public:
     // Signed-in connections one account, and one network address, may hold at once.
     int serverConnectionsPerAccount() const { return integer(QStringLiteral("server_connections_per_account"), 32); }
     int serverConnectionsPerAddress() const { return integer(QStringLiteral("server_connections_per_address"), 256); }
+    // A server told to stop (SIGTERM) answers the requests in flight and closes its connections
+    // within this time. Several server instances over one database: how often an instance tries
+    // to take over a one-runner job (mail delivery, the deferred-deletion sweep) whose instance
+    // went away.
+    int serverShutdownSeconds() const { return integer(QStringLiteral("server_shutdown_seconds"), 30); }
+    int serverJobTakeoverSeconds() const { return integer(QStringLiteral("server_job_takeover_seconds"), 5); }
+    // The load balancers in front of the team server (addresses or networks, separated by
+    // commas): only their PROXY line or X-Forwarded-For header names a connection's client.
+    QStringList serverTrustedProxies() const;
     // Password hashes at once, waiting behind them, and held by one network address.
     int passwordHashConcurrency() const { return integer(QStringLiteral("password_hash_concurrency"), 2); }
     int passwordHashQueue() const { return integer(QStringLiteral("password_hash_queue"), 32); }
@@ -100,6 +110,9 @@ public:
     // The team server the application works with ("wss://obras.example.com:8443"); empty: the
     // embedded backend.
     QUrl serverUrl() const;
+    // Every address `server_url` lists (separated by commas: instances of one team), in order;
+    // serverUrl() is the first.
+    QList<QUrl> serverUrls() const;
     // The team server's own: the address its links and download addresses use, and its TLS
     // certificate and key (files).
     QUrl serverPublicUrl() const;

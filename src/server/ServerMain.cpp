@@ -22,9 +22,11 @@
 #include "backend/LocalServerTls.h"
 #include "backend/PrivateFiles.h"
 #include "core/Allocator.h"
+#include "backend/pg/AdvisoryTurns.h"
 #include "backend/pg/PgDatabase.h"
 #include "backend/pg/SqliteImport.h"
 #include "backend/remote/Protocol.h"
+#include "backend/remote/TeamServer.h"
 #include "device/Connectivity.h"
 #include "functions/AccountEmailFunctions.h"
 #include "functions/AdminFunctions.h"
@@ -50,6 +52,7 @@
 #include <QLockFile>
 #include <QLoggingCategory>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <mimalloc.h>
 #include <sqlite3.h>
@@ -338,11 +341,18 @@ int main(int argc, char *argv[])
         }
     }
 
+    // Instances over one database take turns at the jobs only one may run at a time.
+    std::unique_ptr<pq::AdvisoryTurns> turns;
+    if (databaseAddress)
+        turns = std::make_unique<pq::AdvisoryTurns>(
+            *databaseAddress, std::chrono::seconds(std::max(1, settings.serverJobTakeoverSeconds())));
+
     Connectivity online;
     Backend::Options options;
     options.dataDir = folder;
     options.settings = settings;
     options.settingsFile = settingsFile;
+    team.turns = turns.get();
     options.teamServer = team;
     if (databaseAddress)
         options.teamServer->database = [address = *databaseAddress]() -> std::unique_ptr<docdb::ServerDatabase> {
@@ -369,7 +379,30 @@ int main(int argc, char *argv[])
     RdoLoteFunctions::registerOn(*backend);
     GaleriaZipFunction::registerOn(*backend);
     GarbageCollectorService sweeper(*backend, Clock::system(), online);
-    backend->setSweep([&sweeper] { sweeper.iniciarLimpezaSilenciosa(true); });
+    Backend *served = backend.get();
+    // A client's request for a pass runs it here when the sweep is this instance's turn; the
+    // instance whose turn it is also sweeps every few minutes, which serves the requests other
+    // instances took.
+    backend->setSweep([&sweeper, served] {
+        if (served->runsJob(JobTurns::sweep()))
+            sweeper.iniciarLimpezaSilenciosa(true);
+    });
+    QTimer sweepAgain;
+    if (turns) {
+        sweepAgain.setInterval(std::chrono::minutes(10));
+        QObject::connect(&sweepAgain, &QTimer::timeout, &sweeper, [&sweeper] { sweeper.iniciarLimpezaSilenciosa(true); });
+        QObject::connect(turns.get(), &JobTurns::changed, &sweeper, [&sweeper, &sweepAgain](const QString &job, bool held) {
+            if (job != JobTurns::sweep())
+                return;
+            if (held) {
+                sweeper.iniciarLimpezaSilenciosa();
+                sweepAgain.start();
+            } else {
+                sweepAgain.stop();
+            }
+        });
+        turns->want(JobTurns::sweep());
+    }
     if (!backend->start())
         return fail(backend->startError());
 
@@ -377,11 +410,34 @@ int main(int argc, char *argv[])
         std::signal(SIGTERM, onSignal);
         std::signal(SIGINT, onSignal);
         auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
-        QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
+        // Told to stop, the server takes no new connection, answers the requests in flight and
+        // closes each connection with the hint that sends its client to another instance; it
+        // ends when they are closed, or after server_shutdown_seconds. A second signal ends it
+        // at once.
+        const int shutdownMs = settings.serverShutdownSeconds() * 1000;
+        QObject::connect(notifier, &QSocketNotifier::activated, &app, [served, shutdownMs] {
             char byte;
             (void)::read(g_signalPipe[0], &byte, 1);
-            qCInfo(lcServerMain) << "Encerrando o servidor.";
-            QCoreApplication::quit();
+            static bool stopping = false;
+            if (stopping) {
+                qCInfo(lcServerMain) << "Encerrando o servidor agora.";
+                QCoreApplication::quit();
+                return;
+            }
+            stopping = true;
+            qCInfo(lcServerMain) << "Encerrando o servidor: novas conexões recusadas; os pedidos em andamento são "
+                                    "respondidos e os aplicativos passam a outra instância.";
+            served->server().stopListening();
+            TeamServer *team = served->teamServer();
+            QObject::connect(team, &TeamServer::drained, qApp, [] {
+                qCInfo(lcServerMain) << "Conexões encerradas.";
+                QCoreApplication::quit();
+            });
+            team->drain();
+            QTimer::singleShot(shutdownMs, qApp, [] {
+                qCWarning(lcServerMain) << "Tempo de encerramento esgotado: as conexões restantes caem.";
+                QCoreApplication::quit();
+            });
         });
     }
 
@@ -394,8 +450,10 @@ int main(int argc, char *argv[])
                                                socket.toString());
     if (databaseAddress)
         qCInfo(lcServerMain).noquote() << QStringLiteral("Documentos, contas e metadados dos arquivos no PostgreSQL em %1.").arg(databaseAddress->shown);
-    // A first pass of the deferred-deletion sweep, after the usual pause.
-    sweeper.iniciarLimpezaSilenciosa();
+    // A first pass of the deferred-deletion sweep, after the usual pause (with turns, once this
+    // instance takes the sweep's).
+    if (!turns)
+        sweeper.iniciarLimpezaSilenciosa();
     const int rc = app.exec();
     backend.reset();
     return rc;

@@ -35,6 +35,10 @@ inline constexpr const char *SocketPath = "/v1/socket";
 // constructor arguments).
 inline constexpr quint64 SentinelTag = 27;
 
+// The WebSocket close code of a server that is stopping (its in-flight requests answered): the
+// client opens a connection again at once, to the next of its addresses when it has several.
+inline constexpr int ServerStoppingCloseCode = 4001;
+
 // The error code of a client or server of another protocol version.
 inline const QString ProtocolVersionError = QStringLiteral("protocol-version");
 

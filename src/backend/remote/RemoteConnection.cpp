@@ -111,6 +111,12 @@ RemoteConnection::~RemoteConnection()
     failPending(unavailable(QStringLiteral("A conexão com o servidor foi encerrada.")));
 }
 
+void RemoteConnection::setOtherUrls(const QList<QUrl> &urls)
+{
+    m_urls = QList<QUrl>{m_serverUrl} + urls;
+    m_urlIndex = 0;
+}
+
 void RemoteConnection::setTokenSource(TokenSource source)
 {
     m_tokens = std::move(source);
@@ -221,8 +227,16 @@ void RemoteConnection::onDisconnected()
         if (m_events.openChanged)
             m_events.openChanged(false);
     }
+    // A stopping server answered what it had and asks its clients to move: they come back at
+    // once, to the next address when there are several, as after any cut.
+    const bool stopping = m_socket && m_socket->closeCode() == ServerStoppingCloseCode;
+    if (m_urls.size() > 1 && was != State::Closed) {
+        m_urlIndex = (m_urlIndex + 1) % m_urls.size();
+        m_serverUrl = m_urls[m_urlIndex];
+        qCInfo(lcRemote).noquote() << "Próximo endereço do servidor:" << m_serverUrl.authority();
+    }
     if (reason.code() != ProtocolVersionError)
-        scheduleReconnect();
+        scheduleReconnect(stopping ? 0 : -1);
 }
 
 void RemoteConnection::failPending(const BackendError &error)
@@ -471,12 +485,15 @@ void RemoteConnection::refreshAuthentication()
     });
 }
 
-void RemoteConnection::scheduleReconnect()
+void RemoteConnection::scheduleReconnect(qint64 delayMs)
 {
     if (m_reconnectTimer || m_listeners.isEmpty() || m_state != State::Closed)
         return;
-    const qint64 delay = m_reconnectDelayMs;
-    m_reconnectDelayMs = std::min(m_reconnectDelayMs * 2, MaxReconnectDelayMs);
+    qint64 delay = delayMs;
+    if (delay < 0) {
+        delay = m_reconnectDelayMs;
+        m_reconnectDelayMs = std::min(m_reconnectDelayMs * 2, MaxReconnectDelayMs);
+    }
     m_reconnectTimer = m_clock.schedule(delay, this, [this] {
         m_reconnectTimer = 0;
         if (m_listeners.isEmpty() || m_state != State::Closed || !m_connectivity.isOnline())

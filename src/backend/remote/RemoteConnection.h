@@ -71,6 +71,10 @@ public:
     ~RemoteConnection() override;
 
     void setTokenSource(TokenSource source);
+    // Other addresses of the same team (instances over one database): a connection cut, one that
+    // cannot open, or a server that is stopping moves the client to the next address, in turn.
+    void setOtherUrls(const QList<QUrl> &urls);
+    // The address in use now.
     QUrl serverUrl() const { return m_serverUrl; }
     // "https://host:port" (or http) of the same server: uploads and downloads.
     QUrl httpBase() const;
@@ -133,11 +137,14 @@ private:
     void onMessage(const QByteArray &bytes);
     void finishOpening(std::exception_ptr error);
     void failPending(const BackendError &error);
-    void scheduleReconnect();
+    // `delayMs` < 0: the growing delay between attempts.
+    void scheduleReconnect(qint64 delayMs = -1);
     void scheduleRenewal(qint64 ttlMs);
     [[noreturn]] void throwOffline() const;
 
     QUrl m_serverUrl;
+    QList<QUrl> m_urls; // m_serverUrl first, then the others
+    qsizetype m_urlIndex = 0;
     Clock &m_clock;
     Connectivity &m_connectivity;
     TokenSource m_tokens;

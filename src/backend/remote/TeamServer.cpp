@@ -242,7 +242,25 @@ public:
                 m_peer->send(m_held.front().bytes);
             m_held.pop_front();
         }
+        closeIfDrained();
         return !m_held.empty();
+    }
+
+    // The server is stopping: the connection closes, with the hint that sends its client to
+    // another instance, once every request it is answering has its answer on the way. What
+    // arrives meanwhile is answered too (its client sent it before it heard of the close).
+    void drain()
+    {
+        m_draining = true;
+        closeIfDrained();
+    }
+
+    void closeIfDrained()
+    {
+        if (!m_draining || m_drainClosed || !m_peer || m_inFlight > 0 || !m_held.empty())
+            return;
+        m_drainClosed = true;
+        m_peer->close(ServerStoppingCloseCode, QByteArrayLiteral("server-stopping"));
     }
 
 private:
@@ -388,6 +406,7 @@ private:
             m_holdingLine = false;
             admitWaiting();
         }
+        closeIfDrained();
     }
 
     // The time the rules decide a read answered beside the serving thread at: now, by the
@@ -741,6 +760,8 @@ private:
     docdb::ServedDocuments *m_docs = nullptr;
     bool m_welcomed = false;
     int m_inFlight = 0;
+    bool m_draining = false;
+    bool m_drainClosed = false;
     qint64 m_handlingBytes = 0;
     QString m_token;
     QString m_sessionId;
@@ -845,7 +866,22 @@ void TeamServer::accept(WebSocketPeer *peer)
         if (Connection *c = m_connections.take(id))
             c->deleteLater();
         returnMemorySoon();
+        if (m_draining && m_connections.isEmpty())
+            Q_EMIT drained();
     });
+    if (m_draining)
+        connection->drain();
+}
+
+void TeamServer::drain()
+{
+    m_draining = true;
+    if (m_connections.isEmpty()) {
+        QMetaObject::invokeMethod(this, &TeamServer::drained, Qt::QueuedConnection);
+        return;
+    }
+    for (Connection *c : std::as_const(m_connections))
+        c->drain();
 }
 
 void TeamServer::returnMemorySoon()

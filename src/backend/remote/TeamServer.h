@@ -83,6 +83,15 @@ public:
     // Takes the WebSocket connections at remote::SocketPath. maxMessageBytes bounds one message.
     void serve(LocalServer &server, qint64 maxMessageBytes = 32 * 1024 * 1024);
     int connectionCount() const { return int(m_connections.size()); }
+    // The server is stopping: each connection is closed with the reconnect hint
+    // (remote::ServerStoppingCloseCode) once its requests in flight are answered; drained() comes
+    // when none is left.
+    void drain();
+
+Q_SIGNALS:
+    void drained();
+
+public:
     // The read connections (none without Services::readers).
     docdb::ReadPool *readPool() const { return m_readPool.get(); }
 
@@ -105,6 +114,7 @@ private:
     std::unique_ptr<docdb::ReadPool> m_readPool;
     // The connections holding messages until the store's log is synced far enough.
     std::vector<QPointer<Connection>> m_holding;
+    bool m_draining = false;
 };
 
 } // namespace vindral

@@ -1,0 +1,225 @@
+// Several server programs over one PostgreSQL database (a cluster of the test's own): the jobs
+// only one instance may run at a time (mail delivery, the deferred-deletion sweep) run in one of
+// them, and another takes them over when that one is killed; an instance told to stop answers
+// what it is answering and sends its clients on, and an application given both addresses moves
+// to the other instance when its own stops or dies, its writes neither lost nor doubled.
+
+#include "backend/Backend.h"
+#include "backend/docdb/SyncEngine.h"
+#include "backend/remote/RemoteConnection.h"
+#include "core/VirtualClock.h"
+#include "device/Connectivity.h"
+#include "support/BackendTest.h"
+#include "support/ScratchPostgres.h"
+#include "support/ServerProcess.h"
+#include "support/TestSupport.h"
+
+#include <QCborArray>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <memory>
+
+#include <csignal>
+
+using namespace vindral;
+using test::await;
+
+namespace {
+
+const QString kMailTurn = QStringLiteral("assumiu a tarefa \"mail\"");
+
+// The mail documents an instance delivered to its outbox, by document id (the file is named by
+// its time, then the document's id).
+QStringList deliveredMail(const test::ServerProcess &server)
+{
+    static const QRegularExpression name(QStringLiteral("^\\d{8}-\\d{6}-\\d{3}-(.+)\\.eml$"));
+    QStringList ids;
+    const QDir outbox(QDir(server.dataDir()).filePath(QStringLiteral("outbox")));
+    for (const QString &file : outbox.entryList({QStringLiteral("*.eml")}, QDir::Files)) {
+        const QRegularExpressionMatch m = name.match(file);
+        if (m.hasMatch())
+            ids << m.captured(1);
+    }
+    return ids;
+}
+
+} // namespace
+
+class TestInstanceHandover : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::ScratchPostgres> m_pg;
+    int m_databases = 0;
+
+    // A server program on a database of the cluster (`database`), trying for a job's turn every
+    // second.
+    std::unique_ptr<test::ServerProcess> instance(const QString &database)
+    {
+        auto server = std::make_unique<test::ServerProcess>(QStringLiteral(VINDRAL_SERVER));
+        server->setSetting(QStringLiteral("server_database_url"), m_pg->url(database));
+        server->setSetting(QStringLiteral("server_job_takeover_seconds"), 1);
+        return server;
+    }
+
+    QString newDatabase()
+    {
+        const QString name = QStringLiteral("equipe%1").arg(++m_databases);
+        return m_pg->createDatabase(name) ? name : QString();
+    }
+
+    static void askVerification(test::ServerProcess &server, const test::ServerAccount &account)
+    {
+        std::unique_ptr<test::WireClient> c = server.client(account);
+        const QCborMap asked = c->request(
+            QStringLiteral("fn.call"),
+            {{QStringLiteral("name"), QStringLiteral("customVerifyEmail")},
+             {QStringLiteral("data"), QCborMap{{QStringLiteral("email"), account.email}, {QStringLiteral("lang"), QStringLiteral("pt")}}}});
+        QVERIFY2(test::WireClient::errorCode(asked).isEmpty(), qPrintable(server.output()));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_pg = std::make_unique<test::ScratchPostgres>(
+            QStringList{QStringLiteral("fsync=off"), QStringLiteral("shared_buffers=16MB")});
+        if (!m_pg->isRunning())
+            QSKIP(qPrintable(QStringLiteral("no PostgreSQL to run here: ") + m_pg->error()));
+    }
+
+    // Two instances: each message is sent by one of them only; the one sending is killed, and
+    // the other takes delivery over, sending what was left and nothing twice.
+    void mailIsSentOnceAndTakenOver()
+    {
+        const QString database = newDatabase();
+        QVERIFY2(!database.isEmpty(), qPrintable(m_pg->error()));
+        std::unique_ptr<test::ServerProcess> first = instance(database);
+        QVERIFY2(first->start(), qPrintable(first->output()));
+        QTRY_VERIFY_WITH_TIMEOUT(first->output(400).contains(kMailTurn), 15000);
+        std::unique_ptr<test::ServerProcess> second = instance(database);
+        QVERIFY2(second->start(), qPrintable(second->output()));
+
+        const test::ServerAccount onFirst = first->createAccount(QStringLiteral("primeira@obra.com"), test::ServerProcess::defaultPassword(), false);
+        const test::ServerAccount onSecond =
+            second->createAccount(QStringLiteral("segunda@obra.com"), test::ServerProcess::defaultPassword(), false);
+        askVerification(*first, onFirst);
+        askVerification(*second, onSecond);
+        QVERIFY(!first->linkInMail(onFirst.email).isEmpty());
+        // The delivery state of what the first instance sent is written before it goes.
+        QVERIFY(first->client(onFirst)->request(QStringLiteral("ping")).value(QLatin1String("e")).isUndefined());
+        QVERIFY2(!second->output(400).contains(kMailTurn), qPrintable(second->output()));
+        // The second instance's own message waits for the instance whose turn it is (by the
+        // time a ping is answered, a listener of its own would have sent it).
+        QVERIFY(second->client(onSecond)->request(QStringLiteral("ping")).value(QLatin1String("e")).isUndefined());
+        QVERIFY(deliveredMail(*second).isEmpty());
+
+        first->kill();
+        QTRY_VERIFY_WITH_TIMEOUT(second->output(400).contains(kMailTurn), 15000);
+        askVerification(*second, onSecond);
+        QTRY_VERIFY_WITH_TIMEOUT(deliveredMail(*first).size() + deliveredMail(*second).size() == 3, 15000);
+        // Each message once, in one outbox or the other.
+        QStringList all = deliveredMail(*first) + deliveredMail(*second);
+        all.removeDuplicates();
+        QCOMPARE(all.size(), 3);
+        QVERIFY(!second->linkInMail(onSecond.email).isEmpty());
+    }
+
+    // Told to stop, an instance answers the commits it has in flight, then closes every
+    // connection with the hint to move, and ends by itself.
+    void stoppingAnswersWhatIsInFlight()
+    {
+        const QString database = newDatabase();
+        QVERIFY2(!database.isEmpty(), qPrintable(m_pg->error()));
+        std::unique_ptr<test::ServerProcess> server = instance(database);
+        QVERIFY2(server->start(), qPrintable(server->output()));
+        const test::ServerAccount owner = server->createAccount(QStringLiteral("dono@obra.com"), test::ServerProcess::defaultPassword(), false);
+        std::unique_ptr<test::WireClient> client = server->client(owner);
+        QList<qint64> sent;
+        for (int n = 1; n <= 20; ++n) {
+            const QCborMap project{{QStringLiteral("usuario_id"), owner.uid}, {QStringLiteral("uid"), owner.uid},
+                                   {QStringLiteral("nome"), QStringLiteral("Obra %1").arg(n)}};
+            sent << client->send(QStringLiteral("commit"),
+                                 {{QStringLiteral("w"), QCborArray{QCborArray{QStringLiteral("set"), QStringLiteral("obras/p%1").arg(n), project}}},
+                                  {QStringLiteral("c"), QStringLiteral("copia1")},
+                                  {QStringLiteral("m"), n}});
+        }
+        QCOMPARE(::kill(pid_t(server->pid()), SIGTERM), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!client->isOpen(), 15000);
+        QCOMPARE(client->closeCode(), 4001);
+        for (qint64 id : std::as_const(sent)) {
+            QVERIFY2(client->hasAnswer(id), qPrintable(server->output()));
+            QVERIFY(test::WireClient::errorCode(client->answerTo(id, 0)).isEmpty());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!server->running(), 15000);
+        QVERIFY2(server->output(400).contains(QStringLiteral("Conexões encerradas.")), qPrintable(server->output()));
+    }
+
+    // An application given both instances' addresses: its instance stops (or dies) with a write
+    // under way; the application carries on with the other one, and every write is there once.
+    void applicationMovesToTheOtherInstance_data()
+    {
+        QTest::addColumn<bool>("killed");
+        QTest::newRow("stopped") << false;
+        QTest::newRow("killed") << true;
+    }
+
+    void applicationMovesToTheOtherInstance()
+    {
+        QFETCH(bool, killed);
+        const QString database = newDatabase();
+        QVERIFY2(!database.isEmpty(), qPrintable(m_pg->error()));
+        std::unique_ptr<test::ServerProcess> first = instance(database);
+        std::unique_ptr<test::ServerProcess> second = instance(database);
+        QVERIFY2(first->start(), qPrintable(first->output()));
+        // The instances sign ID tokens with one key: a token from one is good on the other.
+        QDir().mkpath(second->dataDir());
+        QVERIFY(QFile::copy(QDir(first->dataDir()).filePath(QStringLiteral("auth_signing.key")),
+                            QDir(second->dataDir()).filePath(QStringLiteral("auth_signing.key"))));
+        QVERIFY2(second->start(), qPrintable(second->output()));
+        const auto address = [](const test::ServerProcess &s) { return QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(s.port())); };
+
+        QTemporaryDir dir;
+        VirtualClock clock;
+        Connectivity network;
+        Backend::RemoteOptions o;
+        o.dataDir = dir.filePath(QStringLiteral("app"));
+        o.serverUrl = address(*first);
+        o.otherServerUrls = {address(*second)};
+        Backend app(std::move(o), clock, network);
+        const AuthUser user = await(app.auth().createUserWithEmailAndPassword(QStringLiteral("ana@obra.com"), test::ServerProcess::defaultPassword()));
+        const auto project = [&](int n) {
+            return docdb::Fields{{QStringLiteral("usuario_id"), user.uid}, {QStringLiteral("uid"), user.uid},
+                                 {QStringLiteral("nome"), QStringLiteral("Obra %1").arg(n)}};
+        };
+        await(app.db().doc(QStringLiteral("obras/p1")).set(project(1)));
+        QVERIFY(await(app.sync()->waitForPendingWrites(15000)));
+
+        // A write on its way as the instance goes.
+        await(app.db().doc(QStringLiteral("obras/p2")).set(project(2)));
+        if (killed)
+            first->kill();
+        else
+            QCOMPARE(::kill(pid_t(first->pid()), SIGTERM), 0);
+        await(app.db().doc(QStringLiteral("obras/p3")).set(project(3)));
+        // The application's retries run on its own clock.
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         clock.advance(500);
+                         return app.sync()->pendingWrites() == 0;
+                     },
+                     30000),
+                 qPrintable(second->output()));
+        QCOMPARE(app.connection()->serverUrl(), address(*second));
+        QCOMPARE(await(app.db().collection(QStringLiteral("obras")).where(QStringLiteral("usuario_id"), docdb::Op::Equal, user.uid).count()),
+                 qint64(3));
+        if (!killed)
+            QTRY_VERIFY_WITH_TIMEOUT(!first->running(), 15000);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestInstanceHandover)
+#include "tst_instance_handover.moc"
