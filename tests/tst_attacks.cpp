@@ -2192,6 +2192,101 @@ QString adminConsoleShapes(Arena &a)
     return {};
 }
 
+// ---- the business figures: the operating costs and the monthly history ----
+
+QCborMap custosOperacionais(double vps)
+{
+    return {{QStringLiteral("vps_cost"), vps}, {QStringLiteral("ia_cost"), 200.0}, {QStringLiteral("impostos"), 6.0},
+            {QStringLiteral("updated_at"), serverTime()}};
+}
+
+QByteArray mesDoBi(qint64 assinantes)
+{
+    const QJsonObject dados{{QStringLiteral("override"), true},          {QStringLiteral("mrr_bruto"), 199.8},
+                            {QStringLiteral("mrr_liquido"), 157.842},    {QStringLiteral("custos_operacionais"), 282},
+                            {QStringLiteral("lucro_liquido"), -124.158}, {QStringLiteral("assinantes_ativos"), assinantes}};
+    return QJsonDocument(QJsonObject{{QStringLiteral("data"), dados}}).toJson(QJsonDocument::Compact);
+}
+
+// Everyone but the administrator: the costs are neither read (alone or among the settings) nor
+// written, the history neither read nor written, and the month's function refuses them.
+QString othersReachBusinessFigures(Arena &a)
+{
+    auto admin = a.as(superAdmin(a));
+    if (const QString e = succeeded(commit(*admin, {setDoc(QStringLiteral("configuracoes/custos_operacionais"), custosOperacionais(40))}),
+                                    QStringLiteral("the admin's costs"));
+        !e.isEmpty())
+        return e;
+    const HttpAnswer mes = a.server.httpAs(superAdmin(a), "POST", QStringLiteral("/functions/adminAtualizarBiHistoricoManual"), mesDoBi(2),
+                                           {{"Content-Type", "application/json"}});
+    if (mes.status != 200)
+        return QStringLiteral("the admin's month: HTTP %1").arg(mes.status);
+    const QList<WireClient::Document> meses = WireClient::documents(WireClient::result(queryGet(*admin, query(QStringLiteral("bi_historico"))))[QLatin1String("docs")]);
+    if (meses.size() != 1)
+        return QStringLiteral("the admin's history holds %1 months").arg(meses.size());
+    const QString caminhoMes = meses.first().path;
+
+    const ServerAccount anonymous;
+    for (const ServerAccount *who : std::initializer_list<const ServerAccount *>{&a.owner, &a.manager, &a.client, &a.stranger, &anonymous}) {
+        auto c = who->uid.isEmpty() ? a.anonymous() : a.as(*who);
+        const QString name = who->uid.isEmpty() ? QStringLiteral("anonymous") : who->email;
+        if (const QString e = refusedWith(getDoc(*c, QStringLiteral("configuracoes/custos_operacionais"))); !e.isEmpty())
+            return name + QStringLiteral(" reads the costs: ") + e;
+        const QCborMap lista = queryGet(*c, query(QStringLiteral("configuracoes")));
+        if (const QString e = succeeded(lista, name + QStringLiteral(" lists the settings")); !e.isEmpty())
+            return e;
+        for (const WireClient::Document &d : WireClient::documents(WireClient::result(lista)[QLatin1String("docs")]))
+            if (d.path.endsWith(QLatin1String("/custos_operacionais")))
+                return name + QStringLiteral(" finds the costs among the settings");
+        if (const QString e = refusedWith(commit(*c, {setDoc(QStringLiteral("configuracoes/custos_operacionais"), custosOperacionais(1))}));
+            !e.isEmpty())
+            return name + QStringLiteral(" writes the costs: ") + e;
+        if (const QString e = refusedWith(getDoc(*c, caminhoMes)); !e.isEmpty())
+            return name + QStringLiteral(" reads a month: ") + e;
+        if (const QString e = refusedWith(queryGet(*c, query(QStringLiteral("bi_historico")))); !e.isEmpty())
+            return name + QStringLiteral(" lists the history: ") + e;
+        if (const QString e = refusedWith(commit(*c, {setDoc(QStringLiteral("bi_historico/2099-01"), {{QStringLiteral("mrr_liquido"), 1.0}})}));
+            !e.isEmpty())
+            return name + QStringLiteral(" writes a month: ") + e;
+        const HttpAnswer r = who->uid.isEmpty()
+                                 ? a.server.http("POST", QStringLiteral("/functions/adminAtualizarBiHistoricoManual"), mesDoBi(99),
+                                                 {{"Content-Type", "application/json"}})
+                                 : a.server.httpAs(*who, "POST", QStringLiteral("/functions/adminAtualizarBiHistoricoManual"), mesDoBi(99),
+                                                   {{"Content-Type", "application/json"}});
+        if (r.status != (who->uid.isEmpty() ? 401 : 403))
+            return name + QStringLiteral(" stores the month: HTTP %1").arg(r.status);
+    }
+    // What the refusals left: the admin's costs and month as they were.
+    if (docData(getDoc(*admin, QStringLiteral("configuracoes/custos_operacionais")))[QLatin1String("vps_cost")].toDouble() != 40.0)
+        return QStringLiteral("the costs changed");
+    if (docData(getDoc(*admin, caminhoMes))[QLatin1String("assinantes_ativos")].toInteger() != 2)
+        return QStringLiteral("the month changed");
+    return {};
+}
+
+// The administrator's own: costs of another shape are refused, the history is the backend's to
+// write, a forged month through the function is refused.
+QString adminBusinessFigureShapes(Arena &a)
+{
+    auto admin = a.as(superAdmin(a));
+    const QList<std::pair<const char *, QCborArray>> forjadas{
+        {"a cost as text", setDoc(QStringLiteral("configuracoes/custos_operacionais"), {{QStringLiteral("ia_cost"), QStringLiteral("200")}})},
+        {"an infinite cost", setDoc(QStringLiteral("configuracoes/custos_operacionais"), {{QStringLiteral("ia_cost"), qInf()}})},
+        {"a foreign key among the costs", setDoc(QStringLiteral("configuracoes/custos_operacionais"), {{QStringLiteral("lucro"), 1.0}})},
+        {"a month written by hand", setDoc(QStringLiteral("bi_historico/2099-01"), {{QStringLiteral("mrr_liquido"), 1.0}})},
+    };
+    for (const auto &[what, escrita] : forjadas)
+        if (const QString e = refusedWith(commit(*admin, {escrita})); !e.isEmpty())
+            return QLatin1String(what) + QStringLiteral(": ") + e;
+    const QByteArray texto = QByteArray(mesDoBi(2)).replace("157.842", "\"muito\"");
+    const HttpAnswer r = a.server.httpAs(superAdmin(a), "POST", QStringLiteral("/functions/adminAtualizarBiHistoricoManual"), texto,
+                                         {{"Content-Type", "application/json"}});
+    if (r.status != 400)
+        return QStringLiteral("a figure as text stored: HTTP %1").arg(r.status);
+    return succeeded(commit(*admin, {setDoc(QStringLiteral("configuracoes/custos_operacionais"), custosOperacionais(60))}),
+                     QStringLiteral("the admin's costs"));
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Attack)
@@ -2462,6 +2557,8 @@ private Q_SLOTS:
         QTest::newRow("others write the console's settings, queue pushes or read purchases") << Attack{othersUseConsolePowers};
         QTest::newRow("super administrator stores forged settings or pushes") << Attack{adminConsoleShapes};
         QTest::newRow("others delete a user") << Attack{othersDeleteUsers};
+        QTest::newRow("others read or write the operating costs and the business history") << Attack{othersReachBusinessFigures};
+        QTest::newRow("super administrator stores forged costs or months") << Attack{adminBusinessFigureShapes};
     }
     void consolePowers() { run(); }
 };

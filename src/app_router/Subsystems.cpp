@@ -1,6 +1,7 @@
 #include "app_router/Subsystems.h"
 
 #include "screens/admin/AdminRoutes.h"
+#include "screens/admin_bi/AdminBiRoutes.h"
 #include "screens/almoxarifado/AlmoxarifadoRoutes.h"
 #include "screens/area_cliente/AreaClienteRoutes.h"
 #include "screens/arquivos/ArquivosRoutes.h"
@@ -33,6 +34,7 @@ namespace vindral {
 void registerSubsystems(RouteTable &routes)
 {
     registerAdminRoutes(routes);
+    registerAdminBiRoutes(routes);
     registerAlmoxarifadoRoutes(routes);
     registerAreaClienteRoutes(routes);
     registerArquivosRoutes(routes);

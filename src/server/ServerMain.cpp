@@ -29,6 +29,7 @@
 #include "backend/remote/TeamServer.h"
 #include "device/Connectivity.h"
 #include "functions/AccountEmailFunctions.h"
+#include "functions/AdminBiFunctions.h"
 #include "functions/AdminFunctions.h"
 #include "functions/ConviteFunctions.h"
 #include "services/GarbageCollectorService.h"
@@ -371,6 +372,7 @@ int main(int argc, char *argv[])
     // The backend's functions and jobs run here, for every client.
     AccountEmailFunctions::registerOn(*backend);
     ConviteFunctions::registerOn(*backend);
+    AdminBiFunctions::registerOn(*backend);
     AdminFunctions::registerOn(*backend);
     ObraFunctions::registerOn(*backend);
     EquipeFunctions::registerOn(*backend);

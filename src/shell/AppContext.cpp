@@ -8,6 +8,7 @@
 #include "l10n/AppLocalizations.h"
 #include "shell/AuditoriaService.h"
 #include "shell/AuthService.h"
+#include "functions/AdminBiFunctions.h"
 #include "functions/AdminFunctions.h"
 #include "functions/ConviteFunctions.h"
 #include "functions/GaleriaZipFunction.h"
@@ -186,6 +187,7 @@ void AppContext::setBackend(std::unique_ptr<Backend> backend)
         // remote mode the team server does).
         if (!m_backend->isRemote()) {
             ConviteFunctions::registerOn(*m_backend);
+            AdminBiFunctions::registerOn(*m_backend);
             AdminFunctions::registerOn(*m_backend);
             ObraFunctions::registerOn(*m_backend);
             EquipeFunctions::registerOn(*m_backend);

@@ -1,5 +1,5 @@
-// The console's powers over the deployment settings, the global push queue, the purchase
-// records, the users (listed, their grants read, removed), their audit trails, the support tickets
+// The console's powers over the deployment settings, the operating costs and the business
+// history, the global push queue, the purchase records, the users (listed, their grants read, removed), their audit trails, the support tickets
 // and direct messages: each tried by the super administrator, by the same address unverified and in other
 // capitals, by a manager, by a client and signed out, on the embedded backend and through the
 // team server, where a machine whose own settings name its user as the administrator gets
@@ -11,6 +11,7 @@
 #include "backend/docdb/Database.h"
 #include "backend/docdb/FieldValue.h"
 #include "domain/DataContext.h"
+#include "domain/bi/BiHistoricoRepository.h"
 #include "domain/configuracoes/ConfiguracoesRepository.h"
 #include "domain/configuracoes/FilaPushGlobalRepository.h"
 #include "domain/conta/TicketsRepository.h"
@@ -146,6 +147,8 @@ private Q_SLOTS:
                   .set({{QStringLiteral("usuario_uid"), QStringLiteral("outro")}, {QStringLiteral("tipo_acao"), QStringLiteral("download")}}));
         await(dono.adminDb().doc(QStringLiteral("app_settings/app_version"))
                   .set({{QStringLiteral("min_version"), QStringLiteral("1.0.0")}, {QStringLiteral("link_windows"), QStringLiteral("https://x.test")}}));
+        await(dono.adminDb().doc(QStringLiteral("configuracoes/custos_operacionais")).set({{QStringLiteral("vps_cost"), 40}}));
+        await(dono.adminDb().doc(QStringLiteral("bi_historico/2025-01")).set({{QStringLiteral("chave_mes"), QStringLiteral("2025-01")}}));
 
         switch (quem) {
         case Quem::Chefe:
@@ -185,6 +188,9 @@ private Q_SLOTS:
 
         const TicketsRepository tickets(dados);
         const UsuariosRepository usuarios(dados);
+        const BiHistoricoRepository historico(dados);
+        CustosOperacionais custos;
+        custos.vpsCost = 55;
         const AdminService admin(dados);
         const QVariant pedidoExclusao = QVariantMap{{QStringLiteral("uid"), QStringLiteral("outro")}};
         const QList<std::pair<const char *, std::function<QCoro::Task<>()>>> poderes{
@@ -209,6 +215,17 @@ private Q_SLOTS:
                  if (!std::any_of(pagina.items.cbegin(), pagina.items.cend(), [](const auto &u) { return u.id == QLatin1String("outro"); }))
                      throw BackendError(QStringLiteral("permission-denied"));
              }},
+            {"operating costs saved", [&] { return config.salvarCustos(custos); }},
+            {"operating costs read", [&]() -> QCoro::Task<> { co_await config.custosOperacionais(); }},
+            // Anyone lists the settings, but only the administrator finds the costs among them.
+            {"operating costs listed", [&]() -> QCoro::Task<> {
+                 auto consulta = b->db().collection(QStringLiteral("configuracoes")).get();
+                 const docdb::QuerySnapshot lidos = co_await consulta;
+                 if (std::none_of(lidos.docs().cbegin(), lidos.docs().cend(), [](const auto &d) { return d.id() == QLatin1String("custos_operacionais"); }))
+                     throw BackendError(QStringLiteral("permission-denied"));
+             }},
+            {"business history listed", [&]() -> QCoro::Task<> { co_await historico.ultimos(6); }},
+            {"business history read", [&]() -> QCoro::Task<> { co_await historico.mes(QStringLiteral("2025-01")); }},
             {"direct message to another user", [&] { return admin.enviarNotificacao(QStringLiteral("Olá"), QStringLiteral("Mensagem do Suporte"), QStringLiteral("outro")); }},
             {"ticket status switched", [&] { return tickets.definirStatus(QStringLiteral("t1"), QStringLiteral("resolvido")); }},
             {"user removed through the function", [&]() -> QCoro::Task<> {
@@ -240,6 +257,8 @@ private Q_SLOTS:
         const QVariantMap versao = await(dono.adminDb().doc(QStringLiteral("app_settings/app_version")).get()).data();
         QCOMPARE(versao.value(QStringLiteral("link_windows")), QVariant(QStringLiteral("https://x.test")));
         QCOMPARE(versao.value(QStringLiteral("min_version")), QVariant(permitido ? QStringLiteral("2.0.0") : QStringLiteral("1.0.0")));
+        QCOMPARE(await(dono.adminDb().doc(QStringLiteral("configuracoes/custos_operacionais")).get()).data().value(QStringLiteral("vps_cost")).toDouble(),
+                 permitido ? 55.0 : 40.0);
         const auto suporte = await(dono.adminDb().doc(QStringLiteral("configuracoes/suporte")).get());
         const auto assistente = await(dono.adminDb().doc(QStringLiteral("configuracoes/bot_status")).get());
         const auto pushes = await(dono.adminDb().collection(QStringLiteral("fila_push_global")).get()).docs();
@@ -336,7 +355,12 @@ private Q_SLOTS:
         QTest::newRow("number with separators") << "configuracoes/suporte" << QVariantMap{{"whatsapp", "+55 11"}} << false;
         QTest::newRow("empty number") << "configuracoes/suporte" << QVariantMap{{"whatsapp", ""}} << true;
         QTest::newRow("switch as text") << "configuracoes/bot_status" << QVariantMap{{"vesk_ativo", "false"}} << false;
-        QTest::newRow("operating costs") << "configuracoes/custos_operacionais" << QVariantMap{{"vps", 10}} << false;
+        QTest::newRow("operating costs: a foreign key") << "configuracoes/custos_operacionais" << QVariantMap{{"vps", 10}} << false;
+        QTest::newRow("operating costs as numbers") << "configuracoes/custos_operacionais" << QVariantMap{{"vps_cost", 10}, {"impostos", 6.5}} << true;
+        QTest::newRow("operating cost as text") << "configuracoes/custos_operacionais" << QVariantMap{{"ia_cost", "200"}} << false;
+        QTest::newRow("operating cost infinite") << "configuracoes/custos_operacionais" << QVariantMap{{"ia_cost", qInf()}} << false;
+        QTest::newRow("costs' save time as text") << "configuracoes/custos_operacionais" << QVariantMap{{"updated_at", "ontem"}} << false;
+        QTest::newRow("a month of the history") << "bi_historico/2025-01" << QVariantMap{{"mrr_liquido", 1}} << false;
         QTest::newRow("push as the console writes it") << "fila_push_global" << push << true;
         QTest::newRow("push title of 50") << "fila_push_global" << com("titulo", QString(50, u'a')) << true;
         QTest::newRow("push title of 51") << "fila_push_global" << com("titulo", QString(51, u'a')) << false;

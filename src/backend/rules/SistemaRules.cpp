@@ -1,13 +1,19 @@
 // The access rules of the backend's own collections: outgoing mail, the deferred-deletion queue,
-// deployment settings and audit records.
+// deployment settings, the business history and audit records.
 
 #include "backend/rules/RuleHelpers.h"
 
 #include "backend/storage/FileStore.h"
 
+#include <cmath>
+
 namespace vindral::access::detail {
 
 namespace {
+
+// The operator's costs: the one settings document closed to everyone but the super
+// administrator, who reads and writes it.
+constexpr const char *CustosPath = "configuracoes/custos_operacionais";
 
 bool onlyKeys(const docdb::Fields &doc, const QSet<QString> &allowed)
 {
@@ -25,9 +31,35 @@ bool isDigits(const QString &text)
     return true;
 }
 
+bool finiteNumber(const QVariant &v)
+{
+    const int type = v.metaType().id();
+    return (type == QMetaType::Double && std::isfinite(v.toDouble())) || type == QMetaType::LongLong || type == QMetaType::Int;
+}
+
+// The operator's costs: the eight figures as finite numbers and the time of the last save.
+bool custosValid(const docdb::Fields &doc)
+{
+    static const QStringList figuras{QStringLiteral("vps_cost"),       QStringLiteral("ia_cost"),          QStringLiteral("firebase_cost"),
+                                     QStringLiteral("api_ia_cost"),    QStringLiteral("dev_apple_cost"),   QStringLiteral("apple_google_fee"),
+                                     QStringLiteral("stripe_fee"),     QStringLiteral("impostos")};
+    static const QSet<QString> chaves = [] {
+        QSet<QString> c(figuras.cbegin(), figuras.cend());
+        c.insert(QStringLiteral("updated_at"));
+        return c;
+    }();
+    if (!onlyKeys(doc, chaves))
+        return false;
+    for (const QString &chave : figuras)
+        if (doc.has(chave) && !finiteNumber(doc.value(chave)))
+            return false;
+    const QVariant quando = doc.value(QStringLiteral("updated_at"));
+    return !quando.isValid() || quando.metaType().id() == QMetaType::QDateTime;
+}
+
 // The settings documents the console writes, as they may be after the write: the minimum version
 // and download address as texts, the support number as digits (none: empty), the assistant's
-// switch as a boolean.
+// switch as a boolean, the operator's costs as numbers.
 bool consoleSettingValid(const QString &path, const docdb::Fields &doc)
 {
     if (path == QLatin1String("app_settings/app_version")) {
@@ -43,6 +75,8 @@ bool consoleSettingValid(const QString &path, const docdb::Fields &doc)
     if (path == QLatin1String("configuracoes/bot_status")) {
         return onlyKeys(doc, {QStringLiteral("vesk_ativo")}) && doc.value(QStringLiteral("vesk_ativo")).metaType().id() == QMetaType::Bool;
     }
+    if (path == QLatin1String(CustosPath))
+        return custosValid(doc);
     return false;
 }
 
@@ -103,22 +137,32 @@ void installSistemaRules(docdb::Rules &rules, const AccessPolicy &policy)
         [](const RuleRequest &) { return QueryAccess::Denied; });
 
     // Deployment switches and contacts: anyone reads them (the version gate runs before
-    // sign-in). The super administrator's console writes three of them, each only its own keys
-    // with values of their stored kind, and removes none; the others only the backend writes.
+    // sign-in), but for the operator's costs, which only the super administrator reads (a query
+    // over the collection leaves that document out for anyone else). The super administrator's
+    // console writes four of them, each only its own keys with values of their stored kind, and
+    // removes none; the others only the backend writes.
     for (const char *pattern : {"app_settings/{id}", "configuracoes/{id}"}) {
         const QString colecao = QLatin1String(pattern).left(QLatin1String(pattern).indexOf(u'/'));
+        const bool comCustos = colecao == QLatin1String("configuracoes");
         rules.add(
             QLatin1String(pattern),
             [policy, colecao](const RuleRequest &r) {
+                const QString caminho = colecao + u'/' + param(r, "id");
                 if (r.operation == Operation::Get)
-                    return true;
+                    return caminho != QLatin1String(CustosPath) || isSuperAdmin(r.caller, policy);
                 if ((r.operation != Operation::Create && r.operation != Operation::Update) || !r.incoming
                     || !isSuperAdmin(r.caller, policy))
                     return false;
-                return consoleSettingValid(colecao + u'/' + param(r, "id"), *r.incoming);
+                return consoleSettingValid(caminho, *r.incoming);
             },
-            [](const RuleRequest &) { return QueryAccess::Allowed; });
+            [comCustos](const RuleRequest &) { return comCustos ? QueryAccess::EachResult : QueryAccess::Allowed; });
     }
+
+    // The business history: one document per month, written by the backend's month
+    // synchronisation; only the super administrator reads it.
+    rules.add(
+        QStringLiteral("bi_historico/{id}"), [policy](const RuleRequest &r) { return r.isRead() && isSuperAdmin(r.caller, policy); },
+        [policy](const RuleRequest &r) { return allowedOr(isSuperAdmin(r.caller, policy), QueryAccess::Denied); });
 
     // The global push queue: the super administrator adds broadcasts of exactly the seven keys
     // the delivery process reads; nobody in the application reads, changes or removes one.

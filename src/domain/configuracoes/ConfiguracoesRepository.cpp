@@ -57,4 +57,14 @@ QCoro::Task<> ConfiguracoesRepository::salvarAssistente(bool ativo) const
     return merge(StatusAssistente::Caminho, {{StatusAssistente::Chave::veskAtivo, ativo}});
 }
 
+QCoro::Task<std::optional<CustosOperacionais>> ConfiguracoesRepository::custosOperacionais(ReadFrom from) const
+{
+    return lerComo<CustosOperacionais>(readDocument(CustosOperacionais::Caminho, from));
+}
+
+QCoro::Task<> ConfiguracoesRepository::salvarCustos(CustosOperacionais custos) const
+{
+    return merge(CustosOperacionais::Caminho, custos.toDocument());
+}
+
 } // namespace vindral

@@ -1,11 +1,12 @@
 #pragma once
 // The settings documents: `app_settings/novidades`, `app_settings/app_version`,
-// `configuracoes/suporte` and `configuracoes/bot_status`, each read as its record (none when the
-// document does not exist). The console's writes merge one key into its document, creating it,
-// so that a key written elsewhere is never removed.
+// `configuracoes/suporte`, `configuracoes/bot_status` and `configuracoes/custos_operacionais`,
+// each read as its record (none when the document does not exist). The console's writes merge
+// their keys into the document, creating it, so that a key written elsewhere is never removed.
 
 #include "domain/DocumentRepository.h"
 #include "domain/configuracoes/Configuracoes.h"
+#include "domain/configuracoes/CustosOperacionais.h"
 
 namespace vindral {
 
@@ -26,6 +27,11 @@ public:
     // `whatsapp`: the digits of the number as given.
     QCoro::Task<> salvarWhatsapp(QString numero) const;
     QCoro::Task<> salvarAssistente(bool ativo) const;
+
+    // The operator's costs (the super administrator's read); none when never saved.
+    QCoro::Task<std::optional<CustosOperacionais>> custosOperacionais(ReadFrom from = ReadFrom::Default) const;
+    // The eight values and the time of the save, merged into the document.
+    QCoro::Task<> salvarCustos(CustosOperacionais custos) const;
 };
 
 } // namespace vindral

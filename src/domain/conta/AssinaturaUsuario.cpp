@@ -13,6 +13,15 @@ bool verdadeiro(const QVariant &v)
 
 } // namespace
 
+double AssinaturaUsuario::receitaMensalDoPacote(const QString &pacote)
+{
+    if (pacote == ProAnual)
+        return PrecoAnual / 12.0;
+    if (pacote == ProOferta || pacote == ProFundador)
+        return PrecoOferta;
+    return PrecoMensal;
+}
+
 AssinaturaUsuario AssinaturaUsuario::fromDocument(const QString &uid, const QVariantMap &dados)
 {
     const DocumentReader d(dados);
@@ -26,6 +35,9 @@ AssinaturaUsuario AssinaturaUsuario::fromDocument(const QString &uid, const QVar
     a.faturamentoIniciado = verdadeiro(dados.value(Chave::faturamentoIniciado));
     a.statusAssinaturaStorage = d.text(Chave::statusAssinaturaStorage, a.statusAssinaturaStorage);
     a.faturamentoStorageIniciado = verdadeiro(dados.value(Chave::faturamentoStorageIniciado));
+    a.plano = d.text(Chave::plano);
+    a.origemAssinatura = d.text(Chave::origemAssinatura);
+    a.stripeSubscriptionId = d.text(Chave::stripeSubscriptionId);
 
     if (d.has(Chave::validadePro)) {
         a.validadePro = d.timestamp(Chave::validadePro);

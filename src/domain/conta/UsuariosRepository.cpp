@@ -66,6 +66,29 @@ QCoro::Task<QList<AssinaturaUsuario>> UsuariosRepository::assinaturas() const
     co_return out;
 }
 
+QCoro::Task<QList<AssinaturaUsuario>> UsuariosRepository::assinantesPagantes() const
+{
+    using C = AssinaturaUsuario::Chave;
+    const docdb::Query q = context()
+                               .database()
+                               .collection(PerfilUsuario::Colecao)
+                               .where(C::plano, docdb::Op::Equal, AssinaturaUsuario::PlanoPro)
+                               .where(C::faturamentoIniciado, docdb::Op::Equal, true);
+    auto leitura = readAll(q);
+    const QList<StoredDocument> docs = co_await leitura;
+    QList<AssinaturaUsuario> out;
+    out.reserve(docs.size());
+    for (const StoredDocument &d : docs)
+        out << AssinaturaUsuario::fromDocument(d.id, d.data);
+    co_return out;
+}
+
+QCoro::Task<qint64> UsuariosRepository::cancelamentosProgramados() const
+{
+    return countAll(context().database().collection(PerfilUsuario::Colecao).where(AssinaturaUsuario::Chave::statusAssinatura, docdb::Op::Equal,
+                                                                                 AssinaturaUsuario::CancelamentoProgramado));
+}
+
 QCoro::Task<> UsuariosRepository::remove(QString uid) const
 {
     auto remocao = DocumentRepository::remove(caminho(uid));

@@ -21,6 +21,11 @@ public:
     QCoro::Task<std::optional<PerfilUsuario>> read(QString uid, ReadFrom from = ReadFrom::Default) const;
     // Every user document as the console's figures read it (the super administrator's read).
     QCoro::Task<QList<AssinaturaUsuario>> assinaturas() const;
+    // The paying subscribers: `plano` "pro" with billing started (`faturamento_iniciado` true).
+    QCoro::Task<QList<AssinaturaUsuario>> assinantesPagantes() const;
+    // How many subscriptions have their cancellation scheduled (`status_assinatura`
+    // "cancelamento_programado").
+    QCoro::Task<qint64> cancelamentosProgramados() const;
     // Follows the profile: called now and after every change, with none while it does not exist.
     Subscription listen(const QString &uid, QObject *owner, std::function<void(const std::optional<PerfilUsuario> &)> onNext,
                         OnError onError = {}) const;

@@ -68,10 +68,7 @@ void DashboardViewState::abrirBi()
 {
     if (!services() || !services()->navigator)
         return;
-    // The business-intelligence screen comes with the console's second part; a stand-in holds
-    // its place.
-    services()->navigator->push(moduleUrl(u"widgets/PlaceholderScreen.qml"),
-                                {{QStringLiteral("heading"), catalogue().adminBiTitle()}, {QStringLiteral("iconName"), QStringLiteral("pie_chart")}});
+    services()->navigator->push(moduleUrl(u"screens/admin_bi/AdminBiTela.qml"));
 }
 
 void DashboardViewState::setCarregando(bool v)

@@ -14,10 +14,10 @@ namespace vindral {
 
 struct FigurasDashboard
 {
-    static constexpr double PrecoMensal = 99.90;
-    static constexpr double PrecoOferta = 49.95;
+    static constexpr double PrecoMensal = AssinaturaUsuario::PrecoMensal;
+    static constexpr double PrecoOferta = AssinaturaUsuario::PrecoOferta;
     static constexpr double PrecoStorage = 29.90;
-    static constexpr double PrecoAnual = 899.00;
+    static constexpr double PrecoAnual = AssinaturaUsuario::PrecoAnual;
     static constexpr double PrecoAddon = 19.90;
 
     int base = 0;
