@@ -863,8 +863,8 @@ QRectF PdfDocument::areaDaPaginaFixa() const
     const qreal largura = m_paisagem ? folha.height() : folha.width();
     const qreal altura = m_paisagem ? folha.width() : folha.height();
     const qreal assinatura = m_assinatura ? alturaDaAssinatura(!m_assinatura->imagem.isNull(), medidor()) : 0;
-    const qreal topo = m_margem + kAlturaCabecalho;
-    const qreal fundo = altura - m_margem - kAlturaRodape - assinatura;
+    const qreal topo = m_margem + (m_semCabecalhoNemRodape ? 0 : kAlturaCabecalho);
+    const qreal fundo = altura - m_margem - (m_semCabecalhoNemRodape ? 0 : kAlturaRodape) - assinatura;
     return QRectF(m_margem, topo, largura - 2 * m_margem, fundo - topo - 10);
 }
 
@@ -883,7 +883,7 @@ QByteArray PdfDocument::montar() const
 
     const qreal kMargem = m_margem;
     const qreal largura = pdf.width() - 2 * kMargem;
-    const qreal topo = kMargem + kAlturaCabecalho;
+    const qreal topo = kMargem + (m_semCabecalhoNemRodape ? 0 : kAlturaCabecalho);
     const int fixas = int(m_fixas.size());
     // Where the flow begins on a page of the flow (counted from its first).
     auto topoDa = [&](int paginaDoFluxo) { return m_cabecalhoSoNaPrimeira && fixas + paginaDoFluxo > 0 ? kMargem : topo; };
@@ -891,7 +891,7 @@ QByteArray PdfDocument::montar() const
     const QFont fLegenda = fonte(7);
     const qreal alturaAssinatura = m_assinatura ? alturaDaAssinatura(!m_assinatura->imagem.isNull(), &pdf) : 0;
     // The foot of the flow's area: nothing of the flow is drawn below it.
-    const qreal fundo = pdf.height() - kMargem - kAlturaRodape - alturaAssinatura;
+    const qreal fundo = pdf.height() - kMargem - (m_semCabecalhoNemRodape ? 0 : kAlturaRodape) - alturaAssinatura;
 
     // Layout: which block goes where on which page.
     struct Lugar
@@ -995,6 +995,8 @@ QByteArray PdfDocument::montar() const
         p.fillRect(QRectF(0, 0, pdf.width(), pdf.height()), Qt::white);
         if (!m_semFaixa)
             p.fillRect(QRectF(0, 0, kFaixa, pdf.height()), azul);
+        if (m_semCabecalhoNemRodape)
+            return;
         if (!m_cabecalhoSoNaPrimeira || n == 0)
             pintarCabecalho(p, &pdf, QRectF(kMargem, kMargem, largura, kAlturaCabecalho), cab);
         Cabecalho rodape = cab;

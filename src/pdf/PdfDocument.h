@@ -90,6 +90,9 @@ public:
     void setSemFaixa(bool semFaixa) { m_semFaixa = semFaixa; }
     // The header only at the top of the first page; the footer stays on every page.
     void setCabecalhoSoNaPrimeira(bool so) { m_cabecalhoSoNaPrimeira = so; }
+    // Neither the frame's header nor its footer on any page: the flow fills the page inside the
+    // margins (a document that draws a heading of its own as the flow's first block).
+    void setSemCabecalhoNemRodape(bool sem) { m_semCabecalhoNemRodape = sem; }
     ~PdfDocument();
     PdfDocument(PdfDocument &&) noexcept;
     PdfDocument &operator=(PdfDocument &&) noexcept;
@@ -224,6 +227,7 @@ private:
     qreal m_margem = 40;
     bool m_semFaixa = false;
     bool m_cabecalhoSoNaPrimeira = false;
+    bool m_semCabecalhoNemRodape = false;
 };
 
 } // namespace vindral

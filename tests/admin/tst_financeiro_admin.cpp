@@ -1,10 +1,16 @@
 // The console's revenue ledger: what one snapshot shows (buyer mode, the whole end day, the exact
 // status), the period and the 200-record cut of the database's query, the buyer found by an e-mail
-// prefix, a removed buyer's row, the row texts, and the ledger on screen in both themes.
+// prefix, a removed buyer's row, the row texts, and the ledger on screen in both themes. The
+// statement: its totals, period texts, the id cut, its pages, and the export from the dialog's
+// request to the saved file or the failure's message.
 
 #include "AdminTestSupport.h"
 
+#include "device/Device.h"
+#include "device/FilePicker.h"
 #include "domain/compras/RegistroCompra.h"
+#include "pdf/AdminFinanceiroPdfService.h"
+#include "shell/MessageBarService.h"
 #include "l10n/AppLocalizations.h"
 #include "screens/admin/modules/finance/FinanceViewState.h"
 #include "support/Scene.h"
@@ -256,6 +262,145 @@ private Q_SLOTS:
         QTRY_COMPARE(s->linhas()->rowCount(), 1);
     }
 
+
+    void totais_data()
+    {
+        QTest::addColumn<QVariantList>("registros"); // pairs of status ("-": absent) and amount
+        QTest::addColumn<double>("bruto");
+        QTest::addColumn<double>("reembolsado");
+        QTest::addColumn<double>("liquido");
+        QTest::newRow("empty") << QVariantList{} << 0.0 << 0.0 << 0.0;
+        QTest::newRow("a refund lowers the net once") << QVariantList{"pago", 100.0, "reembolsado", 40.0} << 140.0 << 40.0 << 100.0;
+        QTest::newRow("refund refused and absent status are sales")
+            << QVariantList{"reembolso_recusado", 10.0, "-", 5.0} << 15.0 << 0.0 << 15.0;
+        QTest::newRow("a capital letter is not a refund") << QVariantList{"Reembolsado", 7.5} << 7.5 << 0.0 << 7.5;
+    }
+
+    void totais()
+    {
+        QFETCH(QVariantList, registros);
+        QList<RegistroCompra> lista;
+        for (qsizetype i = 0; i + 1 < registros.size(); i += 2)
+            lista << RegistroCompra::fromDocument(QString::number(i), compra("u", registros.at(i).toString(), local(1, 3), registros.at(i + 1).toDouble()));
+        const AdminFinanceiroPdfService::Totais t = AdminFinanceiroPdfService::totais(lista);
+        QCOMPARE(t.quantidade, int(lista.size()));
+        QTEST(t.bruto, "bruto");
+        QTEST(t.reembolsado, "reembolsado");
+        QTEST(t.liquido, "liquido");
+    }
+
+    void textoPeriodo_data()
+    {
+        QTest::addColumn<QDate>("inicio");
+        QTest::addColumn<QDate>("fim");
+        QTest::addColumn<QString>("pt");
+        QTest::addColumn<QString>("en");
+        QTest::newRow("both") << QDate(2026, 3, 1) << QDate(2026, 3, 31) << "01/03/2026 - 31/03/2026" << "01/03/2026 - 31/03/2026";
+        QTest::newRow("start only") << QDate(2026, 3, 1) << QDate() << "A partir de 01/03/2026" << "From 01/03/2026";
+        QTest::newRow("end only") << QDate() << QDate(2026, 3, 31) << "Até 31/03/2026" << "Until 31/03/2026";
+        QTest::newRow("neither") << QDate() << QDate() << "Todo o período" << "Entire period";
+    }
+
+    void textoPeriodo()
+    {
+        QFETCH(QDate, inicio);
+        QFETCH(QDate, fim);
+        const auto opcional = [](const QDate &d) { return d.isValid() ? std::optional<QDate>(d) : std::nullopt; };
+        QTEST(AdminFinanceiroPdfService::textoPeriodo(AppLocalizations::lookup(u"pt", u"BR"), opcional(inicio), opcional(fim)), "pt");
+        QTEST(AdminFinanceiroPdfService::textoPeriodo(AppLocalizations::lookup(u"en", u"US"), opcional(inicio), opcional(fim)), "en");
+    }
+
+    void idTransacao_data()
+    {
+        QTest::addColumn<QVariantMap>("dados");
+        QTest::addColumn<QString>("id");
+        QTest::newRow("20 characters whole") << QVariantMap{{"payment_intent_id", "pi_34567890123456789"}} << "pi_34567890123456789";
+        QTest::newRow("21 characters cut") << QVariantMap{{"payment_intent_id", "pi_345678901234567890"}} << "pi_345678901234567...";
+        QTest::newRow("store purchase next") << QVariantMap{{"id_compra", "GPA.1"}} << "GPA.1";
+        QTest::newRow("the document last") << QVariantMap{} << "docId";
+    }
+
+    void idTransacao()
+    {
+        QFETCH(QVariantMap, dados);
+        QTEST(AdminFinanceiroPdfService::idTransacao(RegistroCompra::fromDocument("docId", dados)), "id");
+    }
+
+    // The statement's texts: its own heading (no frame's footer), the filter line only with an
+    // e-mail, the table's cells; 1000 records say their totals are partial and take several pages.
+    void documento()
+    {
+        const AppLocalizations &pt = AppLocalizations::lookup(u"pt", u"BR");
+        const QList<RegistroCompra> dois{RegistroCompra::fromDocument("a", compra("u", "-", local(2, 3, 9, 30), 99.9)),
+                                         RegistroCompra::fromDocument("b", {{"status", "reembolsado"}, {"valor", 10}})};
+        PdfDocument doc = AdminFinanceiroPdfService::montar(pt, dois, QDate(2026, 3, 1), std::nullopt, "Ana@Obra.com", local(5, 3, 8));
+        // Money is written with a no-break space after the symbol.
+        const QStringList textos = doc.texto().join(QChar(0x1)).replace(QChar(0xA0), QLatin1Char(' ')).split(QChar(0x1));
+        for (const char *t : {"Extrato Financeiro - Admin", "Gerado em: 05/03/2026 08:00", "Vindral SaaS", "Período: A partir de 01/03/2026",
+                                 "Filtro: Ana@Obra.com", "Receita Bruta", "R$ 109,90", "Receita Líquida", "R$ 99,90", "02/03/2026 09:30",
+                                 "PRO MENSAL", "PAGO", "REEMBOLSADO", "N/D", "Valor (R$)"})
+            QVERIFY2(textos.contains(QString::fromUtf8(t)), qPrintable(QString::fromUtf8(t) + " in " + textos.join('|')));
+        QVERIFY(doc.montar().startsWith("%PDF"));
+        QCOMPARE(doc.paginas(), 1);
+        QVERIFY(!AdminFinanceiroPdfService::montar(pt, dois, std::nullopt, std::nullopt, {}, local(5, 3)).texto().join('|').contains("Filtro:"));
+
+        QList<RegistroCompra> mil;
+        for (int i = 0; i < AdminFinanceiroPdfService::LimiteRegistros; ++i)
+            mil << RegistroCompra::fromDocument(QString::number(i), compra("u", "pago", local(1, 3).addSecs(i)));
+        PdfDocument longo = AdminFinanceiroPdfService::montar(pt, mil, std::nullopt, std::nullopt, {}, local(5, 3));
+        QVERIFY(longo.texto().contains(pt.pdfAdminFinPartial(1000)));
+        QVERIFY(!longo.montar().isEmpty());
+        QVERIFY(longo.paginas() > 20);
+        QCOMPARE(AdminFinanceiroPdfService::nomeArquivo(1765432100123), QStringLiteral("Extrato_Admin_1765432100123.pdf"));
+    }
+
+    void exportacao_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QDate>("inicio");
+        QTest::addColumn<QString>("mensagem");
+        QTest::addColumn<bool>("arquivo");
+        QTest::newRow("every buyer") << "" << QDate() << "✅ PDF gerado com sucesso! (3 registros)" << true;
+        QTest::newRow("exact e-mail, lower-cased") << " ANA@obra.com " << QDate() << "✅ PDF gerado com sucesso! (2 registros)" << true;
+        QTest::newRow("a prefix is no account") << "ana@" << QDate() << "Erro ao exportar: Nenhum usuário encontrado com este e-mail."
+                                                << false;
+        QTest::newRow("nothing in the period") << "" << QDate(2026, 4, 1)
+                                               << "Erro ao exportar: Nenhum dado encontrado para os filtros selecionados." << false;
+    }
+
+    // From the dialog's request to the saved file, or the failure's red bar; nothing is stored.
+    void exportacao()
+    {
+        QFETCH(QString, email);
+        QFETCH(QDate, inicio);
+        QFETCH(QString, mensagem);
+        QFETCH(bool, arquivo);
+        Console c;
+        c.gravar("usuarios", {{"nome", "Ana"}, {"email", "ana@obra.com"}}, "uidAna");
+        c.gravar(RegistroCompra::Colecao, compra("uidAna", "pago", local(1, 3)));
+        c.gravar(RegistroCompra::Colecao, compra("uidAna", "reembolsado", local(2, 3)));
+        c.gravar(RegistroCompra::Colecao, compra("outro", "pago", local(3, 3)));
+        const QString destino = c.f.dir.filePath(QStringLiteral("extrato.pdf"));
+        c.f.device().fakePicker()->enqueue({destino});
+        auto s = razao(c);
+        QTRY_VERIFY(!s->carregando());
+        // The dialog hands its request back trimmed.
+        ExportacaoFinanceiraState dialogo;
+        dialogo.setEmail(email);
+        if (inicio.isValid())
+            dialogo.definirDatas(inicio, std::nullopt);
+        emTempoVirtual(c.f.clock, s->processarExportacao(dialogo.pedido()));
+        QCOMPARE(c.f.app->messages()->current().text, mensagem);
+        QCOMPARE(QFile::exists(destino), arquivo);
+        if (arquivo) {
+            QFile f(destino);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QVERIFY(f.read(4) == "%PDF");
+            QVERIFY(c.f.device().fakePicker()->lastSuggestedName().startsWith(QStringLiteral("Extrato_Admin_")));
+        }
+        QCOMPARE(await(c.b->adminDb().collection(RegistroCompra::Colecao).get()).docs().size(), 3);
+    }
+
     void tela_data()
     {
         QTest::addColumn<bool>("escuro");
@@ -283,6 +428,13 @@ private Q_SLOTS:
         QVERIFY(cena->findText(QStringLiteral("--/--/----")));
         VERIFY_SCENE_NAMED(*cena);
         VERIFY_SCENE_QUIET(*cena);
+
+        auto modal = Scene::load(FinanceViewState::exportacaoUrl(), {}, QSize(520, 420));
+        QVERIFY2(modal->root(), qPrintable(modal->loadError()));
+        QVERIFY(modal->findText(QStringLiteral("Data Início")));
+        QVERIFY(modal->findText(QStringLiteral("GERAR RELATÓRIO PDF")));
+        VERIFY_SCENE_NAMED(*modal);
+        VERIFY_SCENE_QUIET(*modal);
     }
 };
 

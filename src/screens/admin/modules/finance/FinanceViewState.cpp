@@ -5,9 +5,15 @@
 #include "domain/conta/UsuariosRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "models/RecordListModel.h"
+#include "pdf/AdminFinanceiroPdfService.h"
+#include "services/ErrorMessage.h"
+#include "shell/MessageBarService.h"
+#include "shell/PdfShell.h"
 #include "screens/admin/modules/audit/AuditoriaFinanceiraState.h"
 #include "shell/AppServices.h"
 #include "shell/DialogHost.h"
+
+#include <QPointer>
 
 #include <algorithm>
 
@@ -367,8 +373,66 @@ void FinanceViewState::abrirAuditoriaDoComprador()
         abrirAuditoria(m_comprador->id, compradorNome());
 }
 
-void FinanceViewState::exportar()
+QUrl FinanceViewState::exportacaoUrl()
 {
+    return moduleUrl(u"screens/admin/modules/finance/modals/AdminExportFinanceModal.qml");
+}
+
+QCoro::Task<> FinanceViewState::executarExportacao()
+{
+    if (!services() || !services()->dialogs)
+        co_return;
+    QPointer<FinanceViewState> self(this);
+    auto dialogo = services()->dialogs->open(exportacaoUrl(), {});
+    const QVariant resposta = co_await dialogo;
+    if (!self || !resposta.canConvert<PedidoExtrato>())
+        co_return;
+    auto exportacao = processarExportacao(resposta.value<PedidoExtrato>());
+    co_await exportacao;
+}
+
+QCoro::Task<> FinanceViewState::processarExportacao(PedidoExtrato pedido)
+{
+    MessageBarService *barra = services() ? services()->messages : nullptr;
+    if (!hasData() || !app())
+        co_return;
+    const AppLocalizations &l = catalogue();
+    if (barra)
+        barra->show(MessageBarService::Progress, l.adminExportLoading(), 60000);
+    QPointer<MessageBarService> barraViva(barra);
+    const PdfHost host = pdfHost(*app());
+    const std::shared_ptr<const DataContext> dados = services()->data;
+    QString falha;
+    int gravados = -1;
+    try {
+        QString uid;
+        if (!pedido.email.isEmpty()) {
+            auto busca = UsuariosRepository(dados).porEmail(pedido.email.toLower());
+            const std::optional<UsuariosRepository::Listado> achado = co_await busca;
+            if (!achado)
+                throw std::runtime_error(l.adminExportErrNoUser().toStdString());
+            uid = achado->id;
+        }
+        FiltroFinanceiro periodo;
+        periodo.inicio = pedido.inicio;
+        periodo.fim = pedido.fim;
+        auto leitura = HistoricoComprasRepository(dados).recentes(uid, periodo.periodo(), AdminFinanceiroPdfService::LimiteRegistros);
+        const QList<RegistroCompra> registros = co_await leitura;
+        if (registros.isEmpty())
+            throw std::runtime_error(l.adminExportErrNoData().toStdString());
+        auto geracao = AdminFinanceiroPdfService::gerarRelatorio(host, registros, pedido.inicio, pedido.fim, pedido.email);
+        const bool salvo = co_await geracao;
+        gravados = salvo ? int(registros.size()) : 0;
+    } catch (const std::exception &e) {
+        falha = errorMessage(e);
+    }
+    if (!barraViva)
+        co_return;
+    barraViva->hide();
+    if (!falha.isEmpty())
+        barraViva->showError(l.adminExportErrGeneric(falha));
+    else if (gravados > 0)
+        barraViva->showSuccess(l.adminExportSuccess(gravados));
 }
 
 } // namespace vindral

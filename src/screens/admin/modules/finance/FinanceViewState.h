@@ -6,6 +6,7 @@
 #include "domain/compras/HistoricoComprasRepository.h"
 #include "domain/compras/RegistroCompra.h"
 #include "domain/conta/PerfilUsuario.h"
+#include "screens/admin/modules/finance/modals/ExportacaoFinanceiraState.h"
 #include "widgets/ScreenState.h"
 
 #include <QAbstractItemModel>
@@ -13,6 +14,7 @@
 #include <QHash>
 #include <QList>
 #include <QSet>
+#include <QUrl>
 
 namespace vindral {
 
@@ -151,8 +153,14 @@ public:
     // The audit dialog of a row's buyer (by row index) or of the selected buyer.
     Q_INVOKABLE void abrirAuditoriaDaLinha(int indice);
     Q_INVOKABLE void abrirAuditoriaDoComprador();
-    // The statement export dialog.
-    Q_INVOKABLE void exportar();
+    // The statement export dialog, then the statement it asks for.
+    Q_INVOKABLE void exportar() { executarExportacao(); }
+    QCoro::Task<> executarExportacao();
+    // Reads the records the request asks for (at most the statement's limit, newest first),
+    // builds the statement and offers to save it, reporting in the message bar: a progress bar
+    // while it works, then the count saved or the failure. Nothing is stored.
+    QCoro::Task<> processarExportacao(PedidoExtrato pedido);
+    static QUrl exportacaoUrl();
 
 Q_SIGNALS:
     void filtrosChanged();
