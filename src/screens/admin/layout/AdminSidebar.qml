@@ -83,9 +83,14 @@ Rectangle {
                 width: ListView.view.width
                 height: cabecalho ? titulo.implicitHeight : entrada.implicitHeight
 
+                // A group's title is read as a heading; the hidden parts of a row stay out of
+                // what assistive tools list.
                 Label {
                     id: titulo
                     visible: linha.cabecalho
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
+                    Accessible.ignored: !linha.cabecalho
                     leftPadding: AppTheme.space20
                     topPadding: AppTheme.space16
                     bottomPadding: AppTheme.space4
@@ -102,6 +107,7 @@ Rectangle {
                     objectName: linha.cabecalho ? "" : "adminMenuItem" + linha.modelData.indice
                     text: linha.cabecalho ? "" : linha.modelData.rotulo
                     Accessible.name: text
+                    Accessible.ignored: linha.cabecalho
                     onClicked: root.selecionar(linha.modelData.indice)
                     contentItem: RowLayout {
                         spacing: AppTheme.space16
