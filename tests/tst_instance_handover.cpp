@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -126,6 +127,39 @@ private Q_SLOTS:
         all.removeDuplicates();
         QCOMPARE(all.size(), 3);
         QVERIFY(!second->linkInMail(onSecond.email).isEmpty());
+    }
+
+    // Instances sharing a files folder: a file stored through one is served whole by the other,
+    // and nothing of it was written in either data folder.
+    void filesStoredThroughOneAreServedByTheOther()
+    {
+        const QString database = newDatabase();
+        QVERIFY2(!database.isEmpty(), qPrintable(m_pg->error()));
+        QTemporaryDir shared;
+        std::unique_ptr<test::ServerProcess> first = instance(database);
+        std::unique_ptr<test::ServerProcess> second = instance(database);
+        first->setSetting(QStringLiteral("server_files_dir"), shared.path());
+        second->setSetting(QStringLiteral("server_files_dir"), shared.path());
+        QVERIFY2(first->start(), qPrintable(first->output()));
+        QTRY_VERIFY_WITH_TIMEOUT(first->output(400).contains(kMailTurn), 15000);
+        QVERIFY2(second->start(), qPrintable(second->output()));
+        const test::ServerAccount ana = first->createAccount(QStringLiteral("ana.arquivos@obra.com"));
+        const QString path = QStringLiteral("uploads/%1/x/planta.bin").arg(ana.uid);
+        QByteArray bytes(3 * 1024 * 1024, '\0');
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            bytes[i] = char(i * 131 % 251);
+        const test::HttpAnswer stored = first->httpAs(ana, "POST", QStringLiteral("/v0/b/vindral.local/o?name=") + QString::fromUtf8(QUrl::toPercentEncoding(path)),
+                                                      bytes, {{"content-type", "application/octet-stream"}});
+        QCOMPARE(stored.status, 200);
+        const QString token =
+            QString::fromUtf8(stored.body).section(QStringLiteral("\"downloadTokens\":\""), 1).section(QLatin1Char('"'), 0, 0);
+        QVERIFY(!token.isEmpty());
+        const test::HttpAnswer served = second->http(
+            "GET", QStringLiteral("/v0/b/vindral.local/o/%1?alt=media&token=%2").arg(QString::fromUtf8(QUrl::toPercentEncoding(path)), token));
+        QCOMPARE(served.status, 200);
+        QVERIFY(served.body == bytes);
+        for (const test::ServerProcess *server : {first.get(), second.get()})
+            QVERIFY(QDir(QDir(server->dataDir()).filePath(QStringLiteral("files"))).isEmpty());
     }
 
     // Told to stop, an instance answers the commits it has in flight, then closes every

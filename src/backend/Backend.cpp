@@ -231,7 +231,8 @@ std::unique_ptr<FileStore> Backend::makeFileStore(const QUrl &baseUrl)
 {
     const bool onServer = m_teamOptions && m_teamOptions->database;
     auto files = std::make_unique<FileStore>(m_dataDir, m_settings.string(QStringLiteral("storage_bucket")), baseUrl, m_clock,
-                                             onServer ? m_teamOptions->database() : nullptr);
+                                             onServer ? m_teamOptions->database() : nullptr,
+                                             m_teamOptions ? m_teamOptions->filesDir : QString());
     docdb::DocumentStore *store = m_store.get();
     const AccessPolicy policy = m_policy;
     files->setWriteRule([store, policy](const Identity &caller, const QString &path, bool stored) {

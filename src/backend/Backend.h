@@ -75,6 +75,9 @@ public:
             // The turns of the one-runner jobs among the instances sharing that database (mail
             // delivery here; the program's sweep too). None: this server runs them all.
             JobTurns *turns = nullptr;
+            // The folder of the files' bytes (one that every instance over that database
+            // shares); empty: the data folder's files/.
+            QString filesDir = {};
         };
         std::optional<TeamServer> teamServer;
     };

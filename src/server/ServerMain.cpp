@@ -2,6 +2,7 @@
 // the deferred-deletion sweep) that every application instance of a team uses over the network.
 //
 //   vindral-server --data-dir DIR --listen HOST:PORT [--insecure] [--database postgresql://USER@HOST:PORT/DB]
+//                  [--files-dir DIR]
 //
 // With --database (or the setting server_database_url) the documents, their change feed and the
 // applied-batch keys live in that PostgreSQL database instead of the data folder's SQLite file.
@@ -222,8 +223,14 @@ int main(int argc, char *argv[])
         QStringLiteral("Move the documents, accounts and file metadata of the (stopped) server folder DIR into the "
                        "empty database of --database, then stop; the folder is left as it was."),
         QStringLiteral("DIR"));
+    const QCommandLineOption filesDir(
+        QStringList{QStringLiteral("files-dir")},
+        QStringLiteral("Folder of the files' bytes instead of the data folder's files/ (the setting server_files_dir); "
+                       "instances over one database share one, e.g. a network mount."),
+        QStringLiteral("DIR"));
     parser.addOption(database);
     parser.addOption(importSqlite);
+    parser.addOption(filesDir);
     parser.process(app);
 
     if (parser.isSet(importSqlite)) {
@@ -354,6 +361,11 @@ int main(int argc, char *argv[])
     options.settings = settings;
     options.settingsFile = settingsFile;
     team.turns = turns.get();
+    {
+        const QString files = parser.isSet(filesDir) ? parser.value(filesDir) : settings.string(QStringLiteral("server_files_dir"));
+        if (!files.trimmed().isEmpty())
+            team.filesDir = QDir(files.trimmed()).absolutePath();
+    }
     options.teamServer = team;
     if (databaseAddress)
         options.teamServer->database = [address = *databaseAddress]() -> std::unique_ptr<docdb::ServerDatabase> {

@@ -409,14 +409,14 @@ FileStore::FileStore(const QString &dataDir, const QString &bucket, const QUrl &
 }
 
 FileStore::FileStore(const QString &dataDir, const QString &bucket, const QUrl &baseUrl, Clock &clock,
-                     std::unique_ptr<docdb::ServerDatabase> server)
+                     std::unique_ptr<docdb::ServerDatabase> server, const QString &filesDir)
     : d(std::make_unique<Private>(clock))
 {
     if (!Settings::isBucketName(bucket))
         throw BackendError(kInvalidArgument, QStringLiteral("Nome de bucket inválido: %1").arg(bucket));
     d->bucket = bucket;
     d->baseUrl = baseUrl;
-    const QString files = QDir(dataDir).filePath(QStringLiteral("files"));
+    const QString files = filesDir.isEmpty() ? QDir(dataDir).filePath(QStringLiteral("files")) : QDir(filesDir).absolutePath();
     if (!privatefiles::makeDir(files))
         throw BackendError(QStringLiteral("unknown"), QStringLiteral("Não foi possível criar a pasta %1").arg(files));
     d->root = QFileInfo(files).canonicalFilePath();

@@ -121,10 +121,13 @@ class FileStore : public FileStorage
 public:
     // Opens (creating when needed) the store under dataDir. baseUrl is the address of the local
     // server that download addresses point at ("http://127.0.0.1:47615"). With a database server,
-    // the metadata is kept there (its table made when missing), over that connection.
+    // the metadata is kept there (its table made when missing), over that connection. `filesDir`:
+    // the folder of the objects' bytes instead of <dataDir>/files (one that several servers over
+    // one database share: every version is written whole under a temporary name and renamed, and
+    // only named by the metadata once renamed, so no server serves half a file).
     FileStore(const QString &dataDir, const QString &bucket, const QUrl &baseUrl, Clock &clock);
     FileStore(const QString &dataDir, const QString &bucket, const QUrl &baseUrl, Clock &clock,
-              std::unique_ptr<docdb::ServerDatabase> server);
+              std::unique_ptr<docdb::ServerDatabase> server, const QString &filesDir = {});
     ~FileStore() override;
     FileStore(const FileStore &) = delete;
     FileStore &operator=(const FileStore &) = delete;
