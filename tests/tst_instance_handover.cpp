@@ -15,6 +15,7 @@
 #include "support/TestSupport.h"
 
 #include <QCborArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -181,6 +182,8 @@ private Q_SLOTS:
                                   {QStringLiteral("c"), QStringLiteral("copia1")},
                                   {QStringLiteral("m"), n}});
         }
+        // Sent (out of this process) before the signal; some still in flight there.
+        QCoreApplication::processEvents();
         QCOMPARE(::kill(pid_t(server->pid()), SIGTERM), 0);
         QTRY_VERIFY_WITH_TIMEOUT(!client->isOpen(), 15000);
         QCOMPARE(client->closeCode(), 4001);
@@ -190,6 +193,27 @@ private Q_SLOTS:
         }
         QTRY_VERIFY_WITH_TIMEOUT(!server->running(), 15000);
         QVERIFY2(server->output(400).contains(QStringLiteral("Conexões encerradas.")), qPrintable(server->output()));
+    }
+
+    // An application whose first address does not answer signs up through the next one, with
+    // no error for the first.
+    void applicationOpensOnTheNextAddress()
+    {
+        const QString database = newDatabase();
+        QVERIFY2(!database.isEmpty(), qPrintable(m_pg->error()));
+        std::unique_ptr<test::ServerProcess> server = instance(database);
+        QVERIFY2(server->start(), qPrintable(server->output()));
+        QTemporaryDir dir;
+        VirtualClock clock;
+        Connectivity network;
+        Backend::RemoteOptions o;
+        o.dataDir = dir.filePath(QStringLiteral("app"));
+        o.serverUrl = QUrl(QStringLiteral("ws://127.0.0.1:1"));
+        o.otherServerUrls = {QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(server->port()))};
+        Backend app(std::move(o), clock, network);
+        const AuthUser user = await(app.auth().createUserWithEmailAndPassword(QStringLiteral("bia@obra.com"), test::ServerProcess::defaultPassword()));
+        QVERIFY(!user.uid.isEmpty());
+        QCOMPARE(app.connection()->serverUrl().port(), int(server->port()));
     }
 
     // An application given both instances' addresses: its instance stops (or dies) with a write

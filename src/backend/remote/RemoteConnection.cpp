@@ -143,6 +143,38 @@ QCoro::Task<> RemoteConnection::open()
     co_await opening;
 }
 
+void RemoteConnection::openSocket()
+{
+    m_closeReason.reset();
+    if (m_socket) {
+        m_socket->disconnect(this);
+        m_socket->abort();
+        m_socket->deleteLater();
+    }
+    m_socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    m_socket->setMaxAllowedIncomingMessageSize(256 * 1024 * 1024);
+    connect(m_socket, &QWebSocket::connected, this, &RemoteConnection::onConnected);
+    connect(m_socket, &QWebSocket::disconnected, this, &RemoteConnection::onDisconnected);
+    connect(m_socket, &QWebSocket::binaryMessageReceived, this, &RemoteConnection::onMessage);
+    connect(m_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this](QAbstractSocket::SocketError) {
+        if (!m_closeReason)
+            m_closeReason = unavailable(QStringLiteral("Não foi possível falar com o servidor %1: %2")
+                                            .arg(m_serverUrl.authority(), m_socket->errorString()));
+        if (m_state == State::Opening)
+            m_socket->abort();
+    });
+    QUrl url = m_serverUrl;
+    url.setPath(QLatin1String(SocketPath));
+    m_openTimer = m_clock.schedule(ConnectTimeoutMs, this, [this] {
+        m_openTimer = 0;
+        if (m_state != State::Opening)
+            return;
+        m_closeReason = unavailable(QStringLiteral("O servidor %1 não respondeu.").arg(m_serverUrl.authority()));
+        m_socket->abort();
+    });
+    m_socket->open(url);
+}
+
 QCoro::Task<> RemoteConnection::ensureOpen()
 {
     if (m_state == State::Open)
@@ -153,34 +185,8 @@ QCoro::Task<> RemoteConnection::ensureOpen()
     m_openWaiters.push_back(waiter);
     if (m_state == State::Closed) {
         m_state = State::Opening;
-        m_closeReason.reset();
-        if (m_socket) {
-            m_socket->disconnect(this);
-            m_socket->abort();
-            m_socket->deleteLater();
-        }
-        m_socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
-        m_socket->setMaxAllowedIncomingMessageSize(256 * 1024 * 1024);
-        connect(m_socket, &QWebSocket::connected, this, &RemoteConnection::onConnected);
-        connect(m_socket, &QWebSocket::disconnected, this, &RemoteConnection::onDisconnected);
-        connect(m_socket, &QWebSocket::binaryMessageReceived, this, &RemoteConnection::onMessage);
-        connect(m_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this](QAbstractSocket::SocketError) {
-            if (!m_closeReason)
-                m_closeReason = unavailable(QStringLiteral("Não foi possível falar com o servidor %1: %2")
-                                                .arg(m_serverUrl.authority(), m_socket->errorString()));
-            if (m_state == State::Opening)
-                m_socket->abort();
-        });
-        QUrl url = m_serverUrl;
-        url.setPath(QLatin1String(SocketPath));
-        m_openTimer = m_clock.schedule(ConnectTimeoutMs, this, [this] {
-            m_openTimer = 0;
-            if (m_state != State::Opening)
-                return;
-            m_closeReason = unavailable(QStringLiteral("O servidor %1 não respondeu.").arg(m_serverUrl.authority()));
-            m_socket->abort();
-        });
-        m_socket->open(url);
+        m_openAttempts = 1;
+        openSocket();
     }
     StateAwaiter<Waiter> awaiter(waiter);
     co_await awaiter;
@@ -205,6 +211,19 @@ void RemoteConnection::finishOpening(std::exception_ptr error)
 
 void RemoteConnection::onDisconnected()
 {
+    // An address that cannot be opened: the team's next one is tried at once, until each has
+    // been tried once; only then do the requests waiting for the connection hear of it.
+    if (m_state == State::Opening && m_openAttempts < m_urls.size()
+        && !(m_closeReason && m_closeReason->code() == ProtocolVersionError)) {
+        m_clock.cancel(m_openTimer);
+        m_openTimer = 0;
+        m_urlIndex = (m_urlIndex + 1) % m_urls.size();
+        m_serverUrl = m_urls[m_urlIndex];
+        ++m_openAttempts;
+        qCInfo(lcRemote).noquote() << "Próximo endereço do servidor:" << m_serverUrl.authority();
+        openSocket();
+        return;
+    }
     const State was = m_state;
     m_state = State::Closed;
     m_sentToken.reset();

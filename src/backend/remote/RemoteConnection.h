@@ -129,6 +129,8 @@ private:
     };
 
     QCoro::Task<> ensureOpen();
+    // A new socket to m_serverUrl (the state is Opening).
+    void openSocket();
     QCoro::Task<> ensureAuthenticated(bool forceRefresh);
     QCoro::Task<QCborValue> send(QString op, QCborMap args, qint64 timeoutMs);
     QCoro::Task<> startListening(qint64 lid);
@@ -145,6 +147,7 @@ private:
     QUrl m_serverUrl;
     QList<QUrl> m_urls; // m_serverUrl first, then the others
     qsizetype m_urlIndex = 0;
+    qsizetype m_openAttempts = 0; // addresses tried by the opening under way
     Clock &m_clock;
     Connectivity &m_connectivity;
     TokenSource m_tokens;

@@ -12,6 +12,8 @@
 #include "core/Clock.h"
 
 #include <QCborArray>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QScopeGuard>
@@ -150,6 +152,8 @@ public:
 
     void onMessage(const QByteArray &bytes)
     {
+        if (m_draining)
+            m_quiet.start();
         // The server counts this message among those it holds until it is handled.
         m_handlingBytes = bytes.size();
         const auto handled = qScopeGuard([this] { m_handlingBytes = 0; });
@@ -252,6 +256,7 @@ public:
     void drain()
     {
         m_draining = true;
+        m_quiet.start();
         closeIfDrained();
     }
 
@@ -259,6 +264,19 @@ public:
     {
         if (!m_draining || m_drainClosed || !m_peer || m_inFlight > 0 || !m_held.empty())
             return;
+        // Messages its client sent before it heard of the stop may still be on their way (in
+        // the sockets, or read and not yet handled here): the connection closes once it has
+        // been quiet a moment since the stop began or its last message came.
+        if (const qint64 wait = DrainQuietMs - m_quiet.elapsed(); wait > 0) {
+            if (!m_quietCheck) {
+                m_quietCheck = true;
+                QTimer::singleShot(wait, this, [this] {
+                    m_quietCheck = false;
+                    closeIfDrained();
+                });
+            }
+            return;
+        }
         m_drainClosed = true;
         m_peer->close(ServerStoppingCloseCode, QByteArrayLiteral("server-stopping"));
     }
@@ -762,6 +780,9 @@ private:
     int m_inFlight = 0;
     bool m_draining = false;
     bool m_drainClosed = false;
+    bool m_quietCheck = false;
+    QElapsedTimer m_quiet; // since the stop began or the last message came, while stopping
+    static constexpr qint64 DrainQuietMs = 250;
     qint64 m_handlingBytes = 0;
     QString m_token;
     QString m_sessionId;
