@@ -271,11 +271,20 @@ private Q_SLOTS:
                      },
                      30000),
                  qPrintable(second->output()));
+        // A stopping instance may still answer what reached it; once it is gone, the next write
+        // goes through the other.
+        QTRY_VERIFY_WITH_TIMEOUT(!first->running(), 15000);
+        await(app.db().doc(QStringLiteral("obras/p4")).set(project(4)));
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         clock.advance(500);
+                         return app.sync()->pendingWrites() == 0;
+                     },
+                     30000),
+                 qPrintable(second->output()));
         QCOMPARE(app.connection()->serverUrl(), address(*second));
         QCOMPARE(await(app.db().collection(QStringLiteral("obras")).where(QStringLiteral("usuario_id"), docdb::Op::Equal, user.uid).count()),
-                 qint64(3));
-        if (!killed)
-            QTRY_VERIFY_WITH_TIMEOUT(!first->running(), 15000);
+                 qint64(4));
     }
 };
 
