@@ -252,6 +252,7 @@ BasePage {
                         padding: AppTheme.space16
                         radius: AppTheme.radius16
                         ColumnLayout {
+                            id: listaCanais
                             width: parent ? parent.width : implicitWidth
                             spacing: AppTheme.space12
                             Repeater {
@@ -264,6 +265,7 @@ BasePage {
                                     required property double bruto
                                     required property double liquido
                                     Layout.fillWidth: true
+                                    Layout.preferredWidth: listaCanais.width
                                     spacing: AppTheme.space12
                                     Rectangle {
                                         visible: canal.index > 0
@@ -273,6 +275,7 @@ BasePage {
                                     }
                                     RowLayout {
                                         Layout.fillWidth: true
+                                        Layout.preferredWidth: listaCanais.width
                                         spacing: AppTheme.space12
                                         ColumnLayout {
                                             Layout.fillWidth: true
@@ -290,6 +293,7 @@ BasePage {
                                             }
                                         }
                                         ColumnLayout {
+                                            Layout.fillWidth: false
                                             spacing: AppTheme.space2
                                             Text {
                                                 Layout.alignment: Qt.AlignRight

@@ -88,9 +88,12 @@ GlassCard {
         }
     }
 
-    ColumnLayout {
+    Item {
         width: parent ? parent.width : implicitWidth
-        height: 300
+        implicitHeight: 300
+
+    ColumnLayout {
+        anchors.fill: parent
         spacing: AppTheme.space12
 
         // Without points: the button above the empty-state text.
@@ -286,5 +289,6 @@ GlassCard {
                 }
             }
         }
+    }
     }
 }
