@@ -50,6 +50,22 @@ std::unique_ptr<Backend> servidorComChefe(Fixture &f, const QString &chefe = kCh
     return server;
 }
 
+// The application's backend: the embedded one naming kChefe, or a client of a team server of this
+// test (`equipe`) naming `chefeDoServidor`, with `chefeDaMaquina` in the client's own settings.
+Backend *backendDaAplicacao(Fixture &f, bool servidor, std::unique_ptr<Backend> &equipe,
+                            const QString &chefeDoServidor = kChefe, const QString &chefeDaMaquina = QString())
+{
+    if (!servidor)
+        return &backendDeServicos(f, {{QStringLiteral("super_admin_email"), kChefe}});
+    equipe = servidorComChefe(f, chefeDoServidor);
+    Backend::RemoteOptions o;
+    o.dataDir = f.app->device().paths.dataDir();
+    o.settings = Settings::fromMap({{QStringLiteral("super_admin_email"), chefeDaMaquina}});
+    o.serverUrl = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(equipe->server().port()));
+    f.app->setBackend(std::make_unique<Backend>(std::move(o), f.clock, *f.app->device().connectivity));
+    return f.app->backend();
+}
+
 // The powers, each answering whether it went through.
 enum class Poder { VersaoMinima, Whatsapp, Assistente, Push, LerCompras, ListarCompras };
 
@@ -94,23 +110,13 @@ private Q_SLOTS:
 
         Fixture f;
         std::unique_ptr<Backend> equipe;
-        Backend *b = nullptr;
         // The machine's own settings: the embedded backend's are the rules'; a client of the team
         // server names nobody, or claims its own user.
         const QString chefeDaMaquina = quem == Quem::GestorQueSeDizChefe ? kGestor
                                        : quem == Quem::ChefeSoNaMaquina  ? kChefe
                                                                          : QString();
-        if (servidor) {
-            equipe = servidorComChefe(f, quem == Quem::ChefeSoNaMaquina ? QString() : kChefe);
-            Backend::RemoteOptions o;
-            o.dataDir = f.app->device().paths.dataDir();
-            o.settings = Settings::fromMap({{QStringLiteral("super_admin_email"), chefeDaMaquina}});
-            o.serverUrl = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(equipe->server().port()));
-            f.app->setBackend(std::make_unique<Backend>(std::move(o), f.clock, *f.app->device().connectivity));
-            b = f.app->backend();
-        } else {
-            b = &backendDeServicos(f, {{QStringLiteral("super_admin_email"), kChefe}});
-        }
+        Backend *b = backendDaAplicacao(f, servidor, equipe, quem == Quem::ChefeSoNaMaquina ? QString() : kChefe,
+                                        chefeDaMaquina);
         Backend &dono = servidor ? *equipe : *b;
         auto emTempo = [&](auto task) { return emTempoVirtual(f.clock, std::move(task)); };
 
@@ -293,17 +299,7 @@ private Q_SLOTS:
         QFETCH(bool, servidor);
         Fixture f;
         std::unique_ptr<Backend> equipe;
-        Backend *b = nullptr;
-        if (servidor) {
-            equipe = servidorComChefe(f);
-            Backend::RemoteOptions o;
-            o.dataDir = f.app->device().paths.dataDir();
-            o.serverUrl = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(equipe->server().port()));
-            f.app->setBackend(std::make_unique<Backend>(std::move(o), f.clock, *f.app->device().connectivity));
-            b = f.app->backend();
-        } else {
-            b = &backendDeServicos(f, {{QStringLiteral("super_admin_email"), kChefe}});
-        }
+        Backend *b = backendDaAplicacao(f, servidor, equipe);
         Backend &dono = servidor ? *equipe : *b;
         auto emTempo = [&](auto task) { return emTempoVirtual(f.clock, std::move(task)); };
         const AppServices s = AppServices::fromApp(*f.app);
