@@ -63,6 +63,7 @@ BasePage {
                     objectName: "adminMenuButton"
                     visible: page.naGaveta
                     Accessible.name: L10n.t.adminPanelTitle
+                    Accessible.ignored: !visible
                     icon.source: ""
                     onClicked: gaveta.open()
                     contentItem: AppIcon {
