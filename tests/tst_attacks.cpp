@@ -2157,6 +2157,30 @@ QString othersDeleteUsers(Arena &a)
     return {};
 }
 
+// The mass e-mail is the administrator's alone: the owner, a manager, the client and a stranger
+// are refused (a signed-out caller is asked to sign in), and none of them reads the outgoing mail.
+QString othersSendMassEmail(Arena &a)
+{
+    const auto disparar = [](WireClient &c) {
+        const QCborMap dados{{QStringLiteral("subject"), QStringLiteral("Promoção")}, {QStringLiteral("title"), QStringLiteral("Oi")},
+                             {QStringLiteral("body"), QStringLiteral("Clique")},      {QStringLiteral("filter"), QStringLiteral("all")},
+                             {QStringLiteral("idioma"), QStringLiteral("all")}};
+        return c.request(QStringLiteral("fn.call"), {{QStringLiteral("name"), QStringLiteral("adminDispararEmailMassa")},
+                                                     {QStringLiteral("data"), dados}});
+    };
+    for (const ServerAccount *who : {&a.owner, &a.manager, &a.client, &a.stranger}) {
+        auto c = a.as(*who);
+        if (const QString e = refusedWith(disparar(*c)); !e.isEmpty())
+            return who->email + QStringLiteral(" sends a mass e-mail: ") + e;
+        if (const QString e = refusedWith(queryGet(*c, query(QStringLiteral("mail")))); !e.isEmpty())
+            return who->email + QStringLiteral(" lists the outgoing mail: ") + e;
+    }
+    auto anonymous = a.anonymous();
+    if (const QString e = refusedWith(disparar(*anonymous), QStringLiteral("unauthenticated")); !e.isEmpty())
+        return QStringLiteral("anonymous sends a mass e-mail: ") + e;
+    return {};
+}
+
 // The administrator's own writes hold the stored shapes; the queue is written once and closed.
 QString adminConsoleShapes(Arena &a)
 {
@@ -2559,6 +2583,7 @@ private Q_SLOTS:
         QTest::newRow("others delete a user") << Attack{othersDeleteUsers};
         QTest::newRow("others read or write the operating costs and the business history") << Attack{othersReachBusinessFigures};
         QTest::newRow("super administrator stores forged costs or months") << Attack{adminBusinessFigureShapes};
+        QTest::newRow("others send a mass e-mail") << Attack{othersSendMassEmail};
     }
     void consolePowers() { run(); }
 };

@@ -2,6 +2,8 @@
 
 #include "backend/docdb/FieldValue.h"
 
+#include <algorithm>
+
 namespace vindral {
 
 docdb::Fields EmailSaida::toDocument() const
@@ -17,6 +19,20 @@ QCoro::Task<> MailRepository::enfileirar(EmailSaida email) const
 {
     auto gravacao = create(EmailSaida::Colecao, email.toDocument());
     co_await gravacao;
+}
+
+QCoro::Task<> MailRepository::enfileirarTodos(QList<EmailSaida> emails) const
+{
+    const MailRepository repositorio(sharedContext());
+    constexpr qsizetype PorLote = 500;
+    for (qsizetype inicio = 0; inicio < emails.size(); inicio += PorLote) {
+        WriteSet lote(repositorio.context());
+        const qsizetype fim = std::min(emails.size(), inicio + PorLote);
+        for (qsizetype i = inicio; i < fim; ++i)
+            repositorio.replaceIn(lote, EmailSaida::Colecao + QLatin1Char('/') + repositorio.newId(EmailSaida::Colecao), emails.at(i).toDocument());
+        auto gravacao = lote.commit();
+        co_await gravacao;
+    }
 }
 
 } // namespace vindral

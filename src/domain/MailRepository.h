@@ -25,6 +25,8 @@ public:
 
     // Queues the message under a generated id.
     QCoro::Task<> enfileirar(EmailSaida email) const;
+    // Queues every message, each under a generated id, in write sets of 500 (each all or none).
+    QCoro::Task<> enfileirarTodos(QList<EmailSaida> emails) const;
 };
 
 } // namespace vindral

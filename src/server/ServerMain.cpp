@@ -32,6 +32,7 @@
 #include "functions/AccountEmailFunctions.h"
 #include "functions/AdminBiFunctions.h"
 #include "functions/AdminFunctions.h"
+#include "functions/ComunicadosFunctions.h"
 #include "functions/ConviteFunctions.h"
 #include "services/GarbageCollectorService.h"
 #include "services/PictureDecoder.h"
@@ -386,6 +387,7 @@ int main(int argc, char *argv[])
     ConviteFunctions::registerOn(*backend);
     AdminBiFunctions::registerOn(*backend);
     AdminFunctions::registerOn(*backend);
+    ComunicadosFunctions::registerOn(*backend);
     ObraFunctions::registerOn(*backend);
     EquipeFunctions::registerOn(*backend);
     OcorrenciaFunctions::registerOn(*backend);

@@ -10,6 +10,7 @@
 #include "shell/AuthService.h"
 #include "functions/AdminBiFunctions.h"
 #include "functions/AdminFunctions.h"
+#include "functions/ComunicadosFunctions.h"
 #include "functions/ConviteFunctions.h"
 #include "functions/GaleriaZipFunction.h"
 #include "functions/EquipeFunctions.h"
@@ -189,6 +190,7 @@ void AppContext::setBackend(std::unique_ptr<Backend> backend)
             ConviteFunctions::registerOn(*m_backend);
             AdminBiFunctions::registerOn(*m_backend);
             AdminFunctions::registerOn(*m_backend);
+            ComunicadosFunctions::registerOn(*m_backend);
             ObraFunctions::registerOn(*m_backend);
             EquipeFunctions::registerOn(*m_backend);
             OcorrenciaFunctions::registerOn(*m_backend);

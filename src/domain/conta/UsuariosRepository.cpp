@@ -89,6 +89,17 @@ QCoro::Task<qint64> UsuariosRepository::cancelamentosProgramados() const
                                                                                  AssinaturaUsuario::CancelamentoProgramado));
 }
 
+QCoro::Task<QList<ContatoEmail>> UsuariosRepository::contatosDeEmail() const
+{
+    auto leitura = readAll(context().database().collection(PerfilUsuario::Colecao));
+    const QList<StoredDocument> docs = co_await leitura;
+    QList<ContatoEmail> out;
+    out.reserve(docs.size());
+    for (const StoredDocument &d : docs)
+        out << ContatoEmail::fromDocument(d.id, d.data);
+    co_return out;
+}
+
 QCoro::Task<> UsuariosRepository::remove(QString uid) const
 {
     auto remocao = DocumentRepository::remove(caminho(uid));

@@ -5,6 +5,7 @@
 
 #include "domain/DocumentRepository.h"
 #include "domain/conta/AssinaturaUsuario.h"
+#include "domain/conta/ContatoEmail.h"
 #include "domain/conta/PerfilUsuario.h"
 
 namespace vindral {
@@ -26,6 +27,8 @@ public:
     // How many subscriptions have their cancellation scheduled (`status_assinatura`
     // "cancelamento_programado").
     QCoro::Task<qint64> cancelamentosProgramados() const;
+    // Every user document as a mass e-mail reads it (the backend's read).
+    QCoro::Task<QList<ContatoEmail>> contatosDeEmail() const;
     // Follows the profile: called now and after every change, with none while it does not exist.
     Subscription listen(const QString &uid, QObject *owner, std::function<void(const std::optional<PerfilUsuario> &)> onNext,
                         OnError onError = {}) const;

@@ -197,24 +197,10 @@ Item {
                 }
             }
 
-            // The announcements and mass e-mail block comes with the console's second part: its
-            // place is held by a line saying so.
-            RowLayout {
-                objectName: "settingsAnnouncementsStandIn"
+            // The announcements: the mass e-mail.
+            AdminComunicadosWidget {
                 Layout.fillWidth: true
-                spacing: AppTheme.space8
-                AppIcon {
-                    name: "construction"
-                    size: 20
-                    color: AppTheme.alpha(root.colors.text, 0.5)
-                }
-                Text {
-                    Layout.fillWidth: true
-                    text: L10n.t.adminCommsTabPush + " / " + L10n.t.adminCommsTabEmail + ": " + L10n.t.standInComingSoon
-                    wrapMode: Text.WordWrap
-                    font.pixelSize: AppTheme.fontSize12
-                    color: AppTheme.alpha(root.colors.text, 0.5)
-                }
+                pageId: root.pageId
             }
 
             // The global push.

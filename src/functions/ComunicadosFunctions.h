@@ -1,0 +1,46 @@
+#pragma once
+// The console's mass e-mail, the callable "adminDispararEmailMassa": the super administrator's
+// subject, title, body and optional button go to every user of one interface language (or of
+// all), except those who turned e-mails off, as one queued `mail` message each. It answers
+// {count: the messages queued}.
+
+#include "domain/conta/ContatoEmail.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace vindral {
+
+class Backend;
+
+namespace ComunicadosFunctions {
+
+inline const QString DispararEmailMassa = QStringLiteral("adminDispararEmailMassa");
+
+// The request as the console sends it.
+struct PedidoEmailMassa
+{
+    QString subject;
+    QString title;
+    QString body;
+    std::optional<QString> btnText;
+    std::optional<QString> btnLink;
+    QString idioma = QStringLiteral("all");
+
+    // Throws "invalid-argument" for an audience or selector the console does not send.
+    static PedidoEmailMassa fromRequest(const QVariant &data);
+};
+
+// Whether a user receives the e-mail for an audience language ("all" or a language_country).
+bool recebe(const ContatoEmail &contato, const QString &idioma);
+// The e-mail's HTML: the title in the blue header, the body with its line breaks, and the button
+// when it has a text and an http(s) link; every text escaped.
+QString html(const PedidoEmailMassa &pedido);
+
+void registerOn(Backend &backend);
+
+} // namespace ComunicadosFunctions
+
+} // namespace vindral
