@@ -6,7 +6,18 @@
 //                     subscribers, the scheduled cancellations and the newest six months of the
 //                     history read as the super administrator through the access rules and the
 //                     repositories, and the figures computed (FigurasBi), against the same reads
-//                     into maps and the same arithmetic.
+//                     into maps and the same arithmetic;
+//   console_ledger_snapshot     the revenue ledger's first snapshot: the 200 newest purchase
+//                     records followed live and filtered as the screen does, against the same
+//                     SELECT into maps;
+//   console_statement_totals    the statement's read and totals: the 1,000 newest records read
+//                     once and totalled, against the same SELECT into maps and the same sums;
+//   console_statement_pdf       the statement's pages per second: the PDF of those 1,000 records
+//                     built by the page flow, against plain QPdfWriter drawing the same table
+//                     (ratio: raw pages per second over ours);
+//   console_mass_email          the e-mail to every user: the recipients read, the message built and
+//                     one `mail` document queued per user in write sets of 500, against the same
+//                     rows inserted in one raw transaction.
 //
 // The figures are compared; a mismatch ends the program. Output: "NAME ratio=R" (ours divided by
 // raw, best of several rounds); the times go to stderr.
@@ -20,9 +31,19 @@
 #include "domain/bi/BiHistoricoRepository.h"
 #include "domain/bi/FigurasBi.h"
 #include "domain/configuracoes/ConfiguracoesRepository.h"
+#include "domain/compras/HistoricoComprasRepository.h"
 #include "domain/conta/UsuariosRepository.h"
+#include "functions/ComunicadosFunctions.h"
+#include "l10n/AppLocalizations.h"
+#include "pdf/AdminFinanceiroPdfService.h"
+#include "pdf/PdfCommons.h"
+#include "screens/admin/modules/finance/FinanceViewState.h"
 
-#include <QCoreApplication>
+#include <QBuffer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -233,6 +254,70 @@ FigurasCruas biRaw(sqlite3_stmt *custos, sqlite3_stmt *pagantes, sqlite3_stmt *c
     return r;
 }
 
+// A raw row of `historico_compras` as the record the screens read.
+RegistroCompra registroDe(const QVariantMap &m)
+{
+    QVariantMap d = m;
+    d.remove(QStringLiteral("id"));
+    if (d.value(QStringLiteral("data")).typeId() == QMetaType::LongLong)
+        d.insert(QStringLiteral("data"), QDateTime::fromMSecsSinceEpoch(d.value(QStringLiteral("data")).toLongLong(), Qt::UTC));
+    return RegistroCompra::fromDocument(m.value(QStringLiteral("id")).toString(), d);
+}
+
+// The statement's table drawn straight onto a QPdfWriter: the same rows, 30 points each under a
+// 25-point head, 32-point margins; answers the pages.
+int pdfCru(const QList<RegistroCompra> &registros, QByteArray &bytes)
+{
+    bytes.clear();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&buffer);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    pdf.setResolution(72);
+    QPainter p(&pdf);
+    const QFont corpo = PdfCommons::fontRegular(9);
+    const QFont cabeca = PdfCommons::fontBold(10);
+    const qreal largura = pdf.width() - 64;
+    const qreal colunas[] = {0.19, 0.22, 0.25, 0.17, 0.17};
+    int paginas = 1;
+    qreal y = 32;
+    auto linha = [&](const QStringList &celulas, bool titulo) {
+        qreal x = 32;
+        const qreal h = titulo ? 25 : 30;
+        if (titulo)
+            p.fillRect(QRectF(32, y, largura, h), QColor(0xFF0D47A1));
+        p.setFont(titulo ? cabeca : corpo);
+        p.setPen(titulo ? Qt::white : Qt::black);
+        for (int c = 0; c < 5; ++c) {
+            const QRectF r(x + 5, y, largura * colunas[c] - 10, h);
+            p.drawText(r, (titulo ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter), celulas.value(c));
+            x += largura * colunas[c];
+        }
+        if (!titulo) {
+            p.setPen(QPen(QColor(0xFFE0E0E0), 0.5));
+            p.drawLine(QPointF(32, y + h), QPointF(32 + largura, y + h));
+        }
+        y += h;
+    };
+    const QStringList cabecalho{QStringLiteral("Data"), QStringLiteral("Produto"), QStringLiteral("ID Transação"), QStringLiteral("Status"),
+                                QStringLiteral("Valor (R$)")};
+    linha(cabecalho, true);
+    for (const RegistroCompra &r : registros) {
+        if (y + 30 > pdf.height() - 32) {
+            pdf.newPage();
+            ++paginas;
+            y = 32;
+            linha(cabecalho, true);
+        }
+        linha({r.data ? r.data->toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QStringLiteral("N/D"), r.produto.value_or(QString()).toUpper(),
+               AdminFinanceiroPdfService::idTransacao(r), r.status.toUpper(), QStringLiteral("R$ %1").arg(r.montante, 0, 'f', 2)},
+              false);
+    }
+    p.end();
+    return paginas;
+}
+
 void imprimir(const char *nome, qint64 ours, qint64 raw)
 {
     std::printf("%s ratio=%.2f\n", nome, double(ours) / double(std::max<qint64>(raw, 1)));
@@ -248,7 +333,10 @@ bool iguais(double a, double b)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The statement's PDF draws text, which needs a GUI application (offscreen unless told).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QTemporaryDir dir;
     Connectivity connectivity;
     DocumentStore store(dir.filePath(QStringLiteral("docdb.db")), Clock::system(), connectivity);
@@ -343,5 +431,123 @@ int main(int argc, char **argv)
     sqlite3_finalize(pagantesRaw);
     sqlite3_finalize(canceladosRaw);
     sqlite3_finalize(historicoRaw);
+
+    // console_ledger_snapshot
+    const HistoricoComprasRepository compras(contexto);
+    sqlite3_stmt *razaoRaw = raw.prepare("SELECT * FROM historico_compras ORDER BY data DESC LIMIT 200");
+    qint64 oursRazao = std::numeric_limits<qint64>::max(), rawRazao = std::numeric_limits<qint64>::max();
+    QList<RegistroCompra> razao, razaoCru;
+    const FiltroFinanceiro semFiltro;
+    for (int r = 0; r < Rounds; ++r) {
+        oursRazao = std::min(oursRazao, timeNs([&] {
+                                 QEventLoop espera;
+                                 QObject dono;
+                                 compras.listenRecentes({}, FinanceViewState::LimiteRecentes, &dono, [&](const QList<RegistroCompra> &lidos) {
+                                     razao = semFiltro.visiveis(lidos, false);
+                                     espera.quit();
+                                 });
+                                 espera.exec();
+                             }));
+        rawRazao = std::min(rawRazao, timeNs([&] {
+                                razaoCru.clear();
+                                for (const QVariantMap &m : Raw::todas(razaoRaw))
+                                    razaoCru << registroDe(m);
+                            }));
+    }
+    if (razao.size() != 200 || razaoCru.size() != 200 || razao.first().id != razaoCru.first().id || razao.last().id != razaoCru.last().id) {
+        std::fprintf(stderr, "the ledgers differ: %lld/%lld records\n", static_cast<long long>(razao.size()), static_cast<long long>(razaoCru.size()));
+        return 1;
+    }
+    imprimir("console_ledger_snapshot", oursRazao, rawRazao);
+    sqlite3_finalize(razaoRaw);
+
+    // console_statement_totals
+    sqlite3_stmt *extratoRaw = raw.prepare("SELECT * FROM historico_compras ORDER BY data DESC LIMIT 1000");
+    qint64 oursExtrato = std::numeric_limits<qint64>::max(), rawExtrato = std::numeric_limits<qint64>::max();
+    QList<RegistroCompra> extrato;
+    AdminFinanceiroPdfService::Totais totais, totaisCrus;
+    for (int r = 0; r < Rounds; ++r) {
+        oursExtrato = std::min(oursExtrato, timeNs([&] {
+                                   extrato = await(compras.recentes(QString(), {}, AdminFinanceiroPdfService::LimiteRegistros));
+                                   totais = AdminFinanceiroPdfService::totais(extrato);
+                               }));
+        rawExtrato = std::min(rawExtrato, timeNs([&] {
+                                  totaisCrus = {};
+                                  for (const QVariantMap &m : Raw::todas(extratoRaw)) {
+                                      const double valor = m.value(QStringLiteral("valor")).toDouble();
+                                      ++totaisCrus.quantidade;
+                                      totaisCrus.bruto += valor;
+                                      if (m.value(QStringLiteral("status")).toString() == QLatin1String("reembolsado"))
+                                          totaisCrus.reembolsado += valor;
+                                  }
+                                  totaisCrus.liquido = totaisCrus.bruto - totaisCrus.reembolsado;
+                              }));
+    }
+    if (totais.quantidade != 1000 || totaisCrus.quantidade != 1000 || !iguais(totais.bruto, totaisCrus.bruto)
+        || !iguais(totais.reembolsado, totaisCrus.reembolsado) || totais.reembolsado == 0) {
+        std::fprintf(stderr, "the statement totals differ: gross %.2f/%.2f, refunded %.2f/%.2f\n", totais.bruto, totaisCrus.bruto,
+                     totais.reembolsado, totaisCrus.reembolsado);
+        return 1;
+    }
+    imprimir("console_statement_totals", oursExtrato, rawExtrato);
+    sqlite3_finalize(extratoRaw);
+
+    // console_statement_pdf: time per page, ours over plain QPdfWriter's.
+    const AppLocalizations &pt = AppLocalizations::lookup(u"pt", u"BR");
+    qint64 oursPdf = std::numeric_limits<qint64>::max(), rawPdf = std::numeric_limits<qint64>::max();
+    int paginas = 0, paginasCruas = 0;
+    QByteArray bytes, bytesCrus;
+    for (int r = 0; r < Rounds; ++r) {
+        oursPdf = std::min(oursPdf, timeNs([&] {
+                               PdfDocument doc = AdminFinanceiroPdfService::montar(pt, extrato, std::nullopt, std::nullopt, QString(), kAgora);
+                               bytes = doc.montar();
+                               paginas = doc.paginas();
+                           }));
+        rawPdf = std::min(rawPdf, timeNs([&] { paginasCruas = pdfCru(extrato, bytesCrus); }));
+    }
+    if (paginas < 20 || paginasCruas < 20 || !bytes.startsWith("%PDF") || !bytesCrus.startsWith("%PDF")) {
+        std::fprintf(stderr, "the statements have %d/%d pages\n", paginas, paginasCruas);
+        return 1;
+    }
+    std::fprintf(stderr, "  statement pages: ours %d, raw %d\n", paginas, paginasCruas);
+    imprimir("console_statement_pdf", oursPdf / paginas, rawPdf / paginasCruas);
+
+    // console_mass_email: one round each (the messages stay queued).
+    sqlite3_stmt *contatosRaw = raw.prepare("SELECT id, email FROM usuarios");
+    raw.exec("CREATE TABLE mail(id TEXT PRIMARY KEY, para TEXT, assunto TEXT, html TEXT, criado INTEGER)");
+    sqlite3_stmt *insMail = raw.prepare("INSERT INTO mail VALUES(?,?,?,?,?)");
+    ComunicadosFunctions::PedidoEmailMassa pedido;
+    pedido.subject = QStringLiteral("Novidades");
+    pedido.title = QStringLiteral("Atualizações");
+    pedido.body = QStringLiteral("Olá\nNovos recursos chegaram.");
+    const auto contextoAdmin = DataContext::over(admin, Clock::system());
+    int enviados = 0, enviadosCrus = 0;
+    const qint64 oursEmail = timeNs([&] { enviados = await(ComunicadosFunctions::enfileirar(contextoAdmin, pedido)); });
+    const qint64 rawEmail = timeNs([&] {
+        const QString corpo = ComunicadosFunctions::html(pedido);
+        raw.exec("BEGIN");
+        for (const QVariantMap &m : Raw::todas(contatosRaw)) {
+            const QByteArray id = QStringLiteral("m%1").arg(enviadosCrus).toUtf8();
+            const QByteArray para = m.value(QStringLiteral("email")).toString().toUtf8();
+            const QByteArray assunto = pedido.subject.toUtf8();
+            const QByteArray html = corpo.toUtf8();
+            sqlite3_bind_text(insMail, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(insMail, 2, para.constData(), int(para.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(insMail, 3, assunto.constData(), int(assunto.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(insMail, 4, html.constData(), int(html.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(insMail, 5, QDateTime::currentMSecsSinceEpoch());
+            sqlite3_step(insMail);
+            sqlite3_reset(insMail);
+            ++enviadosCrus;
+        }
+        raw.exec("COMMIT");
+    });
+    if (enviados != Usuarios || enviadosCrus != Usuarios) {
+        std::fprintf(stderr, "the e-mails differ: %d/%d\n", enviados, enviadosCrus);
+        return 1;
+    }
+    imprimir("console_mass_email", oursEmail, rawEmail);
+    sqlite3_finalize(contatosRaw);
+    sqlite3_finalize(insMail);
     return 0;
 }

@@ -42,23 +42,10 @@ QCoro::Task<QVariant> disparar(Backend *backend, Identity caller, QVariant data)
     if (!access::isSuperAdmin(caller, backend->accessPolicy()))
         throw BackendError(QStringLiteral("permission-denied"), QStringLiteral("Somente o administrador envia e-mails em massa."));
     const PedidoEmailMassa pedido = PedidoEmailMassa::fromRequest(data);
-    const std::shared_ptr<const DataContext> dados = DataContext::withBackendRights(*backend);
-    auto leitura = UsuariosRepository(dados).contatosDeEmail();
-    const QList<ContatoEmail> contatos = co_await leitura;
-    const QString corpo = html(pedido);
-    QList<EmailSaida> mensagens;
-    QSet<QString> enderecos;
-    for (const ContatoEmail &c : contatos) {
-        // One message per address, even when two documents hold it.
-        if (!recebe(c, pedido.idioma) || enderecos.contains(c.email.toLower()))
-            continue;
-        enderecos.insert(c.email.toLower());
-        mensagens << EmailSaida{c.email, pedido.subject, corpo};
-    }
-    auto fila = MailRepository(dados).enfileirarTodos(mensagens);
-    co_await fila;
-    qCInfo(lcComunicados).noquote() << "E-mail em massa enfileirado:" << mensagens.size() << "mensagens, idioma" << pedido.idioma;
-    co_return QVariantMap{{QStringLiteral("count"), qint64(mensagens.size())}};
+    auto fila = enfileirar(DataContext::withBackendRights(*backend), pedido);
+    const int quantas = co_await fila;
+    qCInfo(lcComunicados).noquote() << "E-mail em massa enfileirado:" << quantas << "mensagens, idioma" << pedido.idioma;
+    co_return QVariantMap{{QStringLiteral("count"), qint64(quantas)}};
 }
 
 } // namespace
@@ -107,6 +94,25 @@ QString html(const PedidoEmailMassa &pedido)
                           "<div style=\"padding:24px;color:#263238;font-size:15px;line-height:1.5\">%2%3</div>"
                           "</div></body></html>")
         .arg(pedido.title.toHtmlEscaped(), corpo, botao);
+}
+
+QCoro::Task<int> enfileirar(std::shared_ptr<const DataContext> dados, PedidoEmailMassa pedido)
+{
+    auto leitura = UsuariosRepository(dados).contatosDeEmail();
+    const QList<ContatoEmail> contatos = co_await leitura;
+    const QString corpo = html(pedido);
+    QList<EmailSaida> mensagens;
+    QSet<QString> enderecos;
+    for (const ContatoEmail &c : contatos) {
+        // One message per address, even when two documents hold it.
+        if (!recebe(c, pedido.idioma) || enderecos.contains(c.email.toLower()))
+            continue;
+        enderecos.insert(c.email.toLower());
+        mensagens << EmailSaida{c.email, pedido.subject, corpo};
+    }
+    auto fila = MailRepository(dados).enfileirarTodos(mensagens);
+    co_await fila;
+    co_return int(mensagens.size());
 }
 
 void registerOn(Backend &backend)

@@ -6,14 +6,17 @@
 
 #include "domain/conta/ContatoEmail.h"
 
+#include <QCoro/QCoroTask>
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 
 namespace vindral {
 
 class Backend;
+class DataContext;
 
 namespace ComunicadosFunctions {
 
@@ -38,6 +41,10 @@ bool recebe(const ContatoEmail &contato, const QString &idioma);
 // The e-mail's HTML: the title in the blue header, the body with its line breaks, and the button
 // when it has a text and an http(s) link; every text escaped.
 QString html(const PedidoEmailMassa &pedido);
+
+// Queues the e-mail for its audience through `dados` (the backend's rights): answers the number
+// of messages queued.
+QCoro::Task<int> enfileirar(std::shared_ptr<const DataContext> dados, PedidoEmailMassa pedido);
 
 void registerOn(Backend &backend);
 
