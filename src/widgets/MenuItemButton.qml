@@ -49,6 +49,8 @@ T.AbstractButton {
         }
         Label {
             Layout.fillWidth: true
+            // The button itself carries the text for screen readers.
+            Accessible.ignored: true
             text: root.rotulo
             elide: Text.ElideRight
             font.weight: root.selecionado ? Font.DemiBold : Font.Normal
