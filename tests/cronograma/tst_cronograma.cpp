@@ -547,10 +547,10 @@ private Q_SLOTS:
         QTest::addColumn<double>("esperado");
         QTest::addColumn<QString>("veredito");
         QTest::addColumn<QString>("desvio");
-        QTest::newRow("late") << 40.0 << 46.0 << "atrasado" << "-6.0% vs. Plano";
-        QTest::newRow("on time at -5") << 40.0 << 45.0 << "noPrazo" << "-5.0% vs. Plano";
-        QTest::newRow("early") << 60.0 << 50.0 << "adiantado" << "+10.0% vs. Plano";
-        QTest::newRow("zero") << 0.0 << 0.0 << "noPrazo" << "0.0% vs. Plano";
+        QTest::newRow("late") << 40.0 << 46.0 << "atrasado" << "-6,0% vs. Plano";
+        QTest::newRow("on time at -5") << 40.0 << 45.0 << "noPrazo" << "-5,0% vs. Plano";
+        QTest::newRow("early") << 60.0 << 50.0 << "adiantado" << "+10,0% vs. Plano";
+        QTest::newRow("zero") << 0.0 << 0.0 << "noPrazo" << "0,0% vs. Plano";
     }
     void veredito()
     {
@@ -564,19 +564,19 @@ private Q_SLOTS:
                                                                            dia(2025, 1, 1).addDays(qint64(esperado)), pt());
         QCOMPARE(c.veredito, veredito);
         QCOMPARE(c.desvioTexto, desvio);
-        QCOMPARE(c.esperadoTexto, QString::number(esperado, 'f', 1));
+        QCOMPARE(c.esperadoTexto, QLocale(QStringLiteral("pt_BR")).toString(esperado, 'f', 1));
     }
 
     void cabecalhoSemDados()
     {
         const CabecalhoCronograma c = CronogramaViewState::montarCabecalho(std::nullopt, {}, 1000, dia(2025, 1, 1), pt());
-        QCOMPARE(c.fisicoTexto, QStringLiteral("0.0"));
+        QCOMPARE(c.fisicoTexto, QStringLiteral("0,0"));
         QCOMPARE(c.atividadeTexto, pt().cronogramaCompletedActivities(0, 0));
         QCOMPARE(c.tooltipTempo, pt().cronogramaTooltipTimeNoData());
         CronogramaViewState v;
         const MargemPrazo m = v.margem(-5.0);
         QVERIFY(m.negativo);
-        QCOMPARE(m.magnitude, QStringLiteral("5.00"));
+        QCOMPARE(m.magnitude, QStringLiteral("5,00"));
         QCOMPARE(m.subtitulo, pt().clientScheduleModalAlertTitle());
         QVERIFY(!v.margem(0).negativo);
     }
@@ -594,8 +594,8 @@ private Q_SLOTS:
         QTest::newRow("can pay") << base << 0.0 << "tagValor" << QVariant(CurrencyHelper::formatarComLocale("pt_BR", 5000));
         QTest::newRow("can pay just below") << com("valor_pago", 5000.05) << 0.0 << "pagoAMais" << QVariant(false);
         QTest::newRow("overpaid") << com("valor_pago", 6000.0) << 0.0 << "tagValor" << QVariant(CurrencyHelper::formatarComLocale("pt_BR", 1000));
-        QTest::newRow("weight from budget") << com("valor_orcado", 2500.0) << 10000.0 << "pesoTexto" << QVariant(QStringLiteral("25.0"));
-        QTest::newRow("no contract: 0") << base << 0.0 << "pesoTexto" << QVariant(QStringLiteral("0.0"));
+        QTest::newRow("weight from budget") << com("valor_orcado", 2500.0) << 10000.0 << "pesoTexto" << QVariant(QStringLiteral("25,0"));
+        QTest::newRow("no contract: 0") << base << 0.0 << "pesoTexto" << QVariant(QStringLiteral("0,0"));
         QTest::newRow("only a start") << com("data_inicio", QStringLiteral("2025-03-05")) << 0.0 << "datasTexto"
                                       << QVariant(QLocale("pt_BR").toString(QDate(2025, 3, 5), "dd MMM") + QStringLiteral("  até  --"));
         QTest::newRow("late") << com("data_fim", dia(2025, 3, 9)) << 0.0 << "atrasada" << QVariant(true);
@@ -628,7 +628,7 @@ private Q_SLOTS:
             QVariant::fromValue(registro(mapa({{"microgerenciamento", true}, {"peso", 12.5},
                                                {"sub_etapas", QVariantList{mapa({{"nome", "x"}, {"peso", 100.0 / 3}}), QStringLiteral("y")}}}))),
             QStringLiteral("pt_BR"));
-        QCOMPARE(d.peso, QStringLiteral("12.50%"));
+        QCOMPARE(d.peso, QStringLiteral("12,50%"));
         QCOMPARE(d.subPesos.at(0), QStringLiteral("33.333333333333336%"));
         QCOMPARE(d.subPonderadas, (QList<bool>{true, false}));
         QCOMPARE(d.subTextos.at(1), QStringLiteral("y"));

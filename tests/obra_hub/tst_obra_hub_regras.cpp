@@ -409,7 +409,8 @@ private Q_SLOTS:
         QCOMPARE(secoes.at(1).categoria, QStringLiteral("PROJETOS"));
         QCOMPARE(secoes.at(1).itens, (QStringList{QStringLiteral("Arquitetônico"), QStringLiteral("x")}));
         // Area texts with a decimal point; the breakdown tooltip.
-        QCOMPARE(ResumoHeaderLogic::textoArea(120, 1), QStringLiteral("120.0m²"));
+        QCOMPARE(ResumoHeaderLogic::textoArea(120, 1, QStringLiteral("pt_BR")), QStringLiteral("120,0m²"));
+        QCOMPARE(ResumoHeaderLogic::textoArea(120, 1, QStringLiteral("en_US")), QStringLiteral("120.0m²"));
         const Obra comAreas = Obra::fromDocument(
             QStringLiteral("o1"), {{Obra::Chave::detalhesArea, QVariantList{QVariantMap{{"nome", QStringLiteral("Térreo")}, {"m2", 85.5}}}}});
         QCOMPARE(ResumoHeaderLogic::tooltipArea(ResumoHeaderLogic::linhasArea(comAreas.areasDetalhadas()), QStringLiteral("pt_BR")),
@@ -417,8 +418,9 @@ private Q_SLOTS:
         QCOMPARE(ResumoHeaderLogic::tooltipArea(ResumoHeaderLogic::linhasArea(Obra().areasDetalhadas()), QStringLiteral("pt_BR")),
                  QStringLiteral("Nenhuma área detalhada cadastrada."));
         // Progress: the label unclamped, the bar at most full.
-        QCOMPARE(ResumoHeaderLogic::textoPercentual(104.3, 1), QStringLiteral("104.3%"));
-        QCOMPARE(ResumoHeaderLogic::textoPercentual(104.3, 0), QStringLiteral("104%"));
+        QCOMPARE(ResumoHeaderLogic::textoPercentual(104.3, 1, QStringLiteral("pt_BR")), QStringLiteral("104,3%"));
+        QCOMPARE(ResumoHeaderLogic::textoPercentual(104.3, 1, QStringLiteral("en_US")), QStringLiteral("104.3%"));
+        QCOMPARE(ResumoHeaderLogic::textoPercentual(104.3, 0, QStringLiteral("pt_BR")), QStringLiteral("104%"));
         QCOMPARE(ResumoHeaderLogic::fracaoProgresso(104.3), 1.0);
         QCOMPARE(ResumoHeaderLogic::fracaoProgresso(0), 0.0);
         QVERIFY(!ResumoHeaderLogic::mostraSaldo(0.01));

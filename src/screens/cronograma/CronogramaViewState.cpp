@@ -36,9 +36,10 @@ namespace {
 
 constexpr qint64 kEsperaRelatorioMs = 150;
 
-QString umaCasa(double v)
+// A figure with one decimal in the catalogue's language (its decimal mark).
+QString umaCasa(double v, const AppLocalizations &t)
 {
-    return QString::number(v, 'f', 1);
+    return CurrencyHelper::numero(t.localeName(), v, 1);
 }
 
 // "dd MMM" in the locale, "--" without a date; empty when both are missing.
@@ -207,13 +208,13 @@ CabecalhoCronograma CronogramaViewState::montarCabecalho(const std::optional<Obr
             tooltip = t.cronogramaTooltipTimeStart(inicio->toString(QStringLiteral("dd/MM/yyyy")),
                                                    fim->toString(QStringLiteral("dd/MM/yyyy")));
     }
-    const QString desvioTexto = (desvio > 0 ? QStringLiteral("+") : QString()) + umaCasa(desvio);
+    const QString desvioTexto = (desvio > 0 ? QStringLiteral("+") : QString()) + umaCasa(desvio, t);
     CabecalhoCronograma c;
     c.fisico = fisico;
     c.esperado = esperado;
     c.desvio = desvio;
-    c.fisicoTexto = umaCasa(fisico);
-    c.esperadoTexto = umaCasa(esperado);
+    c.fisicoTexto = umaCasa(fisico, t);
+    c.esperadoTexto = umaCasa(esperado, t);
     c.veredito = v;
     c.vereditoTexto = vereditoTexto;
     c.desvioTexto = t.cronogramaVsPlan(desvioTexto);
@@ -221,8 +222,8 @@ CabecalhoCronograma CronogramaViewState::montarCabecalho(const std::optional<Obr
     c.total = int(etapas.size());
     c.atividadeTexto = t.cronogramaCompletedActivities(concluidas, int(etapas.size()));
     c.tooltipTempo = tooltip;
-    c.resumoTexto = t.clientScheduleSummary(vereditoTexto, umaCasa(fisico));
-    c.tempoTexto = t.clientScheduleTimeProg(umaCasa(esperado));
+    c.resumoTexto = t.clientScheduleSummary(vereditoTexto, umaCasa(fisico, t));
+    c.tempoTexto = t.clientScheduleTimeProg(umaCasa(esperado, t));
     return c;
 }
 
@@ -232,7 +233,7 @@ MargemPrazo CronogramaViewState::margem(double desvio) const
     const AppLocalizations &t = textos();
     MargemPrazo m;
     m.negativo = desvio < 0;
-    m.magnitude = QString::number(std::abs(desvio), 'f', 2);
+    m.magnitude = CurrencyHelper::numero(t.localeName(), std::abs(desvio), 2);
     m.subtitulo = m.negativo ? t.clientScheduleModalAlertTitle() : t.clientScheduleModalSafeTitle();
     m.texto = m.negativo ? t.cronogramaModalStatusNegativeDesc(m.magnitude) : t.cronogramaModalStatusPositiveDesc(m.magnitude);
     return m;
@@ -275,7 +276,7 @@ CartaoEtapa CronogramaViewState::cartao(const Etapa &etapa, double valorContrato
     c.temSubEtapas = !etapa.subEtapas.isEmpty();
     c.micro = etapa.microgerenciamento;
     c.concluido = concluido;
-    c.concluidoTexto = umaCasa(concluido) + QLatin1Char('%');
+    c.concluidoTexto = umaCasa(concluido, t) + QLatin1Char('%');
     c.orcado = moeda(orcado);
     c.medido = moeda(medido);
     c.pagoAMais = pagoAMais;
@@ -283,7 +284,7 @@ CartaoEtapa CronogramaViewState::cartao(const Etapa &etapa, double valorContrato
     c.datasTexto = textoDatas(etapa.dataInicio.valor, etapa.dataFim.valor, locale, t);
     c.atrasada = Etapa::atrasada(etapa.dataFim.valor, concluido, hoje);
     c.medicaoTexto = medicao;
-    c.pesoTexto = umaCasa(valorContrato > 0 ? orcado / valorContrato * 100.0 : 0.0);
+    c.pesoTexto = umaCasa(valorContrato > 0 ? orcado / valorContrato * 100.0 : 0.0, t);
     return c;
 }
 

@@ -263,7 +263,7 @@ GlassCard {
             ToolTip {
                 parent: barra.handle
                 visible: barra.pressed
-                text: barra.value.toFixed(1) + "%"
+                text: CurrencyHelper.numero(L10n.localeName, barra.value, 1) + "%"
             }
         }
         Label {

@@ -100,7 +100,7 @@ DetalhesEtapa CronogramaActions::detalhes(const Etapa &etapa, const QString &loc
     DetalhesEtapa d;
     d.titulo = etapa.nomeOuVazio().toUpper();
     d.investimento = CurrencyHelper::formatterDeLocale(localeName).format(etapa.valorOrcado);
-    d.peso = QString::number(etapa.peso, 'f', 2) + QLatin1Char('%');
+    d.peso = CurrencyHelper::numero(localeName, etapa.peso, 2) + QLatin1Char('%');
     d.inicio = dia(etapa.dataInicio);
     d.fim = dia(etapa.dataFim);
     for (const SubEtapa &sub : etapa.subEtapas) {

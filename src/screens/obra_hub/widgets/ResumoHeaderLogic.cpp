@@ -121,14 +121,14 @@ QString ResumoHeaderLogic::tooltipArea(const QStringList &linhas, const QString 
     return textos.hubHeaderTooltipAreaDetails() + linhas.join(QLatin1Char('\n'));
 }
 
-QString ResumoHeaderLogic::textoArea(double area, int casas)
+QString ResumoHeaderLogic::textoArea(double area, int casas, const QString &locale)
 {
-    return QString::number(area, 'f', casas) + QStringLiteral("m²");
+    return CurrencyHelper::numero(locale, area, casas) + QStringLiteral("m²");
 }
 
-QString ResumoHeaderLogic::textoPercentual(double percentual, int casas)
+QString ResumoHeaderLogic::textoPercentual(double percentual, int casas, const QString &locale)
 {
-    return QString::number(percentual, 'f', casas) + QLatin1Char('%');
+    return CurrencyHelper::numero(locale, percentual, casas) + QLatin1Char('%');
 }
 
 double ResumoHeaderLogic::fracaoProgresso(double percentual)

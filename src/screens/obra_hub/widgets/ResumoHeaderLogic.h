@@ -57,9 +57,9 @@ public:
     // The area breakdown tooltip: the no-area text, or the heading and the lines.
     Q_INVOKABLE static QString tooltipArea(const QStringList &linhas, const QString &locale);
     // An area with a decimal point whatever the locale, followed by "m²".
-    Q_INVOKABLE static QString textoArea(double area, int casas);
-    // The percent with the given decimals followed by "%", unclamped.
-    Q_INVOKABLE static QString textoPercentual(double percentual, int casas);
+    Q_INVOKABLE static QString textoArea(double area, int casas, const QString &locale);
+    // The percent with the given decimals in the locale's number format followed by "%", unclamped.
+    Q_INVOKABLE static QString textoPercentual(double percentual, int casas, const QString &locale);
     // The bar's length: percent / 100, from 0 to 1.
     Q_INVOKABLE static double fracaoProgresso(double percentual);
     // Money in the catalogue's currency format.

@@ -177,7 +177,7 @@ Item {
             }
             Label {
                 objectName: "progressoTexto"
-                text: ResumoHeaderLogic.textoPercentual(root.progresso, 1)
+                text: ResumoHeaderLogic.textoPercentual(root.progresso, 1, root.locale)
                 font.bold: true
                 color: root.corProgresso
             }
@@ -322,7 +322,7 @@ Item {
                             ToolTip.text: ResumoHeaderLogic.tooltipArea(root.resumo.linhasArea, root.locale)
                             Label {
                                 objectName: "headerArea"
-                                text: ResumoHeaderLogic.textoArea(root.resumo.area || 0, 1)
+                                text: ResumoHeaderLogic.textoArea(root.resumo.area || 0, 1, root.locale)
                                 font.pixelSize: AppTheme.fontSize16
                                 font.bold: true
                                 color: root.textoPrimario
@@ -473,7 +473,7 @@ Item {
                             Label { text: root.resumo.cliente || ""; font.pixelSize: AppTheme.fontSize11; color: AppTheme.alpha(root.colors.white, 0.7) }
                             Label {
                                 objectName: "progressoCurto"
-                                text: ResumoHeaderLogic.textoPercentual(root.progresso, 0)
+                                text: ResumoHeaderLogic.textoPercentual(root.progresso, 0, root.locale)
                                 font.pixelSize: AppTheme.fontSize11
                                 font.bold: true
                                 color: root.corProgresso
@@ -597,7 +597,7 @@ Item {
                             model: [
                                 { icone: "calendar_today", rotulo: L10n.t.hubHeaderStartDate, valor: root.resumo.dataInicio || "" },
                                 { icone: "schedule", rotulo: L10n.t.hubHeaderEndDate, valor: root.resumo.dataPrevisao || "" },
-                                { icone: "straighten", rotulo: L10n.t.hubHeaderArea, valor: ResumoHeaderLogic.textoArea(root.resumo.area || 0, 0) }
+                                { icone: "straighten", rotulo: L10n.t.hubHeaderArea, valor: ResumoHeaderLogic.textoArea(root.resumo.area || 0, 0, root.locale) }
                             ]
                             delegate: Rectangle {
                                 id: infoItem
