@@ -39,6 +39,23 @@ Notificacao notif(const QString &id, const QVariant &criacao, const QVariant &da
     return Notificacao::fromDocument(id, d);
 }
 
+// A window on the sign-in screen with the dialogs and the message bar, and the bell's panel
+// opened over it.
+std::unique_ptr<Scene> painelAberto(Fixture &f, ClienteNotificacoesState &sino)
+{
+    auto cena = Scene::loadQml("import QtQuick\nimport Vindral\n"
+                               "Item { width: 1366; height: 768\n"
+                               "  NavigatorView { anchors.fill: parent; navigator: App.navigator }\n"
+                               "  DialogLayer { host: App.dialogs }\n"
+                               "  MessageBar { service: App.messages }\n}\n",
+                               {}, QSize(1366, 768));
+    f.app->navigator()->pushAndRemoveAll(moduleUrl(u"screens/login/LoginTela.qml"));
+    sino.setPageId(f.app->navigator()->topId());
+    sino.setApp(f.app.get());
+    sino.abrirPainel();
+    return cena;
+}
+
 } // namespace
 
 class TestClienteNotificacoes : public QObject
@@ -137,17 +154,9 @@ private Q_SLOTS:
         Fixture f;
         Backend &b = backendDeServicos(f);
         entrarVerificado(b, QStringLiteral("cliente@obra.com"));
-        auto cena = Scene::loadQml("import QtQuick\nimport Vindral\n"
-                                   "Item { width: 1366; height: 768\n"
-                                   "  NavigatorView { anchors.fill: parent; navigator: App.navigator }\n"
-                                   "  DialogLayer { host: App.dialogs }\n}\n",
-                                   {}, QSize(1366, 768));
-        Scene &c = *cena;
-        f.app->navigator()->pushAndRemoveAll(moduleUrl(u"screens/login/LoginTela.qml"));
         ClienteNotificacoesState sino;
-        sino.setPageId(f.app->navigator()->topId());
-        sino.setApp(f.app.get());
-        sino.abrirPainel();
+        auto cena = painelAberto(f, sino);
+        Scene &c = *cena;
         QQuickItem *aviso = c.waitFor(QStringLiteral("notificacoesVazioTexto"));
         QVERIFY(aviso);
         c.settle();
@@ -175,18 +184,9 @@ private Q_SLOTS:
                                                             {N::dataCriacao, f.clock.now().addSecs(-60)}}));
         await(b.adminDb().doc("notificacoes/b").set({{N::usuarioId, uid}, {N::lida, false}, {N::titulo, "Relatório"},
                                                        {N::data, f.clock.now().addSecs(-120)}}));
-        auto cena = Scene::loadQml("import QtQuick\nimport Vindral\n"
-                                   "Item { width: 1366; height: 768\n"
-                                   "  NavigatorView { anchors.fill: parent; navigator: App.navigator }\n"
-                                   "  DialogLayer { host: App.dialogs }\n"
-                                   "  MessageBar { service: App.messages }\n}\n",
-                                   {}, QSize(1366, 768));
-        Scene &c = *cena;
-        f.app->navigator()->pushAndRemoveAll(moduleUrl(u"screens/login/LoginTela.qml"));
         ClienteNotificacoesState sino;
-        sino.setPageId(f.app->navigator()->topId());
-        sino.setApp(f.app.get());
-        sino.abrirPainel();
+        auto cena = painelAberto(f, sino);
+        Scene &c = *cena;
         QQuickItem *primeira = c.waitFor(QStringLiteral("notificacao_1"));
         QTRY_VERIFY(c.isShown(primeira));
         QCOMPARE(Scene::accessibleName(c.find(QStringLiteral("notificacao_0"))), QStringLiteral("Arquivo"));
