@@ -10,6 +10,7 @@ Rectangle {
     id: dialogo
 
     property int dialogId: 0
+    readonly property string titulo: L10n.t.hubMembersInviteWhatsAppTitle
 
     readonly property var colors: App.theme.colors
 
@@ -32,7 +33,7 @@ Rectangle {
         Text {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
-            text: L10n.t.hubMembersInviteWhatsAppTitle
+            text: dialogo.titulo
             font.pixelSize: AppTheme.fontSize18
             font.bold: true
             color: dialogo.colors.text

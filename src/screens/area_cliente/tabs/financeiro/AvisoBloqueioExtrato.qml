@@ -8,6 +8,7 @@ Pane {
     id: root
 
     property int dialogId: 0
+    readonly property string titulo: L10n.t.clientFinBlockedResourceTitle
     readonly property var colors: App.theme.colors
 
     objectName: "AvisoBloqueioExtrato"
@@ -18,7 +19,7 @@ Pane {
     ColumnLayout {
         anchors.fill: parent
         spacing: AppTheme.space12
-        Label { text: L10n.t.clientFinBlockedResourceTitle; font.pixelSize: AppTheme.fontSize18; font.bold: true; color: root.colors.text }
+        Label { text: root.titulo; font.pixelSize: AppTheme.fontSize18; font.bold: true; color: root.colors.text }
         Label { Layout.fillWidth: true; text: L10n.t.clientFinBlockedResourceDesc; wrapMode: Text.Wrap; color: root.colors.text }
         Button {
             objectName: "avisoOk"
