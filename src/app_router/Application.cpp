@@ -4,7 +4,6 @@
 #include "app_router/RootObjects.h"
 #include "app_router/WindowPlacement.h"
 #include "backend/Backend.h"
-#include "backend/PrivateFiles.h"
 #include "core/Allocator.h"
 #include "core/Clock.h"
 #include "core/ModuleFiles.h"
@@ -28,16 +27,85 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
-#include <QLockFile>
+#include <QFile>
+#include <QSysInfo>
 #include <QLoggingCategory>
 #include <QQuickWindow>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstdio>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcStartup, "vindral.startup")
 
 namespace vindral {
+
+// The data folder's lock: an owner-only file held with flock() for the life of the process. The
+// kernel lets go of it when the process ends however it ends, so a lock left by a crash is
+// simply taken again: there is no stale-lock recovery to run and nothing to sync to the disk
+// (the file's text only names the holder for whoever looks). A clean end removes the file.
+class FolderLock
+{
+public:
+    enum class Result { Locked, HeldElsewhere, NoPermission, Failed };
+
+    explicit FolderLock(const QString &file)
+        : m_name(QFile::encodeName(file))
+    {
+    }
+    FolderLock(const FolderLock &) = delete;
+    FolderLock &operator=(const FolderLock &) = delete;
+
+    ~FolderLock()
+    {
+        if (m_fd < 0)
+            return;
+        // The name goes while the lock is still held: whoever opens it next makes a new file.
+        ::unlink(m_name.constData());
+        ::close(m_fd);
+    }
+
+    Result tryLock()
+    {
+        // A holder that ends between our open and our flock has removed the name: the lock then
+        // belongs to a file nobody else will find, and the name is opened again.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            const int fd = ::open(m_name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd < 0)
+                return errno == EACCES || errno == EPERM ? Result::NoPermission : Result::Failed;
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+                const int error = errno;
+                ::close(fd);
+                return error == EWOULDBLOCK ? Result::HeldElsewhere : Result::Failed;
+            }
+            struct stat held {};
+            struct stat named {};
+            if (::fstat(fd, &held) == 0 && ::stat(m_name.constData(), &named) == 0 && held.st_dev == named.st_dev
+                && held.st_ino == named.st_ino) {
+                // A file left by an earlier version may be readable by others.
+                ::fchmod(fd, 0600);
+                const QByteArray holder = QByteArray::number(qint64(::getpid())) + "\nvindral\n"
+                                          + QSysInfo::machineHostName().toUtf8() + '\n';
+                // The text is only informative: the lock holds without it.
+                if (::ftruncate(fd, 0) == 0)
+                    [[maybe_unused]] const ssize_t written = ::write(fd, holder.constData(), size_t(holder.size()));
+                m_fd = fd;
+                return Result::Locked;
+            }
+            ::close(fd);
+        }
+        return Result::Failed;
+    }
+
+private:
+    QByteArray m_name;
+    int m_fd = -1;
+};
 
 CommandLine Application::readCommandLine(const QStringList &arguments)
 {
@@ -267,17 +335,17 @@ void Application::armStartupProbe()
 bool Application::reserveDataFolder()
 {
     const QString pasta = m_context->dataDir();
-    m_lock = std::make_unique<QLockFile>(QDir(pasta).filePath(lockFileName()));
-    m_lock->setStaleLockTime(0);
-    if (privatefiles::tryLock(*m_lock))
+    m_lock = std::make_unique<FolderLock>(QDir(pasta).filePath(lockFileName()));
+    const FolderLock::Result result = m_lock->tryLock();
+    if (result == FolderLock::Result::Locked)
         return true;
-    if (m_lock->error() == QLockFile::LockFailedError) {
+    if (result == FolderLock::Result::HeldElsewhere) {
         m_problem = Problem::AlreadyOpen;
         qCWarning(lcStartup).noquote() << "Outra instância do Vindral já usa a pasta de dados" << pasta;
     } else {
         m_problem = Problem::BackendFailed;
         m_problemDetail = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(pasta),
-                                                      m_lock->error() == QLockFile::PermissionError
+                                                      result == FolderLock::Result::NoPermission
                                                           ? QStringLiteral("sem permissão de escrita")
                                                           : QStringLiteral("não foi possível criar arquivos"));
         qCWarning(lcStartup).noquote() << "Pasta de dados inutilizável:" << pasta;

@@ -5,14 +5,13 @@
 #include <QQmlApplicationEngine>
 #include <QStringList>
 
-class QLockFile;
-
 #include <functional>
 #include <memory>
 
 namespace vindral {
 
 class AppContext;
+class FolderLock;
 class OcorrenciaController;
 class RootObjects;
 class VerificadorVersao;
@@ -78,7 +77,7 @@ private:
 
     StartOptions m_options;
     std::unique_ptr<AppContext> m_context;
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<FolderLock> m_lock;
     Problem m_problem = Problem::None;
     QString m_problemDetail;
     std::unique_ptr<OcorrenciaController> m_ocorrencias;
