@@ -1,6 +1,7 @@
 #include "backend/docdb/Engine.h"
 
 #include "backend/PrivateFiles.h"
+#include "backend/docdb/DatabaseListener.h"
 #include "backend/docdb/Encoding.h"
 #include "backend/docdb/Migration.h"
 #include "backend/docdb/ServerDatabase.h"
@@ -1025,6 +1026,14 @@ bool Engine::noteReached(qint64 version)
                                          &error);
 }
 
+void Engine::noteOwnVersions(qint64 last)
+{
+    // (Another writer's versions read meanwhile may stand beyond this engine's last one.)
+    if (m_lockedVersion && last > *m_lockedVersion && m_follower)
+        m_ownVersions.emplace_back(*m_lockedVersion + 1, last);
+    m_version = std::max(m_version, last);
+}
+
 void Engine::committed()
 {
     if (m_syncer) {
@@ -1080,6 +1089,7 @@ void Engine::sizeCache()
 void Engine::close()
 {
     settleCommits();
+    m_follower.reset();
     // What was committed is on the disk before the version reached is noted.
     if (m_syncer) {
         m_syncer->finish();
@@ -1542,9 +1552,26 @@ void Engine::beginWrite()
     if (rc != SQLITE_DONE)
         fail(codeFor(rc), QStringLiteral("Cannot start a write"));
     m_inWrite = true;
+    m_lockedVersion.reset();
     try {
-        if (!catalogCurrent())
+        if (m_server && m_changeFeed) {
+            // Several instances may write the database: each write holds the version counter's
+            // row from its start to its end, so that the writes of all instances follow each
+            // other whole, each seeing the catalog, the documents and the applied-batch keys as
+            // the one before it left them (a key column another instance added is filled by this
+            // write too, a batch another instance applied is known here).
+            Stmt lock = statement("SELECT v.value, c.value FROM docdb_meta v, docdb_meta c "
+                                  "WHERE v.key = 'version' AND c.key = 'catalog' FOR UPDATE OF v");
+            StatementReset reset{lock};
+            const int locked = lock.step();
+            if (locked != SQLITE_ROW)
+                fail(codeFor(locked), QStringLiteral("Cannot lock the version"));
+            m_lockedVersion = lock.integer(0);
+            if (lock.integer(1) != m_catalogVersion)
+                loadCatalog();
+        } else if (!catalogCurrent()) {
             loadCatalog();
+        }
     } catch (...) {
         rollbackWrite();
         throw;
@@ -1554,13 +1581,24 @@ void Engine::beginWrite()
 void Engine::commitWrite()
 {
     if (const std::optional<qint64> version = std::exchange(m_writeVersion, std::nullopt)) {
-        Stmt store = statement("UPDATE docdb_meta SET value = ?1 WHERE key = 'version'");
-        StatementReset storing{store};
-        store.bindInt(1, *version);
-        if (const int rc = store.step(); rc != SQLITE_DONE)
-            fail(codeFor(rc), QStringLiteral("Cannot raise the version"));
-        if (store.changes() != 1)
-            throw BackendError(QStringLiteral("internal"), QStringLiteral("Cannot raise the version: it is missing"));
+        if (m_server) {
+            // The other instances on the database hear of the version once it is committed
+            // (notifications go out at the commit, in commit order).
+            Stmt store = statement("WITH raised AS (UPDATE docdb_meta SET value = ?1 WHERE key = 'version' RETURNING value) "
+                                   "SELECT pg_notify('" + std::string(FeedChannel) + "', value::text) FROM raised");
+            StatementReset storing{store};
+            store.bindInt(1, *version);
+            if (const int rc = store.step(); rc != SQLITE_ROW)
+                fail(codeFor(rc), QStringLiteral("Cannot raise the version"));
+        } else {
+            Stmt store = statement("UPDATE docdb_meta SET value = ?1 WHERE key = 'version'");
+            StatementReset storing{store};
+            store.bindInt(1, *version);
+            if (const int rc = store.step(); rc != SQLITE_DONE)
+                fail(codeFor(rc), QStringLiteral("Cannot raise the version"));
+            if (store.changes() != 1)
+                throw BackendError(QStringLiteral("internal"), QStringLiteral("Cannot raise the version: it is missing"));
+        }
     }
     Stmt commit = statement("COMMIT");
     const int rc = commit.step();
@@ -2826,7 +2864,7 @@ CommitResult Engine::commitOnce(const Identity &caller, const std::vector<WriteO
         }
         commitWrite();
         if (m_changeFeed) {
-            m_version = result.version;
+            noteOwnVersions(result.version);
             committed();
         }
     } catch (...) {
@@ -3070,7 +3108,7 @@ void Engine::applyGroup(const std::vector<std::shared_ptr<QueuedCommit>> &group)
         return;
     }
     if (m_changeFeed && lastVersion) {
-        m_version = *lastVersion;
+        noteOwnVersions(*lastVersion);
         committed();
     }
     keepWritten(writtenDocs);
@@ -3105,6 +3143,8 @@ void Engine::enableChangeFeed()
     StatementReset reset{s};
     m_version = s.step() == SQLITE_ROW ? s.integer(0) : 0;
     m_changeFeed = true;
+    if (const auto connect = m_server ? m_server->connector() : nullptr; connect && !m_follower)
+        m_follower = std::make_unique<Follower>(*this, connect, m_version);
 }
 
 qint64 Engine::recordChanges(const std::vector<WriteOp> &ops)
@@ -3116,12 +3156,16 @@ qint64 Engine::recordChanges(const std::vector<WriteOp> &ops)
         // before its commit (commitWrite()): the commits of a group each take the next number.
         // On a server the counter row is locked with it until the commit, so that another
         // writer's transaction takes its numbers after this one's, never the same.
-        Stmt read = statement(m_server ? "SELECT value FROM docdb_meta WHERE key = 'version' FOR UPDATE"
-                                       : "SELECT value FROM docdb_meta WHERE key = 'version'");
-        StatementReset reading{read};
-        if (read.step() != SQLITE_ROW)
-            fail(QStringLiteral("internal"), QStringLiteral("Cannot read the version"));
-        m_writeVersion = read.integer(0);
+        if (m_lockedVersion) {
+            m_writeVersion = m_lockedVersion;
+        } else {
+            Stmt read = statement(m_server ? "SELECT value FROM docdb_meta WHERE key = 'version' FOR UPDATE"
+                                           : "SELECT value FROM docdb_meta WHERE key = 'version'");
+            StatementReset reading{read};
+            if (read.step() != SQLITE_ROW)
+                fail(QStringLiteral("internal"), QStringLiteral("Cannot read the version"));
+            m_writeVersion = read.integer(0);
+        }
     }
     const qint64 version = ++*m_writeVersion;
     Stmt insert = statement(m_server ? "INSERT INTO docdb_changes(version, path, deleted) VALUES(?1, ?2, ?3) "
@@ -3332,10 +3376,10 @@ void Engine::deliverPending()
         m_deliverAfterSync = true;
         return;
     }
-    if (!m_pending.empty()) {
+    if (!m_pending.empty() || m_pendingAll) {
         const std::vector<Change> changes = std::exchange(m_pending, {});
         if (isOpen())
-            deliver(changes, false);
+            deliver(changes, std::exchange(m_pendingAll, false));
     }
     // Those waiting for this delivery hear of it after the listeners did (their calls are one
     // event, posted by deliver()).
@@ -3572,8 +3616,11 @@ void Engine::deliverEach(const std::vector<Change> &changes, bool all)
             return;
         }
         try {
-            // A snapshot of another version would answer for the wrong one.
-            if (engine.version() != m_version)
+            // A snapshot of another version would answer for the wrong one. (On a database
+            // server a snapshot may hold other instances' commits not yet taken here: it answers
+            // for a later state than the pushes say, which a client resuming from their version
+            // is sent again.)
+            if (m_server ? engine.version() < m_version : engine.version() != m_version)
                 throw WriterNeeded{};
             evaluateGroup(engine, g);
         } catch (...) {
@@ -3787,6 +3834,117 @@ void Engine::refresh(const std::shared_ptr<ListenerState> &state)
     } catch (const BackendError &error) {
         deliverError(state, error);
     }
+}
+
+// ---- other writers of a database server --------------------------------------------------------
+
+class Engine::Follower
+{
+public:
+    Follower(Engine &engine, std::function<std::unique_ptr<ServerDatabase>()> connect, qint64 after)
+        : m_after(after)
+        , m_listener(std::move(connect), FeedChannel, FollowPollMs,
+                     [this, target = &engine](ServerDatabase &db, const std::vector<std::string> &, bool fresh) {
+                         read(db, fresh, target);
+                     },
+                     QStringLiteral("The feed of the database's commits"))
+    {
+    }
+
+private:
+    // Rows of at most this many versions are read at once.
+    static constexpr int Window = 1000;
+
+    // The change rows after the last version read, handed to the engine's thread in version
+    // order (a connection lost meanwhile reads them on the next one).
+    void read(ServerDatabase &db, bool fresh, Engine *engine)
+    {
+        if (fresh || !m_read)
+            // One statement, so one state of the database: the catalog as of the rows.
+            m_read = db.prepare("SELECT version, path, (SELECT value FROM docdb_meta WHERE key = 'catalog') "
+                                "FROM docdb_changes WHERE version > ?1 AND version <= "
+                                "(SELECT MIN(version) FROM docdb_changes WHERE version > ?1) + "
+                                + std::to_string(Window - 1) + " ORDER BY version");
+        for (;;) {
+            m_read->reset();
+            m_read->bindInt(1, m_after);
+            std::vector<FeedRow> rows;
+            qint64 catalog = 0;
+            int rc;
+            while ((rc = m_read->step()) == SQLITE_ROW) {
+                const std::string_view p = m_read->bytes(1);
+                rows.push_back(FeedRow{m_read->integer(0), QString::fromUtf8(p.data(), qsizetype(p.size()))});
+                catalog = m_read->integer(2);
+            }
+            m_read->reset();
+            if (rc != SQLITE_DONE) {
+                m_read.reset();
+                throw BackendError(QStringLiteral("unavailable"), db.errorMessage());
+            }
+            if (rows.empty())
+                return;
+            const bool gap = rows.front().version > m_after + 1;
+            const bool more = rows.back().version - rows.front().version >= Window - 1;
+            m_after = rows.back().version;
+            QMetaObject::invokeMethod(
+                engine,
+                [engine, rows = std::move(rows), readTo = m_after, catalog, gap] {
+                    engine->takeOthersCommits(rows, readTo, catalog, gap);
+                },
+                Qt::QueuedConnection);
+            if (!more)
+                return;
+        }
+    }
+
+    // Only the listener's thread reads these (it stops before they go).
+    qint64 m_after = 0;
+    std::unique_ptr<ServerStatement> m_read;
+    DatabaseListener m_listener;
+};
+
+void Engine::takeOthersCommits(const std::vector<FeedRow> &rows, qint64 readTo, qint64 catalog, bool gap)
+{
+    if (!isOpen())
+        return;
+    // A table, key column or array field another writer added is known before its documents
+    // are matched.
+    if (catalog > m_catalogVersion && !m_inWrite) {
+        try {
+            loadCatalog();
+        } catch (const BackendError &error) {
+            qCWarning(lcDocDb) << "Cannot reload the catalog:" << error.toString();
+            gap = true;
+        }
+    }
+    std::vector<Change> changes;
+    size_t own = 0;
+    for (const FeedRow &row : rows) {
+        while (own < m_ownVersions.size() && m_ownVersions[own].second < row.version)
+            ++own;
+        // This engine's own commit: its listeners heard of it already.
+        if (own < m_ownVersions.size() && m_ownVersions[own].first <= row.version)
+            continue;
+        m_version = std::max(m_version, row.version);
+        if (m_listeners.empty())
+            continue;
+        const qsizetype slash = row.path.lastIndexOf(QLatin1Char('/'));
+        if (slash <= 0)
+            continue;
+        const QString collectionPath = row.path.left(slash);
+        changes.push_back(Change{path::lastSegment(collectionPath), path::key(collectionPath), row.path.mid(slash + 1)});
+    }
+    m_ownVersions.erase(m_ownVersions.begin(),
+                        std::find_if(m_ownVersions.begin(), m_ownVersions.end(),
+                                     [readTo](const auto &range) { return range.second > readTo; }));
+    if (m_listeners.empty() || (changes.empty() && !gap))
+        return;
+    m_pending.insert(m_pending.end(), changes.begin(), changes.end());
+    m_pendingAll = m_pendingAll || gap;
+    if (m_deliveryQueued)
+        return;
+    m_deliveryQueued = true;
+    QMetaObject::invokeMethod(this, &Engine::deliverPending, Qt::QueuedConnection);
 }
 
 void Engine::poll()

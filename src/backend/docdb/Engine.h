@@ -182,7 +182,14 @@ public:
     // Keeps a version number raised by every commit, and a feed of the documents each commit
     // changed (table docdb_changes, written in the commit's own transaction, the newest
     // FeedLength versions kept). The team server turns it on.
+    // On a database server several team server instances may write the same tables: each
+    // commit then announces its version (NOTIFY on FeedChannel), and the engine follows the
+    // others' commits on a connection and thread of its own (see Follower): it reads the change
+    // rows after the last version it read, on each announcement and every FollowPollMs should
+    // one be lost, and its listeners hear of those commits as of its own.
     void enableChangeFeed();
+    static constexpr const char *FeedChannel = "docdb_feed";
+    static constexpr int FollowPollMs = 1000;
     // The version of the last commit (0 without the feed).
     qint64 version() const { return m_version; }
     // A number drawn when the file was made: a client's versions mean nothing to another file.
@@ -473,6 +480,27 @@ private:
     qint64 recordChanges(const std::vector<WriteOp> &ops);
 
     void notifyLocal(const std::vector<Change> &changes);
+    // A change row another writer of the database committed.
+    struct FeedRow
+    {
+        qint64 version = 0;
+        QString path;
+    };
+    class Follower;
+    std::unique_ptr<Follower> m_follower;
+    // The commits another writer made, read by the follower (`catalog`: the catalog's version as
+    // of them; `gap`: rows between the last version read and these were trimmed from the feed,
+    // so every listener looks again): their changes go to the listeners, those of this engine's
+    // own commits left out.
+    void takeOthersCommits(const std::vector<FeedRow> &rows, qint64 readTo, qint64 catalog, bool gap);
+    // On a database server: the version counter as the write transaction found it once it held
+    // the counter row (every writer waits there for the one before it).
+    std::optional<qint64> m_lockedVersion;
+    // The versions this engine's commits took, not yet passed by the follower, as ranges.
+    std::vector<std::pair<qint64, qint64>> m_ownVersions;
+    void noteOwnVersions(qint64 last);
+    // The next delivery makes every query listener look again.
+    bool m_pendingAll = false;
     // What a query listener's reader sees: the evaluation shared by the listeners of one query
     // and one reader within one delivery.
     struct Evaluation

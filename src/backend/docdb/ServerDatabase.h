@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vindral {
 class Clock;
@@ -65,6 +66,18 @@ public:
     // the serving thread); throws BackendError "unavailable" when it cannot be reached. Empty for
     // a database that has no other connection to give.
     virtual std::function<std::unique_ptr<ServerDatabase>()> connector() const { return {}; }
+
+    // Notifications between the connections of one database (several team server instances on
+    // it): listen() asks to hear of `channel` on this connection (false when it cannot: the
+    // connection failed, or the database has none); awaitNotification() waits until one came
+    // (every one that came is taken, their payloads into `payloads` when given), `wakeFd` became
+    // readable (-1: none) or `timeoutMs` passed.
+    enum class Wait { Notified, TimedOut, Woken, Lost };
+    virtual bool listen(const std::string & /*channel*/) { return false; }
+    virtual Wait awaitNotification(int /*timeoutMs*/, int /*wakeFd*/, std::vector<std::string> * /*payloads*/ = nullptr)
+    {
+        return Wait::Lost;
+    }
 };
 
 class DocumentStore;

@@ -164,6 +164,36 @@ std::function<std::unique_ptr<docdb::ServerDatabase>()> PgDatabase::connector() 
     };
 }
 
+bool PgDatabase::listen(const std::string &channel)
+{
+    if (!m_connection || !m_connection->isOpen())
+        return false;
+    try {
+        m_connection->exec(("LISTEN " + m_connection->identifier(channel)).c_str());
+        return true;
+    } catch (const Error &error) {
+        failed(error);
+        return false;
+    }
+}
+
+docdb::ServerDatabase::Wait PgDatabase::awaitNotification(int timeoutMs, int wakeFd, std::vector<std::string> *payloads)
+{
+    if (!m_connection)
+        return Wait::Lost;
+    switch (m_connection->awaitNotifications(timeoutMs, wakeFd, payloads)) {
+    case Connection::Wait::Notified:
+        return Wait::Notified;
+    case Connection::Wait::TimedOut:
+        return Wait::TimedOut;
+    case Connection::Wait::Woken:
+        return Wait::Woken;
+    case Connection::Wait::Lost:
+        break;
+    }
+    return Wait::Lost;
+}
+
 int PgDatabase::failed(const Error &error)
 {
     m_error = error.message;

@@ -27,6 +27,8 @@ public:
     int errorCode() const override { return m_errorCode; }
     bool reconnect() override;
     std::function<std::unique_ptr<docdb::ServerDatabase>()> connector() const override;
+    bool listen(const std::string &channel) override;
+    Wait awaitNotification(int timeoutMs, int wakeFd, std::vector<std::string> *payloads = nullptr) override;
 
     // The statement text PostgreSQL is sent for one of the engine's.
     static std::string translate(const std::string &sql);

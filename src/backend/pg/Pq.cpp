@@ -4,6 +4,8 @@
 
 #include <libpq-fe.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include <poll.h>
@@ -296,6 +298,39 @@ bool Connection::endedWhileIdle()
     // for notifications.)
     PQconsumeInput(m_conn);
     return true;
+}
+
+Connection::Wait Connection::awaitNotifications(int timeoutMs, int wakeFd, std::vector<std::string> *payloads)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (!isOpen())
+            return Wait::Lost;
+        bool notified = false;
+        while (PGnotify *n = PQnotifies(m_conn)) {
+            notified = true;
+            if (payloads)
+                payloads->emplace_back(n->extra ? n->extra : "");
+            PQfreemem(n);
+        }
+        if (notified)
+            return Wait::Notified;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return Wait::TimedOut;
+        pollfd p[2] = {{PQsocket(m_conn), POLLIN, 0}, {wakeFd, POLLIN, 0}};
+        const int ready = ::poll(p, wakeFd >= 0 ? 2 : 1, int(left.count()));
+        if (ready < 0 && errno != EINTR)
+            return Wait::Lost;
+        if (ready <= 0)
+            continue;
+        if (wakeFd >= 0 && (p[1].revents & POLLIN))
+            return Wait::Woken;
+        if (p[0].revents & (POLLIN | POLLERR | POLLHUP)) {
+            if (!PQconsumeInput(m_conn) || PQstatus(m_conn) != CONNECTION_OK)
+                return Wait::Lost;
+        }
+    }
 }
 
 void Connection::fail(pg_result *result) const

@@ -123,6 +123,12 @@ public:
     // session), seen without sending anything: an idle connection hears nothing unasked but that.
     bool endedWhileIdle();
 
+    // Waits until the server sends a notification this connection listens for (LISTEN), `wakeFd`
+    // becomes readable (another thread wants the waiting to end; -1 for none), or `timeoutMs`
+    // passed. Takes every notification that came, their payloads into `payloads` when given.
+    enum class Wait { Notified, TimedOut, Woken, Lost };
+    Wait awaitNotifications(int timeoutMs, int wakeFd, std::vector<std::string> *payloads = nullptr);
+
     // Runs one or more statements without parameters (schema, settings); throws Error.
     void exec(const char *sql);
     // Runs a statement with parameters, with binary results; throws Error.

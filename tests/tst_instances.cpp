@@ -1,0 +1,160 @@
+// Several team server programs on one PostgreSQL database, as behind a load balancer: a commit
+// through one reaches the live queries of another's clients in commit order, every instance
+// names the same store, and a client cut from one instance resumes on another.
+
+#include "support/ScratchPostgres.h"
+#include "support/ServerProcess.h"
+
+#include <QCborArray>
+#include <QTest>
+
+#include <memory>
+
+using namespace vindral;
+using test::ServerAccount;
+using test::ServerProcess;
+using test::WireClient;
+
+namespace {
+
+QCborMap project(const ServerAccount &owner, const QString &name)
+{
+    return QCborMap{{QStringLiteral("usuario_id"), owner.uid}, {QStringLiteral("uid"), owner.uid}, {QStringLiteral("nome"), name}};
+}
+
+QCborMap setWrite(const QString &path, const QCborMap &data)
+{
+    return QCborMap{{QStringLiteral("w"), QCborArray{QCborArray{QStringLiteral("set"), path, data}}}};
+}
+
+QCborMap ownProjects(const ServerAccount &owner)
+{
+    return QCborMap{{QStringLiteral("c"), QStringLiteral("obras")},
+                    {QStringLiteral("f"), QCborArray{QCborArray{QStringLiteral("f"), QStringLiteral("usuario_id"), QStringLiteral("=="), owner.uid}}}};
+}
+
+QString pushedName(const QCborMap &push, const QString &path)
+{
+    for (const WireClient::Document &d : WireClient::documents(push.value(QLatin1String("docs"))))
+        if (d.path == path)
+            return d.data.value(QLatin1String("nome")).toString();
+    return {};
+}
+
+// The name in a document listener's push (an embedded item holding the document's map).
+QString docName(const QCborMap &push)
+{
+    const QCborValue doc = push.value(QLatin1String("doc"));
+    return QCborValue::fromCbor(doc.isTag() ? doc.taggedValue().toByteArray() : doc.toByteArray())
+        .toMap()
+        .value(QLatin1String("nome"))
+        .toString();
+}
+
+} // namespace
+
+class TestInstances : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::ScratchPostgres> m_pg;
+    int m_databases = 0;
+    // The database of the last instances().
+    QString m_database;
+
+    // `count` server programs on a new database of the cluster, started, all with `settings`.
+    std::vector<std::unique_ptr<ServerProcess>> instances(int count, const QVariantMap &settings = {})
+    {
+        const QString database = QStringLiteral("equipe%1").arg(++m_databases);
+        if (!m_pg->createDatabase(database))
+            throw std::runtime_error(m_pg->error().toStdString());
+        m_database = database;
+        std::vector<std::unique_ptr<ServerProcess>> out;
+        for (int i = 0; i < count; ++i) {
+            auto server = std::make_unique<ServerProcess>(QStringLiteral(VINDRAL_SERVER));
+            server->setSetting(QStringLiteral("server_database_url"), m_pg->url(database));
+            for (auto it = settings.begin(); it != settings.end(); ++it)
+                server->setSetting(it.key(), it.value());
+            if (!server->start())
+                throw std::runtime_error(("an instance did not start: " + server->output()).toStdString());
+            out.push_back(std::move(server));
+        }
+        return out;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_pg = std::make_unique<test::ScratchPostgres>(
+            QStringList{QStringLiteral("fsync=off"), QStringLiteral("full_page_writes=off"), QStringLiteral("shared_buffers=16MB")});
+        if (!m_pg->isRunning())
+            QSKIP(qPrintable(QStringLiteral("no PostgreSQL to run: ") + m_pg->error()));
+    }
+
+    // Commits through one instance reach a live query and a document listener on another, each
+    // in commit order with rising versions; both instances name the same store; a commit on the
+    // listening instance itself after them is pushed after them.
+    void pushesCrossInstances()
+    {
+        auto servers = instances(2);
+        ServerProcess &a = *servers[0], &b = *servers[1];
+        const ServerAccount owner = a.createAccount(QStringLiteral("dono@obra.com"));
+        ServerAccount onB = owner;
+        b.renewToken(onB);
+
+        std::unique_ptr<WireClient> writer = a.client(owner);
+        std::unique_ptr<WireClient> reader = b.client(onB);
+        QVERIFY(writer->storeId() != 0);
+        QCOMPARE(reader->storeId(), writer->storeId());
+
+        QVERIFY(WireClient::errorCode(writer->request(QStringLiteral("commit"),
+                                                      setWrite(QStringLiteral("obras/p1"), project(owner, QStringLiteral("Obra 0")))))
+                    .isEmpty());
+        QVERIFY(WireClient::errorCode(reader->listen(1, {{QStringLiteral("q"), ownProjects(owner)}})).isEmpty());
+        QVERIFY(WireClient::errorCode(reader->listen(2, {{QStringLiteral("doc"), QStringLiteral("obras/p1")}})).isEmpty());
+        QVERIFY(reader->waitPushes(1, 1));
+        QVERIFY(reader->waitPushes(2, 1));
+
+        // Five commits in a row through the first instance, then one through the second.
+        qint64 last = 0;
+        for (int n = 1; n <= 5; ++n) {
+            const QCborMap answer = writer->request(QStringLiteral("commit"),
+                                                    setWrite(QStringLiteral("obras/p1"), project(owner, QStringLiteral("Obra %1").arg(n))));
+            QVERIFY2(WireClient::errorCode(answer).isEmpty(), qPrintable(a.output()));
+            last = WireClient::result(answer).toMap().value(QLatin1String("v")).toInteger();
+        }
+        QVERIFY(QTest::qWaitFor([&] { return pushedName(reader->pushes(1).last(), QStringLiteral("obras/p1")) == QLatin1String("Obra 5"); },
+                                10000));
+        const QCborMap own = reader->request(QStringLiteral("commit"),
+                                             setWrite(QStringLiteral("obras/p2"), project(owner, QStringLiteral("Segunda"))));
+        QVERIFY(WireClient::errorCode(own).isEmpty());
+        QVERIFY(WireClient::result(own).toMap().value(QLatin1String("v")).toInteger() > last);
+        QVERIFY(QTest::qWaitFor([&] { return pushedName(reader->pushes(1).last(), QStringLiteral("obras/p2")) == QLatin1String("Segunda"); },
+                                10000));
+
+        // Versions only rise, and the names seen follow the commits' order.
+        for (qint64 lid : {1, 2}) {
+            const QList<QCborMap> pushes = reader->pushes(lid);
+            qint64 version = 0;
+            int seen = -1;
+            for (const QCborMap &push : pushes) {
+                const qint64 v = push.value(QLatin1String("v")).toInteger();
+                QVERIFY2(v >= version, qPrintable(QStringLiteral("listener %1: version %2 after %3").arg(lid).arg(v).arg(version)));
+                version = v;
+                const QString name = lid == 1 ? pushedName(push, QStringLiteral("obras/p1"))
+                                              : docName(push);
+                if (name.startsWith(QLatin1String("Obra "))) {
+                    const int n = name.mid(5).toInt();
+                    QVERIFY2(n >= seen, qPrintable(name));
+                    seen = n;
+                }
+            }
+            QCOMPARE(seen, 5);
+        }
+        // The document listener heard the last commit on the first instance.
+        QCOMPARE(docName(reader->pushes(2).last()), QStringLiteral("Obra 5"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestInstances)
+#include "tst_instances.moc"
