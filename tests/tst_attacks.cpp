@@ -51,6 +51,9 @@ struct Arena
     const QString projectP = QStringLiteral("obra-p");
     const QString projectQ = QStringLiteral("obra-q");
 
+    // A second instance on the same PostgreSQL database (the attacks across instances).
+    std::unique_ptr<ServerProcess> second;
+
     std::unique_ptr<WireClient> as(const ServerAccount &who) { return server.client(who); }
     std::unique_ptr<WireClient> anonymous() { return server.client(); }
     QString p(const QString &rest = {}) const { return QStringLiteral("obras/") + projectP + rest; }
@@ -356,6 +359,88 @@ QString removedMemberReturns(Arena &a)
         !e.isEmpty())
         return QStringLiteral("finance entry: ") + e;
     return refusedWith(getDoc(*member, a.p()));
+}
+
+// The daily report's weather in a document push (none when the push holds no document).
+QString pushedWeather(const QCborMap &push)
+{
+    const QCborValue doc = push.value(QLatin1String("doc"));
+    if (!doc.isTag())
+        return {};
+    return QCborValue::fromCbor(doc.taggedValue().toByteArray()).toMap().value(QLatin1String("clima")).toString();
+}
+
+// A change written through the first instance, once the owner's listener on the second
+// instance has it; `seen` then tells whether another listener there was sent it.
+QString afterItCrossed(Arena &a, const QString &weather, const std::function<QString()> &seen)
+{
+    auto owner = a.as(a.owner);
+    auto watching = a.second->client(a.owner);
+    if (!WireClient::errorCode(watching->listen(1, {{QStringLiteral("doc"), a.p(QStringLiteral("/diarios/r1"))}})).isEmpty()
+        || !watching->waitPushes(1, 1))
+        return QStringLiteral("the owner's listener on the second instance did not start");
+    if (const QString e = succeeded(commit(*owner, {updateDoc(a.p(QStringLiteral("/diarios/r1")), {{QStringLiteral("clima"), weather}})}),
+                                    QStringLiteral("the owner's change"));
+        !e.isEmpty())
+        return e;
+    if (!QTest::qWaitFor([&] { return pushedWeather(watching->pushes(1).last()) == weather; }, 10000))
+        return QStringLiteral("the owner's change did not reach the second instance");
+    return seen();
+}
+
+// A stranger listening on another instance than the one a project's report is written through
+// is refused and sent nothing of it.
+QString strangerListensOnAnotherInstance(Arena &a)
+{
+    auto stranger = a.second->client(a.stranger);
+    const QCborMap answer = stranger->listen(1, {{QStringLiteral("doc"), a.p(QStringLiteral("/diarios/r1"))}});
+    (void)stranger->request(QStringLiteral("ping"));
+    const QString weather = QStringLiteral("Garoa secreta");
+    return afterItCrossed(a, weather, [&]() -> QString {
+        (void)stranger->request(QStringLiteral("ping"));
+        for (const QCborMap &push : stranger->pushes(1))
+            if (pushedWeather(push) == weather)
+                return QStringLiteral("the stranger was sent the report");
+        if (WireClient::errorCode(answer).isEmpty() && stranger->pushes(1).isEmpty())
+            return QStringLiteral("the stranger's live query was neither refused nor ended");
+        return {};
+    });
+}
+
+// A member listening on another instance, removed through the first: the report the owner
+// writes after the removal never reaches the member's live query.
+QString removedMemberListensOnAnotherInstance(Arena &a)
+{
+    const ServerAccount d = a.server.createAccount(QStringLiteral("ouvinte@obra.test"));
+    auto owner = a.as(a.owner);
+    const QCborMap entry = memberEntry(d, "Equipe (RDO)");
+    const QString grant = a.p(QStringLiteral("/membros/") + d.uid);
+    const QList<QCborArray> invite{
+        updateDoc(a.p(), {{QStringLiteral("membros"), QCborValue(QCborTag(27), QCborArray{QStringLiteral("arrayUnion"), QCborArray{entry}})},
+                          {QStringLiteral("membros_emails"),
+                           QCborValue(QCborTag(27), QCborArray{QStringLiteral("arrayUnion"), QCborArray{d.email}})}}),
+        setDoc(grant, grantOf(d, "colaborador", "Equipe (RDO)"))};
+    if (const QString e = succeeded(commit(*owner, invite), QStringLiteral("the invitation")); !e.isEmpty())
+        return e;
+    auto member = a.second->client(d);
+    if (const QString e = WireClient::errorCode(member->listen(1, {{QStringLiteral("doc"), a.p(QStringLiteral("/diarios/r1"))}}));
+        !e.isEmpty() || !member->waitPushes(1, 1))
+        return QStringLiteral("the member's listener did not start: ") + e;
+    const QList<QCborArray> removal{
+        updateDoc(a.p(), {{QStringLiteral("membros"), QCborValue(QCborTag(27), QCborArray{QStringLiteral("arrayRemove"), QCborArray{entry}})},
+                          {QStringLiteral("membros_emails"),
+                           QCborValue(QCborTag(27), QCborArray{QStringLiteral("arrayRemove"), QCborArray{d.email}})}}),
+        deleteDoc(grant)};
+    if (const QString e = succeeded(commit(*owner, removal), QStringLiteral("the removal")); !e.isEmpty())
+        return e;
+    const QString weather = QStringLiteral("Tempestade depois da saída");
+    return afterItCrossed(a, weather, [&]() -> QString {
+        (void)member->request(QStringLiteral("ping"));
+        for (const QCborMap &push : member->pushes(1))
+            if (pushedWeather(push) == weather)
+                return QStringLiteral("the removed member was sent the report written after the removal");
+        return {};
+    });
 }
 
 QString grantsOfEveryProject(Arena &a)
@@ -2332,15 +2417,27 @@ class TestAttacks : public QObject
         if (!m_arena || m_arenaOf != function) {
             m_arena.reset();
             auto fresh = std::make_unique<Arena>();
-            if (function == "onPostgres") {
+            const bool twoInstances = function == "acrossInstances";
+            QString database;
+            if (function == "onPostgres" || twoInstances) {
                 if (!m_pg)
                     m_pg = std::make_unique<ScratchPostgres>(QStringList{QStringLiteral("fsync=off")});
-                const QString database = QStringLiteral("arena%1").arg(++m_databases);
+                database = QStringLiteral("arena%1").arg(++m_databases);
                 if (!m_pg->isRunning() || !m_pg->createDatabase(database))
                     throw std::runtime_error(("PostgreSQL did not start: " + m_pg->error()).toStdString());
                 fresh->server.setSetting(QStringLiteral("server_database_url"), m_pg->url(database));
             }
+            const QString secret = QStringLiteral("segredo da arena");
+            if (twoInstances)
+                fresh->server.setSetting(QStringLiteral("server_signing_key_secret"), secret);
             prepare(*fresh);
+            if (twoInstances) {
+                fresh->second = std::make_unique<ServerProcess>(QStringLiteral(VINDRAL_SERVER));
+                fresh->second->setSetting(QStringLiteral("server_database_url"), m_pg->url(database));
+                fresh->second->setSetting(QStringLiteral("server_signing_key_secret"), secret);
+                if (!fresh->second->start())
+                    throw std::runtime_error(("the second instance did not start:\n" + fresh->second->output()).toStdString());
+            }
             m_arena = std::move(fresh);
             m_arenaOf = function;
         }
@@ -2398,6 +2495,17 @@ private Q_SLOTS:
         QTest::newRow("client and team replace or delete the staff's photos") << Attack{clientReplacesStaffPhotos};
     }
     void onPostgres() { run(); }
+
+    // Two instances of the server on one PostgreSQL database: what one instance commits reaches
+    // the other's live queries only as each listener's caller may read it.
+    void acrossInstances_data()
+    {
+        QTest::addColumn<Attack>("attack");
+        QTest::newRow("forged ID tokens") << Attack{forgedToken};
+        QTest::newRow("stranger listens on another instance") << Attack{strangerListensOnAnotherInstance};
+        QTest::newRow("removed member listens on another instance") << Attack{removedMemberListensOnAnotherInstance};
+    }
+    void acrossInstances() { run(); }
 
     // What reaches the server before any rule: tokens and messages.
     void entry_data()

@@ -154,6 +154,82 @@ private Q_SLOTS:
         // The document listener heard the last commit on the first instance.
         QCOMPARE(docName(reader->pushes(2).last()), QStringLiteral("Obra 5"));
     }
+
+    // With one secret in every instance's settings, the ID tokens' key is the database's: a
+    // token one instance issued is taken by another; an instance with another secret refuses to
+    // start and says why. A password changed through one instance ends the live queries of the
+    // account's other sessions on the other instance at once.
+    void tokensAndRevocationsCrossInstances()
+    {
+        const QVariantMap shared{{QStringLiteral("server_signing_key_secret"), QStringLiteral("segredo comum das instâncias")}};
+        auto servers = instances(2, shared);
+        ServerProcess &a = *servers[0], &b = *servers[1];
+        const ServerAccount owner = a.createAccount(QStringLiteral("dono@obra.com"));
+        std::unique_ptr<WireClient> onB = b.client(owner);
+        QVERIFY(WireClient::errorCode(onB->request(QStringLiteral("commit"),
+                                                   setWrite(QStringLiteral("obras/p1"), project(owner, QStringLiteral("Obra")))))
+                    .isEmpty());
+
+        ServerProcess other(QStringLiteral(VINDRAL_SERVER));
+        other.setSetting(QStringLiteral("server_database_url"), m_pg->url(m_database));
+        other.setSetting(QStringLiteral("server_signing_key_secret"), QStringLiteral("outro segredo"));
+        QVERIFY(other.startExpectingExit() != 0);
+        QVERIFY2(other.output().contains(QLatin1String("server_signing_key_secret")), qPrintable(other.output()));
+
+        // A second session of the account, through the first instance, changes the password.
+        QVERIFY(WireClient::errorCode(onB->listen(1, {{QStringLiteral("doc"), QStringLiteral("obras/p1")}})).isEmpty());
+        QVERIFY(onB->waitPushes(1, 1));
+        std::unique_ptr<WireClient> onA = a.client();
+        const QCborMap signedIn = onA->request(QStringLiteral("auth.signIn"),
+                                               {{QStringLiteral("email"), owner.email}, {QStringLiteral("password"), owner.password}});
+        QVERIFY(WireClient::errorCode(signedIn).isEmpty());
+        const QString secondSession = WireClient::result(signedIn).toMap().value(QLatin1String("refreshToken")).toString();
+        ServerAccount second = owner;
+        second.refreshToken = secondSession;
+        a.renewToken(second);
+        QVERIFY(onA->authenticate(second.idToken));
+        const QCborMap changed = onA->request(QStringLiteral("auth.password"), {{QStringLiteral("refreshToken"), secondSession},
+                                                                               {QStringLiteral("password"), QStringLiteral("Outra#Senha2")}});
+        QVERIFY2(WireClient::errorCode(changed).isEmpty(), qPrintable(WireClient::errorCode(changed)));
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         const QList<QCborMap> pushes = onB->pushes(1);
+                         return !pushes.isEmpty()
+                                && pushes.last().value(QLatin1String("e")).toMap().value(QLatin1String("code")).toString()
+                                       == QLatin1String("id-token-revoked");
+                     },
+                     10000),
+                 qPrintable(b.output()));
+        QCOMPARE(WireClient::errorCode(onB->request(QStringLiteral("doc.get"), {{QStringLiteral("p"), QStringLiteral("obras/p1")}})),
+                 QStringLiteral("id-token-revoked"));
+        // The session that changed it goes on, on either instance.
+        std::unique_ptr<WireClient> stillOnB = b.client(second);
+        QVERIFY(WireClient::errorCode(stillOnB->request(QStringLiteral("doc.get"), {{QStringLiteral("p"), QStringLiteral("obras/p1")}}))
+                    .isEmpty());
+    }
+
+    // The account e-mails' hourly budget is counted in the database: asks through both
+    // instances spend one budget, and the one past it sends nothing.
+    void emailBudgetIsShared()
+    {
+        auto servers = instances(2, {{QStringLiteral("server_signing_key_secret"), QStringLiteral("segredo")},
+                                     {QStringLiteral("account_emails_per_caller_per_hour"), 2}});
+        ServerProcess &a = *servers[0], &b = *servers[1];
+        const ServerAccount owner = a.createAccount(QStringLiteral("dono@obra.com"), ServerProcess::defaultPassword(), false);
+        const auto ask = [&owner](ServerProcess &server) {
+            std::unique_ptr<WireClient> c = server.client(owner);
+            return WireClient::errorCode(c->request(
+                QStringLiteral("fn.call"),
+                {{QStringLiteral("name"), QStringLiteral("customVerifyEmail")},
+                 {QStringLiteral("data"), QCborMap{{QStringLiteral("email"), owner.email}, {QStringLiteral("lang"), QStringLiteral("pt")}}}}));
+        };
+        QCOMPARE(ask(a), QString());
+        QCOMPARE(ask(b), QString());
+        QVERIFY(!a.output(200).contains(QLatin1String("limite por hora")));
+        // The same success, and the instance says in its log that nothing went out.
+        QCOMPARE(ask(a), QString());
+        QVERIFY2(QTest::qWaitFor([&] { return a.output(200).contains(QLatin1String("limite por hora")); }, 5000), qPrintable(a.output()));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestInstances)

@@ -118,6 +118,10 @@ public:
     QUrl serverPublicUrl() const;
     QString serverTlsCertificate() const { return string(QStringLiteral("server_tls_certificate")); }
     QString serverTlsPrivateKey() const { return string(QStringLiteral("server_tls_private_key")); }
+    // The secret that seals the ID tokens' signing key in the database several team server
+    // instances share (the same in every instance's settings); empty: the key stays in the data
+    // folder.
+    QString serverSigningKeySecret() const { return string(QStringLiteral("server_signing_key_secret")); }
 
 private:
     void applyEnvironment(const QProcessEnvironment &env);

@@ -9,12 +9,10 @@
 
 #include "core/Clock.h"
 
-#include <QHash>
 #include <QLoggingCategory>
 #include <QUrl>
 #include <QUrlQuery>
 
-#include <deque>
 #include <memory>
 
 namespace vindral {
@@ -71,43 +69,6 @@ ActionPageTexts pageTexts(const QString &lang)
     return t;
 }
 
-// How many account e-mails went out in the last hour, per receiving address and caller together
-// and per caller (an account, or the network of a caller without one), so that nobody can fill
-// someone's inbox with them, nor use up the hour's share of that inbox for its owner: what a
-// stranger asks for counts against the stranger's share only.
-class EmailBudget
-{
-public:
-    static constexpr qint64 kWindowMs = 60 * 60 * 1000;
-
-    // Whether one more e-mail to `to` asked by `caller` (empty: a caller of this process) fits;
-    // counted when it does.
-    bool take(const QString &to, const QString &caller, qint64 nowMs, int perAddress, int perCaller)
-    {
-        prune(nowMs);
-        const QString pair = QStringLiteral("to:") + to + QLatin1Char('\n') + caller;
-        if (int(m_sent.value(pair).size()) >= perAddress)
-            return false;
-        if (!caller.isEmpty() && int(m_sent.value(caller).size()) >= perCaller)
-            return false;
-        m_sent[pair].push_back(nowMs);
-        if (!caller.isEmpty())
-            m_sent[caller].push_back(nowMs);
-        return true;
-    }
-
-private:
-    void prune(qint64 nowMs)
-    {
-        for (auto it = m_sent.begin(); it != m_sent.end();) {
-            while (!it->empty() && nowMs - it->front() >= kWindowMs)
-                it->pop_front();
-            it = it->empty() ? m_sent.erase(it) : std::next(it);
-        }
-    }
-    QHash<QString, std::deque<qint64>> m_sent;
-};
-
 // The answer of a request taken.
 QVariant sucesso()
 {
@@ -122,8 +83,7 @@ QString callerKey(const Identity &who, const QString &address)
     return address.isEmpty() ? QString() : QStringLiteral("ip:") + address;
 }
 
-QCoro::Task<QVariant> sendAccountEmail(Backend *backend, std::shared_ptr<EmailBudget> budget, Kind kind, Identity who,
-                                       QVariant data)
+QCoro::Task<QVariant> sendAccountEmail(Backend *backend, Kind kind, Identity who, QVariant data)
 {
     // Read before the first wait, while the registry still names this call's address.
     const QString caller = callerKey(who, backend->functions().callerAddress());
@@ -135,11 +95,16 @@ QCoro::Task<QVariant> sendAccountEmail(Backend *backend, std::shared_ptr<EmailBu
     const std::optional<AuthUser> user = co_await lookup;
     if (!user)
         throw BackendError(QStringLiteral("not-found"), QStringLiteral("Nenhuma conta com este e-mail."));
-    // Past the hour's share the answer is the same success (the screens say the e-mail was sent,
-    // and whoever asks learns nothing of the limit), but nothing more goes to that inbox.
+    // How many account e-mails went out in the last hour, per receiving address and caller
+    // together and per caller (an account, or the network of a caller without one), so that
+    // nobody can fill someone's inbox with them, nor use up the hour's share of that inbox for
+    // its owner: what a stranger asks for counts against the stranger's share only. Past the
+    // hour's share the answer is the same success (the screens say the e-mail was sent, and
+    // whoever asks learns nothing of the limit), but nothing more goes to that inbox.
     const Settings &settings = backend->settings();
-    if (!budget->take(user->email, caller, backend->clock().now().toMSecsSinceEpoch(),
-                      settings.accountEmailsPerAddressPerHour(), settings.accountEmailsPerCallerPerHour())) {
+    auto taking = backend->authBackend().takeEmailBudget(user->email, caller, settings.accountEmailsPerAddressPerHour(),
+                                                         settings.accountEmailsPerCallerPerHour());
+    if (!co_await taking) {
         qCWarning(lcAccountEmail).noquote() << (kind == Kind::Verify ? "E-mail de verificação não enviado:"
                                                                      : "E-mail de redefinição de senha não enviado:")
                                             << "limite por hora atingido.";
@@ -172,17 +137,16 @@ void AccountEmailFunctions::registerOn(Backend &backend)
     backend.authBackend().setActionPagePolicy({&pageTexts, &isStrongPassword});
     FunctionRegistry &registry = backend.functions();
     Backend *b = &backend;
-    // One budget for both kinds of e-mail.
-    auto budget = std::make_shared<EmailBudget>();
+    // One budget for both kinds of e-mail (kept with the accounts).
     if (!registry.hasCallable(VerifyEmail))
-        registry.addCallable(VerifyEmail, [b, budget](Identity who, QVariant data) {
-            return sendAccountEmail(b, budget, Kind::Verify, std::move(who), data);
+        registry.addCallable(VerifyEmail, [b](Identity who, QVariant data) {
+            return sendAccountEmail(b, Kind::Verify, std::move(who), data);
         });
     // The reset e-mail serves someone who cannot sign in.
     if (!registry.hasCallable(PasswordResetEmail))
         registry.addCallable(
             PasswordResetEmail,
-            [b, budget](Identity who, QVariant data) { return sendAccountEmail(b, budget, Kind::Reset, std::move(who), data); },
+            [b](Identity who, QVariant data) { return sendAccountEmail(b, Kind::Reset, std::move(who), data); },
             FunctionRegistry::Access::Anyone);
 }
 

@@ -54,6 +54,11 @@ CREATE TABLE IF NOT EXISTS sign_in_sources (
     last_sign_in INTEGER NOT NULL,
     PRIMARY KEY (email, source)
 );
+CREATE TABLE IF NOT EXISTS account_emails_sent (
+    budget TEXT NOT NULL,
+    sent_at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS account_emails_sent_budget ON account_emails_sent(budget, sent_at);
 )sql";
 
 // The same tables in a database server: whole numbers of 64 bits, bytes as bytes, and text that
@@ -104,6 +109,15 @@ CREATE TABLE IF NOT EXISTS sign_in_sources (
     source text COLLATE "C" NOT NULL,
     last_sign_in bigint NOT NULL,
     PRIMARY KEY (email, source)
+);
+CREATE TABLE IF NOT EXISTS account_emails_sent (
+    budget text COLLATE "C" NOT NULL,
+    sent_at bigint NOT NULL
+);
+CREATE INDEX IF NOT EXISTS account_emails_sent_budget ON account_emails_sent(budget, sent_at);
+CREATE TABLE IF NOT EXISTS server_keys (
+    name text COLLATE "C" PRIMARY KEY,
+    value bytea NOT NULL
 );
 )sql";
 
@@ -319,6 +333,44 @@ std::optional<AccountStore::ActionCode> AccountStore::actionCode(const QByteArra
     if (!s.step())
         return std::nullopt;
     return ActionCode{s.text(0), s.text(1), s.integer(2)};
+}
+
+bool AccountStore::takeFromBudgets(const QStringList &budgets, const QList<int> &limits, qint64 nowMs, qint64 windowMs)
+{
+    bool fits = true;
+    transaction([&] {
+        // Instances on one database count one after the other (a file's write transaction is
+        // alone already).
+        if (d->db->onServer())
+            d->db->exec("SELECT pg_advisory_xact_lock(7391038)");
+        Statement prune(*d->db, "DELETE FROM account_emails_sent WHERE sent_at <= ?1");
+        prune.bind(1, nowMs - windowMs).step();
+        for (qsizetype i = 0; i < budgets.size() && fits; ++i) {
+            Statement count(*d->db, "SELECT count(*) FROM account_emails_sent WHERE budget = ?1 AND sent_at > ?2");
+            fits = count.bind(1, budgets[i]).bind(2, nowMs - windowMs).step() && count.integer(0) < limits.value(i);
+        }
+        if (!fits)
+            return;
+        for (const QString &budget : budgets) {
+            Statement insert(*d->db, "INSERT INTO account_emails_sent(budget, sent_at) VALUES(?1, ?2)");
+            insert.bind(1, budget).bind(2, nowMs).step();
+        }
+    });
+    return fits;
+}
+
+QByteArray AccountStore::sharedKey(const QString &name, const QByteArray &offered)
+{
+    // The first instance's offer stays; instances starting together each read that one.
+    QByteArray kept;
+    transaction([&] {
+        Statement insert(*d->db, "INSERT INTO server_keys(name, value) VALUES(?1, ?2) ON CONFLICT (name) DO NOTHING");
+        insert.bind(1, name).bind(2, offered).step();
+        Statement read(*d->db, "SELECT value FROM server_keys WHERE name = ?1");
+        if (read.bind(1, name).step())
+            kept = read.bytes(0);
+    });
+    return kept;
 }
 
 bool AccountStore::takeActionCode(const QByteArray &codeHash)

@@ -8,7 +8,9 @@
 #include "backend/auth/AuthUser.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -83,6 +85,15 @@ public:
     void removeSession(const QByteArray &tokenHash);
     // Every session of uid except `keep`.
     void removeSessionsOf(const QString &uid, const QByteArray &keep = {});
+
+    // Counts one more account e-mail against each budget (a text naming it) when every one of
+    // them holds fewer than its limit in the window before `nowMs`; whether it did. Shared by
+    // every instance on the database.
+    bool takeFromBudgets(const QStringList &budgets, const QList<int> &limits, qint64 nowMs, qint64 windowMs);
+
+    // On a database server: the key of this name every instance on the database shares,
+    // `offered` stored when there is none yet (race-free: one offer wins).
+    QByteArray sharedKey(const QString &name, const QByteArray &offered);
 
     void insertActionCode(const QByteArray &codeHash, const ActionCode &code);
     std::optional<ActionCode> actionCode(const QByteArray &codeHash) const;

@@ -7,12 +7,15 @@
 #include "backend/auth/AccountStore.h"
 #include "backend/auth/IdTokenSigner.h"
 #include "backend/auth/PasswordHashQueue.h"
+#include "backend/docdb/DatabaseListener.h"
 #include "backend/docdb/ServerDatabase.h"
 #include "core/Clock.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QThreadPool>
@@ -202,6 +205,21 @@ HttpResponse resetForm(const ActionPageTexts &t, const QString &language, const 
 
 } // namespace
 
+// The ID tokens' key: in the database every instance shares when its settings hold the secret
+// that seals it there, else in the data folder (tokens then verify on this instance only).
+static std::unique_ptr<IdTokenSigner> makeSigner(const QString &dataDir, const Settings &settings, AccountStore &store)
+{
+    const QString secret = settings.serverSigningKeySecret();
+    if (store.database().onServer() && !secret.isEmpty())
+        return std::make_unique<IdTokenSigner>(
+            [&store](const QByteArray &sealed) { return store.sharedKey(QStringLiteral("id_token_signing"), sealed); }, secret);
+    if (store.database().onServer())
+        qCInfo(lcAuth).noquote() << QStringLiteral("As chaves dos tokens de ID ficam na pasta de dados: só esta instância os "
+                                                   "aceita. Para várias instâncias no mesmo banco, dê a todas o mesmo "
+                                                   "server_signing_key_secret.");
+    return std::make_unique<IdTokenSigner>(QDir(dataDir).filePath(QStringLiteral("auth_signing.key")));
+}
+
 struct AuthBackend::Private
 {
     Private(const QString &dataDir, const Settings &s, Clock &c, HashCost h, std::unique_ptr<docdb::ServerDatabase> accounts)
@@ -210,7 +228,7 @@ struct AuthBackend::Private
         , cost(h)
         , store(accounts ? std::make_unique<AccountStore>(std::move(accounts))
                          : std::make_unique<AccountStore>(QDir(dataDir).filePath(QStringLiteral("accounts.db"))))
-        , signer(std::make_unique<IdTokenSigner>(QDir(dataDir).filePath(QStringLiteral("auth_signing.key"))))
+        , signer(makeSigner(dataDir, s, *store))
         , google(s, c)
         , hashes(PasswordHashQueue::Limits{s.passwordHashConcurrency(), s.passwordHashQueue(), s.passwordHashPerAddress()})
     {
@@ -250,11 +268,50 @@ struct AuthBackend::Private
 
     void revoke(const AccountRevocation &revocation)
     {
+        tell(revocation);
+        // The other instances on the database end the same sessions' connections.
+        if (revocations)
+            revocations->notify(QJsonDocument(QJsonObject{{QStringLiteral("i"), instanceTag},
+                                                          {QStringLiteral("u"), revocation.uid},
+                                                          {QStringLiteral("k"), revocation.keepSession},
+                                                          {QStringLiteral("o"), revocation.onlySession}})
+                                    .toJson(QJsonDocument::Compact)
+                                    .toStdString());
+    }
+
+    void tell(const AccountRevocation &revocation)
+    {
         // A listener may unsubscribe (its connection closing) while told.
         const auto listeners = revocationListeners;
         for (const auto &[id, listener] : listeners)
             listener(revocation);
     }
+
+    // On a database server several instances may share: their ended sessions are heard
+    // through the database's notifications (their own connection and thread) and told here on
+    // the thread that made the backend.
+    void followRevocations(std::function<std::unique_ptr<docdb::ServerDatabase>()> connect)
+    {
+        context = std::make_unique<QObject>();
+        revocations = std::make_unique<docdb::DatabaseListener>(
+            std::move(connect), RevocationChannel, 1000,
+            [this, target = context.get()](docdb::ServerDatabase &, const std::vector<std::string> &payloads, bool) {
+                for (const std::string &payload : payloads) {
+                    const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(payload)).object();
+                    if (o.value(QLatin1String("i")).toString() == instanceTag || !o.value(QLatin1String("u")).isString())
+                        continue;
+                    AccountRevocation revocation{o.value(QLatin1String("u")).toString(), o.value(QLatin1String("k")).toString(),
+                                                 o.value(QLatin1String("o")).toString()};
+                    QMetaObject::invokeMethod(target, [this, revocation] { tell(revocation); }, Qt::QueuedConnection);
+                }
+            },
+            QStringLiteral("Ended sessions of the other instances"));
+    }
+    static constexpr const char *RevocationChannel = "auth_revocations";
+    const QString instanceTag = QString::number(QRandomGenerator::system()->generate64(), 16);
+    std::unique_ptr<QObject> context;
+    // Last: it stops before what its work reaches goes.
+    std::unique_ptr<docdb::DatabaseListener> revocations;
 
     // A password hash in its turn among every client's.
     QCoro::Task<QByteArray> hash(QString password, QString client)
@@ -504,7 +561,10 @@ AuthBackend::AuthBackend(const QString &dataDir, const Settings &settings, Clock
 {
     if (sodium_init() < 0)
         throw error("internal", QStringLiteral("libsodium indisponível"));
+    auto connect = accounts ? accounts->connector() : nullptr;
     d = std::make_unique<Private>(dataDir, settings, clock, cost, std::move(accounts));
+    if (connect)
+        d->followRevocations(std::move(connect));
 }
 
 void AuthBackend::prepareDecoy()
@@ -850,6 +910,19 @@ QCoro::Task<std::optional<AuthUser>> AuthBackend::getUserByEmail(QString email)
     auto reading = d->apart([&] { return d->store->accountByEmail(normalizeEmail(email)); });
     const auto account = co_await reading;
     co_return account ? std::optional<AuthUser>(account->user) : std::nullopt;
+}
+
+QCoro::Task<bool> AuthBackend::takeEmailBudget(QString to, QString caller, int perAddress, int perCaller)
+{
+    QStringList budgets{QStringLiteral("to:") + to + QLatin1Char('\n') + caller};
+    QList<int> limits{perAddress};
+    if (!caller.isEmpty()) {
+        budgets.append(caller);
+        limits.append(perCaller);
+    }
+    const qint64 now = d->clock.now().toMSecsSinceEpoch();
+    auto taking = d->apart([&] { return d->store->takeFromBudgets(budgets, limits, now, EmailBudgetWindowMs); });
+    co_return co_await taking;
 }
 
 QCoro::Task<QString> AuthBackend::generateEmailVerificationLink(QString email)

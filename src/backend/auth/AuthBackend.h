@@ -170,6 +170,12 @@ public:
     QCoro::Task<bool> removeUser(QString uid);
     QCoro::Task<std::optional<AuthUser>> getUserByEmail(QString email);
     // http://<host>:<port>/auth/action?mode=verifyEmail&oobCode=... (one use, 24 h).
+    // One more account e-mail to `to` asked by `caller` (an account or a network; empty: this
+    // process) within the hour's budgets: at most `perAddress` to that inbox from that caller and
+    // `perCaller` from that caller; counted when it fits. Kept with the accounts, so that every
+    // instance on one database counts together.
+    QCoro::Task<bool> takeEmailBudget(QString to, QString caller, int perAddress, int perCaller);
+    static constexpr qint64 EmailBudgetWindowMs = 60 * 60 * 1000;
     QCoro::Task<QString> generateEmailVerificationLink(QString email);
     // http://<host>:<port>/auth/action?mode=resetPassword&oobCode=... (one use, 1 h).
     QCoro::Task<QString> generatePasswordResetLink(QString email);

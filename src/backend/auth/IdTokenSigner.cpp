@@ -76,6 +76,57 @@ IdTokenSigner::IdTokenSigner(const QString &keyFile)
     m_publicKey = m_secretKey.right(crypto_sign_PUBLICKEYBYTES);
 }
 
+namespace {
+
+// The key that seals the signing key: a hash of the operator's secret, for this use only.
+QByteArray sealingKey(const QString &secret)
+{
+    const QByteArray text = secret.toUtf8();
+    static const char context[] = "vindral id-token signing key";
+    QByteArray key(crypto_secretbox_KEYBYTES, Qt::Uninitialized);
+    crypto_generichash(reinterpret_cast<unsigned char *>(key.data()), size_t(key.size()),
+                       reinterpret_cast<const unsigned char *>(text.constData()), size_t(text.size()),
+                       reinterpret_cast<const unsigned char *>(context), sizeof context - 1);
+    return key;
+}
+
+} // namespace
+
+IdTokenSigner::IdTokenSigner(const std::function<QByteArray(const QByteArray &sealed)> &keep, const QString &secret)
+{
+    if (sodium_init() < 0)
+        throw BackendError(QStringLiteral("internal"), QStringLiteral("libsodium indisponível"));
+    QByteArray key = sealingKey(secret);
+    const auto *k = reinterpret_cast<const unsigned char *>(key.constData());
+    // Sealed: nonce, then the secret key boxed (its tag included).
+    QByteArray offer(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + crypto_sign_SECRETKEYBYTES, Qt::Uninitialized);
+    {
+        unsigned char pk[crypto_sign_PUBLICKEYBYTES];
+        unsigned char sk[crypto_sign_SECRETKEYBYTES];
+        crypto_sign_keypair(pk, sk);
+        auto *nonce = reinterpret_cast<unsigned char *>(offer.data());
+        randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
+        crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES, sk, sizeof sk, nonce, k);
+        sodium_memzero(sk, sizeof sk);
+    }
+    const QByteArray kept = keep(offer);
+    m_secretKey = QByteArray(crypto_sign_SECRETKEYBYTES, Qt::Uninitialized);
+    const bool opened = kept.size() == offer.size()
+                        && crypto_secretbox_open_easy(reinterpret_cast<unsigned char *>(m_secretKey.data()),
+                                                      reinterpret_cast<const unsigned char *>(kept.constData())
+                                                          + crypto_secretbox_NONCEBYTES,
+                                                      qsizetype(kept.size()) - crypto_secretbox_NONCEBYTES,
+                                                      reinterpret_cast<const unsigned char *>(kept.constData()), k)
+                               == 0;
+    sodium_memzero(key.data(), size_t(key.size()));
+    if (!opened)
+        throw BackendError(QStringLiteral("failed-precondition"),
+                           QStringLiteral("A chave de assinatura guardada no banco não abre com o segredo "
+                                          "server_signing_key_secret desta instância: todas as instâncias do mesmo banco "
+                                          "precisam do mesmo segredo."));
+    m_publicKey = m_secretKey.right(crypto_sign_PUBLICKEYBYTES);
+}
+
 IdTokenSigner::~IdTokenSigner()
 {
     sodium_memzero(m_secretKey.data(), size_t(m_secretKey.size()));
