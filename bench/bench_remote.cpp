@@ -57,6 +57,16 @@
 //                            SQLite, PostgreSQL) with 1, 10 and 50 connections each waiting for
 //                            its answer before its next write, at the same durability.
 //
+//   Two server instances on one PostgreSQL database (phase "instances"), tokens of one verified
+//   by the other (one signing key in the database):
+//   fanout_cross_instance_p99_ms=X  fanout_p99_ms's measure with a write through one instance
+//                            and 100 listeners connected to the other; printed beside
+//                            fanout_pg_p99_ms, the same 100 listeners on the writer's instance.
+//   scale_out ratio=R        the time of one read-heavy mixed load (100 clients, each running
+//                            the owner's list query nine times for each update of a listed
+//                            project) on two instances (half of the clients each) over the time
+//                            on one. Bar: 0.7 at most.
+//
 // Times go to stderr, figures to stdout. BENCH_REMOTE_SERVER names another server program to
 // measure (an older build, say) in place of the one built beside this benchmark.
 
@@ -258,7 +268,9 @@ public:
             // Room for every connection of the benchmark at once; they all come from one
             // address, hundreds of them open before they sign in, and one account holds hundreds.
             QFile settings(QDir(dataDir).filePath(QStringLiteral("settings.json")));
-            QJsonObject values{{QStringLiteral("http_max_connections"), 4096},
+            // (The secret seals the ID tokens' key in a database several instances share.)
+            QJsonObject values{{QStringLiteral("server_signing_key_secret"), QStringLiteral("bench-remote")},
+                               {QStringLiteral("http_max_connections"), 4096},
                                {QStringLiteral("http_unauthenticated_per_address"), 4096},
                                {QStringLiteral("server_connections_per_account"), 4096},
                                {QStringLiteral("server_connections_per_address"), 4096}};
@@ -733,8 +745,10 @@ struct FanoutRun
 
 // `writes` updates of the document `path` (by the writer `writerToken`), each fanned out to the
 // listeners of `queries` in other processes; each write waits until every listener had its push.
+// `writerServer`, when given, takes the writes in place of `server` (another instance on the same
+// database).
 FanoutRun fanoutRun(const ServerProcess &server, const QString &writerToken, const std::vector<ListenerQuery> &queries,
-                    const QString &path, int writes)
+                    const QString &path, int writes, const ServerProcess *writerServer = nullptr)
 {
     FanoutRun run;
     Connectivity network;
@@ -746,7 +760,7 @@ FanoutRun fanoutRun(const ServerProcess &server, const QString &writerToken, con
         fail(QStringLiteral("the listeners did not all get their first results"));
     run.withKib = server.settledKib(5000);
 
-    auto writer = openConnection(server.url(), network, writerToken);
+    auto writer = openConnection((writerServer ? *writerServer : server).url(), network, writerToken);
     await(writer->sync());
     double cpuStart = 0;
     for (int w = 0; w < WarmupWrites + writes; ++w) {
@@ -1389,6 +1403,134 @@ void onPostgres(const ServerProcess &sqliteServer, const Account &sqliteOwner, c
     }
 }
 
+// The time (ms) of a read-heavy mixed load: `clients` connections, spread over `servers` in turn,
+// each running `rounds` times the owner's list query nine times and one commit (an update of one
+// of the listed projects), each waiting for its answer before the next. Each connection has a
+// thread of its own.
+double mixedLoad(const std::vector<const ServerProcess *> &servers, const Account &owner, int round, int clients, int rounds)
+{
+    const QString token = owner.token;
+    const QCborMap list{{QStringLiteral("q"), ownerQuery(owner.uid)}};
+    std::latch opened(clients);
+    std::latch go(1);
+    std::atomic<int> failures{0};
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int c = 0; c < clients; ++c) {
+        const QUrl url = servers[size_t(c) % servers.size()]->url();
+        threads.emplace_back(QThread::create([&, c, url] {
+            ThreadClock clock;
+            Connectivity network;
+            remote::RemoteConnection conn(url, clock, network);
+            conn.setTokenSource([token](bool) -> QCoro::Task<QString> { co_return token; });
+            QEventLoop loop;
+            bool ok = false;
+            auto open = [](remote::RemoteConnection &conn, QEventLoop &loop, bool &ok) -> QCoro::Task<> {
+                try {
+                    auto syncing = conn.sync();
+                    co_await syncing;
+                    ok = true;
+                } catch (const std::exception &e) {
+                    std::fprintf(stderr, "bench_remote: a client's connection failed: %s\n", e.what());
+                }
+                loop.quit();
+            }(conn, loop, ok);
+            loop.exec();
+            opened.count_down();
+            if (!ok) {
+                ++failures;
+                return;
+            }
+            go.wait();
+            auto working = [](remote::RemoteConnection &conn, const QCborMap &list, int round, int c, int rounds,
+                              QEventLoop &loop, std::atomic<int> &failures) -> QCoro::Task<> {
+                try {
+                    for (int r = 0; r < rounds; ++r) {
+                        for (int q = 0; q < 9; ++q) {
+                            auto reading = conn.request(QStringLiteral("query.get"), list);
+                            co_await reading;
+                        }
+                        // An update of one of the listed projects: the list keeps its length.
+                        const QCborMap progress{{QStringLiteral("progresso"), qint64(round * 1000 + r)}};
+                        auto committing = conn.request(
+                            QStringLiteral("commit"),
+                            commitOf(QCborArray{QCborArray{QStringLiteral("update"), projectPath(c % Projects), progress}}));
+                        co_await committing;
+                    }
+                } catch (const std::exception &e) {
+                    std::fprintf(stderr, "bench_remote: a client's request failed: %s\n", e.what());
+                    ++failures;
+                }
+                loop.quit();
+            }(conn, list, round, c, rounds, loop, failures);
+            loop.exec();
+        }));
+        threads.back()->start();
+    }
+    opened.wait();
+    QElapsedTimer t;
+    t.start();
+    go.count_down();
+    for (const std::unique_ptr<QThread> &th : threads)
+        th->wait();
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    if (failures > 0)
+        fail(QStringLiteral("%1 of the mixed load's clients failed").arg(failures.load()));
+    return ms;
+}
+
+// Two instances on one PostgreSQL database (see fanout_cross_instance_p99_ms and scale_out above).
+void instances(const QString &folder)
+{
+    constexpr int CrossListeners = 100;
+    constexpr int LoadClients = 100;
+    constexpr int LoadRounds = 10;
+    vindral::test::ScratchPostgres pg({QStringLiteral("synchronous_commit=on"), QStringLiteral("fsync=on"),
+                                       QStringLiteral("max_connections=200")});
+    const QString database = QStringLiteral("vindral");
+    if (!pg.isRunning() || !pg.createDatabase(database))
+        fail(QStringLiteral("postgres: %1").arg(pg.error()));
+    {
+        Connectivity network;
+        const std::unique_ptr<DocumentStore> seed = openStoreOn(
+            std::make_unique<pq::PgDatabase>(pq::Address::parse(pg.url(database), false)), Clock::system(), network);
+        WriteBatch batch = seed->admin().batch();
+        for (int i = 0; i < OtherProjects; ++i)
+            batch.set(seed->admin().doc(QStringLiteral("obras/x%1").arg(i)), project(i, QStringLiteral("outro%1").arg(i % 20)));
+        await(batch.commit().then([] { return true; }));
+    }
+    const QString dataA = QDir(folder).filePath(QStringLiteral("instance-a"));
+    const QString dataB = QDir(folder).filePath(QStringLiteral("instance-b"));
+    QDir().mkpath(dataA);
+    QDir().mkpath(dataB);
+    ServerProcess a(dataA, {QStringLiteral("--database"), pg.url(database)});
+    ServerProcess b(dataB, {QStringLiteral("--database"), pg.url(database)});
+    Connectivity network;
+    waitForServer(a, network);
+    waitForServer(b, network);
+    const Account owner = signUp(a.url(), network, QStringLiteral("gestor@obra.com"));
+    createProjects(a, network, owner);
+
+    const std::vector<ListenerQuery> queries(size_t(CrossListeners), ListenerQuery{owner.token, ownerQuery(owner.uid)});
+    const FanoutRun same = fanoutRun(a, owner.token, queries, projectPath(0), FanoutWrites);
+    const FanoutRun cross = fanoutRun(b, owner.token, queries, projectPath(0), FanoutWrites, &a);
+    std::fprintf(stderr, "fan-out to %d listeners over %d writes on PostgreSQL: on the writer's instance p50 %.2f ms, p99 %.2f ms; "
+                 "on another instance p50 %.2f ms, p99 %.2f ms\n",
+                 CrossListeners, FanoutWrites, percentile(same.pushUs, 0.5) / 1000, percentile(same.pushUs, 0.99) / 1000,
+                 percentile(cross.pushUs, 0.5) / 1000, percentile(cross.pushUs, 0.99) / 1000);
+    std::printf("fanout_pg_p99_ms=%.2f fanout_cross_instance_p99_ms=%.2f\n", percentile(same.pushUs, 0.99) / 1000,
+                percentile(cross.pushUs, 0.99) / 1000);
+    std::fflush(stdout);
+
+    mixedLoad({&a}, owner, 0, 10, 2); // warm both
+    mixedLoad({&a, &b}, owner, 1, 10, 2);
+    const double one = mixedLoad({&a}, owner, 2, LoadClients, LoadRounds);
+    const double two = mixedLoad({&a, &b}, owner, 3, LoadClients, LoadRounds);
+    std::fprintf(stderr, "mixed load of %d clients (%d rounds of 9 list queries and a commit): one instance %.0f ms, two %.0f ms\n",
+                 LoadClients, LoadRounds, one, two);
+    std::printf("scale_out ratio=%.2f\n", two / one);
+    std::fflush(stdout);
+}
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -1397,8 +1539,8 @@ int main(int argc, char *argv[])
         return listenerMain(args.at(2), QUrl(args.at(3)), args.at(4));
 
     // BENCH_REMOTE_PHASES picks some of the phases ("query,memory,fanout,distinct,beside,writes,
-    // nondurable,drain,postgres,pgengine,clients"; all by default; "postgres" runs query, pgengine
-    // and clients on PostgreSQL as they are picked).
+    // nondurable,drain,postgres,pgengine,clients,instances"; all by default; "postgres" runs
+    // query, pgengine and clients on PostgreSQL as they are picked).
     const QStringList phases = qEnvironmentVariable("BENCH_REMOTE_PHASES").split(QLatin1Char(','), Qt::SkipEmptyParts);
     auto runs = [&phases](const char *phase) { return phases.isEmpty() || phases.contains(QLatin1String(phase)); };
 
@@ -1454,5 +1596,7 @@ int main(int argc, char *argv[])
         syncDrain(server, owner);
     if (runs("postgres"))
         onPostgres(server, owner, folder.path(), phases);
+    if (runs("instances"))
+        instances(folder.path());
     return 0;
 }
