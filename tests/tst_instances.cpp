@@ -208,6 +208,77 @@ private Q_SLOTS:
                     .isEmpty());
     }
 
+    // A client cut from its instance (killed) carries on through another: a batch whose answer
+    // it lost is known there as applied (the same version), the next is applied once, and its
+    // live query resumed from the last version it had gets what changed meanwhile, written
+    // through either instance.
+    void resumesOnAnotherInstance()
+    {
+        auto servers = instances(2, {{QStringLiteral("server_signing_key_secret"), QStringLiteral("segredo")}});
+        ServerProcess &a = *servers[0], &b = *servers[1];
+        const ServerAccount owner = a.createAccount(QStringLiteral("dono@obra.com"));
+        const auto batch = [&owner](int n) {
+            // Each batch raises one counter: a batch applied twice shows.
+            const QCborValue plusOne(QCborTag(27), QCborArray{QStringLiteral("increment"), 1});
+            QCborMap data = project(owner, QStringLiteral("Obra %1").arg(n));
+            data.insert(QStringLiteral("lotes"), plusOne);
+            return QCborMap{{QStringLiteral("w"), QCborArray{QCborArray{QStringLiteral("merge"), QStringLiteral("obras/p%1").arg(n), data},
+                                                             QCborArray{QStringLiteral("merge"), QStringLiteral("obras/contagem"),
+                                                                        QCborMap{{QStringLiteral("usuario_id"), owner.uid},
+                                                                                 {QStringLiteral("uid"), owner.uid},
+                                                                                 {QStringLiteral("lotes"), plusOne}}}}},
+                            {QStringLiteral("c"), QStringLiteral("copia1")},
+                            {QStringLiteral("m"), n}};
+        };
+
+        std::unique_ptr<WireClient> first = a.client(owner);
+        QVERIFY(WireClient::errorCode(first->listen(1, {{QStringLiteral("q"), ownProjects(owner)}})).isEmpty());
+        QVERIFY(first->waitPushes(1, 1));
+        qint64 thirdVersion = 0;
+        for (int n = 1; n <= 3; ++n) {
+            const QCborMap answer = first->request(QStringLiteral("commit"), batch(n));
+            QVERIFY2(WireClient::errorCode(answer).isEmpty(), qPrintable(a.output()));
+            thirdVersion = WireClient::result(answer).toMap().value(QLatin1String("v")).toInteger();
+        }
+        // The copy stands at the version of the last push that reached it before the cut.
+        QVERIFY(QTest::qWaitFor([&] { return first->pushes(1).last().value(QLatin1String("v")).toInteger() >= thirdVersion - 1; }, 10000));
+        const qint64 held = first->pushes(1).last().value(QLatin1String("v")).toInteger();
+        a.kill();
+
+        // Meanwhile another application writes through the second instance.
+        std::unique_ptr<WireClient> other = b.client(owner);
+        QVERIFY(WireClient::errorCode(other->request(QStringLiteral("commit"),
+                                                     setWrite(QStringLiteral("obras/p9"), project(owner, QStringLiteral("Outra")))))
+                    .isEmpty());
+
+        std::unique_ptr<WireClient> moved = b.client(owner);
+        const QCborMap again = moved->request(QStringLiteral("commit"), batch(3));
+        QVERIFY2(WireClient::errorCode(again).isEmpty(), qPrintable(b.output()));
+        QVERIFY(WireClient::result(again).toMap().value(QLatin1String("dup")).toBool());
+        QCOMPARE(WireClient::result(again).toMap().value(QLatin1String("v")).toInteger(), thirdVersion);
+        const QCborMap fourth = moved->request(QStringLiteral("commit"), batch(4));
+        QVERIFY(WireClient::errorCode(fourth).isEmpty());
+        QVERIFY(!WireClient::result(fourth).toMap().value(QLatin1String("dup")).toBool());
+
+        QVERIFY(WireClient::errorCode(moved->listen(1, {{QStringLiteral("q"), ownProjects(owner)}, {QStringLiteral("rv"), held}})).isEmpty());
+        QVERIFY(moved->waitPushes(1, 1));
+        const QCborMap delta = moved->pushes(1).first();
+        QVERIFY(delta.value(QLatin1String("delta")).toBool());
+        QStringList changed = WireClient::paths(delta.value(QLatin1String("docs")));
+        changed.sort();
+        // What changed after the copy's version: whatever of p3 it had not seen, p4 and p9.
+        for (const QString &path : {QStringLiteral("obras/p4"), QStringLiteral("obras/p9")})
+            QVERIFY2(changed.contains(path), qPrintable(changed.join(QLatin1Char(' '))));
+        QVERIFY2(!changed.contains(QStringLiteral("obras/p1")), qPrintable(changed.join(QLatin1Char(' '))));
+        QCOMPARE(delta.value(QLatin1String("n")).toInteger(), 6); // p1..p4, p9 and the counter
+
+        // Each batch applied once.
+        const QCborMap counter = moved->request(QStringLiteral("doc.get"), {{QStringLiteral("p"), QStringLiteral("obras/contagem")}});
+        const QCborValue d = WireClient::result(counter).toMap().value(QLatin1String("d"));
+        QCOMPARE(QCborValue::fromCbor(d.isTag() ? d.taggedValue().toByteArray() : d.toByteArray()).toMap().value(QLatin1String("lotes")).toInteger(),
+                 4);
+    }
+
     // The account e-mails' hourly budget is counted in the database: asks through both
     // instances spend one budget, and the one past it sends nothing.
     void emailBudgetIsShared()
