@@ -922,65 +922,42 @@ private:
     std::map<TimerId, QTimer *> m_timers;
 };
 
-// The time (ms) of `perWriter` project writes from each of `writers` connections through the
-// team server, one commit each, each connection waiting for its answer before the next. Each
-// connection has a thread of its own, as each PostgreSQL connection below has.
-double serverWrites(const ServerProcess &server, const Account &owner, int round, int writers = Writers,
-                    int perWriter = WritesPerWriter)
+// The time (ms) `clients` connections take to run their work side by side: each on a thread of
+// its own (QThreads: timers and sockets need a thread that Qt started) against urlOf(c), signed
+// in with `token`, opened before the clock starts; `work(conn, c)` is each one's task, which
+// throws to fail. A failure ends the program, saying `what` failed.
+double timeConnections(int clients, const std::function<QUrl(int)> &urlOf, const QString &token,
+                       const std::function<QCoro::Task<>(remote::RemoteConnection &, int)> &work, const char *what)
 {
-    // The documents, encoded before the clock starts (the rows PostgreSQL gets are made before
-    // too).
-    std::vector<QCborMap> documents;
-    for (int i = 0; i < perWriter; ++i)
-        documents.push_back(remote::toWire(project(i, owner.uid)));
-    const QUrl url = server.url();
-    const QString token = owner.token;
-    std::latch opened(writers);
+    std::latch opened(clients);
     std::latch go(1);
     std::atomic<int> failures{0};
-    // QThreads: timers and sockets need a thread that Qt started.
     std::vector<std::unique_ptr<QThread>> threads;
-    for (int c = 0; c < writers; ++c) {
+    for (int c = 0; c < clients; ++c) {
         threads.emplace_back(QThread::create([&, c] {
             ThreadClock clock;
             Connectivity network;
-            remote::RemoteConnection conn(url, clock, network);
+            remote::RemoteConnection conn(urlOf(c), clock, network);
             conn.setTokenSource([token](bool) -> QCoro::Task<QString> { co_return token; });
             // The thread sleeps in its event loop until its connection has something for it.
             QEventLoop loop;
-            bool ok = false;
-            auto open = [](remote::RemoteConnection &conn, QEventLoop &loop, bool &ok) -> QCoro::Task<> {
+            auto run = [](QCoro::Task<> task, QEventLoop &loop, std::atomic<int> &failures, const char *what) -> QCoro::Task<> {
                 try {
-                    auto syncing = conn.sync();
-                    co_await syncing;
-                    ok = true;
+                    co_await task;
                 } catch (const std::exception &e) {
-                    std::fprintf(stderr, "bench_remote: a writer's connection failed: %s\n", e.what());
-                }
-                loop.quit();
-            }(conn, loop, ok);
-            loop.exec();
-            opened.count_down();
-            if (!ok) {
-                ++failures;
-                return;
-            }
-            go.wait();
-            auto writing = [](remote::RemoteConnection &conn, const std::vector<QCborMap> &docs, int round, int c,
-                              QEventLoop &loop, std::atomic<int> &failures) -> QCoro::Task<> {
-                try {
-                    for (int i = 0; i < int(docs.size()); ++i) {
-                        const QString path = QStringLiteral("obras/w%1_%2_%3").arg(round).arg(c).arg(i);
-                        auto committing = conn.request(
-                            QStringLiteral("commit"), commitOf(QCborArray{QCborArray{QStringLiteral("set"), path, docs[size_t(i)]}}));
-                        co_await committing;
-                    }
-                } catch (const std::exception &e) {
-                    std::fprintf(stderr, "bench_remote: a server write failed: %s\n", e.what());
+                    std::fprintf(stderr, "bench_remote: %s failed: %s\n", what, e.what());
                     ++failures;
                 }
                 loop.quit();
-            }(conn, documents, round, c, loop, failures);
+            };
+            const int before = failures;
+            auto opening = run(conn.sync(), loop, failures, what);
+            loop.exec();
+            opened.count_down();
+            if (failures > before)
+                return;
+            go.wait();
+            auto working = run(work(conn, c), loop, failures, what);
             loop.exec();
         }));
         threads.back()->start();
@@ -993,8 +970,33 @@ double serverWrites(const ServerProcess &server, const Account &owner, int round
         th->wait();
     const double ms = double(t.nsecsElapsed()) / 1e6;
     if (failures > 0)
-        fail(QStringLiteral("%1 of the server's writers failed").arg(failures.load()));
+        fail(QStringLiteral("%1 of %2 failed").arg(failures.load()).arg(QLatin1String(what)));
     return ms;
+}
+
+// The time (ms) of `perWriter` project writes from each of `writers` connections through the
+// team server, one commit each, each connection waiting for its answer before the next. Each
+// connection has a thread of its own, as each PostgreSQL connection below has.
+double serverWrites(const ServerProcess &server, const Account &owner, int round, int writers = Writers,
+                    int perWriter = WritesPerWriter)
+{
+    // The documents, encoded before the clock starts (the rows PostgreSQL gets are made before
+    // too).
+    std::vector<QCborMap> documents;
+    for (int i = 0; i < perWriter; ++i)
+        documents.push_back(remote::toWire(project(i, owner.uid)));
+    const QUrl url = server.url();
+    return timeConnections(
+        writers, [url](int) { return url; }, owner.token,
+        [&documents, round](remote::RemoteConnection &conn, int c) -> QCoro::Task<> {
+            for (int i = 0; i < int(documents.size()); ++i) {
+                const QString path = QStringLiteral("obras/w%1_%2_%3").arg(round).arg(c).arg(i);
+                auto committing = conn.request(QStringLiteral("commit"),
+                                               commitOf(QCborArray{QCborArray{QStringLiteral("set"), path, documents[size_t(i)]}}));
+                co_await committing;
+            }
+        },
+        "the server's writers");
 }
 
 // A connection to a database of the benchmark's PostgreSQL, or the end of the program.
@@ -1409,73 +1411,24 @@ void onPostgres(const ServerProcess &sqliteServer, const Account &sqliteOwner, c
 // thread of its own.
 double mixedLoad(const std::vector<const ServerProcess *> &servers, const Account &owner, int round, int clients, int rounds)
 {
-    const QString token = owner.token;
     const QCborMap list{{QStringLiteral("q"), ownerQuery(owner.uid)}};
-    std::latch opened(clients);
-    std::latch go(1);
-    std::atomic<int> failures{0};
-    std::vector<std::unique_ptr<QThread>> threads;
-    for (int c = 0; c < clients; ++c) {
-        const QUrl url = servers[size_t(c) % servers.size()]->url();
-        threads.emplace_back(QThread::create([&, c, url] {
-            ThreadClock clock;
-            Connectivity network;
-            remote::RemoteConnection conn(url, clock, network);
-            conn.setTokenSource([token](bool) -> QCoro::Task<QString> { co_return token; });
-            QEventLoop loop;
-            bool ok = false;
-            auto open = [](remote::RemoteConnection &conn, QEventLoop &loop, bool &ok) -> QCoro::Task<> {
-                try {
-                    auto syncing = conn.sync();
-                    co_await syncing;
-                    ok = true;
-                } catch (const std::exception &e) {
-                    std::fprintf(stderr, "bench_remote: a client's connection failed: %s\n", e.what());
+    return timeConnections(
+        clients, [&servers](int c) { return servers[size_t(c) % servers.size()]->url(); }, owner.token,
+        [&list, round, rounds](remote::RemoteConnection &conn, int c) -> QCoro::Task<> {
+            for (int r = 0; r < rounds; ++r) {
+                for (int q = 0; q < 9; ++q) {
+                    auto reading = conn.request(QStringLiteral("query.get"), list);
+                    co_await reading;
                 }
-                loop.quit();
-            }(conn, loop, ok);
-            loop.exec();
-            opened.count_down();
-            if (!ok) {
-                ++failures;
-                return;
+                // An update of one of the listed projects: the list keeps its length.
+                const QCborMap progress{{QStringLiteral("progresso"), qint64(round * 1000 + r)}};
+                auto committing = conn.request(
+                    QStringLiteral("commit"),
+                    commitOf(QCborArray{QCborArray{QStringLiteral("update"), projectPath(c % Projects), progress}}));
+                co_await committing;
             }
-            go.wait();
-            auto working = [](remote::RemoteConnection &conn, const QCborMap &list, int round, int c, int rounds,
-                              QEventLoop &loop, std::atomic<int> &failures) -> QCoro::Task<> {
-                try {
-                    for (int r = 0; r < rounds; ++r) {
-                        for (int q = 0; q < 9; ++q) {
-                            auto reading = conn.request(QStringLiteral("query.get"), list);
-                            co_await reading;
-                        }
-                        // An update of one of the listed projects: the list keeps its length.
-                        const QCborMap progress{{QStringLiteral("progresso"), qint64(round * 1000 + r)}};
-                        auto committing = conn.request(
-                            QStringLiteral("commit"),
-                            commitOf(QCborArray{QCborArray{QStringLiteral("update"), projectPath(c % Projects), progress}}));
-                        co_await committing;
-                    }
-                } catch (const std::exception &e) {
-                    std::fprintf(stderr, "bench_remote: a client's request failed: %s\n", e.what());
-                    ++failures;
-                }
-                loop.quit();
-            }(conn, list, round, c, rounds, loop, failures);
-            loop.exec();
-        }));
-        threads.back()->start();
-    }
-    opened.wait();
-    QElapsedTimer t;
-    t.start();
-    go.count_down();
-    for (const std::unique_ptr<QThread> &th : threads)
-        th->wait();
-    const double ms = double(t.nsecsElapsed()) / 1e6;
-    if (failures > 0)
-        fail(QStringLiteral("%1 of the mixed load's clients failed").arg(failures.load()));
-    return ms;
+        },
+        "the mixed load's clients");
 }
 
 // Two instances on one PostgreSQL database (see fanout_cross_instance_p99_ms and scale_out above).

@@ -325,29 +325,38 @@ QString memberWritesOwnRole(Arena &a)
     return succeeded(commit(*team, {setDoc(grant, grantOf(a.team, "colaborador", "Equipe (RDO)"))}), QStringLiteral("the sync's grant"));
 }
 
+// The owner's writes that invite `who` into P as a team member: the project's lists and the grant.
+QList<QCborArray> invitation(const Arena &a, const ServerAccount &who)
+{
+    const QCborMap entry = memberEntry(who, "Equipe (RDO)");
+    return {updateDoc(a.p(), {{QStringLiteral("membros"), QCborValue(QCborTag(27), QCborArray{QStringLiteral("arrayUnion"), QCborArray{entry}})},
+                              {QStringLiteral("membros_emails"),
+                               QCborValue(QCborTag(27), QCborArray{QStringLiteral("arrayUnion"), QCborArray{who.email}})}}),
+            setDoc(a.p(QStringLiteral("/membros/") + who.uid), grantOf(who, "colaborador", "Equipe (RDO)"))};
+}
+
+// The owner's write that takes `who` out of P's lists, as the members section removes a member.
+QCborArray removalFrom(const Arena &a, const ServerAccount &who)
+{
+    const QCborMap entry = memberEntry(who, "Equipe (RDO)");
+    return updateDoc(a.p(), {{QStringLiteral("membros"), QCborValue(QCborTag(27), QCborArray{QStringLiteral("arrayRemove"), QCborArray{entry}})},
+                             {QStringLiteral("membros_emails"),
+                              QCborValue(QCborTag(27), QCborArray{QStringLiteral("arrayRemove"), QCborArray{who.email}})}});
+}
+
 QString removedMemberReturns(Arena &a)
 {
     // Someone invited to P as a team member, who writes what they can into their grant, then is
     // removed as the members section removes a member.
     const ServerAccount d = a.server.createAccount(QStringLiteral("removido@obra.test"));
     auto owner = a.as(a.owner);
-    const QCborMap entry = memberEntry(d, "Equipe (RDO)");
     const QString grant = a.p(QStringLiteral("/membros/") + d.uid);
-    const QList<QCborArray> invite{
-        updateDoc(a.p(), {{QStringLiteral("membros"), QCborValue(QCborTag(27), QCborArray{QStringLiteral("arrayUnion"), QCborArray{entry}})},
-                          {QStringLiteral("membros_emails"),
-                           QCborValue(QCborTag(27), QCborArray{QStringLiteral("arrayUnion"), QCborArray{d.email}})}}),
-        setDoc(grant, grantOf(d, "colaborador", "Equipe (RDO)"))};
-    if (const QString e = succeeded(commit(*owner, invite), QStringLiteral("the invitation")); !e.isEmpty())
+    if (const QString e = succeeded(commit(*owner, invitation(a, d)), QStringLiteral("the invitation")); !e.isEmpty())
         return e;
     auto member = a.as(d);
     (void)commit(*member, {setDoc(grant, {{QStringLiteral("uid"), d.uid}, {QStringLiteral("email"), QStringLiteral("Outro@Endereco.test")},
                                           {QStringLiteral("papel"), QStringLiteral("gestor")}, {QStringLiteral("ativo"), true}})});
-    const QList<QCborArray> removal{
-        updateDoc(a.p(), {{QStringLiteral("membros"), QCborValue(QCborTag(27), QCborArray{QStringLiteral("arrayRemove"), QCborArray{entry}})},
-                          {QStringLiteral("membros_emails"),
-                           QCborValue(QCborTag(27), QCborArray{QStringLiteral("arrayRemove"), QCborArray{d.email}})}})};
-    if (const QString e = succeeded(commit(*owner, removal), QStringLiteral("the removal")); !e.isEmpty())
+    if (const QString e = succeeded(commit(*owner, {removalFrom(a, d)}), QStringLiteral("the removal")); !e.isEmpty())
         return e;
     const QCborMap grants = queryGet(*owner, query(a.p(QStringLiteral("/membros")), {where(QStringLiteral("email"), QStringLiteral("=="), d.email)}));
     for (const QString &path : WireClient::paths(WireClient::result(grants)[QLatin1String("docs")]))
@@ -413,25 +422,14 @@ QString removedMemberListensOnAnotherInstance(Arena &a)
 {
     const ServerAccount d = a.server.createAccount(QStringLiteral("ouvinte@obra.test"));
     auto owner = a.as(a.owner);
-    const QCborMap entry = memberEntry(d, "Equipe (RDO)");
     const QString grant = a.p(QStringLiteral("/membros/") + d.uid);
-    const QList<QCborArray> invite{
-        updateDoc(a.p(), {{QStringLiteral("membros"), QCborValue(QCborTag(27), QCborArray{QStringLiteral("arrayUnion"), QCborArray{entry}})},
-                          {QStringLiteral("membros_emails"),
-                           QCborValue(QCborTag(27), QCborArray{QStringLiteral("arrayUnion"), QCborArray{d.email}})}}),
-        setDoc(grant, grantOf(d, "colaborador", "Equipe (RDO)"))};
-    if (const QString e = succeeded(commit(*owner, invite), QStringLiteral("the invitation")); !e.isEmpty())
+    if (const QString e = succeeded(commit(*owner, invitation(a, d)), QStringLiteral("the invitation")); !e.isEmpty())
         return e;
     auto member = a.second->client(d);
     if (const QString e = WireClient::errorCode(member->listen(1, {{QStringLiteral("doc"), a.p(QStringLiteral("/diarios/r1"))}}));
         !e.isEmpty() || !member->waitPushes(1, 1))
         return QStringLiteral("the member's listener did not start: ") + e;
-    const QList<QCborArray> removal{
-        updateDoc(a.p(), {{QStringLiteral("membros"), QCborValue(QCborTag(27), QCborArray{QStringLiteral("arrayRemove"), QCborArray{entry}})},
-                          {QStringLiteral("membros_emails"),
-                           QCborValue(QCborTag(27), QCborArray{QStringLiteral("arrayRemove"), QCborArray{d.email}})}}),
-        deleteDoc(grant)};
-    if (const QString e = succeeded(commit(*owner, removal), QStringLiteral("the removal")); !e.isEmpty())
+    if (const QString e = succeeded(commit(*owner, {removalFrom(a, d), deleteDoc(grant)}), QStringLiteral("the removal")); !e.isEmpty())
         return e;
     const QString weather = QStringLiteral("Tempestade depois da saída");
     return afterItCrossed(a, weather, [&]() -> QString {
