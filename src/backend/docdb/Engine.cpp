@@ -1560,8 +1560,11 @@ void Engine::beginWrite()
             // other whole, each seeing the catalog, the documents and the applied-batch keys as
             // the one before it left them (a key column another instance added is filled by this
             // write too, a batch another instance applied is known here).
+            // Both rows locked: a statement that waited for a lock reads again only the rows
+            // it locks, so the catalog's row is locked too, to be read as the write before left
+            // it (a table that write made is known here, not made twice).
             Stmt lock = statement("SELECT v.value, c.value FROM docdb_meta v, docdb_meta c "
-                                  "WHERE v.key = 'version' AND c.key = 'catalog' FOR UPDATE OF v");
+                                  "WHERE v.key = 'version' AND c.key = 'catalog' FOR UPDATE");
             StatementReset reset{lock};
             const int locked = lock.step();
             if (locked != SQLITE_ROW)
