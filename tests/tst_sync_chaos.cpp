@@ -8,7 +8,9 @@
 // write whose task ended must be on the server exactly once and in the order it was written, and
 // every client's copy must equal the server's documents. The run goes once with the server's data
 // in its folder and once with it in PostgreSQL, which is also stopped at once (as a crash would
-// stop it) and started again along the way.
+// stop it) and started again along the way; and once with two server instances on one PostgreSQL
+// database, the clients spread over them (each writing the shared documents through its own),
+// either instance killed and started again along the way.
 //
 // The run takes real time (processes, sockets, a killed server coming back on its port), so it is
 // bounded: about 15 s of disorder, then conditions waited for with generous limits. The schedule
@@ -39,6 +41,7 @@
 #include <QRegularExpression>
 #include <QSocketNotifier>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -524,53 +527,78 @@ class TestSyncChaos : public QObject
 
     // Each run in folders of its own.
     std::unique_ptr<QTemporaryDir> m_dir;
-    Child m_server;
-    quint16 m_port = 0;
+    // The server instances of the run (two on one PostgreSQL database in the "instances" row).
+    int m_instances = 1;
+    std::array<Child, 2> m_servers;
+    std::array<quint16, 2> m_ports{};
     // The PostgreSQL the server keeps its data in (the "postgres" row).
     std::unique_ptr<test::ScratchPostgres> m_pg;
     QString m_databaseUrl;
 
-    QString serverDir() const { return m_dir->filePath(QStringLiteral("server")); }
+    QString serverDir(int k = 0) const { return m_dir->filePath(k == 0 ? QStringLiteral("server") : QStringLiteral("server%1").arg(k + 1)); }
     QString clientDir(int i) const { return m_dir->filePath(QStringLiteral("client%1").arg(i)); }
-    QUrl url() const { return QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(m_port)); }
+    // The instance client i works through.
+    QUrl url(int i) const { return QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(m_ports[size_t(i % m_instances)])); }
 
     // On the port of the first start: a killed server's port may take a moment to be free.
-    bool startServer()
+    bool startServer(int k = 0)
     {
+        Child &server = m_servers[size_t(k)];
+        quint16 &port = m_ports[size_t(k)];
+        if (m_instances > 1 && !QFile::exists(QDir(serverDir(k)).filePath(QStringLiteral("settings.json")))) {
+            // One signing key for the instances: a token one issued is taken by the other.
+            QDir().mkpath(serverDir(k));
+            QFile settings(QDir(serverDir(k)).filePath(QStringLiteral("settings.json")));
+            if (!settings.open(QIODevice::WriteOnly)
+                || settings.write(QJsonDocument(QJsonObject{{QStringLiteral("server_signing_key_secret"), QStringLiteral("caos")}})
+                                      .toJson())
+                       <= 0)
+                return false;
+        }
         for (int attempt = 0; attempt < 5; ++attempt) {
             if (attempt > 0)
                 QTest::qWait(500);
-            QStringList args{QStringLiteral("--data-dir"), serverDir(), QStringLiteral("--listen"),
-                             QStringLiteral("127.0.0.1:%1").arg(m_port)};
+            QStringList args{QStringLiteral("--data-dir"), serverDir(k), QStringLiteral("--listen"),
+                             QStringLiteral("127.0.0.1:%1").arg(port)};
             if (m_pg)
                 args << QStringLiteral("--database") << m_databaseUrl;
-            m_server.start(QStringLiteral(VINDRAL_SERVER), args, QString());
+            server.start(QStringLiteral(VINDRAL_SERVER), args, QString());
             // The server says where it listens.
             const QRegularExpression listening(QStringLiteral("Servidor da equipe em 127\\.0\\.0\\.1:(\\d+)"));
             QRegularExpressionMatch match;
             const bool up = QTest::qWaitFor(
                 [&] {
-                    for (const QString &l : std::as_const(m_server.lines))
+                    for (const QString &l : std::as_const(server.lines))
                         if ((match = listening.match(l)).hasMatch())
                             return true;
-                    return !m_server.running();
+                    return !server.running();
                 },
                 30000);
-            if (up && match.hasMatch() && m_server.running()) {
-                m_port = quint16(match.captured(1).toUInt());
+            if (up && match.hasMatch() && server.running()) {
+                port = quint16(match.captured(1).toUInt());
                 return true;
             }
-            m_server.kill();
+            server.kill();
         }
         return false;
     }
-    QString serverLog() const { return m_server.history.mid(std::max<qsizetype>(0, m_server.history.size() - 40)).join(QLatin1Char('\n')); }
+    QString serverLog() const
+    {
+        QStringList out;
+        for (int k = 0; k < m_instances; ++k) {
+            const QStringList &h = m_servers[size_t(k)].history;
+            if (m_instances > 1)
+                out << QStringLiteral("-- instance %1").arg(k + 1);
+            out << h.mid(std::max<qsizetype>(0, h.size() - 40));
+        }
+        return out.join(QLatin1Char('\n'));
+    }
 
     void startClient(Child &c, int i, quint64 seed, const QString &mode, const QStringList &grantees = {})
     {
         QDir().mkpath(clientDir(i));
         c.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--chaos-client"), clientDir(i), url().toString(), QString::number(i), QString::number(seed), mode,
+                {QStringLiteral("--chaos-client"), clientDir(i), url(i).toString(), QString::number(i), QString::number(seed), mode,
                  grantees.join(QLatin1Char(','))},
                 QDir(clientDir(i)).filePath(QStringLiteral("stderr.log")));
     }
@@ -586,7 +614,7 @@ private Q_SLOTS:
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();
-        m_port = 0;
+        m_ports.fill(0);
     }
     void cleanup()
     {
@@ -596,20 +624,24 @@ private Q_SLOTS:
             m_dir->setAutoRemove(false);
             std::printf("chaos: the run's folders are kept in %s\n", qPrintable(m_dir->path()));
         }
-        for (Child *c : {&m_server})
-            c->kill();
+        for (Child &c : m_servers)
+            c.kill();
         m_pg.reset();
     }
 
     void boundedRunWithKillsAndDisconnects_data()
     {
         QTest::addColumn<bool>("postgres");
-        QTest::newRow("sqlite") << false;
-        QTest::newRow("postgres") << true;
+        QTest::addColumn<int>("instances");
+        QTest::newRow("sqlite") << false << 1;
+        QTest::newRow("postgres") << true << 1;
+        QTest::newRow("instances") << true << 2;
     }
     void boundedRunWithKillsAndDisconnects()
     {
         QFETCH(bool, postgres);
+        QFETCH(int, instances);
+        m_instances = instances;
         if (postgres) {
             m_pg = std::make_unique<test::ScratchPostgres>();
             QVERIFY2(m_pg->isRunning(), qPrintable(m_pg->error()));
@@ -622,7 +654,8 @@ private Q_SLOTS:
                     static_cast<unsigned long long>(seed));
         std::fflush(stdout);
         QVERIFY(m_dir->isValid());
-        QVERIFY2(startServer(), qPrintable(serverLog()));
+        for (int k = 0; k < m_instances; ++k)
+            QVERIFY2(startServer(k), qPrintable(serverLog()));
 
         // Accounts and the shared project, before any disorder.
         QStringList uids(kClients);
@@ -652,7 +685,14 @@ private Q_SLOTS:
         std::array<qint64, kClients> restartAt, onlineAt;
         restartAt.fill(-1);
         onlineAt.fill(-1);
-        qint64 serverBackAt = -1;
+        std::array<qint64, 2> serverBackAt;
+        serverBackAt.fill(-1);
+        const auto anyServerBackBy = [&](qint64 t) {
+            for (int k = 0; k < m_instances; ++k)
+                if (serverBackAt[size_t(k)] >= 0 && t >= serverBackAt[size_t(k)])
+                    return true;
+            return false;
+        };
         qint64 databaseBackAt = -1;
         std::map<QString, int> done;
         while (clock.elapsed() < seconds * 1000) {
@@ -670,19 +710,24 @@ private Q_SLOTS:
                 }
             }
             // A server starting needs its database: it comes back first.
-            if (databaseBackAt >= 0 && (now >= databaseBackAt || (serverBackAt >= 0 && now >= serverBackAt))) {
+            if (databaseBackAt >= 0 && (now >= databaseBackAt || anyServerBackBy(now))) {
                 QVERIFY2(m_pg->start(), qPrintable(m_pg->error()));
                 databaseBackAt = -1;
             }
-            if (serverBackAt >= 0 && now >= serverBackAt) {
-                QVERIFY2(startServer(), qPrintable(serverLog()));
-                serverBackAt = -1;
+            for (int k = 0; k < m_instances; ++k) {
+                if (serverBackAt[size_t(k)] >= 0 && now >= serverBackAt[size_t(k)]) {
+                    QVERIFY2(startServer(k), qPrintable(serverLog()));
+                    serverBackAt[size_t(k)] = -1;
+                }
             }
             const int who = chaos.bounded(kClients);
             int what = chaos.bounded(100);
+            // The instance a server kill would take (the one-instance rows draw nothing for it,
+            // so that their seeds replay as before).
+            const int instance = m_instances > 1 ? chaos.bounded(m_instances) : 0;
             // Past half the time, each kind of kill has happened at least once.
             if (now > seconds * 500) {
-                if (!done.count("server killed") && serverBackAt < 0)
+                if (!done.count("server killed") && serverBackAt[size_t(instance)] < 0)
                     what = 30;
                 else if (!done.count("client killed"))
                     what = 0;
@@ -697,10 +742,11 @@ private Q_SLOTS:
                     ++done["client killed"];
                 }
             } else if (what < 40) {
-                if (serverBackAt < 0) {
+                if (serverBackAt[size_t(instance)] < 0) {
                     const bool orderly = chaos.bounded(4) == 0 && done.count("server killed");
-                    orderly ? m_server.stop() : m_server.kill();
-                    serverBackAt = now + 200 + chaos.bounded(1800);
+                    Child &server = m_servers[size_t(instance)];
+                    orderly ? server.stop() : server.kill();
+                    serverBackAt[size_t(instance)] = now + 200 + chaos.bounded(1800);
                     ++done[orderly ? "server stopped" : "server killed"];
                 }
             } else if (what < 70) {
@@ -729,8 +775,9 @@ private Q_SLOTS:
         // Every client started again and left to drain against a server that stays up.
         if (databaseBackAt >= 0)
             QVERIFY2(m_pg->start(), qPrintable(m_pg->error()));
-        if (!m_server.running())
-            QVERIFY2(startServer(), qPrintable(serverLog()));
+        for (int k = 0; k < m_instances; ++k)
+            if (!m_servers[size_t(k)].running())
+                QVERIFY2(startServer(k), qPrintable(serverLog()));
         for (int i = 0; i < kClients; ++i) {
             clients[i].kill();
             startClient(clients[i], i, seed, QStringLiteral("run"));
@@ -753,8 +800,10 @@ private Q_SLOTS:
         }
         for (int i = 0; i < kClients; ++i)
             QVERIFY(QTest::qWaitFor([&] { return !clients[i].running(); }, 20000));
-        m_server.process->terminate();
-        QVERIFY(QTest::qWaitFor([&] { return !m_server.running(); }, 20000));
+        for (int k = 0; k < m_instances; ++k) {
+            m_servers[size_t(k)].process->terminate();
+            QVERIFY(QTest::qWaitFor([&] { return !m_servers[size_t(k)].running(); }, 20000));
+        }
 
         // The server's documents, read from its store.
         VirtualClock storeClock;
