@@ -440,9 +440,83 @@ private Q_SLOTS:
         QCOMPARE(card->property("blurred").toBool(), blurred);
         // The card takes its content's size plus 20 of padding on every side.
         QVERIFY(card->width() > 40 && card->height() > 40);
-        QCOMPARE(accessibleName(card), QStringLiteral("Abrir obra"));
         s.click(card);
         QVERIFY(s.probe.value("tapped").toBool());
+        QVERIFY2(s.messages().isEmpty(), qPrintable(s.messages().join(u'\n')));
+    }
+
+    // A tappable card is a button to a screen reader, named as given, and pressing it there taps it;
+    // a card that does not react stays a pane. Accessibility is on before the cards are made, as
+    // under a screen reader, which is when the controls put their own role in place.
+    void glassCardRoles_data()
+    {
+        QTest::addColumn<QByteArray>("qml");
+        QTest::addColumn<QString>("card"); // its objectName
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("tappable card") << QByteArray(R"(GlassCard {
+            objectName: "c"; tappable: true; accessibleName: "Abrir obra"; onClicked: probe.tapped = true
+            Text { text: "Obra Central" }
+        })") << "c" << int(QAccessible::Button) << "Abrir obra";
+        QTest::newRow("card that does not react") << QByteArray(R"(GlassCard {
+            objectName: "c"; accessibleName: "Resumo"
+            Text { text: "x" }
+        })") << "c" << int(QAccessible::Pane) << "Resumo";
+        QTest::newRow("team member") << QByteArray(R"(ColaboradorCard {
+            objectName: "c"; width: 360; nome: "Ana Souza"; cargo: "Pedreira"; ativo: true
+            onTocado: probe.tapped = true
+        })") << "c" << int(QAccessible::Button) << "Ana Souza";
+        QTest::newRow("incident") << QByteArray(R"(OcorrenciaCard {
+            width: 360; docId: "o1"; titulo: "Vazamento"; status: "aberta"; onTap: probe.tapped = true
+        })") << "ocorrencia_o1" << int(QAccessible::Button) << "Vazamento";
+        QTest::newRow("help centre") << QByteArray(R"(HelpSectionNew { width: 800; height: 600 })")
+                                     << "helpCard_sugestao" << int(QAccessible::Button) << "";
+    }
+
+    void glassCardRoles()
+    {
+        QFETCH(QByteArray, qml);
+        QFETCH(QString, card);
+        QFETCH(int, role);
+        QFETCH(QString, name);
+        Scene s;
+        QVERIFY(s.load("Item { width: 800; height: 600\n" + qml + "\n}"));
+        // Through the visual tree: the help centre's cards are made by a repeater inside a flickable.
+        QQuickItem *item = nullptr;
+        for (QList<QQuickItem *> pending{s.scene->window()->contentItem()}; !pending.isEmpty() && !item;) {
+            QQuickItem *next = pending.takeFirst();
+            if (next->objectName() == card)
+                item = next;
+            pending.append(next->childItems());
+        }
+        QVERIFY(item);
+        // The card's node is the first one a screen reader reaches from the window that lies in the card.
+        QAccessibleInterface *iface = nullptr;
+        for (QList<QAccessibleInterface *> pending{QAccessible::queryAccessibleInterface(s.window())};
+             !pending.isEmpty() && !iface;) {
+            QAccessibleInterface *next = pending.takeFirst();
+            auto *nextItem = qobject_cast<QQuickItem *>(next->object());
+            if (nextItem && (nextItem == item || item->isAncestorOf(nextItem)))
+                iface = next;
+            for (int i = 0; i < next->childCount(); ++i)
+                pending << next->child(i);
+        }
+        QVERIFY(iface);
+        QCOMPARE(int(iface->role()), role);
+        if (name.isEmpty()) // the help centre's cards are named by their titles in the user's language
+            QVERIFY(!iface->text(QAccessible::Name).isEmpty());
+        else
+            QCOMPARE(iface->text(QAccessible::Name), name);
+        // Turning accessibility off and on again, as a screen reader coming and going does, keeps the role.
+        QAccessible::setActive(false);
+        QAccessible::setActive(true);
+        QCOMPARE(int(iface->role()), role);
+        QAccessibleActionInterface *actions = iface->actionInterface();
+        if (qml.contains("probe.tapped")) {
+            QVERIFY(actions && actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+            actions->doAction(QAccessibleActionInterface::pressAction());
+            QVERIFY(s.probe.value("tapped").toBool());
+        }
         QVERIFY2(s.messages().isEmpty(), qPrintable(s.messages().join(u'\n')));
     }
 

@@ -29,9 +29,10 @@ T.Control {
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset, implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, implicitContentHeight + topPadding + bottomPadding)
 
-    Accessible.role: tappable ? Accessible.Button : Accessible.Pane
-    Accessible.name: accessibleName
-    Accessible.onPressAction: if (tappable) root.clicked()
+    // A control answers a screen reader with its own built-in role whatever role is given to it (a
+    // plain control reads as a "client"), so the card itself stays out of the accessible tree and
+    // its content's holder stands for it: a button (pressing it taps the card) or a pane.
+    Accessible.ignored: true
 
     contentItem: holder
     background: fundo
@@ -41,6 +42,9 @@ T.Control {
     data: [
         Item {
             id: holder
+            Accessible.role: root.tappable ? Accessible.Button : Accessible.Pane
+            Accessible.name: root.accessibleName
+            Accessible.onPressAction: if (root.tappable) root.clicked()
             implicitWidth: children.length === 1 ? children[0].implicitWidth : childrenRect.width
             implicitHeight: children.length === 1 ? children[0].implicitHeight : childrenRect.height
         },
