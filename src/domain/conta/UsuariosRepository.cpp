@@ -5,6 +5,21 @@
 
 namespace vindral {
 
+namespace {
+
+// Each stored profile as the record a read asks for, through the record's own decoder.
+template<typename R>
+QList<R> comoRegistros(const QList<StoredDocument> &docs)
+{
+    QList<R> out;
+    out.reserve(docs.size());
+    for (const StoredDocument &d : docs)
+        out << R::fromDocument(d.id, d.data);
+    return out;
+}
+
+} // namespace
+
 QString UsuariosRepository::caminho(const QString &uid)
 {
     return PerfilUsuario::Colecao + QLatin1Char('/') + uid;
@@ -59,11 +74,7 @@ QCoro::Task<QList<AssinaturaUsuario>> UsuariosRepository::assinaturas() const
 {
     auto leitura = readAll(context().database().collection(PerfilUsuario::Colecao));
     const QList<StoredDocument> docs = co_await leitura;
-    QList<AssinaturaUsuario> out;
-    out.reserve(docs.size());
-    for (const StoredDocument &d : docs)
-        out << AssinaturaUsuario::fromDocument(d.id, d.data);
-    co_return out;
+    co_return comoRegistros<AssinaturaUsuario>(docs);
 }
 
 QCoro::Task<QList<AssinaturaUsuario>> UsuariosRepository::assinantesPagantes() const
@@ -76,11 +87,7 @@ QCoro::Task<QList<AssinaturaUsuario>> UsuariosRepository::assinantesPagantes() c
                                .where(C::faturamentoIniciado, docdb::Op::Equal, true);
     auto leitura = readAll(q);
     const QList<StoredDocument> docs = co_await leitura;
-    QList<AssinaturaUsuario> out;
-    out.reserve(docs.size());
-    for (const StoredDocument &d : docs)
-        out << AssinaturaUsuario::fromDocument(d.id, d.data);
-    co_return out;
+    co_return comoRegistros<AssinaturaUsuario>(docs);
 }
 
 QCoro::Task<qint64> UsuariosRepository::cancelamentosProgramados() const
@@ -93,11 +100,7 @@ QCoro::Task<QList<ContatoEmail>> UsuariosRepository::contatosDeEmail() const
 {
     auto leitura = readAll(context().database().collection(PerfilUsuario::Colecao));
     const QList<StoredDocument> docs = co_await leitura;
-    QList<ContatoEmail> out;
-    out.reserve(docs.size());
-    for (const StoredDocument &d : docs)
-        out << ContatoEmail::fromDocument(d.id, d.data);
-    co_return out;
+    co_return comoRegistros<ContatoEmail>(docs);
 }
 
 QCoro::Task<> UsuariosRepository::remove(QString uid) const
