@@ -5,13 +5,13 @@
 // {count: the messages queued}.
 
 #include "domain/conta/ContatoEmail.h"
+#include "domain/conta/PedidoEmailMassa.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QVariant>
 
 #include <memory>
-#include <optional>
 
 namespace vindral {
 
@@ -22,19 +22,8 @@ namespace ComunicadosFunctions {
 
 inline const QString DispararEmailMassa = QStringLiteral("adminDispararEmailMassa");
 
-// The request as the console sends it.
-struct PedidoEmailMassa
-{
-    QString subject;
-    QString title;
-    QString body;
-    std::optional<QString> btnText;
-    std::optional<QString> btnLink;
-    QString idioma = QStringLiteral("all");
-
-    // Throws "invalid-argument" for an audience or selector the console does not send.
-    static PedidoEmailMassa fromRequest(const QVariant &data);
-};
+// The request as the console sends it (one record for both sides).
+using PedidoEmailMassa = vindral::PedidoEmailMassa;
 
 // Whether a user receives the e-mail for an audience language ("all" or a language_country).
 bool recebe(const ContatoEmail &contato, const QString &idioma);

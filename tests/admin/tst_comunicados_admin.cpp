@@ -213,13 +213,13 @@ private Q_SLOTS:
         s.setAssunto(QStringLiteral("   "));
         s.setTextoBotao(QStringLiteral(" Ver "));
         s.setLinkBotao(QStringLiteral(" https://vindral.app/x "));
-        QVariantMap p = s.pedido();
+        QVariantMap p = s.pedido().toRequest().toMap();
         QCOMPARE(p.value("subject").toString(), QString());
         QVERIFY(p.value("btnText").isNull());
         QVERIFY(p.value("btnLink").isNull());
         QCOMPARE(p.value("filter").toString(), QStringLiteral("all"));
         s.setBotaoAcao(true);
-        p = s.pedido();
+        p = s.pedido().toRequest().toMap();
         QCOMPARE(p.value("btnText").toString(), QStringLiteral("Ver"));
         QCOMPARE(p.value("btnLink").toString(), QStringLiteral("https://vindral.app/x"));
 
@@ -230,7 +230,7 @@ private Q_SLOTS:
         QCOMPARE(s.textoBotao(), es.adminTemplateEmailBtn());
         QVERIFY(s.corpo().startsWith(es.adminTemplateEmailBody(QString(), QString()).left(20)));
         QCOMPARE(s.linkBotao(), QStringLiteral(" https://vindral.app/x "));
-        QCOMPARE(s.pedido().value("idioma").toString(), QStringLiteral("es_MX"));
+        QCOMPARE(s.pedido().toRequest().toMap().value("idioma").toString(), QStringLiteral("es_MX"));
 
         const AppLocalizations &pt = AppLocalizations::lookup(u"pt", u"BR");
         QCOMPARE(AdminComunicadosState::rotuloConfirmacao("all", pt), QStringLiteral("Todos"));

@@ -132,16 +132,18 @@ void AdminComunicadosState::escolherIdioma(const QString &escolha)
     carregarTemplates(escolha);
 }
 
-QVariantMap AdminComunicadosState::pedido() const
+PedidoEmailMassa AdminComunicadosState::pedido() const
 {
-    const QVariant nulo = QVariant::fromValue(nullptr);
-    return {{QStringLiteral("subject"), m_assunto.trimmed()},
-            {QStringLiteral("title"), m_titulo.trimmed()},
-            {QStringLiteral("body"), m_corpo.trimmed()},
-            {QStringLiteral("btnText"), m_botaoAcao ? QVariant(m_textoBotao.trimmed()) : nulo},
-            {QStringLiteral("btnLink"), m_botaoAcao ? QVariant(m_linkBotao.trimmed()) : nulo},
-            {QStringLiteral("filter"), QStringLiteral("all")},
-            {QStringLiteral("idioma"), m_idioma}};
+    PedidoEmailMassa p;
+    p.subject = m_assunto.trimmed();
+    p.title = m_titulo.trimmed();
+    p.body = m_corpo.trimmed();
+    if (m_botaoAcao) {
+        p.btnText = m_textoBotao.trimmed();
+        p.btnLink = m_linkBotao.trimmed();
+    }
+    p.idioma = m_idioma;
+    return p;
 }
 
 QCoro::Task<> AdminComunicadosState::dispararEmailsMassa()
@@ -167,7 +169,7 @@ QCoro::Task<> AdminComunicadosState::dispararEmailsMassa()
                 co_return;
             if (!services()->callFunction)
                 co_return;
-            const QVariantMap dados = pedido();
+            const QVariant dados = pedido().toRequest();
             setEnviando(true);
             auto chamada = step(services()->callFunction(kFuncao, dados));
             const QVariant resposta = co_await chamada;

@@ -4,11 +4,11 @@
 // started from the catalogue's templates in that language, confirmed, then handed to the backend
 // function that queues one message per user.
 
+#include "domain/conta/PedidoEmailMassa.h"
 #include "widgets/ScreenState.h"
 
 #include <QColor>
 #include <QStringList>
-#include <QVariantMap>
 
 namespace vindral {
 
@@ -64,7 +64,7 @@ public:
     // What the confirmation names: the localized word for all, else the choice itself.
     static QString rotuloConfirmacao(const QString &escolha, const AppLocalizations &l);
     // The request the backend function takes.
-    QVariantMap pedido() const;
+    PedidoEmailMassa pedido() const;
 
     // Stores the choice and fills subject, title, body and button text with its templates.
     Q_INVOKABLE void escolherIdioma(const QString &escolha);
