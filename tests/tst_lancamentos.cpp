@@ -103,6 +103,38 @@ private Q_SLOTS:
         QCOMPARE(lida.data, std::optional<QDateTime>(kQuando));
     }
 
+    // Every key of every writer, each with a value of its own, reads into its own field; a key
+    // the record does not know (one close to a known name included) changes nothing.
+    void cadaChaveEmSeuCampo()
+    {
+        const QDateTime pago = kQuando.addDays(1), criado = kQuando.addDays(2);
+        const Lancamento e = Lancamento::fromDocument(
+            "e", {{"descricao", "Cimento"}, {"valor", 250.5}, {"tipo", "despesa"}, {"data", kQuando},
+                  {"etapa_vinculada", "Fundação"}, {"colaborador_id", "c1"}, {"categoria", "Materiais"},
+                  {"data_pagamento", pago}, {"status", "Pago"}, {"comprovante_url", "https://x/c.pdf"},
+                  {"usuario_id", "u1"}, {"criado_em", criado}, {"origem_modulo", "suprimentos"},
+                  {"suprimento_vinculado_id", "s1"}, {"gerado_automaticamente", true},
+                  {"tag_periodo_folha", "20260301_20260315"}, {"dados", "?"}, {"Tipo", "receita"},
+                  {"valores", 9.0}, {"status_", "Aberto"}});
+        QCOMPARE(e.descricao, std::optional<QString>("Cimento"));
+        QCOMPARE(e.valor, std::optional<double>(250.5));
+        QCOMPARE(e.tipo, std::optional<QString>("despesa"));
+        QCOMPARE(e.data, std::optional<QDateTime>(kQuando));
+        QCOMPARE(e.etapaVinculada, std::optional<QString>("Fundação"));
+        QCOMPARE(e.colaboradorId, std::optional<QString>("c1"));
+        QCOMPARE(e.categoria, QStringLiteral("Materiais"));
+        QCOMPARE(e.dataPagamento, std::optional<QDateTime>(pago));
+        QCOMPARE(e.status, QStringLiteral("Pago"));
+        QCOMPARE(e.comprovanteUrl, std::optional<QString>("https://x/c.pdf"));
+        QCOMPARE(e.usuarioId, QStringLiteral("u1"));
+        QCOMPARE(e.criadoEm, std::optional<QDateTime>(criado));
+        QCOMPARE(e.origemModulo, QStringLiteral("suprimentos"));
+        QCOMPARE(e.suprimentoVinculadoId, QStringLiteral("s1"));
+        QVERIFY(e.geradoAutomaticamente);
+        QCOMPARE(e.tagPeriodoFolha, QStringLiteral("20260301_20260315"));
+        QCOMPARE(e.armazenado.size(), 20);
+    }
+
     // Absent and null read alike; a text key holding something else reads as empty text; only a
     // stored text is a team member's id.
     void leitura()

@@ -3,7 +3,6 @@
 #include "backend/docdb/FieldValue.h"
 #include "domain/DocumentFields.h"
 
-#include <QHash>
 
 namespace vindral {
 
@@ -47,30 +46,72 @@ enum class Campo {
     TagPeriodoFolha,
 };
 
-// The field of each stored key: an entry is read in one pass over its keys (a project's finance
-// tab reads thousands at a time).
-const QHash<QString, Campo> &campos()
+// The field of a stored key; none for a key the record does not know. An entry is read in one
+// pass over its keys and a project's finance tab reads thousands at a time, so the key is told by
+// its length and then compared with the one or few names of that length (no hashing).
+std::optional<Campo> campoDe(const QString &chave)
 {
     using C = Lancamento::Chave;
-    static const QHash<QString, Campo> mapa{
-        {C::descricao, Campo::Descricao},
-        {C::valor, Campo::Valor},
-        {C::tipo, Campo::Tipo},
-        {C::data, Campo::Data},
-        {C::etapaVinculada, Campo::EtapaVinculada},
-        {C::colaboradorId, Campo::ColaboradorId},
-        {C::categoria, Campo::Categoria},
-        {C::dataPagamento, Campo::DataPagamento},
-        {C::status, Campo::Status},
-        {C::comprovanteUrl, Campo::ComprovanteUrl},
-        {C::usuarioId, Campo::UsuarioId},
-        {C::criadoEm, Campo::CriadoEm},
-        {C::origemModulo, Campo::OrigemModulo},
-        {C::suprimentoVinculadoId, Campo::SuprimentoVinculadoId},
-        {C::geradoAutomaticamente, Campo::GeradoAutomaticamente},
-        {C::tagPeriodoFolha, Campo::TagPeriodoFolha},
-    };
-    return mapa;
+    const auto e = [&](const QString &nome) { return chave == nome; };
+    switch (chave.size()) {
+    case 4:
+        if (e(C::tipo))
+            return Campo::Tipo;
+        if (e(C::data))
+            return Campo::Data;
+        break;
+    case 5:
+        if (e(C::valor))
+            return Campo::Valor;
+        break;
+    case 6:
+        if (e(C::status))
+            return Campo::Status;
+        break;
+    case 9:
+        if (e(C::descricao))
+            return Campo::Descricao;
+        if (e(C::categoria))
+            return Campo::Categoria;
+        if (e(C::criadoEm))
+            return Campo::CriadoEm;
+        break;
+    case 10:
+        if (e(C::usuarioId))
+            return Campo::UsuarioId;
+        break;
+    case 13:
+        if (e(C::origemModulo))
+            return Campo::OrigemModulo;
+        break;
+    case 14:
+        if (e(C::colaboradorId))
+            return Campo::ColaboradorId;
+        if (e(C::dataPagamento))
+            return Campo::DataPagamento;
+        break;
+    case 15:
+        if (e(C::etapaVinculada))
+            return Campo::EtapaVinculada;
+        if (e(C::comprovanteUrl))
+            return Campo::ComprovanteUrl;
+        break;
+    case 17:
+        if (e(C::tagPeriodoFolha))
+            return Campo::TagPeriodoFolha;
+        break;
+    case 22:
+        if (e(C::geradoAutomaticamente))
+            return Campo::GeradoAutomaticamente;
+        break;
+    case 23:
+        if (e(C::suprimentoVinculadoId))
+            return Campo::SuprimentoVinculadoId;
+        break;
+    default:
+        break;
+    }
+    return std::nullopt;
 }
 
 std::optional<QString> textoOpcional(const QVariant &v)
@@ -94,10 +135,9 @@ Lancamento Lancamento::fromDocument(const QString &id, const docdb::Fields &dado
     Lancamento e;
     e.id = id;
     e.armazenado = dados;
-    const QHash<QString, Campo> &chaves = campos();
     for (auto it = dados.cbegin(); it != dados.cend(); ++it) {
-        const auto campo = chaves.constFind(it.key());
-        if (campo == chaves.cend())
+        const std::optional<Campo> campo = campoDe(it.key());
+        if (!campo)
             continue;
         const QVariant &v = it.value();
         switch (*campo) {
