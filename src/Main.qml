@@ -16,11 +16,20 @@ ApplicationWindow {
     visible: false
     title: MyApp.title
 
-    // Set once the first frame is on screen: what the first screen does not show (the sync
-    // notice, the message bar, pages made ready ahead) is made after it, on the next turn of the
-    // event loop, so that it does not hold up the other listeners of the frame.
+    // Set once the first frame is on screen: what the first screen does not show (pages made
+    // ready ahead; the sync notice and the message bar once wanted) is made after it, on the next
+    // turn of the event loop, so that it does not hold up the other listeners of the frame.
     property bool drawn: false
     onFrameSwapped: if (!drawn) WidgetLogic.later(() => window.drawn = true)
+
+    // The sync notice and the message bar are made the first time they have something to show
+    // (most starts show neither), and kept from then on.
+    readonly property bool syncNoticeWanted: drawn && App.sync !== null && App.sync.visible
+    property bool syncNoticeMade: false
+    onSyncNoticeWantedChanged: if (syncNoticeWanted) syncNoticeMade = true
+    readonly property bool messageBarWanted: drawn && App.messages !== null && App.messages.visible
+    property bool messageBarMade: false
+    onMessageBarWantedChanged: if (messageBarWanted) messageBarMade = true
 
     Material.theme: App.theme.dark ? Material.Dark : Material.Light
     Material.accent: App.theme.colors.primary
@@ -89,7 +98,7 @@ ApplicationWindow {
 
         // Work kept on this computer for the server (or refused by it), at the lower left.
         Loader {
-            active: window.drawn
+            active: window.syncNoticeMade
             source: Qt.resolvedUrl("widgets/AvisoSincronizacao.qml")
             anchors.left: parent.left
             anchors.bottom: parent.bottom
@@ -100,7 +109,7 @@ ApplicationWindow {
 
         Loader {
             id: barraMensagem
-            active: window.drawn
+            active: window.messageBarMade
             source: Qt.resolvedUrl("widgets/MessageBar.qml")
             onLoaded: item.service = App.messages
         }
