@@ -22,6 +22,18 @@ QVariant null()
     return QVariant::fromValue(nullptr);
 }
 
+// A stored document made by hand: its names (UTF-8) with text values, in the order given.
+QByteArray storedTexts(const QList<std::pair<QByteArray, QByteArray>> &entries)
+{
+    QByteArray out = detail::encodeDocument(Fields()).left(1);
+    out.append(char(entries.size()));
+    for (const auto &[name, text] : entries) {
+        out.append(char(name.size())).append(name);
+        out.append(char(0x06)).append(char(text.size())).append(text);
+    }
+    return out;
+}
+
 } // namespace
 
 class TstDocdbFields : public QObject
@@ -167,6 +179,47 @@ private slots:
         QCOMPARE(back.integer(QStringLiteral("i")), qint64(42));
         QCOMPARE(back.bytes(QStringLiteral("raw")), QByteArray("\x00\x01", 2));
         QCOMPARE(back.texts(QStringLiteral("tags")), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    }
+
+    // A stored document reads back with each name and value in place whatever the order of its
+    // names (the file may hold them in any order; names beyond the 16-bit range sort otherwise in
+    // UTF-8) and a name met twice keeps its last value. Names alike in length and first and last
+    // byte, read again and again among others, each keep their own text.
+    void storedNamesReadBack_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QVariantMap>("expected");
+
+        QTest::newRow("in order") << storedTexts({{"a", "1"}, {"b", "2"}})
+                                  << QVariantMap{{QStringLiteral("a"), QStringLiteral("1")}, {QStringLiteral("b"), QStringLiteral("2")}};
+        QTest::newRow("out of order") << storedTexts({{"tipo", "x"}, {"data", "y"}, {"b", "z"}})
+                                      << QVariantMap{{QStringLiteral("tipo"), QStringLiteral("x")},
+                                                     {QStringLiteral("data"), QStringLiteral("y")},
+                                                     {QStringLiteral("b"), QStringLiteral("z")}};
+        QTest::newRow("met twice") << storedTexts({{"a", "1"}, {"c", "2"}, {"a", "3"}})
+                                   << QVariantMap{{QStringLiteral("a"), QStringLiteral("3")}, {QStringLiteral("c"), QStringLiteral("2")}};
+        QTest::newRow("alike names") << storedTexts({{"axb", "1"}, {"ayb", "2"}, {"azb", "3"}})
+                                     << QVariantMap{{QStringLiteral("axb"), QStringLiteral("1")},
+                                                    {QStringLiteral("ayb"), QStringLiteral("2")},
+                                                    {QStringLiteral("azb"), QStringLiteral("3")}};
+        QTest::newRow("alike names again") << storedTexts({{"ayb", "4"}, {"axb", "5"}})
+                                           << QVariantMap{{QStringLiteral("axb"), QStringLiteral("5")},
+                                                          {QStringLiteral("ayb"), QStringLiteral("4")}};
+        const QString clave = QString::fromUtf8("\xF0\x9D\x84\x9E"), meia = QString::fromUtf8("\xEF\xBD\xB1");
+        const Fields alem{{clave, QStringLiteral("g")}, {meia, QStringLiteral("h")}, {QStringLiteral("z"), QStringLiteral("i")}};
+        QTest::newRow("beyond 16 bits") << detail::encodeDocument(alem) << alem.asMap();
+    }
+
+    void storedNamesReadBack()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QVariantMap, expected);
+        for (int vez = 0; vez < 3; ++vez) {
+            const Fields back = detail::decodeDocument(stored);
+            QCOMPARE(back.asMap(), expected);
+            QCOMPARE(back.keys(), expected.keys());
+            QCOMPARE(detail::decodeDocument(storedTexts({{"axc", "o"}, {"ayb", "p"}})).text(QStringLiteral("ayb")), QStringLiteral("p"));
+        }
     }
 };
 

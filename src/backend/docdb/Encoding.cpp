@@ -11,10 +11,12 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <unordered_map>
 
 namespace vindral::docdb::detail {
@@ -460,14 +462,30 @@ struct KeyHash
 
 QString internKey(const unsigned char *data, quint64 size)
 {
+    // The documents of one collection repeat the same few names: a small table by length and
+    // first and last byte answers those with one comparison, before the hash of every name met.
+    struct Recent
+    {
+        std::string name;
+        QString key;
+    };
+    thread_local std::array<Recent, 256> recent;
+    Recent *slot = nullptr;
+    if (size > 0 && size <= 64) {
+        slot = &recent[(size * 7 + data[0] * 31 + data[size - 1]) & 0xff];
+        if (slot->name.size() == size && std::memcmp(slot->name.data(), data, size) == 0)
+            return slot->key;
+    }
     thread_local std::unordered_map<std::string, QString, KeyHash, std::equal_to<>> cache;
     const std::string_view view(reinterpret_cast<const char *>(data), size);
     auto it = cache.find(view);
-    if (it != cache.end())
-        return it->second;
-    QString s = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
-    if (cache.size() < 8192 && size <= 64)
+    QString s = it != cache.end() ? it->second : QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+    if (it == cache.end() && cache.size() < 8192 && size <= 64)
         cache.emplace(std::string(view), s);
+    if (slot) {
+        slot->name.assign(view);
+        slot->key = s;
+    }
     return s;
 }
 
@@ -475,7 +493,11 @@ QVariant decodeValue(Reader &r);
 
 Fields decodeMapBody(Reader &r)
 {
-    Fields map;
+    // Built as the standard map that Qt's map wraps, each key and value moved in after the last
+    // (the stored keys come in order, so each goes in without a search), and handed over whole:
+    // no copy of a key or a value and no check for sharing per field. A key out of order still
+    // lands in its place, and a key met again replaces its value.
+    std::map<QString, QVariant> map;
     const quint64 count = r.varint();
     for (quint64 i = 0; i < count && r.ok() && !r.atEnd(); ++i) {
         const quint64 klen = r.varint();
@@ -486,9 +508,9 @@ Fields decodeMapBody(Reader &r)
         QVariant v = decodeValue(r);
         if (!r.ok())
             break;
-        map.append(std::move(key), std::move(v));
+        map.insert_or_assign(map.cend(), std::move(key), std::move(v));
     }
-    return map;
+    return Fields(QVariantMap(std::move(map)));
 }
 
 QVariant decodeValue(Reader &r)
