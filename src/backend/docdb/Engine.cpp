@@ -17,6 +17,7 @@
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSequentialIterable>
+#include <QStringBuilder>
 #include <QTimer>
 
 #include <sqlite3.h>
@@ -3588,7 +3589,7 @@ void Engine::deliverEach(const std::vector<Change> &changes, bool all)
                 bool affected = false;
                 for (size_t i : step.touching) {
                     const Change &c = changes[i];
-                    if (l.last->paths.contains(c.parentKey + QChar(1) + c.id)) {
+                    if (l.last->paths.contains(QString(c.parentKey % QChar(1) % c.id))) {
                         affected = true;
                         break;
                     }
@@ -3696,8 +3697,9 @@ void Engine::evaluate(const ListenerState &state, const Identity &caller, Evalua
         results->docs.reserve(rows.size());
         results->paths.reserve(qsizetype(rows.size()));
         for (Row &r : rows) {
-            results->paths.insert(r.parentKey + QChar(1) + r.id);
-            QString documentPath = (shape.group ? path::fromKey(r.parentKey) : shape.collectionPath) + QLatin1Char('/') + r.id;
+            // Each text made in one allocation (a result may hold thousands of documents).
+            results->paths.insert(QString(r.parentKey % QChar(1) % r.id));
+            QString documentPath = (shape.group ? path::fromKey(r.parentKey) : shape.collectionPath) % QLatin1Char('/') % r.id;
             results->docs.push_back(DeliveredResults::Doc{std::move(r.parentKey), std::move(r.id), std::move(r.blob),
                                                           std::move(documentPath)});
         }
