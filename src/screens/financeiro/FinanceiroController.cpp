@@ -185,17 +185,24 @@ void FinanceiroController::processarLancamentos(const QList<Lancamento> &entrada
         }
         i.etapaId = *id;
         const QString tipo = e.textoTipo();
-        const auto contem = [&](const QString &nome) { return tipo.contains(nome, Qt::CaseInsensitive); };
         i.tipoMinusculo = tipo;
-        i.receitaControlador = e.receitaNoControlador();
-        i.despesaControlador = e.despesaNoControlador();
-        i.contemReceita = i.receitaControlador
-                          || (!i.despesaControlador && (contem(Lancamento::Receita) || contem(Lancamento::Entrada)));
-        i.contemDespesa = i.despesaControlador
-                          || (!i.receitaControlador && (contem(Lancamento::Despesa) || contem(Lancamento::Saida)));
         i.valor = e.quantia();
         i.receitaExata = e.receitaExata();
         i.despesaExata = e.despesaExata();
+        if (i.receitaExata || i.despesaExata) {
+            // A type stored exactly as one of the four names is that side under every test (the
+            // case of nearly every entry; the others are lower-cased and searched below).
+            i.receitaControlador = i.contemReceita = i.receitaExata;
+            i.despesaControlador = i.contemDespesa = i.despesaExata;
+        } else {
+            const auto contem = [&](const QString &nome) { return tipo.contains(nome, Qt::CaseInsensitive); };
+            i.receitaControlador = e.receitaNoControlador();
+            i.despesaControlador = e.despesaNoControlador();
+            i.contemReceita = i.receitaControlador
+                              || (!i.despesaControlador && (contem(Lancamento::Receita) || contem(Lancamento::Entrada)));
+            i.contemDespesa = i.despesaControlador
+                              || (!i.receitaControlador && (contem(Lancamento::Despesa) || contem(Lancamento::Saida)));
+        }
         m_itens.push_back(std::move(i));
     }
     recalcularTudo();
