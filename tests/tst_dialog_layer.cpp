@@ -7,6 +7,7 @@
 
 #include "core/ModuleFiles.h"
 #include "shell/AppContext.h"
+#include "widgets/EscolhaDeDia.h"
 
 #include <QQuickStyle>
 #include <QTest>
@@ -151,6 +152,48 @@ private Q_SLOTS:
         QTRY_COMPARE(c.root()->property("cliques").toInt(), 1);
         QCOMPARE(*e.respostas, 1);
         VERIFY_SCENE_QUIET(c);
+    }
+
+    // A day asked through the shared date picker: the picker opens on the range given, in the
+    // interface's locale, and answers the day chosen; a dismissal, an empty answer or a host
+    // that closes everything answer no day.
+    void escolhaDeDia_data()
+    {
+        QTest::addColumn<QVariant>("resposta");
+        QTest::addColumn<bool>("fecharTudo");
+        QTest::addColumn<QDate>("dia");
+        QTest::newRow("dia escolhido") << QVariant(QDateTime(QDate(2026, 3, 14), QTime(12, 0))) << false << QDate(2026, 3, 14);
+        QTest::newRow("primeiro momento do dia") << QVariant(QDateTime(QDate(2024, 1, 1), QTime(0, 0))) << false << QDate(2024, 1, 1);
+        QTest::newRow("dispensado") << QVariant() << false << QDate();
+        QTest::newRow("resposta nula") << QVariant::fromValue(nullptr) << false << QDate();
+        QTest::newRow("tudo fechado") << QVariant() << true << QDate();
+    }
+    void escolhaDeDia()
+    {
+        QFETCH(QVariant, resposta);
+        QFETCH(bool, fecharTudo);
+        QFETCH(QDate, dia);
+        DialogHost host;
+        auto respostas = std::make_shared<int>(0);
+        auto escolhido = std::make_shared<std::optional<QDate>>();
+        [](QCoro::Task<std::optional<QDate>> t, std::shared_ptr<int> respostas, std::shared_ptr<std::optional<QDate>> escolhido) -> QCoro::Task<> {
+            *escolhido = co_await std::move(t);
+            ++*respostas;
+        }(escolherDia(host, {QDate(2025, 6, 10), QDate(2023, 1, 1), QDate(2030, 1, 1)}, QStringLiteral("es_MX")), respostas, escolhido);
+        QCOMPARE(host.entries().size(), 1u);
+        const DialogHost::Entry aberto = host.entries().back();
+        QCOMPARE(aberto.source, moduleUrl(u"widgets/ModalSeletorData.qml"));
+        QCOMPARE(aberto.properties.value(QStringLiteral("dataInicial")).toDateTime(), QDateTime(QDate(2025, 6, 10), QTime(12, 0)));
+        QCOMPARE(aberto.properties.value(QStringLiteral("dataMinima")).toDateTime(), QDateTime(QDate(2023, 1, 1), QTime(0, 0)));
+        QCOMPARE(aberto.properties.value(QStringLiteral("dataMaxima")).toDateTime(), QDateTime(QDate(2030, 1, 1), QTime(23, 59)));
+        QCOMPARE(aberto.properties.value(QStringLiteral("localeName")).toString(), QStringLiteral("es_MX"));
+        if (fecharTudo)
+            host.closeAll();
+        else
+            host.close(aberto.id, resposta);
+        QTRY_COMPARE(*respostas, 1);
+        QCOMPARE(escolhido->value_or(QDate()), dia);
+        QCOMPARE(escolhido->has_value(), dia.isValid());
     }
 };
 

@@ -288,15 +288,10 @@ QCoro::Task<> FinanceViewState::executarEscolhaData(bool inicio)
     auto operacao = guarded({}, [this, inicio](Guard step) -> QCoro::Task<> {
         if (!services()->dialogs)
             co_return;
-        const QVariantMap propriedades{{QStringLiteral("dataInicial"), QDateTime(QDate::currentDate(), QTime(12, 0))},
-                                       {QStringLiteral("dataMinima"), QDateTime(QDate(2023, 1, 1), QTime(0, 0))},
-                                       {QStringLiteral("dataMaxima"), QDateTime(QDate(2030, 1, 1), QTime(23, 59))},
-                                       {QStringLiteral("localeName"), catalogue().localeName()}};
-        auto dialogo = step.shown(services()->dialogs->open(moduleUrl(u"widgets/ModalSeletorData.qml"), propriedades));
-        const QVariant escolhida = co_await dialogo;
-        if (!escolhida.isValid() || escolhida.isNull())
+        auto escolha = step.shown(escolherDia(*services()->dialogs, faixaFinanceira(), catalogue().localeName()));
+        const std::optional<QDate> dia = co_await escolha;
+        if (!dia)
             co_return;
-        const QDate dia = escolhida.toDateTime().toLocalTime().date();
         if (inicio)
             definirDatas(dia, m_filtro.fim);
         else

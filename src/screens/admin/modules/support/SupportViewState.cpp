@@ -6,6 +6,7 @@
 #include "models/RecordListModel.h"
 #include "shell/AppServices.h"
 #include "shell/DialogHost.h"
+#include "widgets/EscolhaDeDia.h"
 
 #include <QTimeZone>
 
@@ -222,15 +223,10 @@ QCoro::Task<> SupportViewState::executarEscolhaData(bool inicio)
         if (!services()->dialogs)
             co_return;
         const QDate hoje = QDate::currentDate();
-        const QVariantMap propriedades{{QStringLiteral("dataInicial"), QDateTime(hoje, QTime(12, 0))},
-                                       {QStringLiteral("dataMinima"), QDateTime(QDate(2020, 1, 1), QTime(0, 0))},
-                                       {QStringLiteral("dataMaxima"), QDateTime(hoje, QTime(23, 59))},
-                                       {QStringLiteral("localeName"), catalogue().localeName()}};
-        auto dialogo = step(services()->dialogs->open(moduleUrl(u"widgets/ModalSeletorData.qml"), propriedades));
-        const QVariant escolhida = co_await dialogo;
-        if (!escolhida.isValid() || escolhida.isNull())
+        auto escolha = step(escolherDia(*services()->dialogs, {hoje, QDate(2020, 1, 1), hoje}, catalogue().localeName()));
+        const std::optional<QDate> dia = co_await escolha;
+        if (!dia)
             co_return;
-        const QDate dia = escolhida.toDateTime().toLocalTime().date();
         if (inicio)
             setDatas(dia, m_filtro.fim);
         else

@@ -3,6 +3,7 @@
 // and the client's e-mail. Generating closes the dialog with the request; the revenue section
 // then reads the records and saves the statement.
 
+#include "widgets/EscolhaDeDia.h"
 #include "widgets/ScreenState.h"
 
 #include <QDate>
@@ -21,6 +22,10 @@ public:
     std::optional<QDate> fim;
     QString email;
 };
+
+// The days the revenue section's pickers offer (the ledger's filter and the statement's period):
+// 2023 to the first day of 2030, opening on today.
+FaixaDeDias faixaFinanceira();
 
 class ExportacaoFinanceiraState : public vindral::ScreenState
 {
