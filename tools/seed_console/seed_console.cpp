@@ -1,0 +1,234 @@
+// seed_console: fills a stopped team server's data folder with what the administration console
+// shows, so that its screens can be walked through by hand or by a script:
+//
+//   seed_console --data-dir DIR [--password P] [--admin EMAIL]
+//
+// It opens the folder's document file and accounts the way the server does and writes, with the
+// backend's own rights:
+//   - the super administrator's account (EMAIL; the server's settings must name it in
+//     "super_admin_email") and a manager's account owning one project;
+//   - users of the interface languages es_MX (one of them with e-mails turned off, one known only
+//     by its default language), pt_BR and en_US, some of them paying subscribers with their plan
+//     keys as the payment processing writes them;
+//   - purchase records over the last months (paid, refunded, refund refused; both channels);
+//   - the business history of the five months before this one.
+// Every account is verified and has the same password. The accounts are printed one a line as
+// "email<TAB>uid<TAB>language<TAB>e-mails on|off". Run it once on a new folder, with the server
+// stopped.
+
+#include "backend/AccessRules.h"
+#include "backend/Settings.h"
+#include "backend/auth/AuthBackend.h"
+#include "backend/docdb/Database.h"
+#include "core/Clock.h"
+#include "device/Connectivity.h"
+#include "domain/DataContext.h"
+#include "domain/bi/MesBi.h"
+#include "domain/compras/RegistroCompra.h"
+#include "domain/conta/PerfilUsuario.h"
+#include "domain/conta/UsuariosRepository.h"
+#include "domain/obras/Obra.h"
+#include "domain/obras/ObrasRepository.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <QCoro/QCoroTask>
+
+#include <cstdio>
+#include <utility>
+
+using namespace vindral;
+
+namespace {
+
+struct Pessoa
+{
+    Pessoa(QString email, QString nome, QString sobrenome, QString pais, QString idioma, bool emails = true, QString pacote = {},
+           QString origem = {})
+        : email(std::move(email))
+        , nome(std::move(nome))
+        , sobrenome(std::move(sobrenome))
+        , pais(std::move(pais))
+        , idioma(std::move(idioma))
+        , emails(emails)
+        , pacote(std::move(pacote))
+        , origem(std::move(origem))
+    {
+    }
+
+    QString email;
+    QString nome;
+    QString sobrenome;
+    QString pais;
+    // The interface language; empty: only the country's default language is stored.
+    QString idioma;
+    bool emails = true;
+    // Plan keys of a paying subscriber ("pro_mensal", "pro_anual", ...); empty: free plan.
+    QString pacote;
+    QString origem;
+};
+
+template<typename T>
+T esperar(QCoro::Task<T> &&task)
+{
+    return QCoro::waitFor(std::move(task));
+}
+
+void esperar(QCoro::Task<> &&task)
+{
+    QCoro::waitFor(std::move(task));
+}
+
+// A verified account: created, then its verification link's code applied.
+QString conta(AuthBackend &auth, const QString &email, const QString &senha)
+{
+    const AuthSession sessao = esperar(auth.createUser(email, senha));
+    const QUrl link(esperar(auth.generateEmailVerificationLink(email)));
+    esperar(auth.applyActionCode(QUrlQuery(link).queryItemValue(QStringLiteral("oobCode"))));
+    return sessao.user.uid;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Seeds a stopped team server's data folder for the administration console."));
+    parser.addHelpOption();
+    const QCommandLineOption dataDir(QStringLiteral("data-dir"), QStringLiteral("The server's data folder."), QStringLiteral("DIR"));
+    const QCommandLineOption senhaOpt(QStringLiteral("password"), QStringLiteral("Every account's password."), QStringLiteral("P"),
+                                      QStringLiteral("Senha#Forte1"));
+    const QCommandLineOption adminOpt(QStringLiteral("admin"), QStringLiteral("The super administrator's address."), QStringLiteral("EMAIL"),
+                                      QStringLiteral("admin@vindral.test"));
+    parser.addOptions({dataDir, senhaOpt, adminOpt});
+    parser.process(app);
+    if (!parser.isSet(dataDir)) {
+        std::fprintf(stderr, "seed_console: --data-dir is required\n");
+        return 2;
+    }
+    const QString pasta = QDir(parser.value(dataDir)).absolutePath();
+    const QString senha = parser.value(senhaOpt);
+    const QString admin = parser.value(adminOpt).trimmed().toLower();
+    QDir().mkpath(pasta);
+
+    try {
+        const QString arquivo = QDir(pasta).filePath(QStringLiteral("settings.json"));
+        const Settings settings = QFile::exists(arquivo) ? Settings::load(arquivo) : Settings();
+        Clock &clock = Clock::system();
+        Connectivity connectivity;
+        docdb::DocumentStore store(QDir(pasta).filePath(QStringLiteral("vindral.db")), clock, connectivity);
+        access::installCollectionRules(store.rules(), AccessPolicy{admin, {}});
+        const docdb::Database db = store.admin();
+        const auto dados = DataContext::over(db, clock);
+        AuthBackend auth(pasta, settings, clock);
+        const UsuariosRepository usuarios(dados);
+        const QDateTime agora = clock.now().toUTC();
+
+        const QList<Pessoa> pessoas{
+            {admin, QStringLiteral("Paula"), QStringLiteral("Admin"), QStringLiteral("Brasil"), QStringLiteral("pt_BR")},
+            {QStringLiteral("gestor@vindral.test"), QStringLiteral("Gustavo"), QStringLiteral("Gestor"), QStringLiteral("Brasil"),
+             QStringLiteral("pt_BR"), true, QStringLiteral("pro_anual"), QStringLiteral("stripe")},
+            {QStringLiteral("ana.mx@vindral.test"), QStringLiteral("Ana"), QStringLiteral("Robles"), QStringLiteral("México"),
+             QStringLiteral("es_MX"), true, QStringLiteral("pro_mensal"), QStringLiteral("apple_store")},
+            {QStringLiteral("bruno.mx@vindral.test"), QStringLiteral("Bruno"), QStringLiteral("Salas"), QStringLiteral("México"),
+             QStringLiteral("es_MX"), true, QStringLiteral("pro_oferta"), QStringLiteral("stripe")},
+            {QStringLiteral("carla.mx@vindral.test"), QStringLiteral("Carla"), QStringLiteral("Ibarra"), QStringLiteral("México"),
+             QString(), true},
+            {QStringLiteral("diego.mx@vindral.test"), QStringLiteral("Diego"), QStringLiteral("Fuentes"), QStringLiteral("México"),
+             QStringLiteral("es_MX"), false},
+            {QStringLiteral("joao.br@vindral.test"), QStringLiteral("João"), QStringLiteral("Pereira"), QStringLiteral("Brasil"),
+             QStringLiteral("pt_BR"), true, QStringLiteral("pro_mensal"), QStringLiteral("google_play")},
+            {QStringLiteral("maria.br@vindral.test"), QStringLiteral("Maria"), QStringLiteral("Souza"), QStringLiteral("Brasil"),
+             QStringLiteral("pt_BR"), true},
+            {QStringLiteral("emma.us@vindral.test"), QStringLiteral("Emma"), QStringLiteral("Clarke"), QStringLiteral("United States"),
+             QStringLiteral("en_US"), true, QStringLiteral("pro_fundador"), QStringLiteral("stripe")},
+        };
+
+        QStringList uids;
+        QString gestorUid;
+        for (const Pessoa &p : pessoas) {
+            const QString uid = conta(auth, p.email, senha);
+            uids << uid;
+            esperar(usuarios.create(uid, PerfilPatch::cadastro(uid, p.email, p.nome, p.sobrenome, QStringLiteral("11999990000"), {},
+                                                               PerfilUsuario::ContaFisica, {})));
+            // The country's default language is what the sign-up stores; the chosen interface
+            // language goes under its own keys (Carla never chose one).
+            esperar(usuarios.merge(uid, PerfilPatch::configuracaoInicial(
+                                            p.pais, p.idioma.isEmpty() ? QStringLiteral("es_MX") : p.idioma)));
+            if (!p.idioma.isEmpty())
+                esperar(usuarios.merge(uid, PerfilPatch::idiomaEscolhido(p.idioma)));
+            esperar(usuarios.merge(uid, PerfilPatch::notificacoesEmail(p.emails)));
+            // The plan keys, as the payment processing writes them.
+            docdb::Fields plano;
+            plano.setText(QStringLiteral("plano"), p.pacote.isEmpty() ? QStringLiteral("free") : QStringLiteral("pro"));
+            if (!p.pacote.isEmpty()) {
+                plano.setText(QStringLiteral("pacote_detalhado"), p.pacote)
+                    .setText(QStringLiteral("origem_assinatura"), p.origem)
+                    .setText(QStringLiteral("status_assinatura"), QStringLiteral("ativa"))
+                    .setFlag(QStringLiteral("faturamento_iniciado"), true)
+                    .setTimestamp(QStringLiteral("validade_pro"), agora.addDays(p.pacote == QLatin1String("pro_anual") ? 300 : 25));
+            }
+            esperar(db.doc(UsuariosRepository::caminho(uid)).set(plano, docdb::Merge));
+            if (p.email == QLatin1String("gestor@vindral.test"))
+                gestorUid = uid;
+            std::printf("%s\t%s\t%s\t%s\n", qPrintable(p.email), qPrintable(uid),
+                        qPrintable(p.idioma.isEmpty() ? QStringLiteral("(es_MX by country)") : p.idioma), p.emails ? "on" : "off");
+        }
+
+        // The manager's project.
+        const ObrasRepository obras(dados);
+        Obra::DadosBasicos basicos;
+        basicos.nome = QStringLiteral("Residencial Aurora");
+        basicos.cliente = QStringLiteral("Construtora Horizonte");
+        basicos.endereco = QStringLiteral("Rua das Palmeiras, 120, Curitiba - PR");
+        basicos.valorContrato = 850000;
+        basicos.area = 420;
+        basicos.dataInicio = agora.date().addMonths(-2);
+        basicos.status = QStringLiteral("em_andamento");
+        esperar(obras.create(Obra::nova(obras.newId(), gestorUid, basicos, {}, Obra::OrcamentoLivre)));
+
+        // Purchase records: three a week over the last four months, the buyers in turn, most
+        // paid, some refunded, one refund refused.
+        static const char *const produtos[] = {"pro_mensal", "pro_anual", "addon_portal", "storage_50gb", "pro_oferta"};
+        static const double valores[] = {99.9, 899.0, 19.9, 29.9, 49.95};
+        docdb::WriteBatch lote = db.batch();
+        for (int i = 0; i < 52; ++i) {
+            const QString comprador = uids.at(1 + i % (uids.size() - 1));
+            docdb::Fields c;
+            c.setText(RegistroCompra::Chave::usuarioUid, comprador)
+                .setText(RegistroCompra::Chave::produto, QLatin1String(produtos[i % 5]))
+                .setNumber(RegistroCompra::Chave::valor, valores[i % 5])
+                .setText(RegistroCompra::Chave::status,
+                         i % 9 == 4 ? QStringLiteral("reembolsado") : i == 13 ? QStringLiteral("reembolso_recusado") : QStringLiteral("pago"))
+                .setTimestamp(RegistroCompra::Chave::data, agora.addSecs(-qint64(i) * 2 * 86400 - 3600))
+                .setText(RegistroCompra::Chave::paymentIntentId, QStringLiteral("pi_3Q%1XYZ%2").arg(i, 3, 10, QLatin1Char('0')).arg(i * 7919))
+                .setText(RegistroCompra::Chave::origem, i % 3 == 0 ? QStringLiteral("apple_store") : QStringLiteral("stripe"));
+            lote.set(db.doc(RegistroCompra::Colecao + QStringLiteral("/c%1").arg(i, 3, 10, QLatin1Char('0'))), c);
+        }
+
+        // The business history of the five months before this one.
+        for (int m = 5; m >= 1; --m) {
+            const QDate dia = agora.date().addMonths(-m);
+            MesBi mes;
+            mes.chaveMes = MesBi::chaveDoMes(dia);
+            mes.mesAno = MesBi::rotuloDoMes(dia);
+            mes.mrrLiquido = 620 + 95 * (5 - m);
+            mes.mrrBruto = mes.mrrLiquido * 1.18;
+            mes.custosOperacionais = 410 + 12 * (5 - m);
+            mes.lucroLiquido = mes.mrrLiquido - mes.custosOperacionais;
+            mes.assinantesAtivos = 3 + (5 - m) / 2;
+            lote.set(db.doc(MesBi::Colecao + QLatin1Char('/') + mes.chaveMes), mes.toDocument());
+        }
+        esperar(lote.commit());
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "seed_console: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
