@@ -315,6 +315,8 @@ private Q_SLOTS:
         QVERIFY(cena->waitFor(QStringLiteral("AdminComunicadosWidget")));
         QVERIFY(cena->waitForText(QStringLiteral("DISPARAR E-MAILS")));
         QVERIFY(cena->waitForText(QStringLiteral("E-mail em Massa")));
+        // The audience drop-down keeps the height of a field, room for its text.
+        QVERIFY(cena->find(QStringLiteral("commsLanguage"))->height() >= 40);
         QVERIFY(cena->click(QStringLiteral("commsActionSwitch")));
         QVERIFY(cena->waitFor(QStringLiteral("commsButtonLink")));
         VERIFY_SCENE_NAMED(*cena);

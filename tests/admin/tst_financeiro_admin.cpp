@@ -423,6 +423,10 @@ private Q_SLOTS:
         QVERIFY(cena->waitFor(QStringLiteral("financeRow1")));
         QVERIFY(cena->waitForText(QStringLiteral("R$ 49.90")));
         QVERIFY(cena->waitForText(QStringLiteral("REEMBOLSADO")));
+        // The amount and the status stand at the card's right edge, the buyer's texts fill the rest.
+        const QRectF cartao = cena->sceneRect(cena->find(QStringLiteral("financeRow1")));
+        const QRectF valor = cena->sceneRect(cena->findText(QStringLiteral("R$ 49.90")));
+        QVERIFY2(cartao.right() - valor.right() < 40, qPrintable(QStringLiteral("%1 / %2").arg(valor.right()).arg(cartao.right())));
         QVERIFY(cena->click(QStringLiteral("financeFilterToggle")));
         QVERIFY(cena->waitForText(QStringLiteral("Limpar Filtros")));
         QVERIFY(cena->findText(QStringLiteral("--/--/----")));

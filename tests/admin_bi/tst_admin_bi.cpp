@@ -179,7 +179,18 @@ private Q_SLOTS:
         QCOMPARE(cena->find(QStringLiteral("biMetrics"))->property("columns").toInt(), colunas);
         const QQuickItem *campo = cena->find(QStringLiteral("costField"));
         QVERIFY(campo);
-        QVERIFY(QStringList({"40.00", "6.00"}).contains(campo->property("text").toString()));
+        QVERIFY(QStringList({"40.00", "4.50"}).contains(campo->property("text").toString()));
+        // A channel's amounts stand at the right edge of the channels' card.
+        const QRectF canais = cena->sceneRect(cena->find(QStringLiteral("biPlatforms")));
+        const QRectF valores = cena->sceneRect(cena->find(QStringLiteral("biPlatformAmounts0")));
+        QVERIFY2(canais.right() - valores.right() < 40, qPrintable(QStringLiteral("%1 / %2").arg(valores.right()).arg(canais.right())));
+        // The developer account shares its row with the taxes, the store fee with the processor's.
+        const auto lugar = [&](int chave) { return cena->sceneRect(cena->find(QStringLiteral("costField%1").arg(chave))); };
+        QCOMPARE(lugar(7).top(), lugar(4).top());
+        QVERIFY(lugar(7).left() > lugar(4).right());
+        QCOMPARE(lugar(6).top(), lugar(5).top());
+        QVERIFY(lugar(6).left() > lugar(5).right());
+        QVERIFY(lugar(5).top() > lugar(4).bottom());
         VERIFY_SCENE_NAMED(*cena);
         VERIFY_SCENE_QUIET(*cena);
     }

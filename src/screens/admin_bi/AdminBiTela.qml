@@ -155,6 +155,7 @@ BasePage {
 
                         GlassCard {
                             objectName: "biBreakEvenCard"
+                            accessibleName: L10n.t.adminBiGamificationBreakEven + ": " + biBreakEvenText.text
                             Layout.fillWidth: true
                             Layout.preferredWidth: 2
                             Layout.fillHeight: true
@@ -182,6 +183,7 @@ BasePage {
                                         color: page.noVerde ? page.verde : page.ambar
                                     }
                                     Text {
+                                        id: biBreakEvenText
                                         objectName: "biBreakEvenText"
                                         Layout.fillWidth: true
                                         text: page.noVerde ? L10n.t.adminBiGamificationGreen(page.logica.acimaBreakEven)
@@ -196,6 +198,7 @@ BasePage {
 
                         GlassCard {
                             objectName: "biChurnCard"
+                            accessibleName: L10n.t.adminBiGamificationChurn + ": " + L10n.t.adminBiChurnCount(page.logica.cancelamentos)
                             Layout.fillWidth: true
                             Layout.preferredWidth: 1
                             Layout.fillHeight: true
@@ -273,27 +276,39 @@ BasePage {
                                         implicitHeight: 1
                                         color: page.colors.divider
                                     }
-                                    RowLayout {
+                                    // The channel and its subscribers at the left, the amounts at the
+                                    // right edge.
+                                    Item {
                                         Layout.fillWidth: true
-                                        Layout.preferredWidth: listaCanais.width
-                                        spacing: AppTheme.space12
+                                        implicitHeight: Math.max(nomeCanal.implicitHeight, valoresCanal.implicitHeight)
                                         ColumnLayout {
-                                            Layout.fillWidth: true
+                                            id: nomeCanal
+                                            anchors.left: parent.left
+                                            anchors.right: valoresCanal.left
+                                            anchors.rightMargin: AppTheme.space12
+                                            anchors.verticalCenter: parent.verticalCenter
                                             spacing: AppTheme.space2
                                             Text {
+                                                Layout.fillWidth: true
                                                 text: canal.nome
+                                                elide: Text.ElideRight
                                                 font.pixelSize: AppTheme.fontSize16
                                                 font.bold: true
                                                 color: page.colors.text
                                             }
                                             Text {
+                                                Layout.fillWidth: true
                                                 text: L10n.t.adminBiPlatformSubscribers(canal.assinantes)
+                                                elide: Text.ElideRight
                                                 font.pixelSize: AppTheme.fontSize12
                                                 color: AppTheme.alpha(page.colors.text, 0.6)
                                             }
                                         }
                                         ColumnLayout {
-                                            Layout.fillWidth: false
+                                            id: valoresCanal
+                                            objectName: "biPlatformAmounts" + canal.index
+                                            anchors.right: parent.right
+                                            anchors.verticalCenter: parent.verticalCenter
                                             spacing: AppTheme.space2
                                             Text {
                                                 Layout.alignment: Qt.AlignRight
@@ -349,21 +364,24 @@ BasePage {
                                 columns: 2
                                 columnSpacing: AppTheme.space12
                                 rowSpacing: AppTheme.space12
+                                // Two fields a row: server and AI tools, backend and AI interface,
+                                // developer account and taxes, store fee and payment-processor fee
+                                // (the fields' indexes in the order of the stored keys).
                                 Repeater {
-                                    model: estado.rotulosCampos()
+                                    model: [0, 1, 2, 3, 4, 7, 5, 6]
                                     delegate: FormCustosBi {
                                         id: custo
-                                        required property int index
-                                        required property string modelData
+                                        required property int modelData
+                                        objectName: "costField" + custo.modelData
                                         Layout.fillWidth: true
                                         Layout.preferredWidth: 1
-                                        rotulo: custo.modelData
-                                        texto: estado.campos[custo.index]
-                                        onEditado: (t) => estado.editarCampo(custo.index, t)
+                                        rotulo: estado.rotulosCampos()[custo.modelData]
+                                        texto: estado.campos[custo.modelData]
+                                        onEditado: (t) => estado.editarCampo(custo.modelData, t)
                                         // Rewritten at every notification of the figures.
                                         Connections {
                                             target: estado
-                                            function onCamposReescritos() { custo.texto = estado.campos[custo.index] }
+                                            function onCamposReescritos() { custo.texto = estado.campos[custo.modelData] }
                                         }
                                     }
                                 }

@@ -171,6 +171,8 @@ BasePage {
                 objectName: "resultCard"
                 Layout.fillWidth: true
                 visible: estado.temTotal
+                // Read as one by screen readers: the total and the unit cost it rests on.
+                accessibleName: L10n.t.cubEstimatedInvestment + ": " + estado.totalTexto + ", " + estado.baseTexto
                 ColumnLayout {
                     width: parent.width
                     spacing: AppTheme.space8

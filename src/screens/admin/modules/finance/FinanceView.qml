@@ -255,6 +255,7 @@ Item {
                         onClicked: estado.abrirAuditoriaDaLinha(linha.index)
 
                         RowLayout {
+                            width: parent.width
                             spacing: AppTheme.space16
                             AppIcon {
                                 name: linha.reembolsado ? "money_off" : linha.recusado ? "warning_amber" : "account_balance_wallet"

@@ -37,14 +37,17 @@ ColumnLayout {
         font.bold: true
         color: root.colors.text
     }
+    // A field's box: the height of the console's other fields, so that a control drawn on it
+    // (the audience drop-down) keeps room for its text.
     component FundoCampo: Rectangle {
+        implicitHeight: 48
         radius: AppTheme.radius8
         color: root.fundoCampo
         border.color: AppTheme.alpha(root.colors.divider, 0.1)
     }
     component Erro: Text {
         Layout.fillWidth: true
-        text: "Obrigatório"
+        text: L10n.t.registerRequiredField
         font.pixelSize: AppTheme.fontSize12
         color: root.colors.error
     }
@@ -114,6 +117,8 @@ ColumnLayout {
         text: estado.assunto
         Accessible.name: L10n.t.adminCommsEmailSubjectLabel
         color: root.colors.text
+        leftPadding: AppTheme.space12
+        rightPadding: AppTheme.space12
         onTextEdited: estado.assunto = text
         background: FundoCampo {}
     }
@@ -126,6 +131,8 @@ ColumnLayout {
         text: estado.titulo
         Accessible.name: L10n.t.adminCommsEmailTitleLabel
         color: root.colors.text
+        leftPadding: AppTheme.space12
+        rightPadding: AppTheme.space12
         onTextEdited: estado.titulo = text
         background: FundoCampo {}
     }
@@ -181,6 +188,8 @@ ColumnLayout {
             text: estado.textoBotao
             Accessible.name: L10n.t.adminCommsEmailBtnTextLabel
             color: root.colors.text
+            leftPadding: AppTheme.space12
+            rightPadding: AppTheme.space12
             onTextEdited: estado.textoBotao = text
             background: FundoCampo {}
         }
@@ -191,6 +200,8 @@ ColumnLayout {
             text: estado.linkBotao
             Accessible.name: L10n.t.adminCommsEmailBtnLinkLabel
             color: root.colors.text
+            leftPadding: AppTheme.space12
+            rightPadding: AppTheme.space12
             onTextEdited: estado.linkBotao = text
             background: FundoCampo {}
         }
