@@ -76,6 +76,9 @@ QMap<QString, Collection> collections()
               QStringLiteral("to"), {{"to", "ladrao@x.com"}}});
     c.insert(QStringLiteral("sistema_lixeira"),
              {byId("sistema_lixeira"), owned("dono", {{"urls", QVariantList{}}}), QStringLiteral("dono"), {{"urls", QVariantList{}}}});
+    c.insert(QStringLiteral("sistema_pedidos_arquivo"),
+             {byId("sistema_pedidos_arquivo"), owned("usuario_id", {{"tipo", "zip_galeria"}, {"estado", "pendente"}, {"instancia", "a"}}),
+              QStringLiteral("usuario_id"), {{"instancia", "b"}}});
     c.insert(QStringLiteral("app_settings"),
              {byId("app_settings"), owned("dono", {{"versao", "1.0.0"}}), QStringLiteral("dono"), {{"versao", "9"}}});
     c.insert(QStringLiteral("configuracoes"),
@@ -311,6 +314,9 @@ private Q_SLOTS:
             {"sistema_lixeira", "get", "----"},   {"sistema_lixeira", "queryOwn", "----"},
             {"sistema_lixeira", "queryAll", "----"}, {"sistema_lixeira", "create", "ox-s"},
             {"sistema_lixeira", "update", "----"},   {"sistema_lixeira", "delete", "----"},
+            {"sistema_pedidos_arquivo", "get", "----"},      {"sistema_pedidos_arquivo", "queryOwn", "----"},
+            {"sistema_pedidos_arquivo", "queryAll", "----"}, {"sistema_pedidos_arquivo", "create", "----"},
+            {"sistema_pedidos_arquivo", "update", "----"},   {"sistema_pedidos_arquivo", "delete", "----"},
             {"app_settings", "get", "oxns"},      {"app_settings", "queryAll", "oxns"},
             {"app_settings", "create", "----"},   {"app_settings", "update", "----"},
             {"app_settings", "delete", "----"},   {"configuracoes", "get", "oxns"},

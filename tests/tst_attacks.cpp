@@ -1691,6 +1691,58 @@ QString archivesKeptPerProject(Arena &a)
     return {};
 }
 
+// The stored orders of archives and exports (`sistema_pedidos_arquivo`) are the backend's own:
+// with an order of the stranger's album stored, nobody reads, lists, counts or writes them, not
+// its requester, the owner, a member or the client of another project, nor a removed member.
+QString archiveOrdersClosed(Arena &a)
+{
+    const QString project = QStringLiteral("obra-q-pedidos");
+    const QString q = ownProject(a, project);
+    const QString photo = upload(a, a.stranger, q + QStringLiteral("/album_mkt/1.jpg"), jpeg(Qt::darkCyan), "image/jpeg");
+    auto c = a.as(a.stranger);
+    if (const QString e = succeeded(commit(*c, {setDoc(q + QStringLiteral("/album/f1"), {{QStringLiteral("url_original"), photo}, {QStringLiteral("url"), photo},
+                                                                                       {QStringLiteral("data"), serverTime()}, {QStringLiteral("tipo"), QStringLiteral("marketing")}})}),
+                                    QStringLiteral("the album"));
+        !e.isEmpty())
+        return e;
+    if (const QString e = order(a, a.stranger, QStringLiteral("gerarZipGaleriaMassa"), {{QStringLiteral("obraId"), project}, {QStringLiteral("lang"), QStringLiteral("pt")}});
+        !e.isEmpty())
+        return e;
+    (void)notifiedArchive(a, a.stranger, project, QStringLiteral("zip_galeria"));
+
+    // A member of P removed again.
+    const ServerAccount removed = a.server.createAccount(QStringLiteral("ex.pedidos@obra.test"));
+    auto owner = a.as(a.owner);
+    if (const QString e = succeeded(commit(*owner, invitation(a, removed)), QStringLiteral("the invitation")); !e.isEmpty())
+        return e;
+    if (const QString e = succeeded(commit(*owner, {removalFrom(a, removed), deleteDoc(a.p(QStringLiteral("/membros/") + removed.uid))}),
+                                    QStringLiteral("the removal"));
+        !e.isEmpty())
+        return e;
+
+    const QString colecao = QStringLiteral("sistema_pedidos_arquivo");
+    for (const ServerAccount *who : std::initializer_list<const ServerAccount *>{&a.stranger, &a.owner, &a.team, &a.client, &removed}) {
+        auto w = a.as(*who);
+        const QCborMap forged{{QStringLiteral("tipo"), QStringLiteral("zip_galeria")}, {QStringLiteral("usuario_id"), who->uid},
+                              {QStringLiteral("obra_id"), a.projectP}, {QStringLiteral("estado"), QStringLiteral("pendente")},
+                              {QStringLiteral("instancia"), QStringLiteral("outra")}};
+        const QList<std::pair<const char *, QCborMap>> tries{
+            {"lists the orders", queryGet(*w, query(colecao))},
+            {"lists its own orders", queryGet(*w, query(colecao, {where(QStringLiteral("usuario_id"), QStringLiteral("=="), who->uid)}))},
+            {"lists the pending orders", queryGet(*w, query(colecao, {where(QStringLiteral("estado"), QStringLiteral("=="), QStringLiteral("pendente"))}))},
+            {"counts the orders", w->request(QStringLiteral("query.count"), {{QStringLiteral("q"), query(colecao)}})},
+            {"reads an order", getDoc(*w, colecao + QStringLiteral("/qualquer"))},
+            {"stores an order", commit(*w, {setDoc(colecao + QStringLiteral("/forjado-") + who->uid, forged)})},
+            {"claims an order", commit(*w, {updateDoc(colecao + QStringLiteral("/qualquer"), {{QStringLiteral("instancia"), QStringLiteral("minha")}})})},
+            {"deletes an order", commit(*w, {deleteDoc(colecao + QStringLiteral("/qualquer"))})},
+        };
+        for (const auto &[what, answer] : tries)
+            if (const QString e = refusedWith(answer); !e.isEmpty())
+                return who->email + QLatin1Char(' ') + QLatin1String(what) + QStringLiteral(": ") + e;
+    }
+    return {};
+}
+
 // Three reports with 8 MiB of observations each, exported: the PDFs hold a bounded text, and the
 // server's memory stays within the row's bound.
 QString megabytesOfObservations(Arena &a)
@@ -2491,6 +2543,7 @@ private Q_SLOTS:
         QTest::newRow("removed member comes back through a crafted grant") << Attack{removedMemberReturns, 160};
         QTest::newRow("report of one's own project names another project's photo") << Attack{reportNamesAnotherProjectsPhoto};
         QTest::newRow("client and team replace or delete the staff's photos") << Attack{clientReplacesStaffPhotos};
+        QTest::newRow("requester, owner, other project's member, client and removed member reach the stored orders") << Attack{archiveOrdersClosed};
     }
     void onPostgres() { run(); }
 
@@ -2660,6 +2713,7 @@ private Q_SLOTS:
         QTest::addColumn<Attack>("attack");
         QTest::newRow("client, team, invited address and stranger take an export") << Attack{archivesOfAnotherRule, 160};
         QTest::newRow("deleted project created again under its id") << Attack{deletedProjectReturns};
+        QTest::newRow("requester, owner, other project's member, client and removed member reach the stored orders") << Attack{archiveOrdersClosed};
     }
     void archivesAndDeletion() { run(); }
 

@@ -1,16 +1,21 @@
 // The backend function that builds a project's album as one ZIP archive: the order end to end
-// (acknowledged at once, the archive of the full-size photos stored unchanged, kept in the file
-// store, the requester notified with its address), the callers it refuses, and a build that fails
+// (acknowledged at once, stored as an order until done, the archive of the full-size photos
+// stored unchanged, kept in the file store, the requester notified with its address), an order a
+// process left unfinished built at the next start, the callers it refuses, and a build that fails
 // notifying without a link.
 
 #include "ServicesTestSupport.h"
 
 #include "backend/LocalServer.h"
+#include "domain/DataContext.h"
+#include "domain/PedidosArquivoRepository.h"
+#include "functions/ArchiveOrders.h"
 #include "models/Obra.h"
 #include "functions/GaleriaZipFunction.h"
 
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <zip.h>
@@ -89,6 +94,15 @@ struct Zip
         return r;
     }
 
+    // The stored orders of archives, as the backend reads them.
+    QList<PedidoArquivo> pedidos()
+    {
+        QList<PedidoArquivo> r;
+        for (const auto &d : await(b->adminDb().collection(PedidoArquivo::Colecao).get()).docs())
+            r << PedidoArquivo::fromDocument(d.id(), d.data());
+        return r;
+    }
+
     Fixture f;
     Backend *b = nullptr;
     QHash<QString, QString> uids;
@@ -143,6 +157,61 @@ private Q_SLOTS:
             QCOMPARE(conteudo, fotos.at(i));
         }
         zip_close(a);
+        // The order was stored, run here and marked done.
+        QTRY_COMPARE(z.pedidos().value(0).estado, PedidoArquivo::Concluido);
+        const PedidoArquivo pedido = z.pedidos().first();
+        QCOMPARE(z.pedidos().size(), 1);
+        QCOMPARE(pedido.tipo, GaleriaZipFunction::TipoNotificacao);
+        QCOMPARE(pedido.usuarioId, z.uids.value(kDono));
+        QCOMPARE(pedido.obraId, QStringLiteral("o1"));
+        QCOMPARE(pedido.instancia, ArchiveOrders::of(*z.b).runner());
+    }
+
+    // An order stored by a process that ended before it was done is built at the next start of
+    // the backend on the same folder (once: its requester told, the order marked done); one
+    // already done is left alone.
+    void pedidoInacabadoRetomadoNoInicio_data()
+    {
+        QTest::addColumn<QString>("estado");
+        QTest::addColumn<int>("avisos");
+        QTest::newRow("left pending") << PedidoArquivo::Pendente << 1;
+        QTest::newRow("done") << PedidoArquivo::Concluido << 0;
+    }
+
+    void pedidoInacabadoRetomadoNoInicio()
+    {
+        QFETCH(QString, estado);
+        QFETCH(int, avisos);
+        Zip z;
+        z.obra({});
+        z.album(2);
+        PedidoArquivo pedido;
+        pedido.id = QStringLiteral("pedido1");
+        pedido.tipo = GaleriaZipFunction::TipoNotificacao;
+        pedido.usuarioId = z.uids.value(kDono);
+        pedido.obraId = QStringLiteral("o1");
+        pedido.nomeObra = QStringLiteral("Casa");
+        pedido.lang = QStringLiteral("pt");
+        pedido.instancia = QStringLiteral("processo-encerrado");
+        pedido.estado = estado;
+        await(z.b->adminDb().doc(PedidoArquivo::Colecao + QStringLiteral("/pedido1")).set(pedido.toDocument()));
+
+        // The next start: a new backend on the same folder, its functions registered again.
+        z.f.app->setBackend(nullptr);
+        z.b = &backendDeServicos(z.f);
+        QSignalSpy olhou(&ArchiveOrders::of(*z.b), &ArchiveOrders::lookedOver);
+        QTRY_VERIFY(olhou.count() > 0);
+        if (avisos == 0) {
+            QVERIFY(z.notificacoes(kDono).isEmpty());
+            QCOMPARE(z.pedidos().first().instancia, QStringLiteral("processo-encerrado"));
+            return;
+        }
+        QTRY_COMPARE(z.notificacoes(kDono).size(), avisos);
+        const QVariantMap aviso = z.notificacoes(kDono).first();
+        QCOMPARE(aviso.value("titulo").toString(), QStringLiteral("Álbum pronto para download"));
+        QVERIFY(z.b->localFiles().refFromUrl(aviso.value("link_acao").toString()).fullPath.startsWith("obras/o1/zips/album_"));
+        QTRY_COMPARE(z.pedidos().first().estado, PedidoArquivo::Concluido);
+        QCOMPARE(z.pedidos().first().instancia, ArchiveOrders::of(*z.b).runner());
     }
 
     // Who may order: the owner and the managers always; a client only with photo downloads on

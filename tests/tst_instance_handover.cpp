@@ -1,6 +1,7 @@
 // Several server programs over one PostgreSQL database (a cluster of the test's own): the jobs
 // only one instance may run at a time (mail delivery, the deferred-deletion sweep) run in one of
-// them, and another takes them over when that one is killed; an instance told to stop answers
+// them, and another takes them over when that one is killed; an archive ordered from an instance
+// killed while building it is built by another, once; an instance told to stop answers
 // what it is answering and sends its clients on, and an application given both addresses moves
 // to the other instance when its own stops or dies, its writes neither lost nor doubled.
 
@@ -14,8 +15,12 @@
 #include "support/ServerProcess.h"
 #include "support/TestSupport.h"
 
+#include <QBuffer>
 #include <QCborArray>
 #include <QCoreApplication>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -47,6 +52,32 @@ QStringList deliveredMail(const test::ServerProcess &server)
             ids << m.captured(1);
     }
     return ids;
+}
+
+QByteArray jpeg(const QColor &color)
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return bytes;
+}
+
+QCborArray setDocument(const QString &path, const QCborMap &data)
+{
+    return {QStringLiteral("set"), path, data};
+}
+
+// The notifications of `tipo` the account was sent, as the account reads them.
+QList<test::WireClient::Document> notices(test::WireClient &c, const test::ServerAccount &who, const QString &tipo)
+{
+    const QCborArray filters{QCborArray{QStringLiteral("f"), QStringLiteral("usuario_id"), QStringLiteral("=="), who.uid},
+                             QCborArray{QStringLiteral("f"), QStringLiteral("tipo"), QStringLiteral("=="), tipo}};
+    const QCborMap answer = c.request(QStringLiteral("query.get"),
+                                      {{QStringLiteral("q"), QCborMap{{QStringLiteral("c"), QStringLiteral("notificacoes")}, {QStringLiteral("f"), filters}}}});
+    return test::WireClient::documents(test::WireClient::result(answer)[QLatin1String("docs")]);
 }
 
 } // namespace
@@ -128,6 +159,88 @@ private Q_SLOTS:
         all.removeDuplicates();
         QCOMPARE(all.size(), 3);
         QVERIFY(!second->linkInMail(onSecond.email).isEmpty());
+    }
+
+    // An album archive ordered from the first instance, which is killed while it builds it (held
+    // at a sync of the files folder, which sits in its simulated disk): the second instance
+    // takes the stored order over once the first's session is gone, stores the archive and tells
+    // the requester, once.
+    void archiveOrderIsTakenOver()
+    {
+        const QString database = newDatabase();
+        QVERIFY2(!database.isEmpty(), qPrintable(m_pg->error()));
+        std::unique_ptr<test::ServerProcess> first = instance(database);
+        std::unique_ptr<test::ServerProcess> second = instance(database);
+        first->useDiskShim(QStringLiteral(VINDRAL_DISK_SHIM));
+        const QString shared = QDir(first->dataDir()).filePath(QStringLiteral("arquivos"));
+        for (test::ServerProcess *server : {first.get(), second.get()}) {
+            server->setSetting(QStringLiteral("server_files_dir"), shared);
+            // One signing key for both: the owner's token is good on either.
+            server->setSetting(QStringLiteral("server_signing_key_secret"), QStringLiteral("segredo das instâncias"));
+        }
+        QVERIFY2(first->start(), qPrintable(first->output()));
+        QVERIFY2(second->start(), qPrintable(second->output()));
+
+        const test::ServerAccount owner = first->createAccount(QStringLiteral("dona.album@obra.com"), test::ServerProcess::defaultPassword(), false);
+        std::unique_ptr<test::WireClient> c = first->client(owner);
+        const QCborMap project{{QStringLiteral("usuario_id"), owner.uid}, {QStringLiteral("uid"), owner.uid}, {QStringLiteral("nome"), QStringLiteral("Casa")}};
+        QVERIFY(test::WireClient::errorCode(c->request(QStringLiteral("commit"), {{QStringLiteral("w"), QCborArray{setDocument(QStringLiteral("obras/o1"), project)}}}))
+                    .isEmpty());
+        QCborArray writes;
+        QList<QByteArray> photos;
+        for (int i = 0; i < 3; ++i) {
+            photos << jpeg(QColor::fromHsv(i * 100, 200, 200));
+            const QString path = QStringLiteral("obras/o1/album_mkt/%1.jpg").arg(i);
+            const test::HttpAnswer stored = first->httpAs(owner, "POST", QStringLiteral("/v0/b/vindral.local/o?name=") + QString::fromUtf8(QUrl::toPercentEncoding(path)),
+                                                          photos.last(), {{"content-type", "image/jpeg"}});
+            QCOMPARE(stored.status, 200);
+            const QString token = QJsonDocument::fromJson(stored.body).object().value(QStringLiteral("downloadTokens")).toString();
+            const QString link = first->httpUrl().toString()
+                                 + QStringLiteral("/v0/b/vindral.local/o/%1?alt=media&token=%2").arg(QString::fromUtf8(QUrl::toPercentEncoding(path)), token);
+            writes.append(setDocument(QStringLiteral("obras/o1/album/f%1").arg(i),
+                                      {{QStringLiteral("url_original"), link},
+                                       {QStringLiteral("url"), link},
+                                       {QStringLiteral("data"), QCborValue(QCborTag(27), QCborArray{QStringLiteral("serverTimestamp")})},
+                                       {QStringLiteral("tipo"), QStringLiteral("marketing")}}));
+        }
+        QVERIFY(test::WireClient::errorCode(c->request(QStringLiteral("commit"), {{QStringLiteral("w"), writes}})).isEmpty());
+
+        // The first instance's disk holds every sync from now on: its build stops before the
+        // archive is stored.
+        first->holdSyncs(true);
+        const QByteArray order = QJsonDocument(QJsonObject{{QStringLiteral("data"), QJsonObject{{QStringLiteral("obraId"), QStringLiteral("o1")},
+                                                                                                {QStringLiteral("nomeObra"), QStringLiteral("Casa")},
+                                                                                                {QStringLiteral("lang"), QStringLiteral("pt")}}}})
+                                     .toJson(QJsonDocument::Compact);
+        const test::HttpAnswer accepted = first->httpAs(owner, "POST", QStringLiteral("/functions/gerarZipGaleriaMassa"), order, {{"content-type", "application/json"}});
+        QCOMPARE(accepted.status, 200);
+        QCOMPARE(QJsonDocument::fromJson(accepted.body).object().value(QStringLiteral("result")).toObject().value(QStringLiteral("status")).toString(),
+                 QStringLiteral("aceito"));
+        QTRY_VERIFY_WITH_TIMEOUT(first->syncHeld(), 15000);
+        first->kill();
+
+        std::unique_ptr<test::WireClient> onSecond = second->client(owner);
+        QList<test::WireClient::Document> found;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         found = notices(*onSecond, owner, QStringLiteral("zip_galeria"));
+                         return !found.isEmpty();
+                     },
+                     30000),
+                 qPrintable(second->output()));
+        QVERIFY2(second->output(400).contains(QStringLiteral("retomado de")), qPrintable(second->output()));
+        const QString link = found.first().data.value(QLatin1String("link_acao")).toString();
+        QVERIFY2(link.contains(QStringLiteral("zips%2Falbum_")), qPrintable(link));
+        const test::HttpAnswer archive = second->http("GET", link);
+        QCOMPARE(archive.status, 200);
+        for (const QByteArray &photo : std::as_const(photos))
+            QVERIFY(archive.body.contains(photo));
+        // Told once, one archive stored: the project's archives folder holds one object.
+        QVERIFY(second->client(owner)->request(QStringLiteral("ping")).value(QLatin1String("e")).isUndefined());
+        QCOMPARE(notices(*onSecond, owner, QStringLiteral("zip_galeria")).size(), 1);
+        const QCborMap listing = onSecond->request(QStringLiteral("files.list"), {{QStringLiteral("p"), QStringLiteral("obras/o1/zips")}});
+        QVERIFY2(test::WireClient::errorCode(listing).isEmpty(), qPrintable(test::WireClient::errorCode(listing)));
+        QCOMPARE(test::WireClient::result(listing)[QLatin1String("items")].toArray().size(), qsizetype(1));
     }
 
     // Instances sharing a files folder: a file stored through one is served whole by the other,

@@ -146,6 +146,9 @@ public:
     void setSweep(std::function<void()> sweep) { m_sweep = std::move(sweep); }
     // Whether this process runs a one-runner job now (always, without turns).
     bool runsJob(const QString &job) const;
+    // The turns of the one-runner jobs among the instances over one database; null when this
+    // process is the only one (the embedded backend, a server on its data folder).
+    JobTurns *jobTurns() const { return m_teamOptions ? m_teamOptions->turns : nullptr; }
 
 Q_SIGNALS:
     // A queued e-mail got its delivery state (tests wait for this).

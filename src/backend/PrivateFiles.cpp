@@ -115,6 +115,16 @@ void syncFolder(const QString &dir)
     }
 }
 
+bool syncFile(const QString &file)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
 bool tryLock(QLockFile &lock)
 {
     // The lock file is made while nobody else may read new files of this process.

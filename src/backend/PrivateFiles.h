@@ -27,6 +27,8 @@ bool writeAtomically(const QString &file, const QByteArray &content, QString *er
 bool createAtomically(const QString &file, const QByteArray &content, QString *error);
 // Makes the names in a folder (files made, renamed or removed there) reach the disk.
 void syncFolder(const QString &dir);
+// Syncs a file's bytes to the disk; false when it cannot be opened or synced.
+bool syncFile(const QString &file);
 // Takes the lock at once (no waiting), its file created owner-only: it names the process holding
 // the folder and its host.
 bool tryLock(QLockFile &lock);

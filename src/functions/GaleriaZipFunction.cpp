@@ -6,6 +6,7 @@
 #include "backend/docdb/Fields.h"
 #include "backend/functions/BackgroundJobs.h"
 #include "backend/storage/FileStore.h"
+#include "backend/PrivateFiles.h"
 #include "core/Clock.h"
 #include "l10n/AppLocalizations.h"
 #include "domain/DataContext.h"
@@ -15,6 +16,7 @@
 #include "domain/obras/ObrasRepository.h"
 #include "models/Obra.h"
 #include "models/TextoDe.h"
+#include "functions/ArchiveOrders.h"
 #include "functions/StoredArchives.h"
 #include "services/PictureDecoder.h"
 #include "utils/ZipWriter.h"
@@ -110,25 +112,33 @@ Escrita gravarZip(const QString &arquivoZip, const QStringList &arquivos)
     }
     if (!zip.close())
         return {0, zip.errorString()};
+    // On the disk before the store names it.
+    if (!privatefiles::syncFile(arquivoZip))
+        return {0, QStringLiteral("não foi possível gravar o arquivo")};
     return {n, {}};
 }
 
-// Builds the archive once the job's turn has come and notifies the requester; never throws.
-QCoro::Task<> montarZip(QPointer<Backend> backend, QString uid, Pedido pedido, Clock *clock)
+// Builds the archive of a stored order once the job's turn has come and notifies the requester;
+// never throws. True once the order is over (stored and told, or its failure told); false when
+// it was left: the backend went, or the order was taken over by another runner before its
+// archive was stored.
+QCoro::Task<bool> montarZip(QPointer<Backend> backend, PedidoArquivo ordem, Clock *clock, ArchiveOrders::StillOurs nosso)
 {
+    const QString uid = ordem.usuarioId;
+    const Pedido pedido{ordem.obraId, ordem.nomeObra, ordem.lang};
     const AppLocalizations &l = catalogoDe(pedido.lang);
     QString erro;
     QString link;
     int fotos = 0;
     try {
         if (!backend)
-            co_return;
+            co_return false;
         // The album of the project the caller was allowed to order, read with the backend's rights.
         const AlbumRepository repositorio(DataContext::withBackendRights(*backend));
         auto leitura = repositorio.allNewestFirst(pedido.obraId);
         const QList<FotoAlbum> album = co_await leitura;
         if (!backend)
-            co_return;
+            co_return false;
         FileStore &arquivos = backend->localFiles();
         const QString destino = QStringLiteral("obras/%1/zips/album_%2.zip").arg(pedido.obraId).arg(clock->now().toMSecsSinceEpoch());
         const QString pastaDaObra = QStringLiteral("obras/") + pedido.obraId;
@@ -149,7 +159,7 @@ QCoro::Task<> montarZip(QPointer<Backend> backend, QString uid, Pedido pedido, C
         auto busca = arquivos.localFilesIn(enderecos, pastaDaObra);
         const QList<std::optional<QString>> locais = co_await busca;
         if (!backend)
-            co_return;
+            co_return false;
         QStringList entradas; // stored files, in the album's order
         for (qsizetype i = 0; i < locais.size(); ++i) {
             if (!locais.at(i)) {
@@ -168,27 +178,31 @@ QCoro::Task<> montarZip(QPointer<Backend> backend, QString uid, Pedido pedido, C
             throw std::runtime_error(escrito.erro.isEmpty() ? l.clientGalleryEmptyDownloadMsg().toStdString() : escrito.erro.toStdString());
         }
         fotos = escrito.fotos;
-        if (!backend) {
+        // Stored only by the run that still holds the order: one taken over meanwhile is
+        // another's to store.
+        auto dono = nosso();
+        const bool aindaNosso = co_await dono;
+        if (!backend || !aindaNosso) {
             QFile::remove(arquivoZip);
-            co_return;
+            co_return false;
         }
         auto guarda = backend->localFiles().adoptFile(destino, arquivoZip, QStringLiteral("application/zip"));
         const StorageMetadata objeto = co_await guarda;
         if (!backend)
-            co_return;
+            co_return false;
         link = backend->localFiles().downloadUrlFor(objeto);
         auto varredura = StoredArchives::keepNewest(backend, QStringLiteral("obras/%1/zips").arg(pedido.obraId),
                                                     QStringLiteral("album"), backend->settings().archivesPerProject());
         co_await varredura;
         if (!backend)
-            co_return;
+            co_return false;
         qCInfo(lcGaleriaZip).noquote() << "✅ ZIP da galeria pronto:" << destino << fotos << "fotos," << objeto.size << "bytes";
     } catch (const std::exception &e) {
         erro = QString::fromUtf8(e.what());
         qCWarning(lcGaleriaZip).noquote() << "❌ Erro ao gerar ZIP da galeria: " + erro;
     }
     if (!backend)
-        co_return;
+        co_return false;
     try {
         auto aviso = erro.isEmpty()
                          ? notificar(backend, uid, pedido, l.galleryZipReadyTitle(), l.galleryZipReadyMsg(fotos, pedido.nomeObra), link)
@@ -197,6 +211,7 @@ QCoro::Task<> montarZip(QPointer<Backend> backend, QString uid, Pedido pedido, C
     } catch (const std::exception &e) {
         qCWarning(lcGaleriaZip).noquote() << "❌ Erro ao notificar o ZIP da galeria: " + QString::fromUtf8(e.what());
     }
+    co_return true;
 }
 
 QCoro::Task<HttpResponse> gerarZipGaleriaMassa(Backend *backend, Clock *clock, Identity caller, HttpsFunctionRequest request)
@@ -220,10 +235,16 @@ QCoro::Task<HttpResponse> gerarZipGaleriaMassa(Backend *backend, Clock *clock, I
     }
     // A place among the backend's jobs, or "resource-exhausted" (429) at once; the archive is
     // built after the acknowledgement has gone out.
-    const BackgroundJobs::Place lugar = backend->backgroundJobs().admit(caller.uid);
-    backend->backgroundJobs().run(lugar, [alvo = QPointer<Backend>(backend), uid = caller.uid, pedido, clock] {
-        return montarZip(alvo, uid, pedido, clock);
-    });
+    // The order is stored first, so that another process builds it should this one end before.
+    BackgroundJobs::Place lugar = backend->backgroundJobs().admit(caller.uid);
+    PedidoArquivo ordem;
+    ordem.tipo = GaleriaZipFunction::TipoNotificacao;
+    ordem.usuarioId = caller.uid;
+    ordem.obraId = pedido.obraId;
+    ordem.nomeObra = pedido.nomeObra;
+    ordem.lang = pedido.lang;
+    auto registro = ArchiveOrders::of(*backend).submit(std::move(lugar), std::move(ordem));
+    co_await registro;
     co_return HttpResponse::json(QJsonObject{{QStringLiteral("result"), QJsonObject{{QStringLiteral("status"), QStringLiteral("aceito")}}}});
 }
 
@@ -236,6 +257,9 @@ void GaleriaZipFunction::registerOn(Backend &backend)
         return;
     Backend *b = &backend;
     Clock *clock = &backend.clock();
+    ArchiveOrders::of(backend).addBuilder(TipoNotificacao, [clock](QPointer<Backend> alvo, PedidoArquivo ordem, ArchiveOrders::StillOurs nosso) {
+        return montarZip(std::move(alvo), std::move(ordem), clock, std::move(nosso));
+    });
     registry.addHttps(Nome, [b, clock](Identity caller, HttpsFunctionRequest request) {
         return gerarZipGaleriaMassa(b, clock, std::move(caller), std::move(request));
     });

@@ -3,6 +3,7 @@
 #include "backend/ArchiveAccess.h"
 #include "backend/Backend.h"
 #include "backend/functions/BackgroundJobs.h"
+#include "backend/PrivateFiles.h"
 #include "backend/storage/FileStore.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/SupportedLocales.h"
@@ -18,6 +19,7 @@
 #include "pdf/PdfCommons.h"
 #include "pdf/RdoPdfService.h"
 #include "services/ErrorMessage.h"
+#include "functions/ArchiveOrders.h"
 #include "functions/StoredArchives.h"
 #include "services/PictureDecoder.h"
 #include "utils/ZipWriter.h"
@@ -41,6 +43,9 @@ namespace vindral {
 Q_LOGGING_CATEGORY(lcRdoLote, "vindral.reports.batch")
 
 namespace {
+
+// The stored orders' kind (and the notification's).
+const QString TipoPedido = QStringLiteral("rdo_lote");
 
 // The longest side the logo and the signature are decoded to (they are drawn small); a photo is
 // decoded at the size it is drawn.
@@ -278,7 +283,10 @@ QString gravarZip(const QString &arquivoZip, const QList<std::pair<QString, QStr
         if (zip.addFile(nome, arquivo).isEmpty())
             return zip.errorString();
     }
-    return zip.close() ? QString() : zip.errorString();
+    if (!zip.close())
+        return zip.errorString();
+    // On the disk before the store names it.
+    return privatefiles::syncFile(arquivoZip) ? QString() : QStringLiteral("não foi possível gravar o arquivo");
 }
 
 // The frame every PDF of the export shares: the page header, and the stored file of the logo,
@@ -343,36 +351,49 @@ QCoro::Task<> notificar(QPointer<Backend> backend, QString uid, QString obraId, 
     n.obraId = obraId;
     n.titulo = titulo;
     n.mensagem = mensagem;
-    n.tipo = QStringLiteral("rdo_lote");
+    n.tipo = TipoPedido;
     n.linkAcao = link;
     // The backend writes the requester's notification with its own rights.
     auto escrita = NotificacoesRepository(DataContext::withBackendRights(*backend)).enviar({n});
     co_await escrita;
 }
 
-// The build after the acknowledgement, once the job's turn has come: the PDFs, the archive in
-// the file store, the notification. The backend's thread only reads documents and names files;
-// fonts, pictures, PDFs and the archive are the job's workers' (BackgroundJobs).
-QCoro::Task<> construir(QPointer<Backend> backend, Identity caller, Pedido pedido, Obra obra)
+// The build of a stored order once the job's turn has come: the PDFs, the archive in the file
+// store, the notification. The backend's thread only reads documents and names files; fonts,
+// pictures, PDFs and the archive are the job's workers' (BackgroundJobs). True once the order is
+// over (stored and told, or its failure told); false when it was left: the backend went, or the
+// order was taken over by another runner before its archive was stored.
+QCoro::Task<bool> construir(QPointer<Backend> backend, PedidoArquivo ordem, ArchiveOrders::StillOurs nosso)
 {
+    const Pedido pedido{ordem.obraId, ordem.nomeObra, ordem.rdos, ordem.lang};
+    const QString uid = ordem.usuarioId;
     const AppLocalizations &t = catalogoDe(pedido.lang);
-    const QString nomeObra = limitado(pedido.nomeObra.isEmpty() ? obra.nome() : pedido.nomeObra,
-                                      MaxCaracteresNome);
+    QString nomeObra = limitado(pedido.nomeObra, MaxCaracteresNome);
     QString falha;
     try {
         if (!backend)
-            co_return;
-        auto leituraMoldura = molduraDe(backend, caller.uid, nomeObra, t);
+            co_return false;
+        // The project as it is now (the order may be run again long after it was accepted).
+        auto leituraObra = ObrasRepository(DataContext::withBackendRights(*backend)).read(pedido.obraId);
+        const std::optional<Obra> lida = co_await leituraObra;
+        if (!backend)
+            co_return false;
+        if (!lida)
+            throw std::runtime_error("obra não encontrada");
+        const Obra &obra = *lida;
+        if (nomeObra.isEmpty())
+            nomeObra = limitado(obra.nome(), MaxCaracteresNome);
+        auto leituraMoldura = molduraDe(backend, uid, nomeObra, t);
         Moldura moldura = co_await leituraMoldura;
         if (!backend)
-            co_return;
+            co_return false;
         // A process that cannot draw text fails the export here instead of aborting in Qt.
         auto preparo = QtConcurrent::run(backend->backgroundJobs().workers(), prepararMoldura, std::move(moldura));
         const auto [cabecalho, semTexto] = co_await preparo;
         if (!semTexto.isEmpty())
             throw std::runtime_error(semTexto.toStdString());
         if (!backend)
-            co_return;
+            co_return false;
         const QString cliente = limitado(obra.cliente(), MaxCaracteresNome);
         const QVariant progressoObra = obra.valor(Obra::Chave::progresso);
         const QString progresso = QString::number(progressoObra.toDouble() * 100.0, 'f', 1);
@@ -389,11 +410,11 @@ QCoro::Task<> construir(QPointer<Backend> backend, Identity caller, Pedido pedid
         QList<QString> nomes;
         for (const QString &id : std::as_const(pedido.ids)) {
             if (!backend)
-                co_return;
+                co_return false;
             auto leitura = DiariosRepository(DataContext::withBackendRights(*backend)).read(pedido.obraId, id);
             const std::optional<Rdo> rdo = co_await leitura;
             if (!backend)
-                co_return;
+                co_return false;
             if (!rdo)
                 throw std::runtime_error(QStringLiteral("relatório %1 não encontrado").arg(id).toStdString());
             // The stored report as it is: every value is bounded here, for a PDF drawn off the
@@ -422,7 +443,7 @@ QCoro::Task<> construir(QPointer<Backend> backend, Identity caller, Pedido pedid
             auto busca = arquivosDoArmazenamento(backend->localFiles(), enderecos, pastaDaObra);
             const QList<std::optional<QString>> locais = co_await busca;
             if (!backend)
-                co_return;
+                co_return false;
             for (qsizetype i = 0; i < fotos && e.fotos.size() < RdoPdfService::MaxFotos; ++i) {
                 if (const std::optional<QString> &local = locais.at(i)) {
                     e.fotos.append(*local);
@@ -453,7 +474,7 @@ QCoro::Task<> construir(QPointer<Backend> backend, Identity caller, Pedido pedid
         if (!falhaPdf.isEmpty())
             throw std::runtime_error(falhaPdf.toStdString());
         if (!backend)
-            co_return;
+            co_return false;
 
         // The archive is written by a worker straight into the file store's own folder, then
         // adopted there without a copy.
@@ -467,19 +488,27 @@ QCoro::Task<> construir(QPointer<Backend> backend, Identity caller, Pedido pedid
             QFile::remove(arquivoZip);
             if (!erroZip.isEmpty())
                 throw std::runtime_error(erroZip.toStdString());
-            co_return;
+            co_return false;
+        }
+        // Stored only by the run that still holds the order: one taken over meanwhile is
+        // another's to store.
+        auto dono = nosso();
+        const bool aindaNosso = co_await dono;
+        if (!backend || !aindaNosso) {
+            QFile::remove(arquivoZip);
+            co_return false;
         }
         auto envio = backend->localFiles().adoptFile(caminho, arquivoZip, QStringLiteral("application/zip"));
         const StorageMetadata meta = co_await envio;
         if (!backend)
-            co_return;
+            co_return false;
         const QString link = backend->localFiles().downloadUrlFor(meta);
         auto varredura = StoredArchives::keepNewest(backend, QStringLiteral("obras/%1/exportacoes").arg(pedido.obraId),
                                                     QStringLiteral("rdos"), backend->settings().archivesPerProject());
         co_await varredura;
         if (!backend)
-            co_return;
-        auto aviso = notificar(backend, caller.uid, pedido.obraId, t.rdoBatchNotifTitle(),
+            co_return false;
+        auto aviso = notificar(backend, uid, pedido.obraId, t.rdoBatchNotifTitle(),
                                t.rdoBatchNotifReady(int(pedido.ids.size()), nomeObra), link);
         co_await aviso;
         qCInfo(lcRdoLote).noquote() << QStringLiteral("Exportação em lote da obra %1: %2 RDOs em %3.")
@@ -490,15 +519,16 @@ QCoro::Task<> construir(QPointer<Backend> backend, Identity caller, Pedido pedid
         falha = errorMessage(e);
     }
     if (falha.isEmpty())
-        co_return;
+        co_return true;
     qCWarning(lcRdoLote).noquote() << QStringLiteral("Erro na exportação em lote: ") + falha;
     try {
-        auto aviso = notificar(backend, caller.uid, pedido.obraId, t.rdoBatchNotifFailedTitle(),
+        auto aviso = notificar(backend, uid, pedido.obraId, t.rdoBatchNotifFailedTitle(),
                                t.rdoBatchNotifFailed(nomeObra, falha), QString());
         co_await aviso;
     } catch (const std::exception &e2) {
         qCWarning(lcRdoLote).noquote() << QStringLiteral("Erro ao notificar a falha da exportação: ") + errorMessage(e2);
     }
+    co_return backend != nullptr;
 }
 
 QCoro::Task<HttpResponse> exportar(Backend *backend, Identity caller, HttpsFunctionRequest request)
@@ -524,10 +554,17 @@ QCoro::Task<HttpResponse> exportar(Backend *backend, Identity caller, HttpsFunct
     }
     // A place among the backend's jobs, or "resource-exhausted" (429) at once; the build starts
     // after the answer has gone out, when the place's turn comes.
-    const BackgroundJobs::Place lugar = backend->backgroundJobs().admit(caller.uid);
-    backend->backgroundJobs().run(lugar, [alvo = QPointer<Backend>(backend), caller, pedido, obra = *obra] {
-        return construir(alvo, caller, pedido, obra);
-    });
+    // The order is stored first, so that another process builds it should this one end before.
+    BackgroundJobs::Place lugar = backend->backgroundJobs().admit(caller.uid);
+    PedidoArquivo ordem;
+    ordem.tipo = TipoPedido;
+    ordem.usuarioId = caller.uid;
+    ordem.obraId = pedido.obraId;
+    ordem.nomeObra = pedido.nomeObra;
+    ordem.lang = pedido.lang;
+    ordem.rdos = pedido.ids;
+    auto registro = ArchiveOrders::of(*backend).submit(std::move(lugar), std::move(ordem));
+    co_await registro;
     co_return HttpResponse::json(QJsonObject{{QStringLiteral("result"), QJsonObject{{QStringLiteral("status"), QStringLiteral("processando")}}}});
 }
 
@@ -544,6 +581,9 @@ void RdoLoteFunctions::registerOn(Backend &backend)
 {
     FunctionRegistry &registry = backend.functions();
     Backend *b = &backend;
+    ArchiveOrders::of(backend).addBuilder(TipoPedido, [](QPointer<Backend> alvo, PedidoArquivo ordem, ArchiveOrders::StillOurs nosso) {
+        return construir(std::move(alvo), std::move(ordem), std::move(nosso));
+    });
     registry.addHttps(ExportarRdos, [b](Identity caller, HttpsFunctionRequest request) {
         return exportar(b, std::move(caller), std::move(request));
     });

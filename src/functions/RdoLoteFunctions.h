@@ -5,8 +5,9 @@
 // POST {"data": {obraId, nomeObra, rdosSelecionados: [ids], lang}} with the caller's ID token.
 // The caller must be the project's owner or a member whose function is exactly
 // "Engenheiro (Admin)" (the report list's own rule; 403 otherwise), and every id must name a
-// report of the project (404 otherwise; 400 for a malformed body). The function answers at once
-// with 200 and {"result": {"status": "processando"}} (no address), then builds in the background:
+// report of the project (404 otherwise; 400 for a malformed body). The function stores the order
+// (ArchiveOrders: built by another process should this one end first), answers 200 and
+// {"result": {"status": "processando"}} (no address), then builds in the background:
 // one PDF per report (photos and signatures read only from the project's own folder of the file
 // store, through download addresses carrying their token, the logo only from the caller's folder;
 // anything else, such as paths of files kept on the writer's machine, is skipped), the PDFs

@@ -48,6 +48,19 @@ void AdvisoryTurns::want(const QString &job)
     m_wake.notify_all();
 }
 
+void AdvisoryTurns::forget(const QString &job)
+{
+    m_held.remove(job);
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_wanted.remove(job))
+            return;
+        m_forgotten.insert(job);
+        m_askedAgain = true;
+    }
+    m_wake.notify_all();
+}
+
 void AdvisoryTurns::report(const QString &job, bool held)
 {
     QMetaObject::invokeMethod(
@@ -55,6 +68,12 @@ void AdvisoryTurns::report(const QString &job, bool held)
         [this, job, held] {
             if (held == m_held.contains(job))
                 return;
+            {
+                // A turn forgotten meanwhile is let go at the thread's next pass.
+                std::lock_guard lock(m_mutex);
+                if (held && !m_wanted.contains(job))
+                    return;
+            }
             if (held) {
                 m_held.insert(job);
                 qCInfo(lcTurns).noquote() << QStringLiteral("Esta instância assumiu a tarefa \"%1\".").arg(job);
@@ -80,11 +99,13 @@ void AdvisoryTurns::run()
     bool warned = false;
     for (;;) {
         QSet<QString> wanted;
+        QSet<QString> forgotten;
         {
             std::unique_lock lock(m_mutex);
             if (m_stop)
                 break;
             wanted = m_wanted;
+            forgotten.swap(m_forgotten);
             m_askedAgain = false;
         }
         try {
@@ -99,6 +120,12 @@ void AdvisoryTurns::run()
                 // at every pass, and a failure gives up every turn before another instance can
                 // take one over.
                 connection->exec("SELECT 1");
+                for (const QString &job : std::as_const(forgotten)) {
+                    // Wanted again since: the lock is taken anew below, and told again.
+                    if (!held.remove(job))
+                        continue;
+                    connection->run("SELECT pg_advisory_unlock($1)", Params().integer(keyOf(job)));
+                }
                 for (const QString &job : std::as_const(wanted)) {
                     if (held.contains(job))
                         continue;

@@ -28,6 +28,7 @@ public:
     ~AdvisoryTurns() override;
 
     void want(const QString &job) override;
+    void forget(const QString &job) override;
     bool holds(const QString &job) const override { return m_held.contains(job); }
 
     // The lock's key for a job: the same number in every instance and every release.
@@ -44,7 +45,8 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    QSet<QString> m_wanted; // under m_mutex
+    QSet<QString> m_wanted;    // under m_mutex
+    QSet<QString> m_forgotten; // under m_mutex: turns to let go of at the next pass
     bool m_stop = false;    // under m_mutex
     bool m_askedAgain = false;
     std::thread m_thread;

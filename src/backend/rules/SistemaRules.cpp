@@ -1,5 +1,6 @@
 // The access rules of the backend's own collections: outgoing mail, the deferred-deletion queue,
-// deployment settings, the business history and audit records.
+// the stored orders of archives and exports, deployment settings, the business history and audit
+// records.
 
 #include "backend/rules/RuleHelpers.h"
 
@@ -110,6 +111,12 @@ void installSistemaRules(docdb::Rules &rules, const AccessPolicy &policy)
     // Outgoing e-mails hold other people's links: only the backend queues, reads and sends them.
     rules.add(
         QStringLiteral("mail/{id}"), [](const RuleRequest &) { return false; },
+        [](const RuleRequest &) { return QueryAccess::Denied; });
+
+    // The stored orders of archives and exports name their requesters and the processes running
+    // them: only the backend stores, reads and runs them.
+    rules.add(
+        QStringLiteral("sistema_pedidos_arquivo/{id}"), [](const RuleRequest &) { return false; },
         [](const RuleRequest &) { return QueryAccess::Denied; });
 
     // The deferred-deletion queue: a user adds only addresses of stored files they may delete;

@@ -1,0 +1,117 @@
+#include "domain/PedidosArquivoRepository.h"
+
+#include "backend/docdb/Database.h"
+#include "backend/docdb/FieldValue.h"
+#include "domain/DataContext.h"
+
+namespace vindral {
+
+namespace {
+
+QString caminhoDe(const QString &id)
+{
+    return PedidoArquivo::Colecao + QLatin1Char('/') + id;
+}
+
+} // namespace
+
+docdb::Fields PedidoArquivo::toDocument() const
+{
+    docdb::Fields d;
+    d.setText(Chave::tipo, tipo);
+    d.setText(Chave::usuarioId, usuarioId);
+    d.setText(Chave::obraId, obraId);
+    d.setText(Chave::nomeObra, nomeObra);
+    d.setText(Chave::lang, lang);
+    if (!rdos.isEmpty())
+        d.setTexts(Chave::rdos, rdos);
+    d.setText(Chave::instancia, instancia);
+    d.setText(Chave::estado, estado);
+    return d;
+}
+
+PedidoArquivo PedidoArquivo::fromDocument(const QString &id, const docdb::Fields &doc)
+{
+    PedidoArquivo p;
+    p.id = id;
+    p.tipo = doc.textOnly(Chave::tipo);
+    p.usuarioId = doc.textOnly(Chave::usuarioId);
+    p.obraId = doc.textOnly(Chave::obraId);
+    p.nomeObra = doc.textOnly(Chave::nomeObra);
+    p.lang = doc.textOnly(Chave::lang);
+    p.rdos = doc.texts(Chave::rdos);
+    p.instancia = doc.textOnly(Chave::instancia);
+    p.estado = doc.textOnly(Chave::estado);
+    return p;
+}
+
+QString PedidosArquivoRepository::novoId() const
+{
+    return newId(PedidoArquivo::Colecao);
+}
+
+QCoro::Task<> PedidosArquivoRepository::gravar(PedidoArquivo pedido) const
+{
+    pedido.estado = PedidoArquivo::Pendente;
+    docdb::Fields doc = pedido.toDocument();
+    doc.insert(PedidoArquivo::Chave::criadoEm, docdb::FieldValue::serverTimestamp());
+    auto gravacao = replace(caminhoDe(pedido.id), doc);
+    co_await gravacao;
+}
+
+QCoro::Task<std::optional<PedidoArquivo>> PedidosArquivoRepository::ler(QString id) const
+{
+    auto leitura = readDocument(caminhoDe(id), ReadFrom::Server);
+    const std::optional<StoredDocument> doc = co_await leitura;
+    if (!doc)
+        co_return std::nullopt;
+    co_return PedidoArquivo::fromDocument(doc->id, doc->data);
+}
+
+QCoro::Task<QList<PedidoArquivo>> PedidosArquivoRepository::pendentes() const
+{
+    const docdb::Query consulta = context().database().collection(PedidoArquivo::Colecao).where(PedidoArquivo::Chave::estado, docdb::Op::Equal, PedidoArquivo::Pendente);
+    auto leitura = readAll(consulta, ReadFrom::Server);
+    const QList<StoredDocument> docs = co_await leitura;
+    QList<PedidoArquivo> pedidos;
+    for (const StoredDocument &d : docs)
+        pedidos.append(PedidoArquivo::fromDocument(d.id, d.data));
+    co_return pedidos;
+}
+
+QCoro::Task<bool> PedidosArquivoRepository::assumir(QString id, QString de, QString para) const
+{
+    const docdb::Database db = context().database();
+    const docdb::DocumentReference ref = db.doc(caminhoDe(id));
+    const docdb::Fields mudanca{{PedidoArquivo::Chave::instancia, para}};
+    // Captured by reference only (they live in this frame until the transaction ends): g++ 12
+    // destroys the captures of a temporary coroutine lambda twice.
+    auto transacao = db.runTransaction([&ref, &de, &mudanca](docdb::Transaction &tx) -> QCoro::Task<bool> {
+        const docdb::DocumentSnapshot snap = co_await tx.get(ref);
+        const docdb::Fields atual = snap.exists() ? snap.data() : docdb::Fields();
+        if (!snap.exists() || atual.textOnly(PedidoArquivo::Chave::estado) != PedidoArquivo::Pendente
+            || atual.textOnly(PedidoArquivo::Chave::instancia) != de)
+            co_return false;
+        tx.update(ref, mudanca);
+        co_return true;
+    });
+    co_return co_await transacao;
+}
+
+QCoro::Task<bool> PedidosArquivoRepository::concluir(QString id, QString instancia) const
+{
+    const docdb::Database db = context().database();
+    const docdb::DocumentReference ref = db.doc(caminhoDe(id));
+    const docdb::Fields mudanca{{PedidoArquivo::Chave::estado, PedidoArquivo::Concluido},
+                                {PedidoArquivo::Chave::concluidoEm, docdb::FieldValue::serverTimestamp()}};
+    auto transacao = db.runTransaction([&ref, &instancia, &mudanca](docdb::Transaction &tx) -> QCoro::Task<bool> {
+        const docdb::DocumentSnapshot snap = co_await tx.get(ref);
+        if (!snap.exists() || snap.data().textOnly(PedidoArquivo::Chave::instancia) != instancia)
+            co_return false;
+        tx.update(ref, mudanca);
+        co_return true;
+    });
+    co_return co_await transacao;
+}
+
+} // namespace vindral
