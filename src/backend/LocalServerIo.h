@@ -932,6 +932,10 @@ public:
         m_ws.read_message_max(std::uint64_t(m_gated ? std::min(m_options.maxMessageBytes, m_core.limits.unauthenticatedMessageBytes)
                                                     : m_options.maxMessageBytes));
         m_ws.binary(true);
+        // A message goes out as one frame, in one write to the socket: split into frames of the
+        // write buffer's size (4 KiB), an answer of a hundred documents took eight writes and
+        // eight turns of the I/O thread.
+        m_ws.auto_fragment(false);
         auto self = this->shared_from_this();
         if (m_core.limits.authTimeoutMs > 0) {
             m_authTimer.expires_after(std::chrono::milliseconds(m_core.limits.authTimeoutMs));

@@ -798,17 +798,77 @@ namespace {
 // CBOR written straight into bytes, with the calls and the encoding of QCborStreamWriter (the
 // shortest head for each length and whole number, doubles at double precision): the same
 // bytes, without a device write for each item.
-void appendBigEndian(QByteArray &out, quint64 n, int bytes)
+
+// The head of a CBOR item (major type and count) written at `p`; its length (9 at most).
+int writeCborHead(char *p, unsigned major, quint64 n)
 {
-    for (int i = bytes - 1; i >= 0; --i)
-        out.append(char((n >> (8 * i)) & 0xff));
+    const char type = char(major << 5);
+    int bytes = 0;
+    if (n < 24) {
+        p[0] = char(type | char(n));
+        return 1;
+    }
+    if (n <= 0xff) {
+        p[0] = char(type | 24);
+        bytes = 1;
+    } else if (n <= 0xffff) {
+        p[0] = char(type | 25);
+        bytes = 2;
+    } else if (n <= 0xffffffffULL) {
+        p[0] = char(type | 26);
+        bytes = 4;
+    } else {
+        p[0] = char(type | 27);
+        bytes = 8;
+    }
+    for (int i = 0; i < bytes; ++i)
+        p[1 + i] = char((n >> (8 * (bytes - 1 - i))) & 0xff);
+    return 1 + bytes;
 }
 
+// Writes into the bytes of `out` past its end: the array grows ahead of the writing (to twice
+// its capacity at least) and is cut to what was written when the writer goes, so that a
+// document's hundreds of items cost no call into the array each.
 struct CborBytes
 {
-    QByteArray &out;
+    explicit CborBytes(QByteArray &bytes)
+        : out(bytes)
+        , used(bytes.size())
+    {
+    }
+    ~CborBytes() { out.truncate(used); }
+    CborBytes(const CborBytes &) = delete;
+    CborBytes &operator=(const CborBytes &) = delete;
 
-    void head(unsigned major, quint64 n) { appendCborHead(out, major, n); }
+    QByteArray &out;
+    qsizetype used;
+    char *base = nullptr;
+
+    // Room for `n` more bytes at out[used].
+    char *room(qsizetype n)
+    {
+        if (!base || out.size() - used < n) {
+            if (used + n > out.capacity())
+                out.reserve(std::max(used + n, 2 * out.capacity() + 64));
+            out.resize(out.capacity());
+            base = out.data();
+        }
+        return base + used;
+    }
+    void put(char c)
+    {
+        *room(1) = c;
+        ++used;
+    }
+    void copy(const char *bytes, qsizetype size)
+    {
+        if (size <= 0)
+            return;
+        std::memcpy(room(size), bytes, size_t(size));
+        used += size;
+    }
+
+    void head(unsigned major, quint64 n) { used += writeCborHead(room(9), major, n); }
     void startMap(quint64 count) { head(5, count); }
     void endMap() {}
     void startArray(quint64 count) { head(4, count); }
@@ -816,14 +876,14 @@ struct CborBytes
     void appendTextString(const char *text, qsizetype size)
     {
         head(3, quint64(size));
-        out.append(text, size);
+        copy(text, size);
     }
     void appendByteString(const char *bytes, qsizetype size)
     {
         head(2, quint64(size));
-        out.append(bytes, size);
+        copy(bytes, size);
     }
-    void append(bool b) { out.append(char(b ? 0xf5 : 0xf4)); }
+    void append(bool b) { put(char(b ? 0xf5 : 0xf4)); }
     void append(qint64 v)
     {
         if (v >= 0)
@@ -833,11 +893,15 @@ struct CborBytes
     }
     void append(double d)
     {
-        out.append(char(0xfb));
-        appendBigEndian(out, std::bit_cast<quint64>(d), 8);
+        char *p = room(9);
+        p[0] = char(0xfb);
+        const quint64 bits = std::bit_cast<quint64>(d);
+        for (int i = 0; i < 8; ++i)
+            p[1 + i] = char((bits >> (8 * (7 - i))) & 0xff);
+        used += 9;
     }
     void append(QCborTag tag) { head(6, quint64(tag)); }
-    void appendNull() { out.append(char(0xf6)); }
+    void appendNull() { put(char(0xf6)); }
 };
 
 template<typename Writer>
@@ -954,22 +1018,8 @@ void writeStored(Writer &out, const char *data, qsizetype size)
 
 void appendCborHead(QByteArray &out, unsigned major, quint64 n)
 {
-    const char type = char(major << 5);
-    if (n < 24) {
-        out.append(char(type | char(n)));
-    } else if (n <= 0xff) {
-        out.append(char(type | 24));
-        out.append(char(n));
-    } else if (n <= 0xffff) {
-        out.append(char(type | 25));
-        appendBigEndian(out, n, 2);
-    } else if (n <= 0xffffffffULL) {
-        out.append(char(type | 26));
-        appendBigEndian(out, n, 4);
-    } else {
-        out.append(char(type | 27));
-        appendBigEndian(out, n, 8);
-    }
+    char head[9];
+    out.append(head, writeCborHead(head, major, n));
 }
 
 void writeStoredAsCbor(QCborStreamWriter &out, const char *data, qsizetype size)
@@ -979,7 +1029,7 @@ void writeStoredAsCbor(QCborStreamWriter &out, const char *data, qsizetype size)
 
 void appendStoredAsCbor(QByteArray &out, const char *data, qsizetype size)
 {
-    CborBytes bytes{out};
+    CborBytes bytes(out);
     writeStored(bytes, data, size);
 }
 
