@@ -492,6 +492,89 @@ private Q_SLOTS:
         QCOMPARE(read[2].data, read[0].data);
         QCOMPARE(read[3].state, wire::WireDocument::State::Missing);
         QCOMPARE(read[4].state, wire::WireDocument::State::Hidden);
+
+        // Read back in the stored form, straight from the CBOR: the bytes it was sent from.
+        QByteArray transcoded;
+        QCOMPARE(detail::storedFromCbor(streamed.constData(), streamed.size(), transcoded), streamed.size());
+        QCOMPARE(transcoded.toHex(), stored.toHex());
+        const std::vector<wire::WireDocument> asStored = wire::documentsFromWire(docs.finish(), wire::WireData::Stored);
+        QCOMPARE(asStored.size(), size_t(5));
+        QCOMPARE(asStored[0].stored, std::optional<QByteArray>(stored));
+        QCOMPARE(asStored[2].stored, std::optional<QByteArray>(stored));
+        QVERIFY(!asStored[0].data);
+        QCOMPARE(asStored[1].state, wire::WireDocument::State::Unchanged);
+        QCOMPARE(asStored[3].state, wire::WireDocument::State::Missing);
+        QCOMPARE(asStored[4].state, wire::WireDocument::State::Hidden);
+    }
+
+    // A document sent in a form the direct reading into the stored form does not take (or any
+    // form that is refused) gets what reading its fields and encoding them gives: the same bytes,
+    // or the same refusal.
+    void documentsReadIntoTheStoredFormAsTheirFieldsWouldBe_data()
+    {
+        QTest::addColumn<QByteArray>("map");   // the document's CBOR, in hex
+        QTest::addColumn<bool>("direct");      // read straight into the stored form
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("plain") << QByteArray("a2616101616202") << true << false;
+        QTest::newRow("longer heads than needed") << QByteArray("a2780161186361621900ff") << true << false;
+        QTest::newRow("whole numbers at the edges")
+            << QByteArray("a261611b7fffffffffffffff61623b7fffffffffffffff") << true << false;
+        QTest::newRow("whole number out of range") << QByteArray("a161611b8000000000000000") << false << true;
+        QTest::newRow("keys out of order") << QByteArray("a2616202616101") << false << false;
+        QTest::newRow("a key twice") << QByteArray("a2616101616102") << false << false;
+        QTest::newRow("a key that is not text") << QByteArray("a10101") << false << true;
+        QTest::newRow("indefinite map") << QByteArray("bf616101ff") << false << false;
+        QTest::newRow("indefinite text") << QByteArray("a16161 7f626162ff").replace(" ", "") << false << false;
+        QTest::newRow("half-precision fraction") << QByteArray("a16161f93e00") << false << false;
+        QTest::newRow("timestamp as text")
+            << QByteArray("a16174c0781832303235 2d30332d30315430383a30303a30302e3235305a").replace(" ", "") << false << false;
+        QTest::newRow("timestamps in seconds and with a fraction")
+            << QByteArray("a2617ac11a67c2bf00617bc1fb41d9f0afc0100000") << true << false;
+        QTest::newRow("text that is not UTF-8") << QByteArray("a1616162c328") << false << true;
+        QTest::newRow("a noncharacter") << QByteArray("a1616163efbfbf") << false << false;
+        QTest::newRow("an array straight inside an array") << QByteArray("a161618181 01").replace(" ", "") << false << true;
+        QTest::newRow("maps in an array") << QByteArray("a1616182a1617801a0") << true << false;
+        QTest::newRow("undefined") << QByteArray("a16161f7") << false << true;
+        QTest::newRow("cut short") << QByteArray("a26161016162") << false << true;
+        QByteArray deep;
+        for (int i = 0; i < 40; ++i)
+            deep += "a16161";
+        deep += "01";
+        QTest::newRow("nested 40 deep") << deep << false << false;
+    }
+
+    void documentsReadIntoTheStoredFormAsTheirFieldsWouldBe()
+    {
+        QFETCH(QByteArray, map);
+        QFETCH(bool, direct);
+        QFETCH(bool, refused);
+        const QByteArray cbor = QByteArray::fromHex(map);
+        QByteArray transcoded;
+        QCOMPARE(detail::storedFromCbor(cbor.constData(), cbor.size(), transcoded) > 0, direct);
+        // One document, "obras/a", in a list.
+        QByteArray list = QByteArray::fromHex("8182676f627261732f61");
+        list += cbor;
+        const QCborValue docs(QCborTag(24), list);
+        std::optional<QByteArray> generic;
+        try {
+            const std::vector<wire::WireDocument> read = wire::documentsFromWire(docs);
+            QVERIFY(read.size() == 1 && read[0].data);
+            generic = detail::encodeDocument(*read[0].data);
+        } catch (const BackendError &e) {
+            QCOMPARE(e.code(), QStringLiteral("invalid-argument"));
+        }
+        QCOMPARE(!generic, refused);
+        try {
+            const std::vector<wire::WireDocument> read = wire::documentsFromWire(docs, wire::WireData::Stored);
+            QVERIFY(!refused);
+            QCOMPARE(read.size(), size_t(1));
+            QCOMPARE(read[0].stored->toHex(), generic->toHex());
+            if (direct)
+                QCOMPARE(transcoded.toHex(), generic->toHex());
+        } catch (const BackendError &e) {
+            QVERIFY2(refused, qPrintable(e.message()));
+            QCOMPARE(e.code(), QStringLiteral("invalid-argument"));
+        }
     }
 };
 

@@ -1118,6 +1118,269 @@ bool recodeValue(Reader &r, std::string &out)
 
 } // namespace
 
+namespace {
+
+// UTF-8 that reads back as the same bytes once decoded and written again: no overlong form, no
+// surrogate, nothing past U+10FFFF, no noncharacter.
+bool plainUtf8(const unsigned char *p, const unsigned char *end)
+{
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int extra = 0;
+        char32_t code = 0;
+        unsigned char low = 0x80, high = 0xBF; // the range of the second byte
+        if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+            code = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            code = c & 0x0F;
+            if (c == 0xE0)
+                low = 0xA0;
+            if (c == 0xED)
+                high = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            code = c & 0x07;
+            if (c == 0xF0)
+                low = 0x90;
+            if (c == 0xF4)
+                high = 0x8F;
+        } else {
+            return false;
+        }
+        if (end - p <= extra)
+            return false;
+        for (int i = 1; i <= extra; ++i) {
+            const unsigned char d = p[i];
+            if (d < (i == 1 ? low : 0x80) || d > (i == 1 ? high : 0xBF))
+                return false;
+            code = (code << 6) | (d & 0x3F);
+        }
+        if ((code >= 0xFDD0 && code <= 0xFDEF) || (code & 0xFFFE) == 0xFFFE)
+            return false;
+        p += extra + 1;
+    }
+    return true;
+}
+
+// CBOR read for the stored form: only what the team server writes (definite lengths, the
+// shortest heads need not be), anything else declined.
+struct CborIn
+{
+    const unsigned char *p;
+    const unsigned char *end;
+
+    // The head of the next item: its major type and argument, or false for an indefinite
+    // length, a reserved form or the end of the bytes.
+    bool head(unsigned &major, unsigned &info, quint64 &n)
+    {
+        if (p >= end)
+            return false;
+        major = *p >> 5;
+        info = *p & 0x1f;
+        ++p;
+        int bytes = 0;
+        if (info < 24) {
+            n = info;
+            return true;
+        }
+        if (info == 24)
+            bytes = 1;
+        else if (info == 25)
+            bytes = 2;
+        else if (info == 26)
+            bytes = 4;
+        else if (info == 27)
+            bytes = 8;
+        else
+            return false;
+        if (end - p < bytes)
+            return false;
+        n = 0;
+        for (int i = 0; i < bytes; ++i)
+            n = (n << 8) | p[i];
+        p += bytes;
+        return true;
+    }
+    const unsigned char *take(quint64 n)
+    {
+        if (quint64(end - p) < n)
+            return nullptr;
+        const unsigned char *at = p;
+        p += n;
+        return at;
+    }
+};
+
+// The deepest nesting taken here; deeper documents are left to the generic reading.
+constexpr int MaxTranscodedDepth = 32;
+// Seconds of a timestamp taken here (about 285,000 years either way of 1970).
+constexpr qint64 MaxTranscodedSeconds = 9'000'000'000'000LL;
+
+bool cborValueToStored(CborIn &in, std::string &out, int depth, bool inArray);
+
+bool cborMapBodyToStored(CborIn &in, std::string &out, quint64 count, int depth)
+{
+    if (count > quint64(in.end - in.p))
+        return false;
+    putVarint(out, count);
+    std::string_view previous;
+    for (quint64 i = 0; i < count; ++i) {
+        unsigned major = 0, info = 0;
+        quint64 n = 0;
+        if (!in.head(major, info, n) || major != 3)
+            return false;
+        const unsigned char *k = in.take(n);
+        if (!k || !plainUtf8(k, k + n))
+            return false;
+        // Keys in the stored order (their UTF-8 bytes, each once), as the stored form keeps them.
+        const std::string_view key(reinterpret_cast<const char *>(k), size_t(n));
+        if (i > 0 && !(previous < key))
+            return false;
+        previous = key;
+        putVarint(out, n);
+        out.append(key);
+        if (!cborValueToStored(in, out, depth + 1, false))
+            return false;
+    }
+    return true;
+}
+
+bool cborValueToStored(CborIn &in, std::string &out, int depth, bool inArray)
+{
+    if (depth > MaxTranscodedDepth)
+        return false;
+    unsigned major = 0, info = 0;
+    quint64 n = 0;
+    if (!in.head(major, info, n))
+        return false;
+    switch (major) {
+    case 0:
+        if (n > quint64(std::numeric_limits<qint64>::max()))
+            return false;
+        out.push_back(char(TagVarInt));
+        putVarint(out, zigzag(qint64(n)));
+        return true;
+    case 1:
+        if (n > quint64(std::numeric_limits<qint64>::max()))
+            return false;
+        out.push_back(char(TagVarInt));
+        putVarint(out, zigzag(-qint64(n) - 1));
+        return true;
+    case 2: {
+        const unsigned char *b = in.take(n);
+        if (!b)
+            return false;
+        out.push_back(char(TagBytes));
+        putVarint(out, n);
+        out.append(reinterpret_cast<const char *>(b), size_t(n));
+        return true;
+    }
+    case 3: {
+        const unsigned char *t = in.take(n);
+        if (!t || !plainUtf8(t, t + n))
+            return false;
+        out.push_back(char(TagString));
+        putVarint(out, n);
+        out.append(reinterpret_cast<const char *>(t), size_t(n));
+        return true;
+    }
+    case 4: {
+        // An array straight inside an array is refused by the generic reading.
+        if (inArray || n > quint64(in.end - in.p))
+            return false;
+        out.push_back(char(TagArrayV));
+        const size_t lenPos = out.size();
+        out.push_back('\0');
+        putVarint(out, n);
+        for (quint64 i = 0; i < n; ++i)
+            if (!cborValueToStored(in, out, depth + 1, true))
+                return false;
+        putLengthAt(out, lenPos);
+        return true;
+    }
+    case 5: {
+        out.push_back(char(TagMapV));
+        const size_t lenPos = out.size();
+        out.push_back('\0');
+        if (!cborMapBodyToStored(in, out, n, depth))
+            return false;
+        putLengthAt(out, lenPos);
+        return true;
+    }
+    case 6: {
+        // A timestamp: seconds since the epoch, whole or with a fraction.
+        if (n != 1)
+            return false;
+        unsigned innerMajor = 0, innerInfo = 0;
+        quint64 v = 0;
+        if (!in.head(innerMajor, innerInfo, v))
+            return false;
+        qint64 ms = 0;
+        if (innerMajor == 0 || innerMajor == 1) {
+            if (v > quint64(MaxTranscodedSeconds))
+                return false;
+            const qint64 seconds = innerMajor == 0 ? qint64(v) : -qint64(v) - 1;
+            ms = seconds * 1000;
+        } else if (innerMajor == 7 && innerInfo == 27) {
+            const double seconds = std::bit_cast<double>(v);
+            if (!std::isfinite(seconds) || std::abs(seconds) > double(MaxTranscodedSeconds))
+                return false;
+            ms = qRound64(seconds * 1000.0);
+        } else {
+            return false;
+        }
+        out.push_back(char(TagVarTimestamp));
+        putVarint(out, zigzag(ms));
+        return true;
+    }
+    case 7:
+        if (info == 20) {
+            out.push_back(char(TagFalse));
+            return true;
+        }
+        if (info == 21) {
+            out.push_back(char(TagTrue));
+            return true;
+        }
+        if (info == 22) {
+            out.push_back(char(TagNull));
+            return true;
+        }
+        if (info == 27) {
+            out.push_back(char(TagDouble));
+            putFixed64(out, n);
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+qsizetype storedFromCbor(const char *data, qsizetype size, QByteArray &stored)
+{
+    CborIn in{reinterpret_cast<const unsigned char *>(data), reinterpret_cast<const unsigned char *>(data) + size};
+    unsigned major = 0, info = 0;
+    quint64 count = 0;
+    if (!in.head(major, info, count) || major != 5)
+        return 0;
+    std::string out;
+    out.reserve(size_t(size));
+    out.push_back(char(FormatVersion));
+    if (!cborMapBodyToStored(in, out, count, 0))
+        return 0;
+    stored = QByteArray(out.data(), qsizetype(out.size()));
+    return qsizetype(in.p - reinterpret_cast<const unsigned char *>(data));
+}
+
 bool recodeStored(const char *data, qsizetype size, std::string &out)
 {
     Reader r{reinterpret_cast<const unsigned char *>(data), reinterpret_cast<const unsigned char *>(data) + size};

@@ -56,6 +56,13 @@ inline Fields decodeDocument(const QByteArray &blob)
 // same values in fewer bytes). False, with `out` unusable, when the input is malformed.
 bool recodeStored(const char *data, qsizetype size, std::string &out);
 
+// The stored form of the CBOR map at `data` (a document as the team server sends it), the same
+// bytes as reading it into fields and encoding those, without the fields: the length of the map
+// read, or 0 when it holds anything that reading would take otherwise or refuse (an indefinite
+// length, keys out of the stored order or twice, text that is not plain UTF-8, a type the
+// server does not send, nesting past 32 levels), which is then read the generic way.
+qsizetype storedFromCbor(const char *data, qsizetype size, QByteArray &stored);
+
 // Writes a stored document as a CBOR map straight from its stored form, with the wire's types
 // (see remote/Protocol.h): what the team server sends, without decoding the document first.
 void writeStoredAsCbor(QCborStreamWriter &out, const char *data, qsizetype size);

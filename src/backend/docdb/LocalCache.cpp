@@ -521,10 +521,15 @@ void LocalCache::fold(const QString &documentPath)
 
 bool LocalCache::putServer(const QString &documentPath, const std::optional<Fields> &data, qint64 version)
 {
+    return putServerStored(documentPath, data ? std::optional<QByteArray>(detail::encodeDocument(*data)) : std::nullopt,
+                           version);
+}
+
+bool LocalCache::putServerStored(const QString &documentPath, const std::optional<QByteArray> &blob, qint64 version)
+{
     const std::optional<DocRow> row = docRow(documentPath);
     if (row && version < row->version)
         return false;
-    const std::optional<QByteArray> blob = data ? std::optional<QByteArray>(detail::encodeDocument(*data)) : std::nullopt;
     if (hasPending(documentPath)) {
         writeDocRow(documentPath, version, true, blob);
         copyChanged(documentPath);
@@ -690,7 +695,7 @@ void LocalCache::acknowledge(qint64 batchId, const std::vector<wire::WireDocumen
                 continue;
             switch (d.state) {
             case wire::WireDocument::State::Data:
-                writeDocRow(d.path, version, true, detail::encodeDocument(*d.data));
+                writeDocRow(d.path, version, true, d.stored ? *d.stored : detail::encodeDocument(d.data.value_or(Fields())));
                 break;
             case wire::WireDocument::State::Missing:
                 writeDocRow(d.path, version, true, std::nullopt);

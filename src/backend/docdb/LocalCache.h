@@ -126,6 +126,8 @@ public:
     // The server's copy of a document at a version (none: it does not exist). Ignored (false) when
     // the copy held is of a later version.
     bool putServer(const QString &documentPath, const std::optional<Fields> &data, qint64 version);
+    // The same with the document in the stored form.
+    bool putServerStored(const QString &documentPath, const std::optional<QByteArray> &blob, qint64 version);
     // Drops the copy (the server no longer gives it to this user, or it is stale) unless it is of
     // `version` or later.
     void forget(const QString &documentPath, qint64 version);

@@ -490,14 +490,14 @@ QCoro::Task<QuerySnapshot> SyncEngine::query(std::shared_ptr<const ClientState> 
     if (fallBack)
         co_return wrapQuery(client, copy->query(*shape), true);
     const qint64 version = answer[QLatin1String("v")].toInteger();
-    const std::vector<wire::WireDocument> docs = wire::documentsFromWire(answer[QLatin1String("docs")]);
+    const std::vector<wire::WireDocument> docs = wire::documentsFromWire(answer[QLatin1String("docs")], wire::WireData::Stored);
     copy->begin();
     try {
         QSet<QString> members;
         for (const wire::WireDocument &d : docs) {
             members.insert(d.path);
-            if (d.data)
-                copy->putServer(d.path, d.data, version);
+            if (d.stored)
+                copy->putServerStored(d.path, d.stored, version);
         }
         reconcile(*shape, members, version);
         copy->commit();
@@ -541,12 +541,12 @@ void SyncEngine::applyAnswerDocs(const QCborValue &docs, qint64 version)
 {
     if (!m_cache || docs.isUndefined())
         return;
-    const std::vector<wire::WireDocument> written = wire::documentsFromWire(docs);
+    const std::vector<wire::WireDocument> written = wire::documentsFromWire(docs, wire::WireData::Stored);
     m_cache->begin();
     try {
         for (const wire::WireDocument &d : written) {
             if (d.state == wire::WireDocument::State::Data)
-                m_cache->putServer(d.path, d.data, version);
+                m_cache->putServerStored(d.path, d.stored, version);
             else if (d.state == wire::WireDocument::State::Missing)
                 m_cache->putServer(d.path, std::nullopt, version);
             else if (d.state == wire::WireDocument::State::Hidden)
@@ -731,7 +731,7 @@ QCoro::Task<> SyncEngine::pump()
             m_retryDelayMs = 1000;
             std::vector<wire::WireDocument> docs;
             try {
-                docs = wire::documentsFromWire(answer[QLatin1String("docs")]);
+                docs = wire::documentsFromWire(answer[QLatin1String("docs")], wire::WireData::Stored);
             } catch (const BackendError &) {
                 // The write is confirmed: the copies come with the next pushes.
             }
@@ -963,11 +963,11 @@ void SyncEngine::onPushes(const QCborArray &pushes)
             }
             bool doubt = false;
             QSet<QString> listed;
-            for (const wire::WireDocument &d : wire::documentsFromWire(push.value(QLatin1String("docs")))) {
+            for (const wire::WireDocument &d : wire::documentsFromWire(push.value(QLatin1String("docs")), wire::WireData::Stored)) {
                 listed.insert(d.path);
                 switch (d.state) {
                 case wire::WireDocument::State::Data:
-                    copy->putServer(d.path, d.data, version);
+                    copy->putServerStored(d.path, d.stored, version);
                     break;
                 case wire::WireDocument::State::Unchanged:
                     // Said to be held: a copy that does not hold it has to read the query again.
@@ -984,10 +984,10 @@ void SyncEngine::onPushes(const QCborArray &pushes)
             }
             QSet<QString> departed;
             if (push.value(QLatin1String("gone")).isTag()) {
-                for (const wire::WireDocument &d : wire::documentsFromWire(push.value(QLatin1String("gone")))) {
+                for (const wire::WireDocument &d : wire::documentsFromWire(push.value(QLatin1String("gone")), wire::WireData::Stored)) {
                     departed.insert(d.path);
                     if (d.state == wire::WireDocument::State::Data)
-                        copy->putServer(d.path, d.data, version);
+                        copy->putServerStored(d.path, d.stored, version);
                     else if (d.state == wire::WireDocument::State::Missing)
                         copy->putServer(d.path, std::nullopt, version);
                     else if (d.state == wire::WireDocument::State::Hidden)

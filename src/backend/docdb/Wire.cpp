@@ -245,15 +245,16 @@ QCborValue DocumentsWriter::finish()
     return QCborValue(QCborTag(24), m_bytes);
 }
 
-std::vector<WireDocument> documentsFromWire(const QCborValue &value)
+std::vector<WireDocument> documentsFromWire(const QCborValue &value, WireData as)
 {
-    QCborStreamReader r(remote::embeddedBytes(value));
+    const QByteArray bytes = remote::embeddedBytes(value);
+    QCborStreamReader r(bytes);
     if (!r.isArray() || !r.enterContainer())
         throw invalid(QStringLiteral("Malformed documents"));
     std::vector<WireDocument> docs;
     while (r.hasNext()) {
         if (r.isString()) {
-            docs.push_back(WireDocument{remote::readText(r), std::nullopt, WireDocument::State::Unchanged});
+            docs.push_back(WireDocument{remote::readText(r), std::nullopt, std::nullopt, WireDocument::State::Unchanged});
             continue;
         }
         if (!r.isArray() || !r.enterContainer())
@@ -266,8 +267,21 @@ std::vector<WireDocument> documentsFromWire(const QCborValue &value)
         } else if (r.isFalse()) {
             doc.state = WireDocument::State::Hidden;
             r.next();
-        } else {
+        } else if (as == WireData::Fields) {
             doc.data = remote::readMap(r);
+        } else {
+            // Straight into the stored form when the map allows it, else through its fields
+            // (whose reading refuses what is malformed).
+            QByteArray stored;
+            const qsizetype at = qsizetype(r.currentOffset());
+            if (r.isMap() && at >= 0 && at < bytes.size()
+                && detail::storedFromCbor(bytes.constData() + at, bytes.size() - at, stored) > 0) {
+                if (!r.next())
+                    throw invalid(QStringLiteral("Malformed document"));
+                doc.stored = std::move(stored);
+            } else {
+                doc.stored = detail::encodeDocument(remote::readMap(r));
+            }
         }
         if (!r.leaveContainer())
             throw invalid(QStringLiteral("Malformed document"));

@@ -74,10 +74,14 @@ struct WireDocument
 {
     enum class State { Data, Unchanged, Missing, Hidden };
     QString path;
-    std::optional<Fields> data; // with State::Data only
+    std::optional<Fields> data; // with State::Data, read as fields
+    std::optional<QByteArray> stored; // with State::Data, read in the stored form
     State state = State::Data;
 };
-std::vector<WireDocument> documentsFromWire(const QCborValue &value);
+// How a document's data is read: as fields, or in the stored form (what a local copy keeps,
+// made straight from the CBOR when it can be).
+enum class WireData { Fields, Stored };
+std::vector<WireDocument> documentsFromWire(const QCborValue &value, WireData as = WireData::Fields);
 
 // One stored document as an embedded CBOR map, and back.
 QCborValue storedToWire(const QByteArray &stored);
