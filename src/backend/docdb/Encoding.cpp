@@ -1381,6 +1381,72 @@ qsizetype storedFromCbor(const char *data, qsizetype size, QByteArray &stored)
     return qsizetype(in.p - reinterpret_cast<const unsigned char *>(data));
 }
 
+bool storedDocumentsFromCbor(const char *data, qsizetype size, std::vector<StoredListItem> &items)
+{
+    CborIn in{reinterpret_cast<const unsigned char *>(data), reinterpret_cast<const unsigned char *>(data) + size};
+    if (in.p >= in.end)
+        return false;
+    // The list: of a known length, or open and closed by a break.
+    const bool open = *in.p == 0x9f;
+    quint64 count = 0;
+    if (open) {
+        ++in.p;
+    } else {
+        unsigned major = 0, info = 0;
+        if (!in.head(major, info, count) || major != 4 || count > quint64(in.end - in.p))
+            return false;
+        items.reserve(size_t(count));
+    }
+    auto readPath = [&in](QString &path) {
+        unsigned major = 0, info = 0;
+        quint64 n = 0;
+        if (!in.head(major, info, n) || major != 3)
+            return false;
+        const unsigned char *t = in.take(n);
+        if (!t || !plainUtf8(t, t + n))
+            return false;
+        path = QString::fromUtf8(reinterpret_cast<const char *>(t), qsizetype(n));
+        return true;
+    };
+    for (quint64 i = 0; open || i < count; ++i) {
+        if (in.p >= in.end)
+            return false;
+        if (open && *in.p == 0xff) {
+            ++in.p;
+            break;
+        }
+        StoredListItem item;
+        if ((*in.p >> 5) == 3) {
+            // The path alone: a document the client holds unchanged.
+            if (!readPath(item.path))
+                return false;
+            item.kind = StoredListItem::Unchanged;
+            items.push_back(std::move(item));
+            continue;
+        }
+        if (*in.p != 0x82)
+            return false;
+        ++in.p;
+        if (!readPath(item.path) || in.p >= in.end)
+            return false;
+        if (*in.p == 0xf6) {
+            ++in.p;
+            item.kind = StoredListItem::Missing;
+        } else if (*in.p == 0xf4) {
+            ++in.p;
+            item.kind = StoredListItem::Hidden;
+        } else {
+            const qsizetype read = storedFromCbor(reinterpret_cast<const char *>(in.p), qsizetype(in.end - in.p), item.stored);
+            if (read <= 0)
+                return false;
+            in.p += read;
+            item.kind = StoredListItem::Data;
+        }
+        items.push_back(std::move(item));
+    }
+    return in.p == in.end;
+}
+
 bool recodeStored(const char *data, qsizetype size, std::string &out)
 {
     Reader r{reinterpret_cast<const unsigned char *>(data), reinterpret_cast<const unsigned char *>(data) + size};

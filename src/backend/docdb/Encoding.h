@@ -63,6 +63,19 @@ bool recodeStored(const char *data, qsizetype size, std::string &out);
 // server does not send, nesting past 32 levels), which is then read the generic way.
 qsizetype storedFromCbor(const char *data, qsizetype size, QByteArray &stored);
 
+// A list of documents as the team server sends it (see wire::DocumentsWriter), read with each
+// document in the stored form: false, with `items` unusable, when any of it is in a form
+// storedFromCbor() does not take (or its paths are not plain UTF-8), which is then read the
+// generic way.
+struct StoredListItem
+{
+    enum Kind { Data, Unchanged, Missing, Hidden };
+    QString path;
+    Kind kind = Data;
+    QByteArray stored; // with Data
+};
+bool storedDocumentsFromCbor(const char *data, qsizetype size, std::vector<StoredListItem> &items);
+
 // Writes a stored document as a CBOR map straight from its stored form, with the wire's types
 // (see remote/Protocol.h): what the team server sends, without decoding the document first.
 void writeStoredAsCbor(QCborStreamWriter &out, const char *data, qsizetype size);

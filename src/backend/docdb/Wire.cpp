@@ -248,6 +248,33 @@ QCborValue DocumentsWriter::finish()
 std::vector<WireDocument> documentsFromWire(const QCborValue &value, WireData as)
 {
     const QByteArray bytes = remote::embeddedBytes(value);
+    if (as == WireData::Stored) {
+        std::vector<detail::StoredListItem> items;
+        if (detail::storedDocumentsFromCbor(bytes.constData(), bytes.size(), items)) {
+            std::vector<WireDocument> docs;
+            docs.reserve(items.size());
+            for (detail::StoredListItem &item : items) {
+                WireDocument doc;
+                doc.path = std::move(item.path);
+                switch (item.kind) {
+                case detail::StoredListItem::Data:
+                    doc.stored = std::move(item.stored);
+                    break;
+                case detail::StoredListItem::Unchanged:
+                    doc.state = WireDocument::State::Unchanged;
+                    break;
+                case detail::StoredListItem::Missing:
+                    doc.state = WireDocument::State::Missing;
+                    break;
+                case detail::StoredListItem::Hidden:
+                    doc.state = WireDocument::State::Hidden;
+                    break;
+                }
+                docs.push_back(std::move(doc));
+            }
+            return docs;
+        }
+    }
     QCborStreamReader r(bytes);
     if (!r.isArray() || !r.enterContainer())
         throw invalid(QStringLiteral("Malformed documents"));
