@@ -111,7 +111,8 @@ void ReadPool::setBeforeRead(std::function<void(const QString &)> hook)
     m_beforeRead = std::move(hook);
 }
 
-ReadPool::Reading ReadPool::read(QString op, QCborMap args, Identity caller, bool admin, QDateTime now)
+ReadPool::Reading ReadPool::read(QString op, QCborMap args, Identity caller, bool admin, QDateTime now,
+                                std::function<QByteArray(const QCborValue &)> encodeAnswer)
 {
     // The rules as they are now, copied once for every read connection until they change.
     const Rules &rules = m_writer->rules();
@@ -127,6 +128,7 @@ ReadPool::Reading ReadPool::read(QString op, QCborMap args, Identity caller, boo
     job.admin = admin;
     job.now = std::move(now);
     job.rules = m_rules;
+    job.encodeAnswer = std::move(encodeAnswer);
     return reading;
 }
 
@@ -240,6 +242,11 @@ void ReadPool::answer(Job &job, Engine &engine, std::shared_ptr<const Rules> &ru
             throw;
         }
         engine.endRead();
+        // The answer's message is encoded here too, off the serving thread.
+        if (job.encodeAnswer) {
+            job.outcome.encoded = job.encodeAnswer(job.outcome.result);
+            job.outcome.result = QCborValue();
+        }
     } catch (const Engine::WriterNeeded &) {
         job.outcome.writerNeeded = true;
     } catch (const BackendError &e) {

@@ -70,6 +70,9 @@ public:
         std::optional<BackendError> error;
         // Not answered: the serving thread answers it.
         bool writerNeeded = false;
+        // The message answering with the result, when the read was asked to encode it (the
+        // result is then left empty).
+        QByteArray encoded;
     };
 
 private:
@@ -101,6 +104,7 @@ private:
         bool admin = false;
         QDateTime now;
         std::shared_ptr<const Rules> rules;
+        std::function<QByteArray(const QCborValue &)> encodeAnswer;
         Outcome outcome;
         std::coroutine_handle<> waiting;
         // Instead of a read: a share of a batch.
@@ -122,7 +126,9 @@ public:
     };
     // Answers the read on a read connection as `caller` (an administrator with `admin`), with
     // the rules deciding at `now`; resumes the awaiting coroutine on this object's thread.
-    Reading read(QString op, QCborMap args, Identity caller, bool admin, QDateTime now);
+    // `encodeAnswer`, when given, encodes the answer's message there too (Outcome::encoded).
+    Reading read(QString op, QCborMap args, Identity caller, bool admin, QDateTime now,
+                 std::function<QByteArray(const QCborValue &)> encodeAnswer = {});
 
     // For tests: runs on the read connection's thread before each read.
     void setBeforeRead(std::function<void(const QString &op)> hook);

@@ -252,7 +252,8 @@ QCborValue ServedDocuments::answerRead(Engine &engine, const std::shared_ptr<con
     throw BackendError(QStringLiteral("not-found"), QStringLiteral("Unknown operation %1").arg(op));
 }
 
-QCoro::Task<QCborValue> ServedDocuments::read(ReadPool &pool, QString op, QCborMap args, QDateTime now)
+QCoro::Task<QCborValue> ServedDocuments::read(ReadPool &pool, QString op, QCborMap args, QDateTime now,
+                                              std::function<QByteArray(const QCborValue &)> encodeAnswer, QByteArray *encoded)
 {
     // Offline (the server's own network forced off), the answer is the serving engine's: its
     // checks come in the order they always came.
@@ -265,7 +266,7 @@ QCoro::Task<QCborValue> ServedDocuments::read(ReadPool &pool, QString op, QCborM
     if (!online || !pool.isRunning())
         co_return handle(op, args);
     QPointer<ServedDocuments> self(this);
-    auto reading = pool.read(op, args, m_client->caller(), m_client->admin, std::move(now));
+    auto reading = pool.read(op, args, m_client->caller(), m_client->admin, std::move(now), encoded ? std::move(encodeAnswer) : nullptr);
     ReadPool::Outcome outcome = co_await reading;
     if (!self)
         throw BackendError(QStringLiteral("cancelled"), QStringLiteral("The connection closed"));
@@ -275,6 +276,8 @@ QCoro::Task<QCborValue> ServedDocuments::read(ReadPool &pool, QString op, QCborM
         co_return handle(op, args);
     if (outcome.error)
         throw *outcome.error;
+    if (encoded)
+        *encoded = std::move(outcome.encoded);
     co_return std::move(outcome.result);
 }
 

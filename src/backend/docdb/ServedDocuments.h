@@ -63,7 +63,11 @@ public:
     // A document read answered on one of the pool's read connections, with the rules deciding
     // at `now`; one that cannot be answered there (it needs a change of the file first) is
     // answered here, as handle() does. Throws BackendError.
-    QCoro::Task<QCborValue> read(ReadPool &pool, QString op, QCborMap args, QDateTime now);
+    // `encodeAnswer`, when given, makes the bytes of the message that answers with the result,
+    // on the read connection: they are left in `*encoded` (the result is then not returned),
+    // unless the read came back to be answered here.
+    QCoro::Task<QCborValue> read(ReadPool &pool, QString op, QCborMap args, QDateTime now,
+                                 std::function<QByteArray(const QCborValue &)> encodeAnswer = {}, QByteArray *encoded = nullptr);
     // A commit (its arguments read by wire::commitFromWire() or wire::commitFromMessage()):
     // applied together with the others that came in the same turn of the event loop while more
     // messages wait behind it (Engine::commitQueued()), answered once it is stored; throws

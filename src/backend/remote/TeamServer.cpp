@@ -394,12 +394,15 @@ private:
         const quint64 identityChanges = m_identityChanges;
         std::optional<QCborValue> result;
         std::optional<BackendError> error;
+        // The answer's message, when a read connection encoded it.
+        QByteArray encoded;
         try {
-            auto handling = dispatch(op, args, beside, commit ? &*commit : nullptr);
+            auto handling = dispatch(op, args, beside, commit ? &*commit : nullptr, beside ? &encoded : nullptr, id);
             result = co_await handling;
             // The token was revoked while the read was away: it is decided again here, as it
             // would be now (nothing goes out in the name of a session that has ended).
             if (self && beside && m_identityChanges != identityChanges) {
+                encoded.clear();
                 auto again = dispatch(op, args, false);
                 result = co_await again;
             }
@@ -415,6 +418,8 @@ private:
         m_unanswered.erase(turn);
         if (error)
             answerError(id, *error);
+        else if (!encoded.isEmpty())
+            deliver(encoded);
         else
             answer(id, *result);
         // The live queries a commit touched hear of it once its answer is on its way.
@@ -604,7 +609,10 @@ private:
         return *m_services.files;
     }
 
-    QCoro::Task<QCborValue> dispatch(QString op, QCborMap args, bool beside, docdb::wire::CommitRequest *commit = nullptr)
+    // `encoded`: where a read answered on a read connection leaves its answer's message, encoded
+    // there (answering request `id`).
+    QCoro::Task<QCborValue> dispatch(QString op, QCborMap args, bool beside, docdb::wire::CommitRequest *commit = nullptr,
+                                     QByteArray *encoded = nullptr, qint64 id = 0)
     {
         if (op == QLatin1String("ping")) {
             // Answered after what is already on its way: live-query changes reach this
@@ -642,7 +650,12 @@ private:
                 co_return co_await committing;
             }
             if (beside) {
-                auto reading = m_docs->read(*m_server.m_readPool, op, args, ruleTime());
+                auto reading = m_docs->read(
+                    *m_server.m_readPool, op, args, ruleTime(),
+                    [id](const QCborValue &result) {
+                        return encode(QCborMap{{QStringLiteral("t"), QStringLiteral("res")}, {QStringLiteral("id"), id}, {QStringLiteral("r"), result}});
+                    },
+                    encoded);
                 co_return co_await reading;
             }
             co_return m_docs->handle(op, args);
