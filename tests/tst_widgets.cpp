@@ -520,6 +520,95 @@ private Q_SLOTS:
         QVERIFY2(s.messages().isEmpty(), qPrintable(s.messages().join(u'\n')));
     }
 
+    // A button that must read as something else than a push button (a radio button, a check box,
+    // a page tab, a menu button) reads so to a screen reader, named as given, with its state, and
+    // pressing it there clicks it; so also when accessibility goes off and comes on again, when
+    // Qt's controls put their own role back. The entries of a combo box's list are named by their
+    // text.
+    void standInRoles_data()
+    {
+        QTest::addColumn<QByteArray>("qml");
+        QTest::addColumn<QString>("control"); // its objectName
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("radio button") << QByteArray(R"(AbstractButton {
+            objectName: "c"; width: 120; height: 40; text: "Mensal"; checkable: true; checked: true
+            Accessible.ignored: true; onClicked: probe.tapped = true
+            AccessibleStandIn { role: Accessible.RadioButton; name: parent.text; checked: true }
+        })") << "c" << int(QAccessible::RadioButton) << "Mensal" << true;
+        QTest::newRow("filter that is off") << QByteArray(R"(FilterBar { width: 800 })")
+                                            << "filterToggle" << int(QAccessible::CheckBox) << "" << false;
+        QTest::newRow("language menu") << QByteArray(R"(LanguageSelector {})")
+                                       << "languageSelector" << int(QAccessible::ButtonMenu) << "" << false;
+        QTest::newRow("entry of a combo box's list") << QByteArray(R"(AccessibleComboBox {
+            objectName: "box"; width: 200; model: ["Diária", "Mensal"]; Accessible.name: "Pagamento"
+        })") << "Mensal" << int(QAccessible::MenuItem) << "Mensal" << false;
+    }
+
+    void standInRoles()
+    {
+        QFETCH(QByteArray, qml);
+        QFETCH(QString, control);
+        QFETCH(int, role);
+        QFETCH(QString, name);
+        QFETCH(bool, checked);
+        Scene s;
+        QVERIFY(s.load("Item { width: 800; height: 600\n" + qml + "\n}"));
+        // A combo box's list is open.
+        if (auto *box = s.find("box"))
+            QVERIFY(QMetaObject::invokeMethod(box->property("popup").value<QObject *>(), "open"));
+        // Through the visual tree (a popup's entries are not the scene's children), by object
+        // name or by text.
+        QQuickItem *item = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            for (QList<QQuickItem *> pending{s.window()->contentItem()}; !pending.isEmpty() && !item;) {
+                QQuickItem *next = pending.takeFirst();
+                if (next->isVisible() && (next->objectName() == control || (next->inherits("QQuickMenuItem") && next->property("text") == control)))
+                    item = next;
+                pending.append(next->childItems());
+            }
+            return item != nullptr;
+        }));
+        s.scene->settle();
+        // The control's node is the first one a screen reader reaches from the window that lies in it.
+        const auto node = [&]() -> QAccessibleInterface * {
+            for (QList<QAccessibleInterface *> pending{QAccessible::queryAccessibleInterface(s.window())}; !pending.isEmpty();) {
+                QAccessibleInterface *next = pending.takeFirst();
+                auto *nextItem = qobject_cast<QQuickItem *>(next->object());
+                if (nextItem && (nextItem == item || item->isAncestorOf(nextItem)))
+                    return next;
+                for (int i = 0; i < next->childCount(); ++i)
+                    pending << next->child(i);
+            }
+            return nullptr;
+        };
+        for (int round = 0; round < 2; ++round) {
+            QAccessibleInterface *iface = node();
+            QVERIFY(iface);
+            QCOMPARE(int(iface->role()), role);
+            if (name.isEmpty()) // named in the user's language
+                QVERIFY(!iface->text(QAccessible::Name).isEmpty());
+            else
+                QCOMPARE(iface->text(QAccessible::Name), name);
+            QCOMPARE(bool(iface->state().checked), checked);
+            // A screen reader coming and going.
+            QAccessible::setActive(false);
+            QAccessible::setActive(true);
+            s.scene->settle();
+        }
+        QVERIFY2(s.messages().isEmpty(), qPrintable(s.messages().join(u'\n')));
+        if (qml.contains("AccessibleComboBox"))
+            return; // an entry is chosen with the keys or the pointer, as Qt's own are
+        QAccessibleActionInterface *actions = node()->actionInterface();
+        QVERIFY(actions && actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        if (qml.contains("probe.tapped")) {
+            actions->doAction(QAccessibleActionInterface::pressAction());
+            QVERIFY(QTest::qWaitFor([&] { return s.probe.value("tapped").toBool(); }));
+        }
+        QVERIFY2(s.messages().isEmpty(), qPrintable(s.messages().join(u'\n')));
+    }
+
     // The shadow's picture: solid inside, clear at its outer corner, fading outwards along the
     // middle row, and cut so that its stretched middle never needs more room than the rectangle
     // has (a circle included).

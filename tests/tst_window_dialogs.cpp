@@ -36,13 +36,13 @@ const AppLocalizations &textos(RunningApp &run)
 }
 
 // Opens the page and waits until its control `marca` is shown; false also when a control shown
-// has no accessible name.
+// cannot be found by a screen reader (no name, or no fitting role).
 bool abrir(RunningApp &run, const QUrl &tela, const QVariantMap &propriedades, const QString &marca)
 {
     run.context().navigator()->pushAndRemoveAll(tela, propriedades);
     // A page that loads behind a veil (the profile) takes no input until it lifts.
     return run.scene().waitFor(marca) != nullptr && run.scene().waitGone(QStringLiteral("busyLayer"))
-           && run.scene().unnamedControls().isEmpty();
+           && run.scene().inaccessibleControls().isEmpty();
 }
 
 AuthUser criarConta(RunningApp &run, const QString &email, bool verificada)

@@ -27,9 +27,9 @@ T.AbstractButton {
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
     text: current.shortLabel
+    // A menu button to screen readers: the button itself would read as a push button.
+    Accessible.ignored: true
     Accessible.name: text
-    Accessible.description: L10n.t.languageSelectorTooltip
-    Accessible.role: Accessible.ButtonMenu
     onClicked: {
         entriesMade = true
         menu.open()
@@ -44,6 +44,12 @@ T.AbstractButton {
     ToolTip.delay: 500
 
     HoverHandler { cursorShape: Qt.PointingHandCursor }
+
+    AccessibleStandIn {
+        role: Accessible.ButtonMenu
+        name: root.text
+        description: L10n.t.languageSelectorTooltip
+    }
 
     component Flag: ImagemSegura {
         property string code: ""

@@ -103,6 +103,7 @@ Rectangle {
         CheckBox {
             id: naoMostrar
             text: L10n.t.novidadeDontShowAgain
+            Accessible.name: text
             checked: false
         }
 
@@ -110,6 +111,7 @@ Rectangle {
             Layout.fillWidth: true
             Layout.preferredHeight: 48
             text: L10n.t.novidadeBtnExplore
+            Accessible.name: text
             highlighted: true
             onClicked: modal.fechar(true)
         }
@@ -117,6 +119,7 @@ Rectangle {
         Button {
             Layout.alignment: Qt.AlignHCenter
             text: L10n.t.novidadeBtnLater
+            Accessible.name: text
             flat: true
             onClicked: modal.fechar(false)
         }

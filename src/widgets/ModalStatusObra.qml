@@ -100,10 +100,15 @@ Rectangle {
                 implicitHeight: 56
                 text: estado.rotulo(modelData)
                 checkable: false
+                // A radio button to screen readers: the button itself would read as a push button.
+                Accessible.ignored: true
                 Accessible.name: text
-                Accessible.role: Accessible.RadioButton
-                Accessible.checked: selecionada
                 onClicked: estado.tempStatus = modelData
+                AccessibleStandIn {
+                    role: Accessible.RadioButton
+                    name: opcao.text
+                    checked: opcao.selecionada
+                }
                 HoverHandler { cursorShape: Qt.PointingHandCursor }
 
                 background: Rectangle {

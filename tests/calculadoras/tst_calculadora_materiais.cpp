@@ -423,7 +423,7 @@ private Q_SLOTS:
         test::Fixture f;
         auto cena = test::Scene::load(moduleUrl(QStringLiteral("screens/calculadoras/forms/") + formulario), propriedades, QSize(900, 1400));
         QVERIFY2(cena->root(), qPrintable(cena->loadError()));
-        QCOMPARE(cena->unnamedControls(), QStringList());
+        QCOMPARE(cena->inaccessibleControls(), QStringList());
         QObject *estado = cena->root()->property("estado").value<QObject *>();
         QVERIFY(estado);
         for (const QString &e : escolhas) {
@@ -433,7 +433,7 @@ private Q_SLOTS:
         }
         for (const QString &nome : mostrados)
             QVERIFY2(cena->waitFor(nome), qPrintable(nome));
-        QCOMPARE(cena->unnamedControls(), QStringList());
+        QCOMPARE(cena->inaccessibleControls(), QStringList());
         VERIFY_SCENE_QUIET(*cena);
     }
 
@@ -449,7 +449,7 @@ private Q_SLOTS:
         QVERIFY(j.clicar(QStringLiteral("Entendi, Continuar")));
         QVERIFY(j.esperar([&] { return j.cena->find(QStringLiteral("Sistema Métrico")); }));
         QVERIFY(!j.mostrado(QStringLiteral("changeSystemButton")));
-        QCOMPARE(j.cena->unnamedControls(), QStringList());
+        QCOMPARE(j.cena->inaccessibleControls(), QStringList());
         QVERIFY(j.cena->click(QStringLiteral("Sistema Métrico")));
 
         QVERIFY(j.esperar([&] { return j.mostrado(QStringLiteral("resultWaiting")); }));
@@ -459,7 +459,7 @@ private Q_SLOTS:
         QCOMPARE(j.texto(QStringLiteral("Junta")), QStringLiteral("1.5"));
         QVERIFY(j.clicar(QStringLiteral("Editar Traço da Argamassa (Avançado)")));
         QVERIFY(j.esperar([&] { return j.mostrado(QStringLiteral("yieldCaption")); }));
-        QCOMPARE(j.cena->unnamedControls(), QStringList());
+        QCOMPARE(j.cena->inaccessibleControls(), QStringList());
 
         QVERIFY(j.digitar(QStringLiteral("Área Total"), QStringLiteral("10")));
         QVERIFY(j.esperar([&] { return j.linhas().size() == 4; }));
@@ -522,7 +522,7 @@ private Q_SLOTS:
         QVERIFY(j.digitar(QStringLiteral("Wall Height"), QStringLiteral("8")));
         QVERIFY(j.esperar([&] { return j.linhas().size() == 5; }));
         QCOMPARE(j.linhas().value(0), QStringLiteral("👉 To Buy: 4 ST Board(s) (4x8 ft)"));
-        QCOMPARE(j.cena->unnamedControls(), QStringList());
+        QCOMPARE(j.cena->inaccessibleControls(), QStringList());
 
         QVERIFY(j.clicar(QStringLiteral("Change Measurement System")));
         QVERIFY(j.esperar([&] { return j.cena->find(QStringLiteral("Metric System")); }));

@@ -12,8 +12,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMetaMethod>
 #include <QQmlComponent>
 #include <QTest>
 
@@ -68,6 +70,94 @@ bool pageTransitionRunning(QQuickWindow *window)
     collect(sceneRoot(window), [](QQuickItem *i) { return i->inherits("QQuickStackView") && i->property("busy").toBool(); },
             busy);
     return !busy.isEmpty();
+}
+
+// What an interactive item is to a screen reader: the roles that fit it (none: the item is not
+// interactive), and whether it is a tappable area that the item it lies in may stand for.
+struct ControlKind
+{
+    const char *what = "";
+    QList<QAccessible::Role> roles;
+    bool tappable = false;
+};
+
+// The roles of a control that acts when pressed.
+const QList<QAccessible::Role> kPressable{QAccessible::Button,     QAccessible::CheckBox, QAccessible::RadioButton,
+                                          QAccessible::PageTab,    QAccessible::ButtonMenu, QAccessible::ButtonDropDown,
+                                          QAccessible::MenuItem,   QAccessible::ListItem, QAccessible::Link};
+
+bool acceptsLeftButton(const QObject *o)
+{
+    return o->property("acceptedButtons").toInt() & Qt::LeftButton;
+}
+
+// Whether anything listens to one of these signals of the object (a QML handler counts): a mouse
+// area that only swallows presses (the veil of a busy page) acts on nothing.
+bool handles(const QObject *o, std::initializer_list<QByteArrayView> signalNames)
+{
+    // QObject::receivers() is protected; it is asked through a class that makes it public.
+    struct Listened : QObject
+    {
+        using QObject::receivers;
+    };
+    const QMetaObject *mo = o->metaObject();
+    for (int i = 0; i < mo->methodCount(); ++i) {
+        const QMetaMethod m = mo->method(i);
+        if (m.methodType() != QMetaMethod::Signal
+            || std::find(signalNames.begin(), signalNames.end(), QByteArrayView(m.name())) == signalNames.end())
+            continue;
+        const QByteArray signal = QByteArray::number(QSIGNAL_CODE) + m.methodSignature();
+        if (static_cast<const Listened *>(o)->receivers(signal.constData()) > 0)
+            return true;
+    }
+    return false;
+}
+
+ControlKind controlKind(const QQuickItem *item)
+{
+    if (!item->isEnabled())
+        return {};
+    // The first class that matches decides, so subclasses come before their bases.
+    static const struct
+    {
+        const char *className;
+        ControlKind kind;
+    } table[] = {
+        {"QQuickComboBox", {"a combo box", {QAccessible::ComboBox}}},
+        {"QQuickSpinBox", {"a spin box", {QAccessible::SpinBox}}},
+        {"QQuickSlider", {"a slider", {QAccessible::Slider}}},
+        {"QQuickRangeSlider", {"a slider", {QAccessible::Slider}}},
+        {"QQuickSwitch", {"a check box", {QAccessible::CheckBox}}},
+        {"QQuickSwitchDelegate", {"a list item or a check box", {QAccessible::ListItem, QAccessible::CheckBox}}},
+        {"QQuickCheckBox", {"a check box", {QAccessible::CheckBox}}},
+        {"QQuickCheckDelegate", {"a list item or a check box", {QAccessible::ListItem, QAccessible::CheckBox}}},
+        {"QQuickRadioButton", {"a radio button", {QAccessible::RadioButton}}},
+        {"QQuickRadioDelegate", {"a list item or a radio button", {QAccessible::ListItem, QAccessible::RadioButton}}},
+        {"QQuickTabButton", {"a page tab", {QAccessible::PageTab}}},
+        {"QQuickMenuItem", {"a menu item", {QAccessible::MenuItem}}},
+        {"QQuickAbstractButton", {"a button", kPressable}},
+    };
+    for (const auto &row : table)
+        if (item->inherits(row.className))
+            return row.kind;
+    // A field is what can be typed into; the field inside a combo box or a spin box is part of it.
+    if ((item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")) && !item->property("readOnly").toBool()) {
+        const QQuickItem *owner = item->parentItem();
+        if (owner && (owner->inherits("QQuickComboBox") || owner->inherits("QQuickSpinBox")))
+            return {};
+        return {"an editable text", {QAccessible::EditableText}};
+    }
+    // A tappable area: a mouse area or a tap handler that takes the left button and acts on a tap.
+    const ControlKind tappable{"a button", kPressable, true};
+    // (A mouse area has an `enabled` of its own, which the item's does not follow.)
+    if (item->inherits("QQuickMouseArea"))
+        return item->property("enabled").toBool() && acceptsLeftButton(item) && handles(item, {"clicked", "doubleClicked", "pressAndHold"}) ? tappable
+                                                                                                    : ControlKind{};
+    for (const QObject *child : item->children())
+        if (child->inherits("QQuickTapHandler") && child->property("enabled").toBool() && acceptsLeftButton(child)
+            && handles(child, {"tapped", "singleTapped", "doubleTapped", "longPressed"}))
+            return tappable;
+    return {};
 }
 
 } // namespace
@@ -381,21 +471,57 @@ bool Scene::popupOpen(const QQuickItem *inside) const
     return false;
 }
 
-QStringList Scene::unnamedControls() const
+QStringList Scene::inaccessibleControls(const std::function<bool(const QQuickItem *)> &namedWhereUsed) const
 {
     QStringList out;
-    const QList<QQuickItem *> controls = findAll([](QQuickItem *i) {
-        return i->isEnabled()
-               && (i->inherits("QQuickAbstractButton") || i->inherits("QQuickTextInput") || i->inherits("QQuickComboBox")
-                   || i->inherits("QQuickSlider") || (i->inherits("QQuickTextEdit") && !i->property("readOnly").toBool()));
-    });
+    if (!m_window)
+        return out;
+    // What a screen reader reaches: the accessible tree from the window down, as the
+    // accessibility bus hands it out (ignored items left out, their children in their place; a
+    // leaf such as a button shows none of its children).
+    QHash<const QQuickItem *, QAccessibleInterface *> reached;
+    for (QList<QAccessibleInterface *> pending{QAccessible::queryAccessibleInterface(m_window)}; !pending.isEmpty();) {
+        QAccessibleInterface *next = pending.takeFirst();
+        if (!next)
+            continue;
+        if (auto *item = qobject_cast<QQuickItem *>(next->object()))
+            reached.insert(item, next);
+        for (int i = 0; i < next->childCount(); ++i)
+            pending.append(next->child(i));
+    }
+    const QList<QQuickItem *> controls = findAll([](QQuickItem *i) { return !controlKind(i).roles.isEmpty(); });
     for (QQuickItem *c : controls) {
-        if (accessibleName(c).trimmed().isEmpty()) {
-            const QRectF r = sceneRect(c);
-            out.append(QStringLiteral("%1 \"%2\" at %3,%4 %5x%6")
-                           .arg(QString::fromLatin1(c->metaObject()->className()), c->objectName())
-                           .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()));
+        const ControlKind kind = controlKind(c);
+        // The node that stands for the control: its own, or else the first one of its content
+        // that lies over its centre (an item standing in for it). A tappable area is usually
+        // drawn by something around it: the nearest item around it that has such a node (the
+        // item it lies in, or the stand-in of the control it belongs to).
+        QAccessibleInterface *node = nullptr;
+        const QPointF centre = sceneRect(c).center();
+        for (QQuickItem *around = c; around && !node; around = kind.tappable ? around->parentItem() : nullptr) {
+            for (QList<QQuickItem *> pending{around}; !pending.isEmpty() && !node;) {
+                QQuickItem *next = pending.takeFirst();
+                QAccessibleInterface *iface = reached.value(next);
+                if (iface && (next == c || sceneRect(next).contains(centre)))
+                    node = iface;
+                pending.append(next->childItems());
+            }
         }
+        QString fault;
+        if (!node)
+            fault = QStringLiteral("not reached by a screen reader");
+        else if (node->text(QAccessible::Name).trimmed().isEmpty()
+                 && !(namedWhereUsed && namedWhereUsed(qobject_cast<const QQuickItem *>(node->object()))))
+            fault = QStringLiteral("no accessible name");
+        else if (!kind.roles.contains(node->role()))
+            fault = QStringLiteral("role 0x%1 where %2 fits").arg(int(node->role()), 0, 16).arg(QLatin1String(kind.what));
+        if (fault.isEmpty())
+            continue;
+        const QRectF r = sceneRect(c);
+        out.append(QStringLiteral("%1 \"%2\" at %3,%4 %5x%6: %7")
+                       .arg(QString::fromLatin1(c->metaObject()->className()), c->objectName())
+                       .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
+                       .arg(fault));
     }
     return out;
 }

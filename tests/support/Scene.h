@@ -107,9 +107,15 @@ public:
 
     // --- Watching -------------------------------------------------------------------------
     QStringList warnings() const { return m_catcher.messages(); }
-    // The interactive controls shown (buttons, fields, switches, drop-downs) that have no
-    // accessible name, each described by its type, object name and place.
-    QStringList unnamedControls() const;
+    // The interactive controls shown that a screen reader cannot find by role and name (nor the
+    // end-to-end driver, which finds controls that way): each button, field, switch, check box,
+    // combo box, slider, entry of an open list and tappable area must be reached in the
+    // accessible tree, by itself or by an item of its content standing for it (a tappable area
+    // also by the item it lies in), with a name that is not empty and a role that fits what it
+    // is. Each one that is not is described by its type, object name, place and fault.
+    // `namedWhereUsed` tells the items that may go without a name here: a part whose name the
+    // screen that uses it gives, loaded alone.
+    QStringList inaccessibleControls(const std::function<bool(const QQuickItem *)> &namedWhereUsed = {}) const;
     void clearWarnings() { m_catcher.clear(); }
     QImage grab() const;
     // Writes a picture of the window to `path` (for a look after a failure).
@@ -159,10 +165,10 @@ private:
 
 } // namespace vindral::test
 
-// Fails the test with every control shown that has no accessible name.
+// Fails the test with every control shown that a screen reader cannot find by role and name.
 #define VERIFY_SCENE_NAMED(scene)                                                                        \
     do {                                                                                                 \
-        const QStringList sceneUnnamed_ = (scene).unnamedControls();                                    \
+        const QStringList sceneUnnamed_ = (scene).inaccessibleControls();                               \
         QVERIFY2(sceneUnnamed_.isEmpty(), qPrintable(sceneUnnamed_.join(QLatin1Char('\n'))));           \
     } while (false)
 

@@ -110,7 +110,7 @@ Pane {
                     color: root.colors.grey
                 }
 
-                ComboBox {
+                AccessibleComboBox {
                     id: acoes
                     objectName: "campoAcao"
                     Layout.fillWidth: true
@@ -135,7 +135,7 @@ Pane {
                         text: L10n.t.moveNoSiteFound
                         color: root.colors.redAccent
                     }
-                    ComboBox {
+                    AccessibleComboBox {
                         objectName: "campoDestino"
                         visible: estado.destinosLidos && estado.destinos.count > 0
                         Layout.fillWidth: true

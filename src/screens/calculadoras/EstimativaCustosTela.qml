@@ -106,7 +106,7 @@ BasePage {
                     }
 
                     Rotulo { Layout.topMargin: AppTheme.space8; text: L10n.t.cubLabelState }
-                    ComboBox {
+                    AccessibleComboBox {
                         objectName: "stateField"
                         Layout.fillWidth: true
                         model: estado.estados
@@ -142,6 +142,7 @@ BasePage {
                             required property string modelData
                             width: padroes.width
                             text: opcaoPadrao.modelData
+                            Accessible.name: text
                             highlighted: padroes.highlightedIndex === index
                             contentItem: Text {
                                 text: opcaoPadrao.modelData

@@ -225,7 +225,7 @@ BasePage {
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     Label { text: L10n.t.teamMemberLabelContract; font.pixelSize: AppTheme.fontSize12; font.bold: true; color: page.colors.fieldLabel }
-                    ComboBox {
+                    AccessibleComboBox {
                         objectName: "memberBond"
                         Layout.fillWidth: true
                         Accessible.name: L10n.t.teamMemberLabelContract
@@ -238,7 +238,7 @@ BasePage {
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     Label { text: L10n.t.teamMemberLabelPayment; font.pixelSize: AppTheme.fontSize12; font.bold: true; color: page.colors.fieldLabel }
-                    ComboBox {
+                    AccessibleComboBox {
                         objectName: "memberPayBasis"
                         Layout.fillWidth: true
                         Accessible.name: L10n.t.teamMemberLabelPayment

@@ -215,7 +215,7 @@ ColumnLayout {
                 Chip { objectName: "chipReceitas"; text: L10n.t.financeFilterIncomes; selecionado: root.tipoSelecionado === "receita"; onClicked: root.tipo("receita") }
                 Chip { objectName: "chipDespesas"; text: L10n.t.financeFilterExpenses; selecionado: root.tipoSelecionado === "despesa"; onClicked: root.tipo("despesa") }
                 Rectangle { implicitWidth: 1; implicitHeight: 24; color: root.colors.divider }
-                ComboBox {
+                AccessibleComboBox {
                     id: comboEtapa
                     objectName: "filtroEtapa"
                     implicitWidth: 220

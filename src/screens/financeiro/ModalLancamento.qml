@@ -163,7 +163,7 @@ Pane {
                 implicitWidth: 24
                 implicitHeight: 24
             }
-            ComboBox {
+            AccessibleComboBox {
                 objectName: "campoColaborador"
                 visible: !estado.carregandoEquipe
                 Layout.fillWidth: true

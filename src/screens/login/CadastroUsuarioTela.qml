@@ -340,9 +340,15 @@ BasePage {
                                     text: modelData.rotulo
                                     checkable: true
                                     checked: escolhida
+                                    // A radio button to screen readers: the button itself would read as a check box.
+                                    Accessible.ignored: true
                                     Accessible.name: text
-                                    Accessible.role: Accessible.RadioButton
                                     onClicked: estado.escolherTipoConta(modelData.tipo)
+                                    AccessibleStandIn {
+                                        role: Accessible.RadioButton
+                                        name: metade.text
+                                        checked: metade.escolhida
+                                    }
                                     HoverHandler { cursorShape: Qt.PointingHandCursor }
                                     background: Rectangle {
                                         color: metade.escolhida ? AppTheme.alpha(page.colors.primary, 0.15) : "transparent"

@@ -55,7 +55,7 @@ Rectangle {
                     dialogo.estado.email = t
             }
         }
-        ComboBox {
+        AccessibleComboBox {
             id: funcoes
             objectName: "inviteRole"
             Layout.fillWidth: true

@@ -99,7 +99,7 @@ BasePage {
                         Label { text: "Informações Gerais"; font.bold: true; font.pixelSize: AppTheme.fontSize16; color: page.colors.text }
                     }
                     Rotulo { text: L10n.t.editRdoWeatherLabel }
-                    ComboBox {
+                    AccessibleComboBox {
                         objectName: "editRdoWeather"
                         Layout.fillWidth: true
                         model: estado.opcoesClima

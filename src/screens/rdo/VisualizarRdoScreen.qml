@@ -455,7 +455,7 @@ BasePage {
                 Layout.fillWidth: true
                 spacing: AppTheme.space8
                 AppIcon { name: "photo_library"; size: 20; color: page.colors.icon }
-                ComboBox {
+                AccessibleComboBox {
                     objectName: "rdoVerFotosPorPagina"
                     Layout.preferredWidth: 180
                     textRole: "rotulo"

@@ -194,9 +194,14 @@ Rectangle {
                                 text: rotulo
                                 checkable: false
                                 enabled: !autor
+                                // A check box to screen readers: the button itself would read as a push button.
+                                Accessible.ignored: true
                                 Accessible.name: text
-                                Accessible.role: Accessible.CheckBox
-                                Accessible.checked: escolhido
+                                AccessibleStandIn {
+                                    role: Accessible.CheckBox
+                                    name: chip.text
+                                    checked: chip.escolhido
+                                }
                                 implicitWidth: implicitContentWidth + 24
                                 implicitHeight: 32
                                 onClicked: estado.alternarMembro(email)
@@ -241,9 +246,14 @@ Rectangle {
                         readonly property bool escolhida: estado.corSelecionada === modelData
                         objectName: "noteColor_" + modelData
                         text: modelData
+                        // A radio button to screen readers: the button itself would read as a push button.
+                        Accessible.ignored: true
                         Accessible.name: text
-                        Accessible.role: Accessible.RadioButton
-                        Accessible.checked: escolhida
+                        AccessibleStandIn {
+                            role: Accessible.RadioButton
+                            name: circulo.text
+                            checked: circulo.escolhida
+                        }
                         implicitWidth: 40
                         implicitHeight: 40
                         onClicked: estado.corSelecionada = modelData
@@ -338,9 +348,14 @@ Rectangle {
                         readonly property bool escolhido: WidgetLogic.includes(estado.diasSelecionados, numero)
                         objectName: "noteDay_" + numero
                         text: estado.diaAbreviado(numero)
+                        // A check box to screen readers: the button itself would read as a push button.
+                        Accessible.ignored: true
                         Accessible.name: text
-                        Accessible.role: Accessible.CheckBox
-                        Accessible.checked: escolhido
+                        AccessibleStandIn {
+                            role: Accessible.CheckBox
+                            name: dia.text
+                            checked: dia.escolhido
+                        }
                         implicitWidth: implicitContentWidth + 20
                         implicitHeight: 32
                         onClicked: estado.alternarDia(numero)

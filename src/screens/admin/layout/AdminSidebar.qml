@@ -84,8 +84,9 @@ Rectangle {
                 height: cabecalho ? titulo.implicitHeight : entrada.implicitHeight
 
                 // A group's title is read as a heading; the hidden parts of a row stay out of
-                // what assistive tools list.
-                Label {
+                // what assistive tools list. (A plain text: a Label reads as static text
+                // whatever role it is given.)
+                Text {
                     id: titulo
                     visible: linha.cabecalho
                     Accessible.role: Accessible.Heading

@@ -179,10 +179,15 @@ Item {
                         Layout.fillWidth: true
                         Layout.fillHeight: true
                         text: modelData.rotulo
+                        // A page tab to screen readers: the button itself would read as a push button.
+                        Accessible.ignored: true
                         Accessible.name: text
-                        Accessible.role: Accessible.PageTab
-                        Accessible.selected: selecionado
                         onClicked: if (root.controller) root.controller.setMenuIndex(index)
+                        AccessibleStandIn {
+                            role: Accessible.PageTab
+                            name: destino.text
+                            selected: destino.selecionado
+                        }
                         HoverHandler { cursorShape: Qt.PointingHandCursor }
                         contentItem: ColumnLayout {
                             spacing: AppTheme.space2

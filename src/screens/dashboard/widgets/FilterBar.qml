@@ -128,10 +128,15 @@ ColumnLayout {
                     implicitWidth: implicitContentWidth + 32
                     implicitHeight: 38
                     text: modelData.rotulo
+                    // A radio button to screen readers: the button itself would read as a push button.
+                    Accessible.ignored: true
                     Accessible.name: text
-                    Accessible.role: Accessible.RadioButton
-                    Accessible.checked: selecionado
                     onClicked: if (bar.controller) bar.controller.statusFiltro = modelData.valor
+                    AccessibleStandIn {
+                        role: Accessible.RadioButton
+                        name: opcao.text
+                        checked: opcao.selecionado
+                    }
                     HoverHandler { cursorShape: Qt.PointingHandCursor }
 
                     background: Rectangle {
@@ -160,10 +165,15 @@ ColumnLayout {
         property bool ativo: false
         implicitWidth: 40
         implicitHeight: 40
+        // A check box to screen readers: the button itself would read as a push button.
+        Accessible.ignored: true
         Accessible.name: text
-        Accessible.role: Accessible.CheckBox
-        Accessible.checked: ativo
         HoverHandler { cursorShape: Qt.PointingHandCursor }
+        AccessibleStandIn {
+            role: Accessible.CheckBox
+            name: toggle.text
+            checked: toggle.ativo
+        }
         background: Rectangle {
             radius: AppTheme.radius10
             color: toggle.ativo ? AppTheme.alpha(bar.colors.primary, 0.12) : AppTheme.alpha(bar.colors.midGrey, 0.08)

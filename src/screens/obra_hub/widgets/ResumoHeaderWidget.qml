@@ -143,6 +143,11 @@ Item {
     component Capa: Item {
         id: capaItem
         property int tamanhoIcone: 56
+        // A stored cover opens full screen when tapped: a button to screen readers then.
+        Accessible.role: Accessible.Button
+        Accessible.name: L10n.t.tapToEnlarge
+        Accessible.ignored: root.capa === ""
+        Accessible.onPressAction: root.abrirCapa()
         ImagemSegura {
             id: imagem
             anchors.fill: parent
@@ -161,7 +166,7 @@ Item {
             color: AppTheme.alpha(root.destaque, 0.06)
             AppIcon { anchors.centerIn: parent; name: "apartment"; size: capaItem.tamanhoIcone; color: AppTheme.alpha(root.destaque, 0.2) }
         }
-        TapHandler { onTapped: root.abrirCapa() }
+        TapHandler { enabled: root.capa !== ""; onTapped: root.abrirCapa() }
     }
 
     component BarraProgresso: ColumnLayout {
@@ -225,6 +230,10 @@ Item {
                 BotaoVoltar {}
                 Rectangle {
                     objectName: "capaMiniatura"
+                    Accessible.role: Accessible.Button
+                    Accessible.name: L10n.t.tapToEnlarge
+                    Accessible.ignored: root.capa === ""
+                    Accessible.onPressAction: root.abrirCapa()
                     Layout.preferredWidth: 65
                     Layout.preferredHeight: 65
                     radius: AppTheme.radius12
@@ -238,7 +247,7 @@ Item {
                         replacement: Component { Item {} }
                     }
                     AppIcon { anchors.centerIn: parent; visible: root.capa === ""; name: "apartment"; size: 30; color: root.destaque }
-                    TapHandler { onTapped: root.abrirCapa() }
+                    TapHandler { enabled: root.capa !== ""; onTapped: root.abrirCapa() }
                 }
                 ColumnLayout {
                     Layout.fillWidth: true

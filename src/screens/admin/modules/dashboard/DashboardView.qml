@@ -114,9 +114,15 @@ Item {
                         Layout.preferredHeight: 50
                         checkable: true
                         checked: segmento.selecionado
-                        Accessible.role: Accessible.RadioButton
+                        // A radio button to screen readers: the button itself would read as a check box.
+                        Accessible.ignored: true
                         Accessible.name: segmento.modelData.texto
                         onClicked: estado.visaoMrr = segmento.modelData.mrr
+                        AccessibleStandIn {
+                            role: Accessible.RadioButton
+                            name: segmento.modelData.texto
+                            checked: segmento.selecionado
+                        }
                         background: Item {
                             RectangularShadow {
                                 anchors.fill: parent

@@ -99,7 +99,7 @@ ColumnLayout {
     }
 
     Rotulo { text: L10n.t.adminLabelAudienceLanguage }
-    ComboBox {
+    AccessibleComboBox {
         id: idioma
         objectName: "commsLanguage"
         Layout.fillWidth: true

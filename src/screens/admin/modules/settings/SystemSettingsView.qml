@@ -223,7 +223,7 @@ Item {
                         font.bold: true
                         color: AppTheme.alpha(root.colors.text, 0.7)
                     }
-                    ComboBox {
+                    AccessibleComboBox {
                         id: idioma
                         objectName: "settingsPushLanguage"
                         Layout.fillWidth: true

@@ -88,7 +88,7 @@ Item {
                             color: root.colors.text
                         }
                     }
-                    ComboBox {
+                    AccessibleComboBox {
                         id: seletor
                         objectName: "toolsStateSelector"
                         width: 120

@@ -82,7 +82,7 @@ Item {
                 font.pixelSize: AppTheme.fontSize12
                 color: root.colors.grey
             }
-            ComboBox {
+            AccessibleComboBox {
                 objectName: "financeStatusFilter"
                 Layout.preferredWidth: 220
                 model: [L10n.t.adminFinanceFilterStatusAll, L10n.t.adminFinanceFilterStatusPaid,
