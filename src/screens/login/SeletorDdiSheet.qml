@@ -14,6 +14,8 @@ Rectangle {
     property int dialogId: 0
     property var estado: null
     readonly property var colors: App.theme.colors
+    // What screen readers call the sheet.
+    readonly property string titulo: L10n.t.registerDdiPickerTitle
     readonly property string ddiAtual: estado ? estado.ddi : ""
     readonly property string flagAtual: estado ? estado.flagCode : ""
 
@@ -94,7 +96,7 @@ Rectangle {
         Text {
             Layout.fillWidth: true
             Layout.margins: 16
-            text: L10n.t.registerDdiPickerTitle
+            text: root.titulo
             font.pixelSize: AppTheme.fontSize16
             font.weight: Font.Bold
             color: root.colors.text

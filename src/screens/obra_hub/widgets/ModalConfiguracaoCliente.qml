@@ -22,6 +22,8 @@ Item {
 
     readonly property var colors: App.theme.colors
     readonly property alias estado: estado
+    // What screen readers call the dialog.
+    readonly property string titulo: L10n.t.clientConfigAccessGranted
     readonly property bool largo: root.Window.width > 600
     // The window less the dialog's margins (24 above and below on a wide window, 20 on a narrow
     // one); none while the dialog has no window yet.
@@ -64,7 +66,7 @@ Item {
             Label {
                 objectName: "configTitulo"
                 Layout.alignment: Qt.AlignHCenter
-                text: L10n.t.clientConfigAccessGranted
+                text: root.titulo
                 font.pixelSize: AppTheme.fontSize20
                 font.bold: true
                 color: root.colors.text
