@@ -2,6 +2,7 @@
 // through one reaches the live queries of another's clients in commit order, every instance
 // names the same store, and a client cut from one instance resumes on another.
 
+#include "backend/pg/PgDatabase.h"
 #include "support/ScratchPostgres.h"
 #include "support/ServerProcess.h"
 
@@ -9,6 +10,9 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
+
+#include <sqlite3.h>
 
 using namespace vindral;
 using test::ServerAccount;
@@ -80,6 +84,38 @@ class TestInstances : public QObject
             out.push_back(std::move(server));
         }
         return out;
+    }
+
+    // Signs the account in again through `server` and changes its password in that session (its
+    // other sessions end); that session's account, or nothing when a step failed.
+    static std::optional<ServerAccount> changePasswordInSecondSession(ServerProcess &server, const ServerAccount &account)
+    {
+        std::unique_ptr<WireClient> c = server.client();
+        const QCborMap signedIn = c->request(QStringLiteral("auth.signIn"),
+                                             {{QStringLiteral("email"), account.email}, {QStringLiteral("password"), account.password}});
+        if (!WireClient::errorCode(signedIn).isEmpty())
+            return std::nullopt;
+        ServerAccount second = account;
+        second.refreshToken = WireClient::result(signedIn).toMap().value(QLatin1String("refreshToken")).toString();
+        server.renewToken(second);
+        if (!c->authenticate(second.idToken))
+            return std::nullopt;
+        const QCborMap changed = c->request(QStringLiteral("auth.password"), {{QStringLiteral("refreshToken"), second.refreshToken},
+                                                                             {QStringLiteral("password"), QStringLiteral("Outra#Senha2")}});
+        if (!WireClient::errorCode(changed).isEmpty()) {
+            qWarning() << "password not changed:" << WireClient::errorCode(changed);
+            return std::nullopt;
+        }
+        return second;
+    }
+
+    // Whether the live query `id` of `c` was ended because its session ended.
+    static bool endedAsRevoked(WireClient &c, qint64 id)
+    {
+        const QList<QCborMap> pushes = c.pushes(id);
+        return !pushes.isEmpty()
+               && pushes.last().value(QLatin1String("e")).toMap().value(QLatin1String("code")).toString()
+                      == QLatin1String("id-token-revoked");
     }
 
 private Q_SLOTS:
@@ -179,33 +215,56 @@ private Q_SLOTS:
         // A second session of the account, through the first instance, changes the password.
         QVERIFY(WireClient::errorCode(onB->listen(1, {{QStringLiteral("doc"), QStringLiteral("obras/p1")}})).isEmpty());
         QVERIFY(onB->waitPushes(1, 1));
-        std::unique_ptr<WireClient> onA = a.client();
-        const QCborMap signedIn = onA->request(QStringLiteral("auth.signIn"),
-                                               {{QStringLiteral("email"), owner.email}, {QStringLiteral("password"), owner.password}});
-        QVERIFY(WireClient::errorCode(signedIn).isEmpty());
-        const QString secondSession = WireClient::result(signedIn).toMap().value(QLatin1String("refreshToken")).toString();
-        ServerAccount second = owner;
-        second.refreshToken = secondSession;
-        a.renewToken(second);
-        QVERIFY(onA->authenticate(second.idToken));
-        const QCborMap changed = onA->request(QStringLiteral("auth.password"), {{QStringLiteral("refreshToken"), secondSession},
-                                                                               {QStringLiteral("password"), QStringLiteral("Outra#Senha2")}});
-        QVERIFY2(WireClient::errorCode(changed).isEmpty(), qPrintable(WireClient::errorCode(changed)));
-        QVERIFY2(QTest::qWaitFor(
-                     [&] {
-                         const QList<QCborMap> pushes = onB->pushes(1);
-                         return !pushes.isEmpty()
-                                && pushes.last().value(QLatin1String("e")).toMap().value(QLatin1String("code")).toString()
-                                       == QLatin1String("id-token-revoked");
-                     },
-                     10000),
-                 qPrintable(b.output()));
+        const std::optional<ServerAccount> second = changePasswordInSecondSession(a, owner);
+        QVERIFY(second);
+        QVERIFY2(QTest::qWaitFor([&] { return endedAsRevoked(*onB, 1); }, 10000), qPrintable(b.output()));
         QCOMPARE(WireClient::errorCode(onB->request(QStringLiteral("doc.get"), {{QStringLiteral("p"), QStringLiteral("obras/p1")}})),
                  QStringLiteral("id-token-revoked"));
         // The session that changed it goes on, on either instance.
-        std::unique_ptr<WireClient> stillOnB = b.client(second);
+        std::unique_ptr<WireClient> stillOnB = b.client(*second);
         QVERIFY(WireClient::errorCode(stillOnB->request(QStringLiteral("doc.get"), {{QStringLiteral("p"), QStringLiteral("obras/p1")}}))
                     .isEmpty());
+    }
+
+    // A password changed while an instance's connection that hears of ended sessions was cut
+    // (and could not connect again) ends the account's other sessions there once it is back: the
+    // instance reads what it missed from the database.
+    void revocationsCaughtUpAfterLostConnection()
+    {
+        auto servers = instances(2, {{QStringLiteral("server_signing_key_secret"), QStringLiteral("segredo")}});
+        ServerProcess &a = *servers[0], &b = *servers[1];
+        const ServerAccount owner = a.createAccount(QStringLiteral("dono@obra.com"));
+        std::unique_ptr<WireClient> onB = b.client(owner);
+        QVERIFY(WireClient::errorCode(onB->request(QStringLiteral("commit"),
+                                                   setWrite(QStringLiteral("obras/p1"), project(owner, QStringLiteral("Obra")))))
+                    .isEmpty());
+        QVERIFY(WireClient::errorCode(onB->listen(1, {{QStringLiteral("doc"), QStringLiteral("obras/p1")}})).isEmpty());
+        QVERIFY(onB->waitPushes(1, 1));
+
+        // (From another database: the instances' own cannot refuse connections while one is on it.)
+        pq::PgDatabase admin(pq::Address::parse(m_pg->url(), false));
+        const auto count = [&admin](const std::string &sql) {
+            const std::unique_ptr<docdb::ServerStatement> s = admin.prepare(sql);
+            return s->step() == SQLITE_ROW ? s->integer(0) : -1;
+        };
+        // Each instance's connection reading the ended sessions (its last statement).
+        const std::string readers = "FROM pg_stat_activity WHERE datname = '" + m_database.toStdString()
+                                    + "' AND query LIKE 'SELECT seq, uid%'";
+        QVERIFY(QTest::qWaitFor([&] { return count("SELECT count(*) " + readers) == 2; }, 10000));
+        // No connection to the database is made until the password changed; those standing stay.
+        QCOMPARE(admin.exec("ALTER DATABASE " + m_database.toStdString() + " ALLOW_CONNECTIONS false"), SQLITE_OK);
+        // Only the second instance's is cut (it was made after the first's).
+        QCOMPARE(count("SELECT count(pg_terminate_backend(pid)) FROM (SELECT pid " + readers
+                       + " ORDER BY backend_start DESC LIMIT 1) AS newest"),
+                 1);
+        QVERIFY(QTest::qWaitFor([&] { return count("SELECT count(*) " + readers) == 1; }, 10000));
+
+        QVERIFY(changePasswordInSecondSession(a, owner));
+        QVERIFY(!endedAsRevoked(*onB, 1));
+        QCOMPARE(admin.exec("ALTER DATABASE " + m_database.toStdString() + " ALLOW_CONNECTIONS true"), SQLITE_OK);
+        QVERIFY2(QTest::qWaitFor([&] { return endedAsRevoked(*onB, 1); }, 10000), qPrintable(b.output()));
+        QCOMPARE(WireClient::errorCode(onB->request(QStringLiteral("doc.get"), {{QStringLiteral("p"), QStringLiteral("obras/p1")}})),
+                 QStringLiteral("id-token-revoked"));
     }
 
     // A client cut from its instance (killed) carries on through another: a batch whose answer

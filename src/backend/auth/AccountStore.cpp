@@ -4,6 +4,8 @@
 #include "backend/StoreDatabase.h"
 #include "backend/docdb/ServerDatabase.h"
 
+#include <sqlite3.h>
+
 namespace vindral {
 
 namespace {
@@ -118,6 +120,14 @@ CREATE INDEX IF NOT EXISTS account_emails_sent_budget ON account_emails_sent(bud
 CREATE TABLE IF NOT EXISTS server_keys (
     name text COLLATE "C" PRIMARY KEY,
     value bytea NOT NULL
+);
+CREATE TABLE IF NOT EXISTS session_revocations (
+    seq bigint PRIMARY KEY,
+    uid text COLLATE "C" NOT NULL,
+    keep_session text COLLATE "C" NOT NULL,
+    only_session text COLLATE "C" NOT NULL,
+    instance text COLLATE "C" NOT NULL,
+    revoked_at bigint NOT NULL
 );
 )sql";
 
@@ -371,6 +381,59 @@ QByteArray AccountStore::sharedKey(const QString &name, const QByteArray &offere
             kept = read.bytes(0);
     });
     return kept;
+}
+
+void AccountStore::recordRevocation(const Revocation &revocation, qint64 nowMs, qint64 forgetBeforeMs)
+{
+    if (!d->db->onServer())
+        return;
+    transaction([&] {
+        // One writer at a time: the numbers then follow the commits' order, so that a reader that
+        // read up to a number never meets a smaller one committed later.
+        d->db->exec("SELECT pg_advisory_xact_lock(7391039)");
+        Statement insert(*d->db,
+                         "INSERT INTO session_revocations(seq, uid, keep_session, only_session, instance, revoked_at) "
+                         "SELECT coalesce(max(seq), 0) + 1, ?1, ?2, ?3, ?4, ?5 FROM session_revocations");
+        insert.bind(1, revocation.uid)
+            .bind(2, revocation.keepSession)
+            .bind(3, revocation.onlySession)
+            .bind(4, revocation.instance)
+            .bind(5, nowMs)
+            .step();
+        // The newest stays whatever the clocks say: the numbering goes on from it.
+        Statement prune(*d->db, "DELETE FROM session_revocations WHERE revoked_at < ?1 "
+                                "AND seq < (SELECT max(seq) FROM session_revocations)");
+        prune.bind(1, forgetBeforeMs).step();
+        // Heard by the other instances once committed.
+        Statement announce(*d->db, "SELECT pg_notify(?1, '')");
+        announce.bind(1, QString::fromLatin1(kRevocationChannel)).step();
+    });
+}
+
+qint64 AccountStore::lastRevocation() const
+{
+    if (!d->db->onServer())
+        return 0;
+    Statement s(*d->db, "SELECT coalesce(max(seq), 0) FROM session_revocations");
+    return s.step() ? s.integer(0) : 0;
+}
+
+std::vector<AccountStore::Revocation> AccountStore::revocationsAfter(docdb::ServerDatabase &db, qint64 seq)
+{
+    const std::unique_ptr<docdb::ServerStatement> s =
+        db.prepare("SELECT seq, uid, keep_session, only_session, instance FROM session_revocations WHERE seq > ?1 ORDER BY seq");
+    s->bindInt(1, seq);
+    std::vector<Revocation> out;
+    const auto text = [&s](int column) {
+        const std::string_view bytes = s->bytes(column);
+        return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    };
+    int rc;
+    while ((rc = s->step()) == SQLITE_ROW)
+        out.push_back(Revocation{s->integer(0), text(1), text(2), text(3), text(4)});
+    if (rc != SQLITE_DONE)
+        throw BackendError(QStringLiteral("unavailable"), db.errorMessage());
+    return out;
 }
 
 bool AccountStore::takeActionCode(const QByteArray &codeHash)

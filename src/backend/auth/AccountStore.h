@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace vindral {
 
@@ -49,6 +50,20 @@ public:
         QString uid;
         qint64 expiresAtMs = 0;
     };
+    // Sessions of an account that ended, as the instances on one database tell each other:
+    // every session of uid but keepSession, or only onlySession when set; `instance` names the
+    // instance that ended them, `seq` numbers them in commit order.
+    struct Revocation
+    {
+        qint64 seq = 0;
+        QString uid;
+        QString keepSession;
+        QString onlySession;
+        QString instance;
+    };
+    // The channel the database announces a recorded revocation on.
+    static constexpr const char *kRevocationChannel = "auth_revocations";
+
     struct Failures
     {
         int count = 0;
@@ -94,6 +109,17 @@ public:
     // On a database server: the key of this name every instance on the database shares,
     // `offered` stored when there is none yet (race-free: one offer wins).
     QByteArray sharedKey(const QString &name, const QByteArray &offered);
+
+    // On a database server (nothing otherwise), inside the caller's transaction: records ended
+    // sessions (`seq` is given here) and announces them once committed, so that every instance
+    // ends their connections, also one that heard no announcement (it reads what it missed).
+    // Records older than `forgetBeforeMs` go: the ID tokens they could end have expired.
+    void recordRevocation(const Revocation &revocation, qint64 nowMs, qint64 forgetBeforeMs);
+    // The number of the last recorded revocation (0: none, or not on a database server).
+    qint64 lastRevocation() const;
+    // The revocations recorded after number `seq`, in order, read on `db` (a connection of the
+    // same database of the caller's own). Throws BackendError "unavailable" when it fails.
+    static std::vector<Revocation> revocationsAfter(docdb::ServerDatabase &db, qint64 seq);
 
     void insertActionCode(const QByteArray &codeHash, const ActionCode &code);
     std::optional<ActionCode> actionCode(const QByteArray &codeHash) const;

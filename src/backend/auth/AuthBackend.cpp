@@ -13,7 +13,6 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QLoggingCategory>
@@ -266,20 +265,18 @@ struct AuthBackend::Private
         return user;
     }
 
-    void revoke(const AccountRevocation &revocation)
+    // Inside the write that ends the sessions (`now`: the clock read before it), on a database
+    // server several instances may share: the other instances read it there and end the same
+    // sessions' connections.
+    void record(const AccountRevocation &revocation, qint64 now)
     {
-        tell(revocation);
-        // The other instances on the database end the same sessions' connections.
-        if (revocations)
-            revocations->notify(QJsonDocument(QJsonObject{{QStringLiteral("i"), instanceTag},
-                                                          {QStringLiteral("u"), revocation.uid},
-                                                          {QStringLiteral("k"), revocation.keepSession},
-                                                          {QStringLiteral("o"), revocation.onlySession}})
-                                    .toJson(QJsonDocument::Compact)
-                                    .toStdString());
+        store->recordRevocation(AccountStore::Revocation{0, revocation.uid, revocation.keepSession, revocation.onlySession,
+                                                         instanceTag},
+                                now, now - 2 * AuthBackend::kIdTokenLifetimeMs);
     }
 
-    void tell(const AccountRevocation &revocation)
+    // After that write: this instance's own connections end them.
+    void revoke(const AccountRevocation &revocation)
     {
         // A listener may unsubscribe (its connection closing) while told.
         const auto listeners = revocationListeners;
@@ -287,29 +284,32 @@ struct AuthBackend::Private
             listener(revocation);
     }
 
-    // On a database server several instances may share: their ended sessions are heard
-    // through the database's notifications (their own connection and thread) and told here on
-    // the thread that made the backend.
+    // On a database server: the sessions the other instances ended are read from the database
+    // on a connection and a thread of their own, after the last one read, whenever one is
+    // announced and every second (an announcement sent while that connection was down is not
+    // heard), and told here on the thread that made the backend.
     void followRevocations(std::function<std::unique_ptr<docdb::ServerDatabase>()> connect)
     {
         context = std::make_unique<QObject>();
+        // Those recorded before this instance started concern none of its connections.
+        lastRevocationRead = store->lastRevocation();
         revocations = std::make_unique<docdb::DatabaseListener>(
-            std::move(connect), RevocationChannel, 1000,
-            [this, target = context.get()](docdb::ServerDatabase &, const std::vector<std::string> &payloads, bool) {
-                for (const std::string &payload : payloads) {
-                    const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(payload)).object();
-                    if (o.value(QLatin1String("i")).toString() == instanceTag || !o.value(QLatin1String("u")).isString())
+            std::move(connect), AccountStore::kRevocationChannel, 1000,
+            [this, target = context.get()](docdb::ServerDatabase &db, const std::vector<std::string> &, bool) {
+                for (AccountStore::Revocation &r : AccountStore::revocationsAfter(db, lastRevocationRead)) {
+                    lastRevocationRead = r.seq;
+                    if (r.instance == instanceTag)
                         continue;
-                    AccountRevocation revocation{o.value(QLatin1String("u")).toString(), o.value(QLatin1String("k")).toString(),
-                                                 o.value(QLatin1String("o")).toString()};
-                    QMetaObject::invokeMethod(target, [this, revocation] { tell(revocation); }, Qt::QueuedConnection);
+                    AccountRevocation revocation{std::move(r.uid), std::move(r.keepSession), std::move(r.onlySession)};
+                    QMetaObject::invokeMethod(target, [this, revocation] { revoke(revocation); }, Qt::QueuedConnection);
                 }
             },
             QStringLiteral("Ended sessions of the other instances"));
     }
-    static constexpr const char *RevocationChannel = "auth_revocations";
     const QString instanceTag = QString::number(QRandomGenerator::system()->generate64(), 16);
     std::unique_ptr<QObject> context;
+    // Read and written on the listener's thread only, once it runs.
+    qint64 lastRevocationRead = 0;
     // Last: it stops before what its work reaches goes.
     std::unique_ptr<docdb::DatabaseListener> revocations;
 
@@ -756,9 +756,15 @@ QCoro::Task<AuthSession> AuthBackend::sessionForGoogleProfile(GoogleProfile prof
         account->passwordHash.clear();
         account->user.providers.removeAll(providers::password);
         ++account->tokenGeneration;
-        auto ending = d->apart([&] { d->store->removeSessionsOf(account->user.uid); });
+        const AccountRevocation ended{account->user.uid, {}, {}};
+        auto ending = d->apart([&, now = d->nowMs()] {
+            d->store->transaction([&] {
+                d->store->removeSessionsOf(account->user.uid);
+                d->record(ended, now);
+            });
+        });
         co_await ending;
-        d->revoke(AccountRevocation{account->user.uid, {}, {}});
+        d->revoke(ended);
         qCInfo(lcAuth) << "Senha de conta não verificada removida ao entrar com Google.";
     }
     account->user.emailVerified = true;
@@ -823,15 +829,17 @@ QCoro::Task<AuthUser> AuthBackend::updatePassword(QString refreshToken, QString 
     r.account.passwordHash = hash;
     if (!r.account.user.hasProvider(providers::password))
         r.account.user.providers.append(providers::password);
-    auto writing = d->apart([&] {
+    const AccountRevocation ended{r.account.user.uid, r.session.sid, {}};
+    auto writing = d->apart([&, now = d->nowMs()] {
         d->store->transaction([&] {
             d->store->updateAccount(r.account);
             d->store->removeSessionsOf(r.account.user.uid, secretHash(refreshToken));
+            d->record(ended, now);
         });
     });
     co_await writing;
     // The other sessions are over: so is what they hold open.
-    d->revoke(AccountRevocation{r.account.user.uid, r.session.sid, {}});
+    d->revoke(ended);
     co_return d->own(r.account.user);
 }
 
@@ -840,9 +848,15 @@ QCoro::Task<> AuthBackend::deleteUser(QString refreshToken)
     auto resolving = d->resolve(refreshToken);
     const auto r = co_await resolving;
     d->requireRecentLogin(r.session);
-    auto removing = d->apart([&] { d->store->removeAccount(r.account.user.uid); });
+    const AccountRevocation ended{r.account.user.uid, {}, {}};
+    auto removing = d->apart([&, now = d->nowMs()] {
+        d->store->transaction([&] {
+            d->store->removeAccount(r.account.user.uid);
+            d->record(ended, now);
+        });
+    });
     co_await removing;
-    d->revoke(AccountRevocation{r.account.user.uid, {}, {}});
+    d->revoke(ended);
 }
 
 QCoro::Task<bool> AuthBackend::removeUser(QString uid)
@@ -851,17 +865,26 @@ QCoro::Task<bool> AuthBackend::removeUser(QString uid)
     const std::optional<AuthUser> conta = co_await leitura;
     if (!conta)
         co_return false;
-    d->store->removeAccount(uid);
-    d->revoke(AccountRevocation{uid, {}, {}});
+    const AccountRevocation ended{uid, {}, {}};
+    d->store->transaction([&] {
+        d->store->removeAccount(uid);
+        d->record(ended, d->nowMs());
+    });
+    d->revoke(ended);
     co_return true;
 }
 
 QCoro::Task<> AuthBackend::signOut(QString refreshToken)
 {
     const QByteArray tokenHash = secretHash(refreshToken);
-    auto ending = d->apart([&] {
-        auto session = d->store->session(tokenHash);
-        d->store->removeSession(tokenHash);
+    auto ending = d->apart([&, now = d->nowMs()] {
+        std::optional<AccountStore::Session> session;
+        d->store->transaction([&] {
+            session = d->store->session(tokenHash);
+            d->store->removeSession(tokenHash);
+            if (session && !session->sid.isEmpty())
+                d->record(AccountRevocation{session->uid, {}, session->sid}, now);
+        });
         return session;
     });
     const std::optional<AccountStore::Session> session = co_await ending;
@@ -993,6 +1016,7 @@ QCoro::Task<> AuthBackend::confirmPasswordReset(QString code, QString newPasswor
         d->store->removeSessionsOf(account->user.uid);
         d->store->clearFailures(account->user.email);
         uid = account->user.uid;
+        d->record(AccountRevocation{uid, {}, {}}, now);
     }); });
     co_await writing;
     d->revoke(AccountRevocation{uid, {}, {}});

@@ -55,47 +55,11 @@ DatabaseListener::~DatabaseListener()
 #endif
 }
 
-void DatabaseListener::notify(std::string payload)
-{
-    {
-        std::lock_guard lock(m_mutex);
-        m_queued.push_back(std::move(payload));
-    }
-#ifdef Q_OS_UNIX
-    if (m_wake[1] >= 0) {
-        const char byte = 0;
-        [[maybe_unused]] const auto written = ::write(m_wake[1], &byte, 1);
-    }
-#endif
-}
-
-void DatabaseListener::sendQueued(ServerDatabase &db)
-{
-    for (;;) {
-        std::string payload;
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_queued.empty())
-                return;
-            payload = m_queued.front();
-        }
-        const std::unique_ptr<ServerStatement> send = db.prepare("SELECT pg_notify(?1, ?2)");
-        send->bindText(1, m_channel);
-        send->bindText(2, payload);
-        const int rc = send->step();
-        send->reset();
-        if (rc != SQLITE_ROW)
-            throw BackendError(QStringLiteral("unavailable"), db.errorMessage());
-        std::lock_guard lock(m_mutex);
-        m_queued.pop_front();
-    }
-}
-
 bool DatabaseListener::restOrStop()
 {
 #ifdef Q_OS_UNIX
     if (m_wake[0] >= 0) {
-        // (A notification asked meanwhile ends the rest early: it is sent on the next try.)
+        // (Stopping ends the rest early.)
         pollfd p{m_wake[0], POLLIN, 0};
         if (::poll(&p, 1, m_pollMs) > 0) {
             char bytes[64];
@@ -115,8 +79,6 @@ void DatabaseListener::run()
     std::vector<std::string> payloads;
     bool reported = false;
     bool rest = false;
-    // Whether the work runs in this turn (not after a wake-up to send a notification).
-    bool working = true;
 #ifdef Q_OS_UNIX
     const int wakeFd = m_wake[0];
 #else
@@ -133,26 +95,14 @@ void DatabaseListener::run()
                 if (!db->listen(m_channel))
                     throw BackendError(QStringLiteral("unavailable"), db->errorMessage());
                 fresh = true;
-                working = true;
                 if (std::exchange(reported, false))
                     qCInfo(lcListener).noquote() << QStringLiteral("%1: listening again").arg(m_what);
             }
-            sendQueued(*db);
-            if (std::exchange(working, true))
-                m_work(*db, payloads, fresh);
+            m_work(*db, payloads, fresh);
             payloads.clear();
             switch (db->awaitNotification(m_pollMs, wakeFd, &payloads)) {
-            case ServerDatabase::Wait::Woken: {
-                if (m_stop)
-                    return;
-#ifdef Q_OS_UNIX
-                char bytes[64];
-                while (::read(wakeFd, bytes, sizeof bytes) > 0) {
-                }
-#endif
-                working = false;
-                break;
-            }
+            case ServerDatabase::Wait::Woken:
+                return;
             case ServerDatabase::Wait::Lost:
                 throw BackendError(QStringLiteral("unavailable"), QStringLiteral("the connection was lost"));
             case ServerDatabase::Wait::Notified:
@@ -163,7 +113,6 @@ void DatabaseListener::run()
             db.reset();
             payloads.clear();
             rest = true;
-            working = true;
             if (!std::exchange(reported, true))
                 qCWarning(lcListener).noquote() << QStringLiteral("%1: cannot listen for now: %2").arg(m_what, error.message());
         }

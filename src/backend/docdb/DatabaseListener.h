@@ -1,6 +1,6 @@
 #pragma once
 // Hears a notification channel of a database server (several team server instances on one
-// database tell each other of their commits and of ended sessions) on a connection and a thread
+// database announce their commits and ended sessions there) on a connection and a thread
 // of its own, so that no wait of it holds the thread that made it.
 //
 // After each (re)connection, which listens to the channel first, and after every notification or
@@ -12,10 +12,8 @@
 #include <QString>
 
 #include <atomic>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,14 +36,8 @@ public:
     DatabaseListener(const DatabaseListener &) = delete;
     DatabaseListener &operator=(const DatabaseListener &) = delete;
 
-    // Sends `payload` on the channel from the listener's connection and thread, in the order
-    // asked (kept while no connection stands). The listener hears its own notifications too.
-    void notify(std::string payload);
-
 private:
     void run();
-    // Sends what notify() queued; what is not sent stays queued.
-    void sendQueued(ServerDatabase &db);
     // Waits pollMs; true when asked to stop meanwhile.
     bool restOrStop();
 
@@ -55,8 +47,6 @@ private:
     Work m_work;
     QString m_what;
     std::atomic<bool> m_stop{false};
-    std::mutex m_mutex;
-    std::deque<std::string> m_queued;
     int m_wake[2] = {-1, -1};
     std::thread m_thread;
 };
