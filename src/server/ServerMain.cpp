@@ -170,6 +170,12 @@ int main(int argc, char *argv[])
     // and free are the whole process's, which does that work for about three quarters of the C
     // library's cost. What a thread freed goes back to the system through mi_collect.
     vindral::setMemoryReturn([] { mi_collect(true); });
+    // Pages freed under load go back to the system only after a second unused (the allocator's
+    // default is 25 ms): the answers of tens of kilobytes made and freed for every read were
+    // otherwise given back and faulted in again at once, each return flushing the address
+    // translations of every thread of the server, which cost about a third of its processor
+    // time under a read-heavy load. An idle server still gives everything back (mi_collect).
+    mi_option_set(mi_option_decommit_delay, 1000);
     // SQLite keeps allocation statistics under one process-wide mutex, taken at each allocation
     // of every connection (the serving one, the read connections, the checkpoints'): nothing here
     // reads them. Before SQLite starts.
