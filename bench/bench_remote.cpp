@@ -65,7 +65,9 @@
 //   scale_out ratio=R        the time of one read-heavy mixed load (100 clients, each running
 //                            the owner's list query nine times for each update of a listed
 //                            project) on two instances (half of the clients each) over the time
-//                            on one. Bar: 0.7 at most.
+//                            on one, the best of five rounds of each, taken in turn; each round
+//                            says on stderr the processor time of the servers and of this
+//                            program's clients. Bar: 0.7 at most.
 //
 // Times go to stderr, figures to stdout. BENCH_REMOTE_SERVER names another server program to
 // measure (an older build, say) in place of the one built beside this benchmark.
@@ -119,7 +121,9 @@
 #include <vector>
 
 #include <csignal>
+#include <malloc.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace vindral;
@@ -138,6 +142,7 @@ constexpr int DistinctWrites = 1000;
 constexpr int Writers = 10;
 constexpr int WritesPerWriter = 2000;
 constexpr int WriteRounds = 2;
+constexpr int MixedLoadThreads = 10;
 
 const QString Password = QStringLiteral("Bench#Senha1");
 
@@ -922,51 +927,69 @@ private:
     std::map<TimerId, QTimer *> m_timers;
 };
 
-// The time (ms) `clients` connections take to run their work side by side: each on a thread of
-// its own (QThreads: timers and sockets need a thread that Qt started) against urlOf(c), signed
-// in with `token`, opened before the clock starts; `work(conn, c)` is each one's task, which
-// throws to fail. A failure ends the program, saying `what` failed.
+// The time (ms) `clients` connections take to run their work side by side against urlOf(c),
+// signed in with `token`, opened before the clock starts; `work(conn, c)` is each one's task,
+// which throws to fail. A failure ends the program, saying `what` failed. The connections run on
+// `threads` threads (QThreads: timers and sockets need a thread that Qt started), connection c on
+// thread c % threads; 0: a thread of its own for each.
 double timeConnections(int clients, const std::function<QUrl(int)> &urlOf, const QString &token,
-                       const std::function<QCoro::Task<>(remote::RemoteConnection &, int)> &work, const char *what)
+                       const std::function<QCoro::Task<>(remote::RemoteConnection &, int)> &work, const char *what,
+                       int threads = 0)
 {
-    std::latch opened(clients);
+    if (threads <= 0 || threads > clients)
+        threads = clients;
+    std::latch opened(threads);
     std::latch go(1);
     std::atomic<int> failures{0};
-    std::vector<std::unique_ptr<QThread>> threads;
-    for (int c = 0; c < clients; ++c) {
-        threads.emplace_back(QThread::create([&, c] {
+    std::vector<std::unique_ptr<QThread>> started;
+    for (int t = 0; t < threads; ++t) {
+        started.emplace_back(QThread::create([&, t] {
             ThreadClock clock;
             Connectivity network;
-            remote::RemoteConnection conn(urlOf(c), clock, network);
-            conn.setTokenSource([token](bool) -> QCoro::Task<QString> { co_return token; });
-            // The thread sleeps in its event loop until its connection has something for it.
+            std::vector<std::pair<int, std::unique_ptr<remote::RemoteConnection>>> connections;
+            for (int c = t; c < clients; c += threads) {
+                auto conn = std::make_unique<remote::RemoteConnection>(urlOf(c), clock, network);
+                conn->setTokenSource([token](bool) -> QCoro::Task<QString> { co_return token; });
+                connections.emplace_back(c, std::move(conn));
+            }
+            // The thread sleeps in its event loop until one of its connections has something
+            // for it, and leaves it when all of their tasks ended.
             QEventLoop loop;
-            auto run = [](QCoro::Task<> task, QEventLoop &loop, std::atomic<int> &failures, const char *what) -> QCoro::Task<> {
+            int running = 0;
+            auto run = [](QCoro::Task<> task, QEventLoop &loop, int &running, std::atomic<int> &failures,
+                          const char *what) -> QCoro::Task<> {
                 try {
                     co_await task;
                 } catch (const std::exception &e) {
                     std::fprintf(stderr, "bench_remote: %s failed: %s\n", what, e.what());
                     ++failures;
                 }
-                loop.quit();
+                if (--running == 0)
+                    loop.quit();
+            };
+            const auto runAll = [&](const std::function<QCoro::Task<>(remote::RemoteConnection &, int)> &each) {
+                std::vector<QCoro::Task<>> tasks;
+                running = int(connections.size());
+                for (auto &[c, conn] : connections)
+                    tasks.push_back(run(each(*conn, c), loop, running, failures, what));
+                if (running > 0)
+                    loop.exec();
             };
             const int before = failures;
-            auto opening = run(conn.sync(), loop, failures, what);
-            loop.exec();
+            runAll([](remote::RemoteConnection &conn, int) { return conn.sync(); });
             opened.count_down();
             if (failures > before)
                 return;
             go.wait();
-            auto working = run(work(conn, c), loop, failures, what);
-            loop.exec();
+            runAll(work);
         }));
-        threads.back()->start();
+        started.back()->start();
     }
     opened.wait();
     QElapsedTimer t;
     t.start();
     go.count_down();
-    for (const std::unique_ptr<QThread> &th : threads)
+    for (const std::unique_ptr<QThread> &th : started)
         th->wait();
     const double ms = double(t.nsecsElapsed()) / 1e6;
     if (failures > 0)
@@ -1405,10 +1428,20 @@ void onPostgres(const ServerProcess &sqliteServer, const Account &sqliteOwner, c
     }
 }
 
+// The processor time (user and system) this program has used so far, in milliseconds.
+double ownCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval &t) { return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 // The time (ms) of a read-heavy mixed load: `clients` connections, spread over `servers` in turn,
 // each running `rounds` times the owner's list query nine times and one commit (an update of one
-// of the listed projects), each waiting for its answer before the next. Each connection has a
-// thread of its own.
+// of the listed projects), each waiting for its answer before the next. The connections share
+// MixedLoadThreads threads: a hundred threads of their own would cost this program as much
+// processor time as the servers spend (waking up, polling), time the servers then lack.
 double mixedLoad(const std::vector<const ServerProcess *> &servers, const Account &owner, int round, int clients, int rounds)
 {
     const QCborMap list{{QStringLiteral("q"), ownerQuery(owner.uid)}};
@@ -1428,7 +1461,7 @@ double mixedLoad(const std::vector<const ServerProcess *> &servers, const Accoun
                 co_await committing;
             }
         },
-        "the mixed load's clients");
+        "the mixed load's clients", MixedLoadThreads);
 }
 
 // Two instances on one PostgreSQL database (see fanout_cross_instance_p99_ms and scale_out above).
@@ -1437,6 +1470,13 @@ void instances(const QString &folder)
     constexpr int CrossListeners = 100;
     constexpr int LoadClients = 100;
     constexpr int LoadRounds = 10;
+    constexpr int ScaleOutRounds = 5;
+    // The clients below receive hundreds of answers of tens of kilobytes a second: glibc's
+    // allocator would map and unmap blocks of that size each time, and every unmap stops this
+    // program's threads (their address translations are flushed), so that the benchmark became
+    // its own bottleneck. Freed memory is kept for the next answer instead.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     vindral::test::ScratchPostgres pg({QStringLiteral("synchronous_commit=on"), QStringLiteral("fsync=on"),
                                        QStringLiteral("max_connections=200")});
     const QString database = QStringLiteral("vindral");
@@ -1476,10 +1516,27 @@ void instances(const QString &folder)
 
     mixedLoad({&a}, owner, 0, 10, 2); // warm both
     mixedLoad({&a, &b}, owner, 1, 10, 2);
-    const double one = mixedLoad({&a}, owner, 2, LoadClients, LoadRounds);
-    const double two = mixedLoad({&a, &b}, owner, 3, LoadClients, LoadRounds);
-    std::fprintf(stderr, "mixed load of %d clients (%d rounds of 9 list queries and a commit): one instance %.0f ms, two %.0f ms\n",
-                 LoadClients, LoadRounds, one, two);
+    // The two sides take turns, round by round, so that a change of the machine's load weighs on
+    // both alike; the best round of each counts. Each round says where the processor time went:
+    // the servers', and this program's clients' (which must stay well short of the machine, or
+    // the figure measures them and not the servers).
+    double one = 1e18;
+    double two = 1e18;
+    for (int round = 0; round < ScaleOutRounds; ++round) {
+        for (const bool both : {false, true}) {
+            const std::vector<const ServerProcess *> servers = both ? std::vector<const ServerProcess *>{&a, &b}
+                                                                    : std::vector<const ServerProcess *>{&a};
+            const double serversBefore = a.cpuMs() + b.cpuMs();
+            const double clientsBefore = ownCpuMs();
+            const double ms = mixedLoad(servers, owner, 2 + round * 2 + (both ? 1 : 0), LoadClients, LoadRounds);
+            std::fprintf(stderr, "mixed load on %d instance(s): %.0f ms, servers' processor %.0f ms, clients' %.0f ms\n",
+                         both ? 2 : 1, ms, a.cpuMs() + b.cpuMs() - serversBefore, ownCpuMs() - clientsBefore);
+            (both ? two : one) = std::min(both ? two : one, ms);
+        }
+    }
+    std::fprintf(stderr, "mixed load of %d clients (%d rounds of 9 list queries and a commit), best of %d: one instance %.0f ms, "
+                 "two %.0f ms\n",
+                 LoadClients, LoadRounds, ScaleOutRounds, one, two);
     std::printf("scale_out ratio=%.2f\n", two / one);
     std::fflush(stdout);
 }
