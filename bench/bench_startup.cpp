@@ -134,7 +134,10 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    const QString data = dir.filePath(QStringLiteral("dados"));
+    // "--fill <folder>" only makes the data folder there and ends (tools/startup_order starts the
+    // application on it too).
+    const bool fillOnly = argc == 3 && qstrcmp(argv[1], "--fill") == 0;
+    const QString data = fillOnly ? QString::fromLocal8Bit(argv[2]) : dir.filePath(QStringLiteral("dados"));
     QDir().mkpath(data);
     std::fprintf(stderr, "filling a database of %d documents...\n", Documents);
     fillDatabase(QDir(data).filePath(QStringLiteral("vindral.db")));
@@ -146,6 +149,8 @@ int main(int argc, char **argv)
         return 1;
     }
     settings.close();
+    if (fillOnly)
+        return 0;
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
