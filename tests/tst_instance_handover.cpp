@@ -230,7 +230,14 @@ private Q_SLOTS:
                  qPrintable(second->output()));
         QVERIFY2(second->output(400).contains(QStringLiteral("retomado de")), qPrintable(second->output()));
         const QString link = found.first().data.value(QLatin1String("link_acao")).toString();
-        QVERIFY2(link.contains(QStringLiteral("zips%2Falbum_")), qPrintable(link));
+        // A notice without the archive's link tells a failed build: show what each notice said
+        // and what both instances logged.
+        QStringList said;
+        for (const test::WireClient::Document &notice : std::as_const(found))
+            said << QString::fromUtf8(QJsonDocument(notice.data.toJsonObject()).toJson(QJsonDocument::Compact));
+        QVERIFY2(link.contains(QStringLiteral("zips%2Falbum_")),
+                 qPrintable(said.join(QLatin1Char('\n')) + QStringLiteral("\nfirst:\n") + first->output() + QStringLiteral("\nsecond:\n")
+                            + second->output()));
         const test::HttpAnswer archive = second->http("GET", link);
         QCOMPARE(archive.status, 200);
         for (const QByteArray &photo : std::as_const(photos))
