@@ -436,6 +436,7 @@ private Q_SLOTS:
         auto modal = Scene::load(FinanceViewState::exportacaoUrl(), {}, QSize(520, 420));
         QVERIFY2(modal->root(), qPrintable(modal->loadError()));
         QVERIFY(modal->findText(QStringLiteral("Data Início")));
+        QCOMPARE(modal->root()->property("titulo").toString(), QStringLiteral("Exportar Contabilidade"));
         QVERIFY(modal->findText(QStringLiteral("GERAR RELATÓRIO PDF")));
         VERIFY_SCENE_NAMED(*modal);
         VERIFY_SCENE_QUIET(*modal);

@@ -303,7 +303,9 @@ def walk(admin, manager, server_dir, home):
     check(bool(mails) and set(mails) == {"ana.mx@vindral.test"}, "the buyer filter shows Ana's records only")
     shot(admin, "b-ledger-buyer")
     admin.click("push button", name=T("adminFinanceExportAccounting"), pause=1.5)
-    admin.click("push button", name=T("adminExportStartDate"), pause=1.2)
+    # The dialog's own start-day button (the ledger's filter may bear the same text below it).
+    dialog = admin.find("dialog", name=T("adminExportTitle"))
+    ui.click(ui.find(dialog, role="push button", name=T("adminExportStartDate")), pause=1.2)
     pick_day(admin, (first, first_en, time.strftime("%-m/1/%Y", today), time.strftime("%-m/1/%y", today)))
     shot(admin, "b-export-dialog")
     admin.click("push button", name=T("adminExportBtnGenerate"), pause=3)

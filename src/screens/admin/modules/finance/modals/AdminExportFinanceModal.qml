@@ -13,6 +13,8 @@ Rectangle {
     id: root
 
     property int dialogId: 0
+    // The name screen readers announce the dialog by.
+    readonly property string titulo: L10n.t.adminExportTitle
     readonly property alias estado: estado
     readonly property var colors: App.theme.colors
 
