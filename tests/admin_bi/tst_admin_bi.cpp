@@ -15,6 +15,7 @@
 #include "screens/admin_bi/BiMrrChartLogic.h"
 #include "shell/MessageBarService.h"
 #include "support/Scene.h"
+#include "theme/LocaleService.h"
 #include "theme/ThemeService.h"
 
 #include <QJsonDocument>
@@ -192,6 +193,25 @@ private Q_SLOTS:
         QVERIFY(lugar(6).left() > lugar(5).right());
         QVERIFY(lugar(5).top() > lugar(4).bottom());
         VERIFY_SCENE_NAMED(*cena);
+        VERIFY_SCENE_QUIET(*cena);
+    }
+
+    // The cost fields are labelled in the interface's language, also after it changes.
+    void rotulosNoIdioma()
+    {
+        Tela t;
+        const QUrl url = moduleUrl(u"screens/admin_bi/AdminBiTela.qml");
+        const int pagina = t.c.f.app->navigator()->push(url);
+        auto cena = Scene::load(url, {{"pageId", pagina}}, QSize(1366, 768));
+        QVERIFY2(cena->root(), qPrintable(cena->loadError()));
+        auto *estado = qobject_cast<AdminBiTelaState *>(cena->root()->property("screenState").value<QObject *>());
+        QVERIFY(QTest::qWaitFor([&] { return !estado->logica()->loading(); }, 20000));
+        cena->settle();
+        QVERIFY(cena->find(QStringLiteral("Servidor VPS (R$)")));
+        await(t.c.f.app->locale()->setLocale(LocaleService::Locale::fromKey(QStringLiteral("en_US"))));
+        QTRY_VERIFY(cena->find(QStringLiteral("VPS Server ($)")));
+        QVERIFY(cena->find(QStringLiteral("Firebase Blaze (Variable)")));
+        QVERIFY(!cena->find(QStringLiteral("Servidor VPS (R$)")));
         VERIFY_SCENE_QUIET(*cena);
     }
 

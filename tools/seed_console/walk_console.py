@@ -328,8 +328,12 @@ def walk(admin, manager, server_dir, home):
     admin.click("push button", name=T("adminBiTitle"), pause=4)
     shot(admin, "c-bi")
     admin.scroll(20)
-    vps = [n for n, _ in ui.walk(admin.app) if _role(n) == "text" and (n.name or "").startswith(T("adminBiLabelVps").split("(")[0].strip()[:6])]
-    ui.click(vps[0]); ui.key("ctrl+a"); ui.type_text("45,50")
+    try:
+        vps = admin.find("text", contains=T("adminBiLabelVps").split("(")[0].strip())
+    except RuntimeError:
+        print(ui.dump(admin.app, 3000), flush=True)
+        raise
+    ui.click(vps); ui.key("ctrl+a"); ui.type_text("45,50")
     admin.fill(T("adminBiLabelFirebase"), "")
     admin.click("push button", name=T("adminBiBtnSaveCosts"), pause=0.3)
     check(admin.wait_bar("^" + re.escape(T("adminInvalidValue")) + ": " + re.escape(T("adminBiLabelFirebase")) + "$") is not None,

@@ -375,7 +375,7 @@ BasePage {
                                         objectName: "costField" + custo.modelData
                                         Layout.fillWidth: true
                                         Layout.preferredWidth: 1
-                                        rotulo: estado.rotulosCampos()[custo.modelData]
+                                        rotulo: estado.rotulos[custo.modelData] ?? ""
                                         texto: estado.campos[custo.modelData]
                                         onEditado: (t) => estado.editarCampo(custo.modelData, t)
                                         // Rewritten at every notification of the figures.

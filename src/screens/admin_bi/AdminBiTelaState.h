@@ -21,6 +21,8 @@ class AdminBiTelaState : public vindral::ScreenState
     Q_PROPERTY(QStringList campos READ campos NOTIFY camposReescritos)
     Q_PROPERTY(bool salvando READ salvando NOTIFY salvandoChanged)
     Q_PROPERTY(QString simbolo READ simbolo NOTIFY catalogueChanged)
+    // The eight cost fields' labels in the interface's language, in the order of the stored keys.
+    Q_PROPERTY(QStringList rotulos READ rotulosCampos NOTIFY catalogueChanged)
 
 public:
     explicit AdminBiTelaState(QObject *parent = nullptr);
