@@ -16,6 +16,7 @@
 #include "support/HostilePictures.h"
 #include "support/ScratchPostgres.h"
 #include "support/ServerProcess.h"
+#include "support/TestSupport.h"
 
 #include <QBuffer>
 #include <QCborArray>
@@ -725,13 +726,7 @@ const QString kBucket = QStringLiteral("vindral.local");
 
 QByteArray jpeg(const QColor &color)
 {
-    QImage image(64, 48, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
-    return bytes;
+    return filledJpeg(color);
 }
 
 // Stores bytes at `path` as `who` through the upload endpoint the application uses; answers the

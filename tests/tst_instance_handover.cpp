@@ -56,13 +56,7 @@ QStringList deliveredMail(const test::ServerProcess &server)
 
 QByteArray jpeg(const QColor &color)
 {
-    QImage image(64, 48, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
-    return bytes;
+    return test::filledJpeg(color);
 }
 
 QCborArray setDocument(const QString &path, const QCborMap &data)

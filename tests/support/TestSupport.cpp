@@ -78,6 +78,13 @@ QByteArray encodedImage(const QImage &image, const char *format, int quality)
     return bytes;
 }
 
+QByteArray filledJpeg(const QColor &color)
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(color);
+    return encodedImage(image, "JPEG");
+}
+
 QString writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);

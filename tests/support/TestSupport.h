@@ -73,6 +73,9 @@ bool advanceSettled(VirtualClock &clock, qint64 ms, const QList<const remote::Re
 // A picture encoded as a file would hold it ("PNG", "JPEG"; quality -1 is the encoder's default).
 QByteArray encodedImage(const QImage &image, const char *format, int quality = -1);
 
+// A small photo of one colour (64x48, JPEG), for uploads whose content only has to be told apart.
+QByteArray filledJpeg(const QColor &color);
+
 // Writes a fixture file whole and returns its path; a fixture that cannot be written stops the test.
 QString writeFile(const QString &path, const QByteArray &bytes);
 

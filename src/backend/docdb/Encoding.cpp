@@ -1118,10 +1118,6 @@ bool recodeValue(Reader &r, std::string &out)
 
 } // namespace
 
-namespace {
-
-// UTF-8 that reads back as the same bytes once decoded and written again: no overlong form, no
-// surrogate, nothing past U+10FFFF, no noncharacter.
 bool plainUtf8(const unsigned char *p, const unsigned char *end)
 {
     while (p < end) {
@@ -1167,6 +1163,8 @@ bool plainUtf8(const unsigned char *p, const unsigned char *end)
     }
     return true;
 }
+
+namespace {
 
 // CBOR read for the stored form: only what the team server writes (definite lengths, the
 // shortest heads need not be), anything else declined.

@@ -23,6 +23,10 @@ class QCborStreamWriter;
 
 namespace vindral::docdb::detail {
 
+// Whether [p, end) is UTF-8 that reads back as the same bytes once decoded and written again: no
+// overlong form, no surrogate, nothing past U+10FFFF, no noncharacter.
+bool plainUtf8(const unsigned char *p, const unsigned char *end);
+
 // First byte of a sort key, one per type class, in type order.
 enum KeyClass : unsigned char {
     KeyNull = 0x10,

@@ -1,5 +1,6 @@
 #include "backend/remote/Protocol.h"
 
+#include "backend/docdb/Encoding.h"
 #include "backend/docdb/FieldValue.h"
 #include "backend/storage/FileStore.h"
 
@@ -388,50 +389,8 @@ namespace {
 // or not, are left to the generic reading).
 bool plainUtf8(QByteArrayView text)
 {
-    const auto *p = reinterpret_cast<const uchar *>(text.data());
-    const auto *end = p + text.size();
-    while (p < end) {
-        const uchar c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        }
-        int extra = 0;
-        char32_t code = 0;
-        uchar low = 0x80, high = 0xBF; // the range of the second byte
-        if (c >= 0xC2 && c <= 0xDF) {
-            extra = 1;
-            code = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            extra = 2;
-            code = c & 0x0F;
-            if (c == 0xE0)
-                low = 0xA0; // no overlong form
-            if (c == 0xED)
-                high = 0x9F; // no surrogate
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            extra = 3;
-            code = c & 0x07;
-            if (c == 0xF0)
-                low = 0x90; // no overlong form
-            if (c == 0xF4)
-                high = 0x8F; // nothing past U+10FFFF
-        } else {
-            return false;
-        }
-        if (end - p <= extra)
-            return false;
-        for (int i = 1; i <= extra; ++i) {
-            const uchar d = p[i];
-            if (d < (i == 1 ? low : 0x80) || d > (i == 1 ? high : 0xBF))
-                return false;
-            code = (code << 6) | (d & 0x3F);
-        }
-        if ((code >= 0xFDD0 && code <= 0xFDEF) || (code & 0xFFFE) == 0xFFFE)
-            return false;
-        p += extra + 1;
-    }
-    return true;
+    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
+    return docdb::detail::plainUtf8(p, p + text.size());
 }
 
 int digits(const char *text, int count)
