@@ -1381,6 +1381,21 @@ void engineQueryOnPostgres(const vindral::test::ScratchPostgres &pg, const QStri
     std::fflush(stdout);
 }
 
+// Makes `database` on `pg` and fills it with other owners' projects, which the owner's query
+// passes over.
+void seedOtherProjects(vindral::test::ScratchPostgres &pg, const QString &database)
+{
+    if (!pg.isRunning() || !pg.createDatabase(database))
+        fail(QStringLiteral("postgres: %1").arg(pg.error()));
+    Connectivity network;
+    const std::unique_ptr<DocumentStore> seed = openStoreOn(
+        std::make_unique<pq::PgDatabase>(pq::Address::parse(pg.url(database), false)), Clock::system(), network);
+    WriteBatch batch = seed->admin().batch();
+    for (int i = 0; i < OtherProjects; ++i)
+        batch.set(seed->admin().doc(QStringLiteral("obras/x%1").arg(i)), project(i, QStringLiteral("outro%1").arg(i % 20)));
+    await(batch.commit().then([] { return true; }));
+}
+
 // The same server on PostgreSQL: its query over loopback, the engine's query there, and the
 // writes per second of both servers with 1, 10 and 50 clients.
 void onPostgres(const ServerProcess &sqliteServer, const Account &sqliteOwner, const QString &folder,
@@ -1390,18 +1405,7 @@ void onPostgres(const ServerProcess &sqliteServer, const Account &sqliteOwner, c
     // Each side answers a write once it is on the disk.
     vindral::test::ScratchPostgres pg({QStringLiteral("synchronous_commit=on"), QStringLiteral("fsync=on")});
     const QString database = QStringLiteral("vindral");
-    if (!pg.isRunning() || !pg.createDatabase(database))
-        fail(QStringLiteral("postgres: %1").arg(pg.error()));
-    {
-        // Other owners' projects, which the owner's query passes over.
-        Connectivity network;
-        const std::unique_ptr<DocumentStore> seed = openStoreOn(
-            std::make_unique<pq::PgDatabase>(pq::Address::parse(pg.url(database), false)), Clock::system(), network);
-        WriteBatch batch = seed->admin().batch();
-        for (int i = 0; i < OtherProjects; ++i)
-            batch.set(seed->admin().doc(QStringLiteral("obras/x%1").arg(i)), project(i, QStringLiteral("outro%1").arg(i % 20)));
-        await(batch.commit().then([] { return true; }));
-    }
+    seedOtherProjects(pg, database);
     const QString data = QDir(folder).filePath(QStringLiteral("server-pg"));
     QDir().mkpath(data);
     ServerProcess server(data, {QStringLiteral("--database"), pg.url(database)});
@@ -1480,17 +1484,7 @@ void instances(const QString &folder)
     vindral::test::ScratchPostgres pg({QStringLiteral("synchronous_commit=on"), QStringLiteral("fsync=on"),
                                        QStringLiteral("max_connections=200")});
     const QString database = QStringLiteral("vindral");
-    if (!pg.isRunning() || !pg.createDatabase(database))
-        fail(QStringLiteral("postgres: %1").arg(pg.error()));
-    {
-        Connectivity network;
-        const std::unique_ptr<DocumentStore> seed = openStoreOn(
-            std::make_unique<pq::PgDatabase>(pq::Address::parse(pg.url(database), false)), Clock::system(), network);
-        WriteBatch batch = seed->admin().batch();
-        for (int i = 0; i < OtherProjects; ++i)
-            batch.set(seed->admin().doc(QStringLiteral("obras/x%1").arg(i)), project(i, QStringLiteral("outro%1").arg(i % 20)));
-        await(batch.commit().then([] { return true; }));
-    }
+    seedOtherProjects(pg, database);
     const QString dataA = QDir(folder).filePath(QStringLiteral("instance-a"));
     const QString dataB = QDir(folder).filePath(QStringLiteral("instance-b"));
     QDir().mkpath(dataA);
