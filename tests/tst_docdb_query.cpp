@@ -370,6 +370,24 @@ private Q_SLOTS:
         test::await(obras.doc(QStringLiteral("o2")).remove());
         QCOMPARE(test::await(mine.get()).size(), 0);
 
+        // A whole array replaced: repeated elements, elements kept, gone and come, in any order.
+        const auto having = [&obras](const char *email) {
+            return ids(test::await(obras.where(QStringLiteral("membros_emails"), Op::ArrayContains, email).get()));
+        };
+        test::await(obras.doc(QStringLiteral("o3")).set(
+            {{QStringLiteral("membros_emails"), QStringList{"cid@x.com", "ana@x.com", "bia@x.com", "ana@x.com"}}}));
+        QCOMPARE(having("ana@x.com"), QStringList{"o3"});
+        test::await(obras.doc(QStringLiteral("o3")).set(
+            {{QStringLiteral("membros_emails"), QStringList{"dan@x.com", "cid@x.com", "dan@x.com", "bia@x.com"}}}));
+        QCOMPARE(having("ana@x.com"), QStringList());
+        QCOMPARE(having("bia@x.com"), QStringList{"o3"});
+        QCOMPARE(having("cid@x.com"), QStringList{"o3"});
+        QCOMPARE(having("dan@x.com"), QStringList{"o3"});
+        test::await(obras.doc(QStringLiteral("o3")).update({{QStringLiteral("membros_emails"), FieldValue::arrayRemove({"bia@x.com", "dan@x.com"})}}));
+        QCOMPARE(having("bia@x.com"), QStringList());
+        QCOMPARE(having("dan@x.com"), QStringList());
+        QCOMPARE(having("cid@x.com"), QStringList{"o3"});
+
         // Arrays written before the first array-contains query are found too.
         auto itens = f.admin.collection(QStringLiteral("itens"));
         fill(f.admin);

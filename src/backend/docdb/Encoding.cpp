@@ -1488,9 +1488,12 @@ bool storedArrayKeys(const char *data, qsizetype size, std::string_view path, st
         std::string key;
         if (!keyFromStored(inner, key, false))
             return false;
-        if (std::find(out.begin(), out.end(), key) == out.end())
-            out.push_back(std::move(key));
+        out.push_back(std::move(key));
     }
+    // Sorted, so that repetitions go in one pass and the arrays of two versions of a document
+    // compare in one pass too (an array of hundreds of elements is written often).
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
     return true;
 }
 

@@ -96,8 +96,8 @@ void appendCborHead(QByteArray &out, unsigned major, quint64 n);
 // does not lead to a value.
 bool storedFieldKey(const char *data, qsizetype size, std::string_view path, std::string &out);
 
-// The sort keys of the elements of the array at a field path, without repetition; false when the
-// field is missing or not an array.
+// The sort keys of the elements of the array at a field path, in byte order, without repetition
+// (`out` as a whole); false when the field is missing or not an array.
 bool storedArrayKeys(const char *data, qsizetype size, std::string_view path, std::vector<std::string> &out);
 
 // The sort key of a value given by the caller (normalised as for storage).

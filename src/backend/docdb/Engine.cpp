@@ -2635,12 +2635,16 @@ void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTi
                 detail::storedArrayKeys(existing->constData(), existing->size(), path, before);
             if (op.kind != WriteOp::Kind::Delete)
                 detail::storedArrayKeys(blob.data(), qsizetype(blob.size()), path, after);
-            for (const std::string &k : before)
-                if (std::find(after.begin(), after.end(), k) == after.end())
-                    removedKeys.emplace_back(path, k);
-            for (const std::string &k : after)
-                if (std::find(before.begin(), before.end(), k) == before.end())
-                    addedKeys.emplace_back(path, k);
+            // Both sorted (storedArrayKeys()): the elements gone and those come in one pass.
+            size_t b = 0, a = 0;
+            while (b < before.size() || a < after.size()) {
+                if (a == after.size() || (b < before.size() && before[b] < after[a]))
+                    removedKeys.emplace_back(path, std::move(before[b++]));
+                else if (b == before.size() || after[a] < before[b])
+                    addedKeys.emplace_back(path, std::move(after[a++]));
+                else
+                    ++b, ++a;
+            }
         }
     }
 
