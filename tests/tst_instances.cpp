@@ -338,6 +338,60 @@ private Q_SLOTS:
                  4);
     }
 
+    // An instance behind the feed (its reader of the feed cut off for a while) answers a new
+    // live query with the database as it is, under its own older version: a client holding the
+    // newer version of the document (its own commit, answered by the other instance) keeps its
+    // copy over such a push. Once the instance has taken the commit from the feed, the document
+    // goes again under a version that covers it, though the results did not change.
+    void pushesAgainOnceTheFeedIsTaken()
+    {
+        auto servers = instances(2, {{QStringLiteral("server_signing_key_secret"), QStringLiteral("segredo")}});
+        ServerProcess &a = *servers[0], &b = *servers[1];
+        const ServerAccount owner = a.createAccount(QStringLiteral("dono@obra.com"));
+        std::unique_ptr<WireClient> onA = a.client(owner);
+        std::unique_ptr<WireClient> onB = b.client(owner);
+        // Through the second instance itself: it stands at this version.
+        QVERIFY(WireClient::errorCode(onB->request(QStringLiteral("commit"),
+                                                   setWrite(QStringLiteral("obras/p1"), project(owner, QStringLiteral("Obra 0")))))
+                    .isEmpty());
+
+        pq::PgDatabase admin(pq::Address::parse(m_pg->url(), false));
+        const auto count = [&admin](const std::string &sql) {
+            const std::unique_ptr<docdb::ServerStatement> s = admin.prepare(sql);
+            return s->step() == SQLITE_ROW ? s->integer(0) : -1;
+        };
+        // Each instance's reader of the feed (its last statement); the second's was made last.
+        const std::string readers = "FROM pg_stat_activity WHERE datname = '" + m_database.toStdString()
+                                    + "' AND query LIKE 'SELECT version, path%'";
+        QVERIFY(QTest::qWaitFor([&] { return count("SELECT count(*) " + readers) == 2; }, 10000));
+        QCOMPARE(admin.exec("ALTER DATABASE " + m_database.toStdString() + " ALLOW_CONNECTIONS false"), SQLITE_OK);
+        QCOMPARE(count("SELECT count(pg_terminate_backend(pid)) FROM (SELECT pid " + readers
+                       + " ORDER BY backend_start DESC LIMIT 1) AS newest"),
+                 1);
+        QVERIFY(QTest::qWaitFor([&] { return count("SELECT count(*) " + readers) == 1; }, 10000));
+
+        const QCborMap written = onA->request(QStringLiteral("commit"),
+                                              setWrite(QStringLiteral("obras/p1"), project(owner, QStringLiteral("Obra 1"))));
+        QVERIFY(WireClient::errorCode(written).isEmpty());
+        const qint64 version = WireClient::result(written).toMap().value(QLatin1String("v")).toInteger();
+        QVERIFY(WireClient::errorCode(onB->listen(1, {{QStringLiteral("doc"), QStringLiteral("obras/p1")}})).isEmpty());
+        QVERIFY(WireClient::errorCode(onB->listen(2, {{QStringLiteral("q"), ownProjects(owner)}})).isEmpty());
+        QVERIFY(onB->waitPushes(1, 1));
+        QVERIFY(onB->waitPushes(2, 1));
+        QCOMPARE(docName(onB->pushes(1).first()), QStringLiteral("Obra 1"));
+        QVERIFY(onB->pushes(1).first().value(QLatin1String("v")).toInteger() < version);
+
+        QCOMPARE(admin.exec("ALTER DATABASE " + m_database.toStdString() + " ALLOW_CONNECTIONS true"), SQLITE_OK);
+        const auto covered = [&](qint64 lid) {
+            for (const QCborMap &push : onB->pushes(lid))
+                if (push.value(QLatin1String("v")).toInteger() >= version
+                    && (lid == 1 ? docName(push) : pushedName(push, QStringLiteral("obras/p1"))) == QLatin1String("Obra 1"))
+                    return true;
+            return false;
+        };
+        QVERIFY2(QTest::qWaitFor([&] { return covered(1) && covered(2); }, 10000), qPrintable(b.output()));
+    }
+
     // The account e-mails' hourly budget is counted in the database: asks through both
     // instances spend one budget, and the one past it sends nothing.
     void emailBudgetIsShared()

@@ -3680,12 +3680,29 @@ void Engine::deliverEach(const std::vector<Change> &changes, bool all)
         case Step::Error:
             deliverError(step.listener, *step.error);
             break;
-        case Step::Query:
+        case Step::Query: {
             if (!step.deliver)
                 break;
             step.listener->reader = step.reader;
-            deliverQuery(step.listener, evaluations[size_t(step.group)]);
+            // The documents it held that the changes named, for a listener whose last results
+            // went out under an earlier version (see ListenerState::onResultsAgain).
+            QSet<QString> named;
+            const ListenerState &l = *step.listener;
+            if (m_follower && l.onResultsAgain && l.delivered && l.last && l.deliveredVersion < m_version) {
+                if (all) {
+                    for (const DeliveredResults::Doc &doc : l.last->docs)
+                        named.insert(doc.parentKey + QChar(1) + doc.id);
+                } else {
+                    for (size_t i : step.touching) {
+                        QString key = changes[i].parentKey % QChar(1) % changes[i].id;
+                        if (l.last->paths.contains(key))
+                            named.insert(std::move(key));
+                    }
+                }
+            }
+            deliverQuery(step.listener, evaluations[size_t(step.group)], named);
             break;
+        }
         }
     }
 }
@@ -3713,34 +3730,45 @@ void Engine::evaluate(const ListenerState &state, const Identity &caller, Evalua
     }
 }
 
-void Engine::deliverQuery(const std::shared_ptr<ListenerState> &state, Evaluation &evaluation)
+void Engine::deliverQuery(const std::shared_ptr<ListenerState> &state, Evaluation &evaluation, const QSet<QString> &named)
 {
     if (evaluation.error) {
         deliverError(state, *evaluation.error);
         return;
     }
     const std::shared_ptr<const DeliveredResults> &results = evaluation.results;
+    bool same = false;
     if (state->delivered && state->last) {
         const DeliveredResults *before = state->last.get();
-        if (before == results.get())
-            return;
-        // Results are compared once per pair within a delivery (many listeners hold the same
-        // ones). Its new results are all made before the first comparison, and each earlier one
-        // compared is held by its listener until then, so an address names one set of results.
-        if (!m_batch) {
-            if (before->sameAs(*results))
-                return;
+        if (before == results.get()) {
+            same = true;
+        } else if (!m_batch) {
+            // Results are compared once per pair within a delivery (many listeners hold the same
+            // ones). Its new results are all made before the first comparison, and each earlier
+            // one compared is held by its listener until then, so an address names one set of
+            // results.
+            same = before->sameAs(*results);
         } else {
             const std::pair<const void *, const void *> pair{before, results.get()};
             auto known = m_sameResults.constFind(pair);
             if (known == m_sameResults.constEnd())
                 known = m_sameResults.insert(pair, before->sameAs(*results));
-            if (known.value())
-                return;
+            same = known.value();
         }
+    }
+    if (same) {
+        if (!named.isEmpty() && state->onResultsAgain) {
+            state->deliveredVersion = m_version;
+            post(state->context.data(), [state, held = state->last, version = m_version, named] {
+                if (state->active)
+                    state->onResultsAgain(held, version, named);
+            });
+        }
+        return;
     }
     state->last = results;
     state->delivered = true;
+    state->deliveredVersion = m_version;
     if (state->onResults) {
         post(state->context.data(), [state, results, version = m_version] {
             if (state->active)
@@ -3822,10 +3850,14 @@ void Engine::refresh(const std::shared_ptr<ListenerState> &state)
         auto seen = std::make_shared<DeliveredResults>();
         if (blob)
             seen->docs.push_back(DeliveredResults::Doc{QString(), QString(), *blob, QString()});
-        if (state->delivered && state->last && seen->sameAs(*state->last))
+        // The same document goes again under a later version on a database other instances
+        // write: an earlier push may have shown it under a version below its change's (see
+        // ListenerState::onResultsAgain).
+        if (state->delivered && state->last && seen->sameAs(*state->last) && (!m_follower || state->deliveredVersion >= m_version))
             return;
         state->last = std::move(seen);
         state->delivered = true;
+        state->deliveredVersion = m_version;
         auto d = std::make_shared<DocumentSnapshot::Data>();
         d->client = state->client;
         d->collectionPath = state->collectionPath;

@@ -91,6 +91,13 @@ struct ListenerState
     // In place of onQuery (the team server's connections): the results as they are shared, and
     // the store's version.
     std::function<void(const std::shared_ptr<const DeliveredResults> &, qint64)> onResults;
+    // Beside onResults, on a database other instances write: results that stayed the same though
+    // a change taken from the others named documents of them (keys parentKey U+0001 id). An
+    // evaluation reads the database as it is, so an earlier push may have shown those changes
+    // under a version below theirs, which a client that knows a later version of such a document
+    // (its own commit answered by another instance) keeps out of its copy: they go again, whole,
+    // under a version that covers them.
+    std::function<void(const std::shared_ptr<const DeliveredResults> &, qint64, const QSet<QString> &)> onResultsAgain;
     bool active = true;
     // A snapshot went out. A live query holds the documents its caller may read: one the caller
     // can no longer read leaves its results.
@@ -102,6 +109,8 @@ struct ListenerState
     QString shareKey;
     // Who the results were last evaluated for (a listener whose reader changed looks again).
     QString reader;
+    // The engine's version when the listener last heard of its results.
+    qint64 deliveredVersion = 0;
 };
 
 // Thrown inside the engine when a transaction's reads are stale at commit time.
@@ -521,7 +530,7 @@ private:
     // listeners' calls of that delivery (see deliver()).
     void post(QObject *context, std::function<void()> fn);
     void evaluate(const ListenerState &state, const Identity &caller, Evaluation &out, QHash<QString, Sight> *sights);
-    void deliverQuery(const std::shared_ptr<ListenerState> &state, Evaluation &evaluation);
+    void deliverQuery(const std::shared_ptr<ListenerState> &state, Evaluation &evaluation, const QSet<QString> &named = {});
     void refresh(const std::shared_ptr<ListenerState> &state);
     // A listener that starts (or looks again) on its own shares the results another listener of
     // the same query and reader holds, when they are the same: hundreds of connections listening

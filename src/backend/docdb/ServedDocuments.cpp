@@ -388,6 +388,11 @@ void ServedDocuments::start(qint64 lid, Live &live)
             if (self)
                 self->onResults(lid, generation, results, version);
         };
+        state->onResultsAgain = [self, lid, generation](const std::shared_ptr<const DeliveredResults> &results, qint64 version,
+                                                        const QSet<QString> &named) {
+            if (self)
+                self->onResultsAgain(lid, generation, results, version, named);
+        };
     }
     live.registration = m_engine->listen(std::move(state));
 }
@@ -571,6 +576,36 @@ void ServedDocuments::onResults(qint64 lid, quint64 generation, const std::share
     queue(Outgoing{encoded, alone});
 }
 
+void ServedDocuments::onResultsAgain(qint64 lid, quint64 generation, const std::shared_ptr<const DeliveredResults> &results,
+                                     qint64 version, const QSet<QString> &named)
+{
+    Live *live = current(lid, generation);
+    if (!live)
+        return;
+    if (m_paused) {
+        live->stale = true;
+        return;
+    }
+    // Only over what the client holds: anything else goes as a change of the results.
+    if (!live->delivered || !live->held || (live->held != results && !live->held->sameAs(*results))) {
+        onResults(lid, generation, results, version);
+        return;
+    }
+    live->held = results;
+    // The named documents whole, under this version; the others as held.
+    wire::DocumentsWriter docs(qsizetype(results->docs.size()));
+    for (const DeliveredResults::Doc &doc : results->docs) {
+        if (named.contains(doc.parentKey + QChar(1) + doc.id))
+            docs.add(doc.path, doc.blob);
+        else
+            docs.addUnchanged(doc.path);
+    }
+    queue(QCborMap{{QStringLiteral("lid"), lid},
+                   {QStringLiteral("v"), version},
+                   {QStringLiteral("docs"), docs.finish()},
+                   {QStringLiteral("n"), qint64(results->docs.size())}});
+}
+
 void ServedDocuments::onDocument(qint64 lid, quint64 generation, const DocumentSnapshot &snapshot)
 {
     Live *live = current(lid, generation);
@@ -584,12 +619,16 @@ void ServedDocuments::onDocument(qint64 lid, quint64 generation, const DocumentS
     QHash<QString, QByteArray> sent;
     if (snapshot.exists())
         sent.insert(p, Access::data(snapshot)->blob);
-    if (live->delivered && sent == live->sent)
+    // The same document under a later version goes again: the engine sends it again so only
+    // where an earlier push may have shown it under a version below its change's.
+    const qint64 version = Access::data(snapshot)->version;
+    if (live->delivered && sent == live->sent && version <= live->sentVersion)
         return;
     live->sent = std::move(sent);
+    live->sentVersion = version;
     live->delivered = true;
     queue(QCborMap{{QStringLiteral("lid"), lid},
-                   {QStringLiteral("v"), Access::data(snapshot)->version},
+                   {QStringLiteral("v"), version},
                    {QStringLiteral("doc"), snapshot.exists() ? wire::storedToWire(Access::data(snapshot)->blob) : QCborValue(nullptr)}});
 }
 

@@ -97,6 +97,8 @@ private:
         // stored form by path).
         std::shared_ptr<const DeliveredResults> held;
         QHash<QString, QByteArray> sent;
+        // The version a document listener's document last went out under.
+        qint64 sentVersion = 0;
         bool delivered = false;
         bool stale = false;
         // The version the client's copy of the results stands at (a query asked for again after
@@ -106,6 +108,8 @@ private:
     void start(qint64 lid, Live &live);
     void onResults(qint64 lid, quint64 generation, const std::shared_ptr<const DeliveredResults> &results,
                    qint64 version);
+    void onResultsAgain(qint64 lid, quint64 generation, const std::shared_ptr<const DeliveredResults> &results, qint64 version,
+                        const QSet<QString> &named);
     void onDocument(qint64 lid, quint64 generation, const DocumentSnapshot &snapshot);
     void onError(qint64 lid, quint64 generation, const BackendError &error);
     Live *current(qint64 lid, quint64 generation);
