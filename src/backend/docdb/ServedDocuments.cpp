@@ -451,6 +451,22 @@ void ServedDocuments::flush()
 void ServedDocuments::onResults(qint64 lid, quint64 generation, const std::shared_ptr<const DeliveredResults> &results,
                                 qint64 version)
 {
+    // What a push reads besides the results (what changed since a resumed version, what became
+    // of the documents that left them) fails while the database is out of reach: the live query
+    // then ends with that error, and its client asks for it again later, as for one refused when
+    // it started.
+    try {
+        pushResults(lid, generation, results, version);
+    } catch (const BackendError &e) {
+        if (Live *live = current(lid, generation))
+            live->registration.remove();
+        onError(lid, generation, e);
+    }
+}
+
+void ServedDocuments::pushResults(qint64 lid, quint64 generation, const std::shared_ptr<const DeliveredResults> &results,
+                                  qint64 version)
+{
     Live *live = current(lid, generation);
     if (!live)
         return;

@@ -108,6 +108,7 @@ private:
     void start(qint64 lid, Live &live);
     void onResults(qint64 lid, quint64 generation, const std::shared_ptr<const DeliveredResults> &results,
                    qint64 version);
+    void pushResults(qint64 lid, quint64 generation, const std::shared_ptr<const DeliveredResults> &results, qint64 version);
     void onResultsAgain(qint64 lid, quint64 generation, const std::shared_ptr<const DeliveredResults> &results, qint64 version,
                         const QSet<QString> &named);
     void onDocument(qint64 lid, quint64 generation, const DocumentSnapshot &snapshot);
