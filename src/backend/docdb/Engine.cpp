@@ -1213,51 +1213,76 @@ void Engine::trimStatements()
 
 void Engine::loadCatalog()
 {
-    m_tables.clear();
+    // Read whole before it replaces the catalog held: a read cut short (the database's connection
+    // lost midway) would leave collections out, which this engine would then take for missing
+    // (their documents unread, their tables registered again and refused). Until a read succeeds,
+    // the catalog held counts as stale, so that the next operation reads it again.
+    m_catalogVersion = -1;
+    const auto finished = [this](int rc) {
+        if (rc != SQLITE_DONE)
+            fail(codeFor(rc), QStringLiteral("Cannot read the catalog"));
+    };
+    QHash<QString, TableInfo> tables;
     {
         Stmt s = statement("SELECT num, name FROM docdb_collections");
         StatementReset reset{s};
-        while (s.step() == SQLITE_ROW) {
+        int rc;
+        while ((rc = s.step()) == SQLITE_ROW) {
             TableInfo t;
             t.num = int(s.integer(0));
             t.data = "d_" + std::to_string(t.num);
             t.arrays = "a_" + std::to_string(t.num);
-            m_tables.insert(s.text(1), t);
+            tables.insert(s.text(1), t);
         }
+        finished(rc);
     }
     {
         Stmt s = statement("SELECT c.name, f.field FROM docdb_array_fields f "
                                   "JOIN docdb_collections c ON c.num = f.num");
         StatementReset reset{s};
-        while (s.step() == SQLITE_ROW) {
-            auto it = m_tables.find(s.text(0));
-            if (it != m_tables.end())
+        int rc;
+        while ((rc = s.step()) == SQLITE_ROW) {
+            auto it = tables.find(s.text(0));
+            if (it != tables.end())
                 it->arrayFields.push_back(s.text(1));
         }
+        finished(rc);
     }
     {
         Stmt s = statement("SELECT c.name, f.field, f.col FROM docdb_fields f "
                                   "JOIN docdb_collections c ON c.num = f.num ORDER BY f.col");
         StatementReset reset{s};
-        while (s.step() == SQLITE_ROW) {
-            auto it = m_tables.find(s.text(0));
-            if (it != m_tables.end())
+        int rc;
+        while ((rc = s.step()) == SQLITE_ROW) {
+            auto it = tables.find(s.text(0));
+            if (it != tables.end())
                 it->keyColumns.emplace_back(s.text(1), s.string(2));
         }
+        finished(rc);
     }
+    qint64 catalogVersion = 0;
     {
         Stmt s = statement("SELECT value FROM docdb_meta WHERE key = 'catalog'");
         StatementReset reset{s};
-        m_catalogVersion = s.step() == SQLITE_ROW ? s.integer(0) : 0;
+        const int rc = s.step();
+        if (rc == SQLITE_ROW)
+            catalogVersion = s.integer(0);
+        else
+            finished(rc);
     }
-    m_indexes.clear();
+    std::unordered_set<std::string> indexes;
     {
         Stmt s = statement(m_server ? "SELECT indexname::text FROM pg_indexes WHERE schemaname = current_schema()"
                                     : "SELECT name FROM sqlite_master WHERE type = 'index'");
         StatementReset reset{s};
-        while (s.step() == SQLITE_ROW)
-            m_indexes.insert(s.string(0));
+        int rc;
+        while ((rc = s.step()) == SQLITE_ROW)
+            indexes.insert(s.string(0));
+        finished(rc);
     }
+    m_tables = std::move(tables);
+    m_indexes = std::move(indexes);
+    m_catalogVersion = catalogVersion;
     m_catalogDirty = false;
 }
 
