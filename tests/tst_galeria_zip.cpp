@@ -1,8 +1,9 @@
 // The backend function that builds a project's album as one ZIP archive: the order end to end
 // (acknowledged at once, stored as an order until done, the archive of the full-size photos
 // stored unchanged, kept in the file store, the requester notified with its address), an order a
-// process left unfinished built at the next start, the callers it refuses, and a build that fails
-// notifying without a link.
+// process left unfinished built at the next start (its requester's access decided again, an
+// archive it had stored taken), the callers it refuses, and a build that fails notifying without
+// a link.
 
 #include "ServicesTestSupport.h"
 
@@ -12,6 +13,7 @@
 #include "functions/ArchiveOrders.h"
 #include "models/Obra.h"
 #include "functions/GaleriaZipFunction.h"
+#include "domain/notificacoes/NotificacoesRepository.h"
 
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -157,19 +159,13 @@ private Q_SLOTS:
             QCOMPARE(conteudo, fotos.at(i));
         }
         zip_close(a);
-        // The order was stored, run here and marked done.
-        QTRY_COMPARE(z.pedidos().value(0).estado, PedidoArquivo::Concluido);
-        const PedidoArquivo pedido = z.pedidos().first();
-        QCOMPARE(z.pedidos().size(), 1);
-        QCOMPARE(pedido.tipo, GaleriaZipFunction::TipoNotificacao);
-        QCOMPARE(pedido.usuarioId, z.uids.value(kDono));
-        QCOMPARE(pedido.obraId, QStringLiteral("o1"));
-        QCOMPARE(pedido.instancia, ArchiveOrders::of(*z.b).runner());
+        // The order, run here, is gone once done.
+        QTRY_VERIFY(z.pedidos().isEmpty());
     }
 
     // An order stored by a process that ended before it was done is built at the next start of
-    // the backend on the same folder (once: its requester told, the order marked done); one
-    // already done is left alone.
+    // the backend on the same folder (once: its requester told, the order removed); one an
+    // earlier version kept once done is removed, and nobody told.
     void pedidoInacabadoRetomadoNoInicio_data()
     {
         QTest::addColumn<QString>("estado");
@@ -194,7 +190,9 @@ private Q_SLOTS:
         pedido.lang = QStringLiteral("pt");
         pedido.instancia = QStringLiteral("processo-encerrado");
         pedido.estado = estado;
-        await(z.b->adminDb().doc(PedidoArquivo::Colecao + QStringLiteral("/pedido1")).set(pedido.toDocument()));
+        await(PedidosArquivoRepository(DataContext::withBackendRights(*z.b)).gravar(pedido));
+        if (estado != PedidoArquivo::Pendente)
+            await(z.b->adminDb().doc(PedidoArquivo::Colecao + QStringLiteral("/pedido1")).update({{PedidoArquivo::Chave::estado, estado}}));
 
         // The next start: a new backend on the same folder, its functions registered again.
         z.f.app->setBackend(nullptr);
@@ -203,15 +201,104 @@ private Q_SLOTS:
         QTRY_VERIFY(olhou.count() > 0);
         if (avisos == 0) {
             QVERIFY(z.notificacoes(kDono).isEmpty());
-            QCOMPARE(z.pedidos().first().instancia, QStringLiteral("processo-encerrado"));
+            QVERIFY(z.pedidos().isEmpty());
             return;
         }
         QTRY_COMPARE(z.notificacoes(kDono).size(), avisos);
         const QVariantMap aviso = z.notificacoes(kDono).first();
         QCOMPARE(aviso.value("titulo").toString(), QStringLiteral("Álbum pronto para download"));
         QVERIFY(z.b->localFiles().refFromUrl(aviso.value("link_acao").toString()).fullPath.startsWith("obras/o1/zips/album_"));
-        QTRY_COMPARE(z.pedidos().first().estado, PedidoArquivo::Concluido);
-        QCOMPARE(z.pedidos().first().instancia, ArchiveOrders::of(*z.b).runner());
+        QTRY_VERIFY(z.pedidos().isEmpty());
+    }
+
+    // An order left unfinished is run again for its requester as they are now: a manager
+    // removed from the project meanwhile (or whose account is gone) gets no archive, only the
+    // notice of the failure with the function's refusal; one still a manager gets the archive.
+    void pedidoRetomadoDecideDeNovoQuemPode_data()
+    {
+        QTest::addColumn<QString>("mudanca");
+        QTest::addColumn<bool>("recebe");
+        QTest::newRow("still a manager") << QString() << true;
+        QTest::newRow("removed from the project") << QStringLiteral("removido") << false;
+        QTest::newRow("account gone") << QStringLiteral("conta") << false;
+    }
+
+    void pedidoRetomadoDecideDeNovoQuemPode()
+    {
+        QFETCH(QString, mudanca);
+        QFETCH(bool, recebe);
+        Zip z;
+        z.obra({});
+        z.album(2);
+        PedidoArquivo pedido;
+        pedido.id = QStringLiteral("pedido1");
+        pedido.tipo = GaleriaZipFunction::TipoNotificacao;
+        pedido.usuarioId = z.uids.value(kEng);
+        pedido.obraId = QStringLiteral("o1");
+        pedido.nomeObra = QStringLiteral("Casa");
+        pedido.lang = QStringLiteral("pt");
+        pedido.instancia = QStringLiteral("processo-encerrado");
+        await(PedidosArquivoRepository(DataContext::withBackendRights(*z.b)).gravar(pedido));
+        if (mudanca == QLatin1String("removido"))
+            await(z.b->adminDb().doc(Obra::caminho("o1")).update({{"membros", QVariantList{}}, {"membros_emails", QVariantList{}}}));
+        else if (mudanca == QLatin1String("conta"))
+            await(z.b->authBackend().removeUser(z.uids.value(kEng)));
+
+        z.f.app->setBackend(nullptr);
+        z.b = &backendDeServicos(z.f);
+        QSignalSpy olhou(&ArchiveOrders::of(*z.b), &ArchiveOrders::lookedOver);
+        QTRY_VERIFY(olhou.count() > 0);
+        QTRY_COMPARE(z.notificacoes(kEng).size(), 1);
+        const QVariantMap aviso = z.notificacoes(kEng).first();
+        QTRY_VERIFY(z.pedidos().isEmpty());
+        const qsizetype zips = await(z.b->localFiles().list(QStringLiteral("obras/o1/zips"))).items.size();
+        if (recebe) {
+            QCOMPARE(aviso.value("titulo").toString(), QStringLiteral("Álbum pronto para download"));
+            QCOMPARE(zips, qsizetype(1));
+            return;
+        }
+        QVERIFY(!aviso.contains("link_acao"));
+        QCOMPARE(aviso.value("titulo").toString(), QStringLiteral("Não foi possível preparar o álbum"));
+        QVERIFY2(aviso.value("mensagem").toString().contains(QStringLiteral("Download do álbum não liberado.")),
+                 qPrintable(aviso.value("mensagem").toString()));
+        QCOMPARE(zips, qsizetype(0));
+    }
+
+    // A process that ended after storing an order's archive and before the order was done: the
+    // run again finds the archive at the order's path and tells the requester of it, once,
+    // without building a second one.
+    void pedidoRetomadoUsaArquivoGuardado()
+    {
+        Zip z;
+        z.obra({});
+        z.album(2);
+        PedidoArquivo pedido;
+        pedido.id = QStringLiteral("pedido1");
+        pedido.tipo = GaleriaZipFunction::TipoNotificacao;
+        pedido.usuarioId = z.uids.value(kDono);
+        pedido.obraId = QStringLiteral("o1");
+        pedido.nomeObra = QStringLiteral("Casa");
+        pedido.lang = QStringLiteral("pt");
+        pedido.instancia = QStringLiteral("processo-encerrado");
+        pedido.criadoEm = z.f.clock.now().addSecs(-30);
+        await(PedidosArquivoRepository(DataContext::withBackendRights(*z.b)).gravar(pedido));
+        const QString caminho = ArchiveOrders::archivePath(pedido, QStringLiteral("obras/o1/zips"), QStringLiteral("album"));
+        await(z.b->localFiles().putData(caminho, QByteArray("PK guardado antes")));
+        // The notice the ended process had written already.
+        Notificacao ja;
+        ja.usuarioId = z.uids.value(kDono);
+        ja.obraId = QStringLiteral("o1");
+        ja.titulo = QStringLiteral("Álbum pronto para download");
+        ja.tipo = GaleriaZipFunction::TipoNotificacao;
+        await(NotificacoesRepository(DataContext::withBackendRights(*z.b)).enviarComo(pedido.id, ja));
+
+        z.f.app->setBackend(nullptr);
+        z.b = &backendDeServicos(z.f);
+        QTRY_VERIFY(z.pedidos().isEmpty());
+        QCOMPARE(z.notificacoes(kDono).size(), 1);
+        const QVariantMap aviso = z.notificacoes(kDono).first();
+        QCOMPARE(z.b->localFiles().refFromUrl(aviso.value("link_acao").toString()).fullPath, caminho);
+        QCOMPARE(await(z.b->localFiles().list(QStringLiteral("obras/o1/zips"))).items.size(), qsizetype(1));
     }
 
     // Who may order: the owner and the managers always; a client only with photo downloads on

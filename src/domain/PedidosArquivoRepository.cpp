@@ -42,6 +42,7 @@ PedidoArquivo PedidoArquivo::fromDocument(const QString &id, const docdb::Fields
     p.rdos = doc.texts(Chave::rdos);
     p.instancia = doc.textOnly(Chave::instancia);
     p.estado = doc.textOnly(Chave::estado);
+    p.criadoEm = doc.timestamp(Chave::criadoEm).value_or(QDateTime());
     return p;
 }
 
@@ -54,7 +55,10 @@ QCoro::Task<> PedidosArquivoRepository::gravar(PedidoArquivo pedido) const
 {
     pedido.estado = PedidoArquivo::Pendente;
     docdb::Fields doc = pedido.toDocument();
-    doc.insert(PedidoArquivo::Chave::criadoEm, docdb::FieldValue::serverTimestamp());
+    if (pedido.criadoEm.isValid())
+        doc.setTimestamp(PedidoArquivo::Chave::criadoEm, pedido.criadoEm);
+    else
+        doc.insert(PedidoArquivo::Chave::criadoEm, docdb::FieldValue::serverTimestamp());
     auto gravacao = replace(caminhoDe(pedido.id), doc);
     co_await gravacao;
 }
@@ -102,16 +106,30 @@ QCoro::Task<bool> PedidosArquivoRepository::concluir(QString id, QString instanc
 {
     const docdb::Database db = context().database();
     const docdb::DocumentReference ref = db.doc(caminhoDe(id));
-    const docdb::Fields mudanca{{PedidoArquivo::Chave::estado, PedidoArquivo::Concluido},
-                                {PedidoArquivo::Chave::concluidoEm, docdb::FieldValue::serverTimestamp()}};
-    auto transacao = db.runTransaction([&ref, &instancia, &mudanca](docdb::Transaction &tx) -> QCoro::Task<bool> {
+    auto transacao = db.runTransaction([&ref, &instancia](docdb::Transaction &tx) -> QCoro::Task<bool> {
         const docdb::DocumentSnapshot snap = co_await tx.get(ref);
         if (!snap.exists() || snap.data().textOnly(PedidoArquivo::Chave::instancia) != instancia)
             co_return false;
-        tx.update(ref, mudanca);
+        tx.remove(ref);
         co_return true;
     });
     co_return co_await transacao;
+}
+
+QCoro::Task<> PedidosArquivoRepository::removerConcluidos() const
+{
+    // A copy of the repository: the one called may be gone once the first step waits.
+    const PedidosArquivoRepository repositorio(sharedContext());
+    const docdb::Query consulta = repositorio.context().database().collection(PedidoArquivo::Colecao).where(PedidoArquivo::Chave::estado, docdb::Op::Equal, PedidoArquivo::Concluido);
+    auto leitura = repositorio.readAll(consulta, ReadFrom::Server);
+    const QList<StoredDocument> docs = co_await leitura;
+    for (qsizetype inicio = 0; inicio < docs.size(); inicio += docdb::WriteBatch::MaxWrites) {
+        WriteSet lote(repositorio.context());
+        for (qsizetype i = inicio; i < qMin(docs.size(), inicio + docdb::WriteBatch::MaxWrites); ++i)
+            repositorio.removeIn(lote, caminhoDe(docs.at(i).id));
+        auto remocao = lote.commit();
+        co_await remocao;
+    }
 }
 
 } // namespace vindral

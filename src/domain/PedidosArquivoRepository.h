@@ -1,12 +1,13 @@
 #pragma once
 // The archives and exports the backend builds after answering their request (the album's
 // archive, the batch export of daily reports), `sistema_pedidos_arquivo`: an order is stored
-// when accepted, names the process running it (`instancia`), and is marked done once its archive
-// is stored and its requester told, so that an order whose process ended first is run again by
+// when accepted, names the process running it (`instancia`), and is removed once its archive is
+// stored and its requester told, so that an order whose process ended first is run again by
 // another. Only the backend reads and writes them.
 
 #include "domain/DocumentRepository.h"
 
+#include <QDateTime>
 #include <QStringList>
 
 #include <optional>
@@ -17,6 +18,7 @@ struct PedidoArquivo
 {
     static inline const QString Colecao = QStringLiteral("sistema_pedidos_arquivo");
     static inline const QString Pendente = QStringLiteral("pendente");
+    // Left by earlier versions, which kept an order once done: removed when found.
     static inline const QString Concluido = QStringLiteral("concluido");
 
     struct Chave
@@ -30,7 +32,6 @@ struct PedidoArquivo
         static inline const QString instancia = QStringLiteral("instancia");
         static inline const QString estado = QStringLiteral("estado");
         static inline const QString criadoEm = QStringLiteral("criado_em");
-        static inline const QString concluidoEm = QStringLiteral("concluido_em");
     };
 
     QString id;
@@ -46,6 +47,9 @@ struct PedidoArquivo
     // The process that runs it.
     QString instancia;
     QString estado = Pendente;
+    // When it was accepted (the backend's clock); names its archive, so that a run again finds
+    // the archive an earlier run stored. Invalid when not stored.
+    QDateTime criadoEm;
 
     docdb::Fields toDocument() const;
     static PedidoArquivo fromDocument(const QString &id, const docdb::Fields &doc);
@@ -57,7 +61,7 @@ public:
     using DocumentRepository::DocumentRepository;
 
     QString novoId() const;
-    // Stores the order at its id, pending, with the server's time.
+    // Stores the order at its id, pending, with its time (the server's when it has none).
     QCoro::Task<> gravar(PedidoArquivo pedido) const;
     QCoro::Task<std::optional<PedidoArquivo>> ler(QString id) const;
     // Every order not done yet.
@@ -65,8 +69,10 @@ public:
     // Hands the order from the process `de` to `para` when it is still pending and still `de`'s;
     // whether it did.
     QCoro::Task<bool> assumir(QString id, QString de, QString para) const;
-    // Marks the order done when it is still `instancia`'s; whether it did.
+    // Removes the order, done, when it is still `instancia`'s; whether it did.
     QCoro::Task<bool> concluir(QString id, QString instancia) const;
+    // Removes the orders earlier versions kept once done.
+    QCoro::Task<> removerConcluidos() const;
 };
 
 } // namespace vindral

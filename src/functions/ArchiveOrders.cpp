@@ -3,6 +3,8 @@
 #include "backend/Backend.h"
 #include "backend/BackendError.h"
 #include "backend/JobTurns.h"
+#include "backend/auth/AuthBackend.h"
+#include "core/Clock.h"
 #include "domain/DataContext.h"
 
 #include <QLoggingCategory>
@@ -70,24 +72,43 @@ QCoro::Task<> ArchiveOrders::submit(BackgroundJobs::Place place, PedidoArquivo p
     if (pedido.id.isEmpty())
         pedido.id = repositorio.novoId();
     pedido.instancia = m_runner;
+    if (!pedido.criadoEm.isValid())
+        pedido.criadoEm = m_backend->clock().now();
     auto gravacao = repositorio.gravar(pedido);
     co_await gravacao;
     if (!self || !m_backend)
         co_return;
-    start(std::move(place), pedido);
+    start(std::move(place), pedido, false);
 }
 
-void ArchiveOrders::start(BackgroundJobs::Place place, const PedidoArquivo &pedido)
+QCoro::Task<std::optional<Identity>> ArchiveOrders::requester(QPointer<Backend> backend, QString uid)
+{
+    if (!backend || uid.isEmpty())
+        co_return std::nullopt;
+    auto leitura = backend->authBackend().getUser(uid);
+    const std::optional<AuthUser> user = co_await leitura;
+    if (!user)
+        co_return std::nullopt;
+    co_return user->identity();
+}
+
+QString ArchiveOrders::archivePath(const PedidoArquivo &pedido, const QString &folder, const QString &prefix)
+{
+    const QDateTime at = pedido.criadoEm.isValid() ? pedido.criadoEm : QDateTime::currentDateTimeUtc();
+    return QStringLiteral("%1/%2_%3.zip").arg(folder, prefix).arg(at.toMSecsSinceEpoch());
+}
+
+void ArchiveOrders::start(BackgroundJobs::Place place, const PedidoArquivo &pedido, bool again)
 {
     m_running.insert(pedido.id);
-    m_backend->backgroundJobs().run(std::move(place), [self = QPointer<ArchiveOrders>(this), pedido]() -> QCoro::Task<> {
+    m_backend->backgroundJobs().run(std::move(place), [self = QPointer<ArchiveOrders>(this), pedido, again]() -> QCoro::Task<> {
         if (!self)
             return []() -> QCoro::Task<> { co_return; }();
-        return self->execute(pedido);
+        return self->execute(pedido, again);
     });
 }
 
-QCoro::Task<> ArchiveOrders::execute(PedidoArquivo pedido)
+QCoro::Task<> ArchiveOrders::execute(PedidoArquivo pedido, bool again)
 {
     QPointer<ArchiveOrders> self(this);
     const QPointer<Backend> backend = m_backend;
@@ -99,7 +120,7 @@ QCoro::Task<> ArchiveOrders::execute(PedidoArquivo pedido)
     } else {
         try {
             const StillOurs ours = [backend, id = pedido.id, runner = m_runner] { return stillRunBy(backend, id, runner); };
-            auto construcao = build(backend, pedido, ours);
+            auto construcao = build(backend, pedido, ours, again);
             over = co_await construcao;
         } catch (const std::exception &e) {
             qCWarning(lcArchiveOrders).noquote() << QStringLiteral("Pedido %1 interrompido: %2").arg(pedido.id, QString::fromUtf8(e.what()));
@@ -127,7 +148,7 @@ QCoro::Task<> ArchiveOrders::markDone(QString id)
         co_await conclusao;
         marked = true;
     } catch (const BackendError &e) {
-        qCWarning(lcArchiveOrders).noquote() << QStringLiteral("Pedido %1 pronto, sem a marca de concluído: %2").arg(id, e.message());
+        qCWarning(lcArchiveOrders).noquote() << QStringLiteral("Pedido %1 pronto, não removido: %2").arg(id, e.message());
     }
     if (!self)
         co_return;
@@ -161,6 +182,13 @@ QCoro::Task<> ArchiveOrders::lookOver()
             if (!m_backend)
                 co_return;
             const PedidosArquivoRepository repositorio(DataContext::withBackendRights(*m_backend));
+            if (!m_doneRemoved) {
+                auto remocao = repositorio.removerConcluidos();
+                co_await remocao;
+                if (!self || !m_backend)
+                    co_return;
+                m_doneRemoved = true;
+            }
             auto leitura = repositorio.pendentes();
             const QList<PedidoArquivo> pendentes = co_await leitura;
             if (!self || !m_backend)
@@ -201,7 +229,7 @@ QCoro::Task<> ArchiveOrders::lookOver()
                 qCInfo(lcArchiveOrders).noquote()
                     << QStringLiteral("Pedido %1 (%2) retomado de %3.").arg(pedido.id, pedido.tipo, pedido.instancia);
                 pedido.instancia = m_runner;
-                start(std::move(place), pedido);
+                start(std::move(place), pedido, true);
             }
             // Runners with no pending order left are no longer watched: their turns go.
             if (turns) {

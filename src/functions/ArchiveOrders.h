@@ -2,7 +2,7 @@
 // The archives and exports the functions build after answering (the album's archive, the batch
 // export of reports) as stored orders (PedidoArquivo, `sistema_pedidos_arquivo`). An accepted
 // order is stored, names this process as its runner and runs here among the backend's jobs; it
-// is marked done once its archive is stored and its requester told. An order whose runner ended
+// is removed once its archive is stored and its requester told. An order whose runner ended
 // first is run again:
 //  - among server instances over one database (JobTurns), each process holds the turn named
 //    after its own runner id ("pedidos:<id>") for its life, and the database lets it go when
@@ -13,8 +13,11 @@
 //  - without turns (the embedded backend, a server on its data folder) the process is the only
 //    one: at its start it runs every order left pending.
 // A run checks that the order is still its own before it stores the archive, so that an order
-// taken over is stored once.
+// taken over is stored once. An order run again (by a process other than the one that accepted
+// it) first looks at its requester's access again, and finds the archive an earlier run stored
+// (its stored path comes from the order) instead of building another.
 
+#include "backend/Identity.h"
 #include "backend/functions/BackgroundJobs.h"
 #include "domain/PedidosArquivoRepository.h"
 
@@ -27,6 +30,7 @@
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <optional>
 
 namespace vindral {
 
@@ -40,8 +44,9 @@ public:
     using StillOurs = std::function<QCoro::Task<bool>()>;
     // Builds an order's archive and tells the requester. True once the order is over (the
     // archive stored and the requester told, or the failure told), false when it was left (the
-    // backend going, or the order no longer this run's).
-    using Build = std::function<QCoro::Task<bool>(QPointer<Backend>, PedidoArquivo, StillOurs)>;
+    // backend going, or the order no longer this run's). `again`: run by a process other than
+    // the one that accepted it (taken over, or left by a process that ended).
+    using Build = std::function<QCoro::Task<bool>(QPointer<Backend>, PedidoArquivo, StillOurs, bool again)>;
 
     // The backend's one instance, made on first use (it looks the pending orders over once the
     // event loop runs).
@@ -56,18 +61,22 @@ public:
 
     // This process's runner id.
     QString runner() const { return m_runner; }
+    // Who the account `uid` is now, as the access rules know a caller; none when it is gone.
+    static QCoro::Task<std::optional<Identity>> requester(QPointer<Backend> backend, QString uid);
+    // The stored path of an order's archive: `folder`/`prefix`_<the order's time in ms>.zip.
+    static QString archivePath(const PedidoArquivo &pedido, const QString &folder, const QString &prefix);
     static QString turnOf(const QString &runner) { return QStringLiteral("pedidos:") + runner; }
 
 Q_SIGNALS:
-    // An order was run to its end here and marked done.
+    // An order was run to its end here and removed.
     void finished(const QString &id);
     // A look over the pending orders has ended (the orders it took are running).
     void lookedOver();
 
 private:
     explicit ArchiveOrders(Backend &backend);
-    void start(BackgroundJobs::Place place, const PedidoArquivo &pedido);
-    QCoro::Task<> execute(PedidoArquivo pedido);
+    void start(BackgroundJobs::Place place, const PedidoArquivo &pedido, bool again);
+    QCoro::Task<> execute(PedidoArquivo pedido, bool again);
     QCoro::Task<> markDone(QString id);
     QCoro::Task<> lookOver();
 
@@ -78,6 +87,7 @@ private:
     QSet<QString> m_unmarked; // orders over whose mark failed: marked again at the next look
     QSet<QString> m_watched;  // other runners whose turn this process tries for
     bool m_looking = false;
+    bool m_doneRemoved = false; // the orders earlier versions kept once done are gone
     bool m_lookAgain = false;
     QTimer m_timer;
 };

@@ -51,6 +51,10 @@ struct Pedido
     }
 };
 
+// The refusal of a caller who may not order the album (also the failure of an order run again
+// for a requester who lost that right).
+const QString NaoLiberado = QStringLiteral("Download do álbum não liberado.");
+
 const AppLocalizations &catalogoDe(const QString &lang)
 {
     for (const QString &l : {lang, QStringLiteral("pt")}) {
@@ -69,7 +73,9 @@ bool podePedir(Backend &backend, const Identity &caller, const QString &obraId, 
     return access::ordersAlbumArchive(obraId, obra, caller, BackendLookups::documento(backend), backend.accessPolicy(), agora);
 }
 
-QCoro::Task<> notificar(Backend *backend, QString uid, Pedido pedido, QString titulo, QString mensagem, QString link)
+// The requester's notice of the order `ordemId`, stored under the order's id: a run again after
+// one that had told already replaces it instead of adding a second.
+QCoro::Task<> notificar(Backend *backend, QString ordemId, QString uid, Pedido pedido, QString titulo, QString mensagem, QString link)
 {
     Notificacao n;
     n.obraId = pedido.obraId;
@@ -80,7 +86,7 @@ QCoro::Task<> notificar(Backend *backend, QString uid, Pedido pedido, QString ti
     n.enviadoPor = QStringLiteral("sistema");
     n.linkAcao = link;
     // The requester may not write another's notification; the backend writes it with its rights.
-    auto escrita = NotificacoesRepository(DataContext::withBackendRights(*backend)).enviar({n});
+    auto escrita = NotificacoesRepository(DataContext::withBackendRights(*backend)).enviarComo(ordemId, n);
     co_await escrita;
 }
 
@@ -118,11 +124,21 @@ Escrita gravarZip(const QString &arquivoZip, const QStringList &arquivos)
     return {n, {}};
 }
 
+// How many of `arquivos` an archive holds (the pictures, as gravarZip() takes them).
+int contarFotos(const QStringList &arquivos)
+{
+    return int(std::count_if(arquivos.begin(), arquivos.end(), [](const QString &local) {
+        return !PictureDecoder::extensionOf(PictureDecoder::formatOfFile(local)).isEmpty();
+    }));
+}
+
 // Builds the archive of a stored order once the job's turn has come and notifies the requester;
 // never throws. True once the order is over (stored and told, or its failure told); false when
 // it was left: the backend went, or the order was taken over by another runner before its
-// archive was stored.
-QCoro::Task<bool> montarZip(QPointer<Backend> backend, PedidoArquivo ordem, Clock *clock, ArchiveOrders::StillOurs nosso)
+// archive was stored. Run again (`denovo`: by another process than the one that accepted it), it
+// first decides again whether the requester may order the album, and takes the archive an
+// earlier run stored.
+QCoro::Task<bool> montarZip(QPointer<Backend> backend, PedidoArquivo ordem, Clock *clock, ArchiveOrders::StillOurs nosso, bool denovo)
 {
     const QString uid = ordem.usuarioId;
     const Pedido pedido{ordem.obraId, ordem.nomeObra, ordem.lang};
@@ -133,6 +149,22 @@ QCoro::Task<bool> montarZip(QPointer<Backend> backend, PedidoArquivo ordem, Cloc
     try {
         if (!backend)
             co_return false;
+        if (denovo) {
+            // Its requester may have lost the project meanwhile (removed from it, the account
+            // gone): refused as the function refuses a caller without access.
+            auto quem = ArchiveOrders::requester(backend, uid);
+            const std::optional<Identity> requerente = co_await quem;
+            if (!backend)
+                co_return false;
+            auto leituraObra = ObrasRepository(DataContext::withBackendRights(*backend)).read(pedido.obraId);
+            const std::optional<Obra> obra = co_await leituraObra;
+            if (!backend)
+                co_return false;
+            if (!requerente || !obra || !podePedir(*backend, *requerente, pedido.obraId, obra->toDocument(), clock->now())) {
+                qCWarning(lcGaleriaZip).noquote() << "🛡️ Pedido de ZIP da galeria retomado recusado:" << uid << pedido.obraId;
+                throw std::runtime_error(NaoLiberado.toStdString());
+            }
+        }
         // The album of the project the caller was allowed to order, read with the backend's rights.
         const AlbumRepository repositorio(DataContext::withBackendRights(*backend));
         auto leitura = repositorio.allNewestFirst(pedido.obraId);
@@ -140,7 +172,7 @@ QCoro::Task<bool> montarZip(QPointer<Backend> backend, PedidoArquivo ordem, Cloc
         if (!backend)
             co_return false;
         FileStore &arquivos = backend->localFiles();
-        const QString destino = QStringLiteral("obras/%1/zips/album_%2.zip").arg(pedido.obraId).arg(clock->now().toMSecsSinceEpoch());
+        const QString destino = ArchiveOrders::archivePath(ordem, QStringLiteral("obras/%1/zips").arg(pedido.obraId), QStringLiteral("album"));
         const QString pastaDaObra = QStringLiteral("obras/") + pedido.obraId;
         QStringList enderecos; // the album's stored photos, in its order
         QStringList ids;
@@ -170,33 +202,53 @@ QCoro::Task<bool> montarZip(QPointer<Backend> backend, PedidoArquivo ordem, Cloc
         }
         if (entradas.isEmpty())
             throw std::runtime_error(l.clientGalleryEmptyDownloadMsg().toStdString());
-        const QString arquivoZip = arquivos.stagingFile(destino);
-        auto escrita = QtConcurrent::run(backend->backgroundJobs().workers(), gravarZip, arquivoZip, entradas);
-        const Escrita escrito = co_await escrita;
-        if (!escrito.erro.isEmpty() || escrito.fotos == 0) {
-            QFile::remove(arquivoZip);
-            throw std::runtime_error(escrito.erro.isEmpty() ? l.clientGalleryEmptyDownloadMsg().toStdString() : escrito.erro.toStdString());
+        // Run again, the archive an earlier run stored before it ended is this order's.
+        std::optional<StorageMetadata> guardado;
+        if (denovo) {
+            try {
+                auto busca = arquivos.metadata(destino);
+                guardado = co_await busca;
+            } catch (const BackendError &) {
+            }
+            if (!backend)
+                co_return false;
         }
-        fotos = escrito.fotos;
-        // Stored only by the run that still holds the order: one taken over meanwhile is
-        // another's to store.
-        auto dono = nosso();
-        const bool aindaNosso = co_await dono;
-        if (!backend || !aindaNosso) {
-            QFile::remove(arquivoZip);
-            co_return false;
+        if (guardado) {
+            auto contagem = QtConcurrent::run(backend->backgroundJobs().workers(), contarFotos, entradas);
+            fotos = co_await contagem;
+            if (!backend)
+                co_return false;
+            link = backend->localFiles().downloadUrlFor(*guardado);
+            qCInfo(lcGaleriaZip).noquote() << "ZIP da galeria já guardado por uma execução anterior:" << destino;
+        } else {
+            const QString arquivoZip = arquivos.stagingFile(destino);
+            auto escrita = QtConcurrent::run(backend->backgroundJobs().workers(), gravarZip, arquivoZip, entradas);
+            const Escrita escrito = co_await escrita;
+            if (!escrito.erro.isEmpty() || escrito.fotos == 0) {
+                QFile::remove(arquivoZip);
+                throw std::runtime_error(escrito.erro.isEmpty() ? l.clientGalleryEmptyDownloadMsg().toStdString() : escrito.erro.toStdString());
+            }
+            fotos = escrito.fotos;
+            // Stored only by the run that still holds the order: one taken over meanwhile is
+            // another's to store.
+            auto dono = nosso();
+            const bool aindaNosso = co_await dono;
+            if (!backend || !aindaNosso) {
+                QFile::remove(arquivoZip);
+                co_return false;
+            }
+            auto guarda = backend->localFiles().adoptFile(destino, arquivoZip, QStringLiteral("application/zip"));
+            const StorageMetadata objeto = co_await guarda;
+            if (!backend)
+                co_return false;
+            link = backend->localFiles().downloadUrlFor(objeto);
+            auto varredura = StoredArchives::keepNewest(backend, QStringLiteral("obras/%1/zips").arg(pedido.obraId),
+                                                        QStringLiteral("album"), backend->settings().archivesPerProject());
+            co_await varredura;
+            if (!backend)
+                co_return false;
+            qCInfo(lcGaleriaZip).noquote() << "✅ ZIP da galeria pronto:" << destino << fotos << "fotos," << objeto.size << "bytes";
         }
-        auto guarda = backend->localFiles().adoptFile(destino, arquivoZip, QStringLiteral("application/zip"));
-        const StorageMetadata objeto = co_await guarda;
-        if (!backend)
-            co_return false;
-        link = backend->localFiles().downloadUrlFor(objeto);
-        auto varredura = StoredArchives::keepNewest(backend, QStringLiteral("obras/%1/zips").arg(pedido.obraId),
-                                                    QStringLiteral("album"), backend->settings().archivesPerProject());
-        co_await varredura;
-        if (!backend)
-            co_return false;
-        qCInfo(lcGaleriaZip).noquote() << "✅ ZIP da galeria pronto:" << destino << fotos << "fotos," << objeto.size << "bytes";
     } catch (const std::exception &e) {
         erro = QString::fromUtf8(e.what());
         qCWarning(lcGaleriaZip).noquote() << "❌ Erro ao gerar ZIP da galeria: " + erro;
@@ -204,9 +256,10 @@ QCoro::Task<bool> montarZip(QPointer<Backend> backend, PedidoArquivo ordem, Cloc
     if (!backend)
         co_return false;
     try {
-        auto aviso = erro.isEmpty()
-                         ? notificar(backend, uid, pedido, l.galleryZipReadyTitle(), l.galleryZipReadyMsg(fotos, pedido.nomeObra), link)
-                         : notificar(backend, uid, pedido, l.galleryZipFailedTitle(), l.galleryZipFailedMsg(pedido.nomeObra, erro), {});
+        auto aviso = erro.isEmpty() ? notificar(backend, ordem.id, uid, pedido, l.galleryZipReadyTitle(),
+                                                l.galleryZipReadyMsg(fotos, pedido.nomeObra), link)
+                                    : notificar(backend, ordem.id, uid, pedido, l.galleryZipFailedTitle(),
+                                                l.galleryZipFailedMsg(pedido.nomeObra, erro), {});
         co_await aviso;
     } catch (const std::exception &e) {
         qCWarning(lcGaleriaZip).noquote() << "❌ Erro ao notificar o ZIP da galeria: " + QString::fromUtf8(e.what());
@@ -231,7 +284,7 @@ QCoro::Task<HttpResponse> gerarZipGaleriaMassa(Backend *backend, Clock *clock, I
     // projects the caller has no part in.
     if (!obra || !podePedir(*backend, caller, pedido.obraId, obra->toDocument(), clock->now())) {
         qCWarning(lcGaleriaZip).noquote() << "🛡️ Pedido de ZIP da galeria recusado:" << caller.uid << pedido.obraId;
-        throw BackendError(QStringLiteral("permission-denied"), QStringLiteral("Download do álbum não liberado."));
+        throw BackendError(QStringLiteral("permission-denied"), NaoLiberado);
     }
     // A place among the backend's jobs, or "resource-exhausted" (429) at once; the archive is
     // built after the acknowledgement has gone out.
@@ -257,9 +310,10 @@ void GaleriaZipFunction::registerOn(Backend &backend)
         return;
     Backend *b = &backend;
     Clock *clock = &backend.clock();
-    ArchiveOrders::of(backend).addBuilder(TipoNotificacao, [clock](QPointer<Backend> alvo, PedidoArquivo ordem, ArchiveOrders::StillOurs nosso) {
-        return montarZip(std::move(alvo), std::move(ordem), clock, std::move(nosso));
-    });
+    ArchiveOrders::of(backend).addBuilder(TipoNotificacao,
+                                          [clock](QPointer<Backend> alvo, PedidoArquivo ordem, ArchiveOrders::StillOurs nosso, bool denovo) {
+                                              return montarZip(std::move(alvo), std::move(ordem), clock, std::move(nosso), denovo);
+                                          });
     registry.addHttps(Nome, [b, clock](Identity caller, HttpsFunctionRequest request) {
         return gerarZipGaleriaMassa(b, clock, std::move(caller), std::move(request));
     });

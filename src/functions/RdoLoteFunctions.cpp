@@ -44,6 +44,10 @@ Q_LOGGING_CATEGORY(lcRdoLote, "vindral.reports.batch")
 
 namespace {
 
+// The refusal of a caller who may not export the reports (also the failure of an order run again
+// for a requester who lost that right).
+const QString SoDonoEEngenheiros = QStringLiteral("A exportação em lote é exclusiva do proprietário e dos engenheiros da obra.");
+
 // The stored orders' kind (and the notification's).
 const QString TipoPedido = QStringLiteral("rdo_lote");
 
@@ -341,7 +345,10 @@ std::pair<PdfDocument::Cabecalho, QString> prepararMoldura(Moldura m)
     return {m.cabecalho, {}};
 }
 
-QCoro::Task<> notificar(QPointer<Backend> backend, QString uid, QString obraId, QString titulo, QString mensagem, QString link)
+// The requester's notice of the order `ordemId`, stored under the order's id: a run again after
+// one that had told already replaces it instead of adding a second.
+QCoro::Task<> notificar(QPointer<Backend> backend, QString ordemId, QString uid, QString obraId, QString titulo, QString mensagem,
+                        QString link)
 {
     if (!backend)
         co_return;
@@ -354,7 +361,7 @@ QCoro::Task<> notificar(QPointer<Backend> backend, QString uid, QString obraId, 
     n.tipo = TipoPedido;
     n.linkAcao = link;
     // The backend writes the requester's notification with its own rights.
-    auto escrita = NotificacoesRepository(DataContext::withBackendRights(*backend)).enviar({n});
+    auto escrita = NotificacoesRepository(DataContext::withBackendRights(*backend)).enviarComo(ordemId, n);
     co_await escrita;
 }
 
@@ -362,8 +369,10 @@ QCoro::Task<> notificar(QPointer<Backend> backend, QString uid, QString obraId, 
 // store, the notification. The backend's thread only reads documents and names files; fonts,
 // pictures, PDFs and the archive are the job's workers' (BackgroundJobs). True once the order is
 // over (stored and told, or its failure told); false when it was left: the backend went, or the
-// order was taken over by another runner before its archive was stored.
-QCoro::Task<bool> construir(QPointer<Backend> backend, PedidoArquivo ordem, ArchiveOrders::StillOurs nosso)
+// order was taken over by another runner before its archive was stored. Run again (`denovo`: by
+// another process than the one that accepted it), it first decides again whether the requester
+// may export the project's reports, and takes the archive an earlier run stored.
+QCoro::Task<bool> construir(QPointer<Backend> backend, PedidoArquivo ordem, ArchiveOrders::StillOurs nosso, bool denovo)
 {
     const Pedido pedido{ordem.obraId, ordem.nomeObra, ordem.rdos, ordem.lang};
     const QString uid = ordem.usuarioId;
@@ -381,6 +390,37 @@ QCoro::Task<bool> construir(QPointer<Backend> backend, PedidoArquivo ordem, Arch
         if (!lida)
             throw std::runtime_error("obra não encontrada");
         const Obra &obra = *lida;
+        if (denovo) {
+            // Its requester may have lost the project meanwhile (removed from it, the account
+            // gone): refused as the function refuses a caller without access.
+            auto quem = ArchiveOrders::requester(backend, uid);
+            const std::optional<Identity> requerente = co_await quem;
+            if (!backend)
+                co_return false;
+            if (!requerente || !access::exportsReports(obra.toDocument(), *requerente)) {
+                qCWarning(lcRdoLote).noquote() << QStringLiteral("Exportação em lote retomada recusada: %1 %2").arg(uid, pedido.obraId);
+                throw std::runtime_error(SoDonoEEngenheiros.toStdString());
+            }
+            // The archive an earlier run stored before it ended is this order's.
+            const QString caminho = ArchiveOrders::archivePath(ordem, QStringLiteral("obras/%1/exportacoes").arg(pedido.obraId), QStringLiteral("rdos"));
+            std::optional<StorageMetadata> guardado;
+            try {
+                auto busca = backend->localFiles().metadata(caminho);
+                guardado = co_await busca;
+            } catch (const BackendError &) {
+            }
+            if (!backend)
+                co_return false;
+            if (guardado) {
+                qCInfo(lcRdoLote).noquote() << QStringLiteral("Exportação em lote já guardada por uma execução anterior: %1").arg(caminho);
+                if (nomeObra.isEmpty())
+                    nomeObra = limitado(obra.nome(), MaxCaracteresNome);
+                auto aviso = notificar(backend, ordem.id, uid, pedido.obraId, t.rdoBatchNotifTitle(),
+                                       t.rdoBatchNotifReady(int(pedido.ids.size()), nomeObra), backend->localFiles().downloadUrlFor(*guardado));
+                co_await aviso;
+                co_return backend != nullptr;
+            }
+        }
         if (nomeObra.isEmpty())
             nomeObra = limitado(obra.nome(), MaxCaracteresNome);
         auto leituraMoldura = molduraDe(backend, uid, nomeObra, t);
@@ -478,9 +518,7 @@ QCoro::Task<bool> construir(QPointer<Backend> backend, PedidoArquivo ordem, Arch
 
         // The archive is written by a worker straight into the file store's own folder, then
         // adopted there without a copy.
-        const QString caminho = QStringLiteral("obras/%1/exportacoes/rdos_%2.zip")
-                                    .arg(pedido.obraId)
-                                    .arg(QDateTime::currentMSecsSinceEpoch());
+        const QString caminho = ArchiveOrders::archivePath(ordem, QStringLiteral("obras/%1/exportacoes").arg(pedido.obraId), QStringLiteral("rdos"));
         const QString arquivoZip = backend->localFiles().stagingFile(caminho);
         auto escrita = QtConcurrent::run(backend->backgroundJobs().workers(), [arquivoZip, noZip] { return gravarZip(arquivoZip, noZip); });
         const QString erroZip = co_await escrita;
@@ -508,7 +546,7 @@ QCoro::Task<bool> construir(QPointer<Backend> backend, PedidoArquivo ordem, Arch
         co_await varredura;
         if (!backend)
             co_return false;
-        auto aviso = notificar(backend, uid, pedido.obraId, t.rdoBatchNotifTitle(),
+        auto aviso = notificar(backend, ordem.id, uid, pedido.obraId, t.rdoBatchNotifTitle(),
                                t.rdoBatchNotifReady(int(pedido.ids.size()), nomeObra), link);
         co_await aviso;
         qCInfo(lcRdoLote).noquote() << QStringLiteral("Exportação em lote da obra %1: %2 RDOs em %3.")
@@ -522,7 +560,7 @@ QCoro::Task<bool> construir(QPointer<Backend> backend, PedidoArquivo ordem, Arch
         co_return true;
     qCWarning(lcRdoLote).noquote() << QStringLiteral("Erro na exportação em lote: ") + falha;
     try {
-        auto aviso = notificar(backend, uid, pedido.obraId, t.rdoBatchNotifFailedTitle(),
+        auto aviso = notificar(backend, ordem.id, uid, pedido.obraId, t.rdoBatchNotifFailedTitle(),
                                t.rdoBatchNotifFailed(nomeObra, falha), QString());
         co_await aviso;
     } catch (const std::exception &e2) {
@@ -544,8 +582,7 @@ QCoro::Task<HttpResponse> exportar(Backend *backend, Identity caller, HttpsFunct
     // "Engenheiro (Admin)" (matched by a verified address only). A project that does not exist is
     // refused alike: the answer tells nothing of projects the caller has no part in.
     if (!obra || !access::exportsReports(obra->toDocument(), caller))
-        throw BackendError(QStringLiteral("permission-denied"),
-                           QStringLiteral("A exportação em lote é exclusiva do proprietário e dos engenheiros da obra."));
+        throw BackendError(QStringLiteral("permission-denied"), SoDonoEEngenheiros);
     for (const QString &id : pedido.ids) {
         auto relatorio = DiariosRepository(dados).read(pedido.obraId, id);
         const std::optional<Rdo> r = co_await relatorio;
@@ -581,8 +618,8 @@ void RdoLoteFunctions::registerOn(Backend &backend)
 {
     FunctionRegistry &registry = backend.functions();
     Backend *b = &backend;
-    ArchiveOrders::of(backend).addBuilder(TipoPedido, [](QPointer<Backend> alvo, PedidoArquivo ordem, ArchiveOrders::StillOurs nosso) {
-        return construir(std::move(alvo), std::move(ordem), std::move(nosso));
+    ArchiveOrders::of(backend).addBuilder(TipoPedido, [](QPointer<Backend> alvo, PedidoArquivo ordem, ArchiveOrders::StillOurs nosso, bool denovo) {
+        return construir(std::move(alvo), std::move(ordem), std::move(nosso), denovo);
     });
     registry.addHttps(ExportarRdos, [b](Identity caller, HttpsFunctionRequest request) {
         return exportar(b, std::move(caller), std::move(request));

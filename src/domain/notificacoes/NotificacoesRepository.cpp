@@ -127,4 +127,10 @@ QCoro::Task<> NotificacoesRepository::enviar(QList<Notificacao> notificacoes) co
     co_await gravacao;
 }
 
+QCoro::Task<> NotificacoesRepository::enviarComo(QString id, Notificacao notificacao) const
+{
+    auto gravacao = replace(Notificacao::Colecao + QLatin1Char('/') + id, notificacao.toDocument());
+    co_await gravacao;
+}
+
 } // namespace vindral

@@ -46,6 +46,9 @@ public:
     QCoro::Task<> marcar(QString colecao, QString id, Marcas marcas) const;
     // New notifications of `notificacoes`, each with a generated id, all of them or none.
     QCoro::Task<> enviar(QList<Notificacao> notificacoes) const;
+    // Stores one notification at `id` (replacing one stored there), for a notice that may be
+    // sent again (an order run again) and must not be doubled.
+    QCoro::Task<> enviarComo(QString id, Notificacao notificacao) const;
 };
 
 } // namespace vindral
