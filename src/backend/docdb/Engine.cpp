@@ -1299,21 +1299,24 @@ void Engine::beginServerRead()
     if (!m_server->reconnect())
         fail(QStringLiteral("unavailable"), QStringLiteral("Cannot reach the database"));
     // One snapshot for the whole read, taken by its first statement below: it holds every commit
-    // answered before this call (a commit is answered once the database has it).
-    exec("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY");
+    // answered before this call (a commit is answered once the database has it). The catalog's
+    // version and the store's are read in it, sent with the BEGIN: one round trip.
+    Stmt s = statement("SELECT (SELECT value FROM docdb_meta WHERE key = 'catalog'), "
+                       "(SELECT value FROM docdb_meta WHERE key = 'version')");
+    const int rc = m_server->stepAfter("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY", *s.r);
+    const qint64 catalog = rc == SQLITE_ROW ? s.integer(0) : 0;
+    const qint64 version = rc == SQLITE_ROW ? s.integer(1) : 0;
+    s.reset();
     try {
+        if (rc != SQLITE_ROW)
+            fail(codeFor(rc), QStringLiteral("Cannot read the version"));
+        m_version = version;
         // The writer added tables, key columns, array fields or indexes since the catalog was
         // read: read it again as this snapshot has it.
-        if (!catalogCurrent()) {
+        if (catalog != m_catalogVersion) {
             m_serverStatements.clear();
             loadCatalog();
         }
-        Stmt s = statement("SELECT value FROM docdb_meta WHERE key = 'version'");
-        const int rc = s.step();
-        m_version = rc == SQLITE_ROW ? s.integer(0) : 0;
-        s.reset();
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-            fail(QStringLiteral("unavailable"), QStringLiteral("Cannot read the version"));
     } catch (...) {
         endRead();
         throw;

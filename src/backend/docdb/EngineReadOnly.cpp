@@ -55,8 +55,10 @@ void Engine::beginRead()
 void Engine::endRead()
 {
     if (m_server) {
-        if (m_server->inTransaction() && m_server->exec("COMMIT") != SQLITE_OK && m_server->inTransaction())
-            m_server->exec("ROLLBACK");
+        // A read-only transaction has nothing to keep: its COMMIT (which also ends one that
+        // failed) is sent without waiting for the answer, which the connection's next use takes.
+        if (m_server->inTransaction())
+            m_server->execUnawaited("COMMIT");
         trimStatements();
         return;
     }

@@ -53,6 +53,17 @@ public:
     virtual std::unique_ptr<ServerStatement> prepare(const std::string &sql) = 0;
     // Runs statements without parameters; a step code.
     virtual int exec(const std::string &sql) = 0;
+    // Runs `first` (a statement without parameters or rows, such as BEGIN) and then takes the
+    // first step of `statement` (one of this database's), in one round trip where the database
+    // can; the step code of `statement`, or the failure of `first`.
+    virtual int stepAfter(const std::string &first, ServerStatement &statement)
+    {
+        const int rc = exec(first);
+        return rc == 0 ? statement.step() : rc;
+    }
+    // Runs a statement without parameters or rows whose outcome the caller does not need (the
+    // COMMIT of a read-only transaction), without waiting for it where the database can.
+    virtual void execUnawaited(const std::string &sql) { exec(sql); }
     // Whether a transaction is open on the connection.
     virtual bool inTransaction() const = 0;
     // The last failure's text and code.

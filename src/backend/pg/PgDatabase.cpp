@@ -45,7 +45,10 @@ public:
     void bindInt(int i, qint64 value) override { slot(i) = Value{Value::Int, {}, value}; }
     void bindNull(int i) override { slot(i) = Value{}; }
 
-    int step() override
+    int step() override { return stepAfter(nullptr); }
+
+    // The first step runs `first` before the statement, in the same round trip.
+    int stepAfter(const char *first)
     {
         if (m_ran)
             return ++m_row < m_result.rows() ? SQLITE_ROW : SQLITE_DONE;
@@ -69,7 +72,7 @@ public:
             }
         }
         try {
-            m_result = m_db.m_connection->run(m_sql, params);
+            m_result = first ? m_db.m_connection->runAfter(first, m_sql, params) : m_db.m_connection->run(m_sql, params);
         } catch (const Error &error) {
             return m_db.failed(error);
         }
@@ -218,10 +221,23 @@ int PgDatabase::exec(const std::string &sql)
     return SQLITE_OK;
 }
 
+int PgDatabase::stepAfter(const std::string &first, docdb::ServerStatement &statement)
+{
+    return static_cast<PgStatement &>(statement).stepAfter(first.c_str());
+}
+
+void PgDatabase::execUnawaited(const std::string &sql)
+{
+    if (m_connection && m_connection->isOpen())
+        m_connection->sendUnawaited(sql.c_str());
+}
+
 bool PgDatabase::inTransaction() const
 {
     if (!m_connection || !m_connection->isOpen())
         return false;
+    // (What was sent unawaited, a read's COMMIT, is over once its answer is taken.)
+    m_connection->settle();
     const PGTransactionStatusType status = PQtransactionStatus(m_connection->handle());
     return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
 }

@@ -22,6 +22,8 @@ public:
     QString name() const override { return m_address.shown; }
     std::unique_ptr<docdb::ServerStatement> prepare(const std::string &sql) override;
     int exec(const std::string &sql) override;
+    int stepAfter(const std::string &first, docdb::ServerStatement &statement) override;
+    void execUnawaited(const std::string &sql) override;
     bool inTransaction() const override;
     QString errorMessage() const override { return m_error; }
     int errorCode() const override { return m_errorCode; }

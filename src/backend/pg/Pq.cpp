@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <utility>
 
 #include <poll.h>
 
@@ -287,6 +288,7 @@ bool Connection::isOpen() const
 
 bool Connection::endedWhileIdle()
 {
+    settle();
     if (!isOpen())
         return true;
     if (PQtransactionStatus(m_conn) != PQTRANS_IDLE)
@@ -302,6 +304,7 @@ bool Connection::endedWhileIdle()
 
 Connection::Wait Connection::awaitNotifications(int timeoutMs, int wakeFd, std::vector<std::string> *payloads)
 {
+    settle();
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         if (!isOpen())
@@ -354,6 +357,7 @@ void Connection::check(pg_result *result, bool tuples) const
 
 void Connection::exec(const char *sql)
 {
+    settle();
     pg_result *r = PQexec(m_conn, sql);
     check(r, true);
     PQclear(r);
@@ -361,6 +365,7 @@ void Connection::exec(const char *sql)
 
 Result Connection::exec(const std::string &sql, const Params &params)
 {
+    settle();
     std::vector<const char *> values;
     std::vector<int> lengths;
     std::vector<int> formats(params.m_values.size(), 1);
@@ -374,7 +379,7 @@ Result Connection::exec(const std::string &sql, const Params &params)
     return Result(r);
 }
 
-Result Connection::run(const std::string &sql, const Params &params)
+const std::string &Connection::prepared(const std::string &sql, const Params &params)
 {
     auto found = m_prepared.find(sql);
     if (found == m_prepared.end()) {
@@ -391,7 +396,13 @@ Result Connection::run(const std::string &sql, const Params &params)
         PQclear(p);
         found = m_prepared.emplace(sql, name).first;
     }
-    const std::string &name = found->second;
+    return found->second;
+}
+
+Result Connection::run(const std::string &sql, const Params &params)
+{
+    settle();
+    const std::string &name = prepared(sql, params);
     std::vector<const char *> values;
     std::vector<int> lengths;
     std::vector<int> formats(params.m_values.size(), 1);
@@ -402,6 +413,71 @@ Result Connection::run(const std::string &sql, const Params &params)
     pg_result *r = PQexecPrepared(m_conn, name.c_str(), params.size(), values.data(), lengths.data(), formats.data(), 1);
     check(r, true);
     return Result(r);
+}
+
+Result Connection::runAfter(const char *first, const std::string &sql, const Params &params)
+{
+    settle();
+    const std::string &name = prepared(sql, params);
+    if (PQenterPipelineMode(m_conn) != 1) {
+        exec(first);
+        return run(sql, params);
+    }
+    std::vector<const char *> values;
+    std::vector<int> lengths;
+    std::vector<int> formats(params.m_values.size(), 1);
+    for (size_t i = 0; i < params.m_values.size(); ++i) {
+        values.push_back(params.m_nulls[i] ? nullptr : params.m_values[i].data());
+        lengths.push_back(int(params.m_values[i].size()));
+    }
+    const bool sent = PQsendQueryParams(m_conn, first, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1
+                      && PQsendQueryPrepared(m_conn, name.c_str(), params.size(), values.data(), lengths.data(),
+                                             formats.data(), 1)
+                             == 1
+                      && PQpipelineSync(m_conn) == 1;
+    // The answers come in order: each statement's result followed by an empty one, then the
+    // end of the pipeline. A lost connection gives a failed result and then nothing.
+    pg_result *answers[2] = {nullptr, nullptr};
+    if (sent) {
+        for (pg_result *&answer : answers) {
+            answer = PQgetResult(m_conn);
+            if (!answer)
+                break;
+            while (pg_result *more = PQgetResult(m_conn))
+                PQclear(more);
+        }
+        if (answers[1]) {
+            while (pg_result *end = PQgetResult(m_conn)) {
+                const bool synced = PQresultStatus(end) == PGRES_PIPELINE_SYNC;
+                PQclear(end);
+                if (synced)
+                    break;
+            }
+        }
+    }
+    PQexitPipelineMode(m_conn);
+    if (!answers[0] || PQresultStatus(answers[0]) != PGRES_COMMAND_OK) {
+        PQclear(answers[1]);
+        fail(answers[0]);
+    }
+    PQclear(answers[0]);
+    check(answers[1], true);
+    return Result(answers[1]);
+}
+
+void Connection::sendUnawaited(const char *sql)
+{
+    settle();
+    // When it cannot be sent the connection is gone, which its next use finds.
+    m_unawaited = PQsendQuery(m_conn, sql) == 1;
+}
+
+void Connection::settle()
+{
+    if (!std::exchange(m_unawaited, false))
+        return;
+    while (pg_result *r = PQgetResult(m_conn))
+        PQclear(r);
 }
 
 std::string Connection::identifier(std::string_view name) const
@@ -417,6 +493,7 @@ std::string Connection::identifier(std::string_view name) const
 Transaction::Transaction(Connection &connection, Isolation isolation)
     : m_connection(connection)
 {
+    m_connection.settle();
     switch (isolation) {
     case Isolation::ReadCommitted:
         m_connection.exec("BEGIN");

@@ -135,6 +135,16 @@ public:
     Result exec(const std::string &sql, const Params &params);
     // The same, the statement prepared on this connection the first time it runs.
     Result run(const std::string &sql, const Params &params);
+    // Runs `first` (a statement without parameters or rows, such as BEGIN) and then `sql` as
+    // run() does, both sent at once and answered in one round trip; throws Error (of either:
+    // when `first` fails, `sql` does not run).
+    Result runAfter(const char *first, const std::string &sql, const Params &params);
+    // Sends a statement without parameters or rows (a read-only transaction's COMMIT) and goes
+    // on without its answer, which the connection's next use takes first (settle()); a failure of
+    // it is not reported (a lost connection shows at that next use).
+    void sendUnawaited(const char *sql);
+    // Takes the answer of what sendUnawaited() sent, when not taken yet.
+    void settle();
 
     // Quotes an identifier for SQL text (names this program makes, never outside input).
     std::string identifier(std::string_view name) const;
@@ -145,12 +155,16 @@ private:
     friend class Transaction;
     [[noreturn]] void fail(pg_result *result) const;
     void check(pg_result *result, bool tuples) const;
+    // The name `sql` is prepared under on this connection, prepared now the first time.
+    const std::string &prepared(const std::string &sql, const Params &params);
 
     pg_conn *m_conn = nullptr;
     // The statements prepared on this connection, by text: their names.
     std::unordered_map<std::string, std::string> m_prepared;
     static constexpr size_t MaxPrepared = 1000;
     quint64 m_generation = 0;
+    // What sendUnawaited() sent is not answered yet.
+    bool m_unawaited = false;
 };
 
 // A transaction: begun when made, rolled back when it goes without commit().
