@@ -65,9 +65,17 @@
 //   scale_out ratio=R        the time of one read-heavy mixed load (100 clients, each running
 //                            the owner's list query nine times for each update of a listed
 //                            project) on two instances (half of the clients each) over the time
-//                            on one, the best of five rounds of each, taken in turn; each round
-//                            says on stderr the processor time of the servers and of this
-//                            program's clients. Bar: 0.7 at most.
+//                            on one, the best of five rounds of each, taken in turn. Each
+//                            instance stands for a machine of its own: it runs on processors of
+//                            its own (BENCH_REMOTE_INSTANCE_CORES of them, 2 by default where this
+//                            program may use 8 or more; 0: every process on every processor),
+//                            PostgreSQL and the clients on the others, so that one instance and
+//                            two have the same processors each. (On shared processors the
+//                            servers, PostgreSQL and the clients together keep every processor
+//                            busy with one instance already: a second one cannot add any.)
+//                            Each round says on stderr the processor time of the servers (and of
+//                            their serving threads), of this program's clients and of PostgreSQL,
+//                            and how busy the machine was. Bar: 0.7 at most.
 //
 // Times go to stderr, figures to stdout. BENCH_REMOTE_SERVER names another server program to
 // measure (an older build, say) in place of the one built beside this benchmark.
@@ -122,6 +130,7 @@
 
 #include <csignal>
 #include <malloc.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -261,12 +270,81 @@ void tieToParent(QProcess &process)
     process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
 }
 
+// CPU time (user and system, ms) of the process or thread whose stat file is `statFile`.
+double processCpuMs(const QString &statFile)
+{
+    QFile stat(statFile);
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    // The fields after the program's name, which is in parentheses.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return 0;
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+// CPU time (ms) of every process whose parent is `parent` and whose name is `name`, and of
+// their children: the PostgreSQL server this program started (its postmaster and backends).
+double childrenCpuMs(qint64 parent, const QByteArray &name)
+{
+    // Parent of each process, from its stat file.
+    std::map<qint64, std::pair<qint64, QByteArray>> processes;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const qsizetype open = line.indexOf('(');
+        const qsizetype close = line.lastIndexOf(')');
+        if (open < 0 || close < open)
+            continue;
+        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+        if (fields.size() > 1)
+            processes[pid] = {fields[1].toLongLong(), line.mid(open + 1, close - open - 1)};
+    }
+    double ms = 0;
+    for (const auto &[pid, about] : processes) {
+        if (about.first != parent || about.second != name)
+            continue;
+        ms += processCpuMs(QStringLiteral("/proc/%1/stat").arg(pid));
+        for (const auto &[child, childAbout] : processes)
+            if (childAbout.first == pid)
+                ms += processCpuMs(QStringLiteral("/proc/%1/stat").arg(child));
+    }
+    return ms;
+}
+
+// The machine's processor time so far, busy and in all, in ms (all cores together).
+std::pair<double, double> machineCpuMs()
+{
+    QFile stat(QStringLiteral("/proc/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {0, 0};
+    const QList<QByteArray> fields = stat.readLine().simplified().split(' ');
+    double total = 0;
+    double idle = 0;
+    for (qsizetype i = 1; i < fields.size() && i <= 8; ++i) {
+        total += double(fields[i].toLongLong());
+        if (i == 4 || i == 5) // idle, iowait
+            idle += double(fields[i].toLongLong());
+    }
+    const double tick = 1000.0 / double(sysconf(_SC_CLK_TCK));
+    return {(total - idle) * tick, total * tick};
+}
+
 // The team server program on a data folder of its own.
 class ServerProcess
 {
 public:
     // `extra`: more arguments (the PostgreSQL database).
-    explicit ServerProcess(const QString &dataDir, const QStringList &extra = {})
+    // `cores`: the processors it may run on (all when empty).
+    explicit ServerProcess(const QString &dataDir, const QStringList &extra = {}, const std::vector<int> &cores = {})
         : m_dataDir(dataDir)
     {
         {
@@ -303,6 +381,16 @@ public:
             env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.info=false\nvindral.server.info=true"));
         m_process.setProcessEnvironment(env);
         tieToParent(m_process);
+        if (!cores.empty()) {
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            for (const int core : cores)
+                CPU_SET(core, &set);
+            m_process.setChildProcessModifier([set] {
+                ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+                ::sched_setaffinity(0, sizeof set, &set);
+            });
+        }
         m_process.start(qEnvironmentVariable("BENCH_REMOTE_SERVER", QStringLiteral(VINDRAL_SERVER)),
                         QStringList{QStringLiteral("--data-dir"), dataDir, QStringLiteral("--listen"),
                                     QStringLiteral("127.0.0.1:%1").arg(m_port)}
@@ -348,17 +436,11 @@ public:
     }
 
     // CPU time the server has used (user and system), in milliseconds.
-    double cpuMs() const
+    double cpuMs() const { return processCpuMs(QStringLiteral("/proc/%1/stat").arg(m_process.processId())); }
+    // The same of its serving thread (the program's main thread) alone.
+    double servingThreadCpuMs() const
     {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(m_process.processId()));
-        if (!stat.open(QIODevice::ReadOnly))
-            return 0;
-        const QByteArray line = stat.readAll();
-        // The fields after the program's name, which is in parentheses.
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() < 13)
-            return 0;
-        return double(fields[11].toLongLong() + fields[12].toLongLong()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+        return processCpuMs(QStringLiteral("/proc/%1/task/%1/stat").arg(m_process.processId()));
     }
 
     // Open files of the server: its connections among them.
@@ -1481,6 +1563,35 @@ void instances(const QString &folder)
     // its own bottleneck. Freed memory is kept for the next answer instead.
     mallopt(M_MMAP_THRESHOLD, 64 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    // Each instance on processors of its own (see scale_out above), the rest for this program
+    // (its clients) and the PostgreSQL it starts.
+    std::vector<int> coresA, coresB, coresRest;
+    {
+        cpu_set_t mine;
+        CPU_ZERO(&mine);
+        sched_getaffinity(0, sizeof mine, &mine);
+        std::vector<int> all;
+        for (int i = 0; i < CPU_SETSIZE; ++i)
+            if (CPU_ISSET(i, &mine))
+                all.push_back(i);
+        const int perInstance = qEnvironmentVariableIsSet("BENCH_REMOTE_INSTANCE_CORES")
+                                    ? qEnvironmentVariableIntValue("BENCH_REMOTE_INSTANCE_CORES")
+                                    : (all.size() >= 8 ? 2 : 0);
+        if (perInstance > 0 && int(all.size()) >= 2 * perInstance + 2) {
+            coresA.assign(all.begin(), all.begin() + perInstance);
+            coresB.assign(all.begin() + perInstance, all.begin() + 2 * perInstance);
+            coresRest.assign(all.begin() + 2 * perInstance, all.end());
+            cpu_set_t rest;
+            CPU_ZERO(&rest);
+            for (const int core : coresRest)
+                CPU_SET(core, &rest);
+            // This program's threads (and those it starts: the clients', PostgreSQL's processes).
+            for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+                sched_setaffinity(pid_t(task.toLongLong()), sizeof rest, &rest);
+            std::fprintf(stderr, "instances on processors %d-%d and %d-%d, PostgreSQL and the clients on the other %d\n",
+                         coresA.front(), coresA.back(), coresB.front(), coresB.back(), int(coresRest.size()));
+        }
+    }
     vindral::test::ScratchPostgres pg({QStringLiteral("synchronous_commit=on"), QStringLiteral("fsync=on"),
                                        QStringLiteral("max_connections=200")});
     const QString database = QStringLiteral("vindral");
@@ -1489,8 +1600,8 @@ void instances(const QString &folder)
     const QString dataB = QDir(folder).filePath(QStringLiteral("instance-b"));
     QDir().mkpath(dataA);
     QDir().mkpath(dataB);
-    ServerProcess a(dataA, {QStringLiteral("--database"), pg.url(database)});
-    ServerProcess b(dataB, {QStringLiteral("--database"), pg.url(database)});
+    ServerProcess a(dataA, {QStringLiteral("--database"), pg.url(database)}, coresA);
+    ServerProcess b(dataB, {QStringLiteral("--database"), pg.url(database)}, coresB);
     Connectivity network;
     waitForServer(a, network);
     waitForServer(b, network);
@@ -1521,10 +1632,20 @@ void instances(const QString &folder)
             const std::vector<const ServerProcess *> servers = both ? std::vector<const ServerProcess *>{&a, &b}
                                                                     : std::vector<const ServerProcess *>{&a};
             const double serversBefore = a.cpuMs() + b.cpuMs();
+            const double servingBefore = a.servingThreadCpuMs() + b.servingThreadCpuMs();
             const double clientsBefore = ownCpuMs();
+            const double postgresBefore = childrenCpuMs(getpid(), "postgres");
+            const auto machineBefore = machineCpuMs();
             const double ms = mixedLoad(servers, owner, 2 + round * 2 + (both ? 1 : 0), LoadClients, LoadRounds);
-            std::fprintf(stderr, "mixed load on %d instance(s): %.0f ms, servers' processor %.0f ms, clients' %.0f ms\n",
-                         both ? 2 : 1, ms, a.cpuMs() + b.cpuMs() - serversBefore, ownCpuMs() - clientsBefore);
+            const auto machineAfter = machineCpuMs();
+            std::fprintf(stderr,
+                         "mixed load on %d instance(s): %.0f ms, servers' processor %.0f ms (serving threads %.0f ms), "
+                         "clients' %.0f ms, PostgreSQL's %.0f ms; the machine busy %.0f %% of %.0f cores\n",
+                         both ? 2 : 1, ms, a.cpuMs() + b.cpuMs() - serversBefore,
+                         a.servingThreadCpuMs() + b.servingThreadCpuMs() - servingBefore, ownCpuMs() - clientsBefore,
+                         childrenCpuMs(getpid(), "postgres") - postgresBefore,
+                         100.0 * (machineAfter.first - machineBefore.first) / std::max(1.0, machineAfter.second - machineBefore.second),
+                         (machineAfter.second - machineBefore.second) / ms);
             (both ? two : one) = std::min(both ? two : one, ms);
         }
     }
