@@ -342,7 +342,7 @@ bool Backend::startTeamServer()
     services.files = m_files.get();
     services.policy = m_policy;
     services.functions = m_functions.get();
-    services.readers = std::clamp(m_settings.serverReadConnections(), 0, 8);
+    services.readers = std::clamp(m_settings.serverReadConnections(m_teamOptions && m_teamOptions->database), 0, 8);
     services.connectionsPerAccount = m_settings.serverConnectionsPerAccount();
     services.connectionsPerAddress = m_settings.serverConnectionsPerAddress();
     services.sweep = [this] {

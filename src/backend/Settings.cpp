@@ -61,9 +61,10 @@ void forgetOldConnectionDefault(QJsonObject &values, const QString &file)
 
 } // namespace
 
-int Settings::serverReadConnections() const
+int Settings::serverReadConnections(bool onDatabaseServer) const
 {
-    return integer(QStringLiteral("server_read_connections"), std::max(1, QThread::idealThreadCount() - 1));
+    const int cores = QThread::idealThreadCount();
+    return integer(QStringLiteral("server_read_connections"), onDatabaseServer ? 2 * cores : std::max(1, cores - 1));
 }
 
 QJsonObject Settings::defaults()

@@ -66,8 +66,10 @@ public:
     int serverAuthTimeoutSeconds() const { return integer(QStringLiteral("server_auth_timeout_seconds"), 120); }
     // The team server's read connections: document reads answered beside the serving thread
     // (0: every request on the serving thread).
-    // By default one per core beside the serving thread's (Backend takes 8 at most).
-    int serverReadConnections() const;
+    // By default one per core beside the serving thread's; on a database server (PostgreSQL),
+    // where a read waits for the database about as long as it works, two per core (Backend
+    // takes 8 at most).
+    int serverReadConnections(bool onDatabaseServer = false) const;
     qint64 serverUnauthenticatedMessageBytes() const;
     qint64 serverMessageMemoryBytes() const;
     // What the unfinished messages of one account may hold together (at most half the bound of
