@@ -179,6 +179,93 @@ const std::vector<Case> &cases()
     return all;
 }
 
+// A live query's results as its listener holds them: each document's id and data.
+QList<std::pair<QString, QVariantMap>> contents(const QuerySnapshot &snap)
+{
+    QList<std::pair<QString, QVariantMap>> out;
+    for (const DocumentSnapshot &d : snap.docs())
+        out.append({d.id(), d.data()});
+    return out;
+}
+
+// One write of a live query's case: a document's new fields merged in (a field of
+// FieldValue::deleteField() goes), or its removal; writes of one step are one batch.
+struct Write
+{
+    const char *id;
+    QVariantMap fields;
+    bool remove = false;
+};
+
+struct LiveCase
+{
+    const char *name;
+    std::function<Query(const CollectionReference &)> build;
+    std::vector<std::vector<Write>> steps;
+};
+
+// Documents "a" to "h" of `n` 1 to 8, `s` "s8" to "s1", `tags` of even and odd ones, `dono` u1
+// for all but "g" and "h".
+void fillNumbered(Database &admin)
+{
+    auto batch = admin.batch();
+    for (int i = 0; i < 8; ++i) {
+        const QString id(QChar(u'a' + i));
+        batch.set(admin.doc(QStringLiteral("itens/") + id),
+                  doc({{"n", i + 1}, {"s", QStringLiteral("s%1").arg(8 - i)},
+                       {"tags", QStringList{i % 2 ? "odd" : "even", "all"}}, {"dono", i < 6 ? "u1" : "u2"}}));
+    }
+    test::await(batch.commit());
+}
+
+const std::vector<LiveCase> &liveCases()
+{
+    using C = const CollectionReference &;
+    const QString n = QStringLiteral("n");
+    const auto gone = FieldValue::deleteField();
+    static const std::vector<LiveCase> all = {
+        {"limit: moves inside the window", [n](C c) { return c.orderBy(n).limit(4); },
+         {{{"c", {{"n", 0}}}}, {{"a", {{"n", 2.5}}}}, {{"b", {{"n", 3}}}}, {{"d", {{"x", 1}}}}}},
+        {"limit: the last of a full window moves later", [n](C c) { return c.orderBy(n).limit(3); },
+         {{{"c", {{"n", 4.5}}}}, {{"a", {{"n", 20}}}}, {{"d", {{"n", 3.5}}}}}},
+        {"limit: one leaves a full window", [n](C c) { return c.where(n, Op::LessOrEqual, 6).orderBy(n).limit(3); },
+         {{{"b", {{"n", 7}}}}, {{"a", {}, true}}, {{"c", {{"n", "3"}}}}, {{"d", {{"n", gone}}}}}},
+        {"limit: one enters a full window and pushes the last out", [n](C c) { return c.orderBy(n).limit(3); },
+         {{{"h", {{"n", 0}}}}, {{"g", {{"n", 2}}}}, {{"z", {{"n", -1}}}}, {{"e", {{"n", 9}}}}}},
+        {"limit: descending, ties by id", [n](C c) { return c.orderBy(n, Direction::Descending).limit(3); },
+         {{{"a", {{"n", 8}}}}, {{"b", {{"n", 8}}}}, {{"h", {{"n", 1}}}}, {{"c", {{"n", 8}}}}}},
+        {"two orders and a limit",
+         [n](C c) { return c.orderBy(QStringLiteral("dono")).orderBy(n, Direction::Descending).limit(4); },
+         {{{"h", {{"dono", "u0"}}}}, {{"a", {{"n", 10}}}}, {{"b", {{"dono", "u3"}}}}}},
+        {"array-contains and a limit",
+         [](C c) { return c.where(QStringLiteral("tags"), Op::ArrayContains, "odd").orderBy(QStringLiteral("s")).limit(2); },
+         {{{"a", {{"tags", QStringList{"odd"}}}}}, {{"h", {{"s", "s0"}}}}, {{"h", {{"tags", QStringList{}}}}}}},
+        {"in, not-in and ranges",
+         [n](C c) {
+             return c.where(Filter::or_({Filter(n, Op::In, QVariantList{1, 2, "x"}),
+                                         Filter::and_({Filter(n, Op::Greater, 5), Filter(n, Op::NotIn, QVariantList{7})})}));
+         },
+         {{{"a", {{"n", "x"}}}}, {{"g", {{"n", 6}}}}, {{"f", {{"n", 7}}}}, {{"c", {{"n", 2}}}}, {{"h", {{"n", "9"}}}}}},
+        {"no limit: removals, new documents and a field gone", [](C c) { return c.orderBy(QStringLiteral("s")); },
+         {{{"c", {}, true}}, {{"c", {{"s", "s0"}}}}, {{"e", {{"s", gone}}}}, {{"e", {{"s", 5}}}}}},
+        {"a change of data only", [n](C c) { return c.where(n, Op::Greater, 2).limit(2); },
+         {{{"c", {{"x", "novo"}}}}, {{"c", {{"x", "outro"}}}}}},
+        {"batches of several documents",
+         [n](C c) { return c.orderBy(n).limit(3); },
+         {{{"a", {{"n", 9}}}, {"e", {{"n", 0}}}}, {{"e", {}, true}, {"f", {{"n", -1}}}, {"f", {{"n", 10}}}},
+          {{"b", {{"n", 5}}}, {"b", {}, true}}}},
+        // The rules: a caller reads its own documents ("dono"). A query pinned to the caller is
+        // decided from its filters; one that is not has each result judged.
+        {"access: documents given away and taken back",
+         [](C c) { return c.where(QStringLiteral("dono"), Op::Equal, "u1").orderBy(QStringLiteral("s")).limit(4); },
+         {{{"c", {{"dono", "u2"}}}}, {{"g", {{"dono", "u1"}}}}, {{"c", {{"dono", "u1"}}}}, {{"a", {{"s", "s0"}}}}}},
+        {"access: each result judged",
+         [](C c) { return c.orderBy(QStringLiteral("s")).limit(3); },
+         {{{"c", {{"dono", "u2"}}}}, {{"h", {{"dono", "u1"}}}}, {{"a", {{"s", "s0"}, {"dono", "u2"}}}}}},
+    };
+    return all;
+}
+
 } // namespace
 
 class TestDocDbQuery : public QObject
@@ -247,6 +334,68 @@ private Q_SLOTS:
             QCOMPARE(live, ids(test::await(q.get())));
         }
         QCOMPARE(live, c.expected);
+    }
+
+    // A live query follows each change of one document (or of several in one batch) to the
+    // results a run of the query gives then, data included: within, into and out of its filters
+    // and window, with the access the rules give its caller.
+    void liveResultsAreTheQuerysAnswer_data()
+    {
+        QTest::addColumn<int>("index");
+        for (size_t i = 0; i < liveCases().size(); ++i)
+            QTest::newRow(liveCases()[i].name) << int(i);
+    }
+
+    void liveResultsAreTheQuerysAnswer()
+    {
+        QFETCH(int, index);
+        const LiveCase &c = liveCases()[size_t(index)];
+        test::DocDb f;
+        Rules &rules = f.store->rules();
+        rules.clear();
+        rules.add(
+            QStringLiteral("itens/{id}"),
+            [](const RuleRequest &r) {
+                if (r.caller.uid.isEmpty())
+                    return false;
+                return !r.isRead() || (r.existing && r.existing->value(QStringLiteral("dono")) == QVariant(r.caller.uid));
+            },
+            [](const RuleRequest &r) {
+                if (r.caller.uid.isEmpty())
+                    return QueryAccess::Denied;
+                const bool pinned = r.everyAlternative(
+                    [&](const QueryConstraints &q) { return q.pins(QStringLiteral("dono"), r.caller.uid); });
+                return pinned ? QueryAccess::Allowed : QueryAccess::EachResult;
+            });
+        fillNumbered(f.admin);
+        // As the user, whom the rules judge, and as backend code, whom they do not.
+        const Query queries[] = {c.build(f.db.collection(QStringLiteral("itens"))),
+                                 c.build(f.admin.collection(QStringLiteral("itens")))};
+        QObject context;
+        QList<std::pair<QString, QVariantMap>> live[2];
+        for (int who = 0; who < 2; ++who)
+            queries[who].addSnapshotListener(&context, [&live, who](const QuerySnapshot &s) { live[who] = contents(s); });
+        f.deliver();
+        for (int who = 0; who < 2; ++who)
+            QCOMPARE(live[who], contents(test::await(queries[who].get())));
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            auto batch = f.admin.batch();
+            for (const Write &w : c.steps[i]) {
+                const DocumentReference ref = f.admin.doc(QStringLiteral("itens/") + QLatin1String(w.id));
+                if (w.remove)
+                    batch.remove(ref);
+                else
+                    batch.set(ref, w.fields, Merge);
+            }
+            test::await(batch.commit());
+            f.deliver();
+            for (int who = 0; who < 2; ++who) {
+                const auto expected = contents(test::await(queries[who].get()));
+                if (live[who] != expected)
+                    qWarning() << "after step" << i << (who ? "as the backend" : "as the user") << live[who] << expected;
+                QCOMPARE(live[who], expected);
+            }
+        }
     }
 
     void invalidQueries_data()

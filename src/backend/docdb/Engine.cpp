@@ -356,6 +356,316 @@ std::string classBound(unsigned char cls, bool upper)
     return std::string(1, char(cls));
 }
 
+bool isRange(Op op)
+{
+    return op == Op::Less || op == Op::LessOrEqual || op == Op::Greater || op == Op::GreaterOrEqual;
+}
+
+// One bound of a range of sort keys.
+struct Bound
+{
+    std::string key;
+    bool inclusive = true;
+};
+
+// The range conditions of a conjunction, by field: the tightest lower and upper bound of each,
+// each within the type class of its value.
+std::vector<std::pair<QString, std::pair<Bound, Bound>>> rangesOf(const Conjunction &conj)
+{
+    std::vector<std::pair<QString, std::pair<Bound, Bound>>> ranges;
+    for (const FilterNode *cond : conj) {
+        if (!isRange(cond->op))
+            continue;
+        const unsigned char cls = detail::valueClass(cond->value);
+        const std::string key = detail::valueKey(cond->value);
+        Bound lower{classBound(cls, false), true}, upper{classBound(cls, true), false};
+        if (cond->op == Op::Greater || cond->op == Op::GreaterOrEqual)
+            lower = Bound{key, cond->op == Op::GreaterOrEqual};
+        else
+            upper = Bound{key, cond->op == Op::LessOrEqual};
+        auto it = std::find_if(ranges.begin(), ranges.end(), [&](const auto &r) { return r.first == cond->field; });
+        if (it == ranges.end()) {
+            ranges.emplace_back(cond->field, std::make_pair(lower, upper));
+            continue;
+        }
+        Bound &lo = it->second.first;
+        Bound &hi = it->second.second;
+        if (lower.key > lo.key || (lower.key == lo.key && !lower.inclusive))
+            lo = lower;
+        if (upper.key < hi.key || (upper.key == hi.key && !upper.inclusive))
+            hi = upper;
+    }
+    return ranges;
+}
+
+// Whether a range holds no key.
+bool emptyRange(const Bound &lo, const Bound &hi)
+{
+    return lo.key > hi.key || (lo.key == hi.key && !(lo.inclusive && hi.inclusive));
+}
+
+// The order a query's results come in: the explicit one, else the first inequality's field
+// (then the path).
+std::vector<OrderField> effectiveOrders(const QueryShape &shape, const std::vector<Conjunction> &dnf)
+{
+    if (!shape.orders.empty())
+        return shape.orders;
+    for (const Conjunction &conj : dnf)
+        for (const FilterNode *cond : conj)
+            if (isInequality(cond->op))
+                return {OrderField{cond->field, false}};
+    return {};
+}
+
+// Whether every alternative of the filters has a condition on the field.
+bool filteredInEveryArm(const std::vector<Conjunction> &dnf, const QString &field)
+{
+    return std::all_of(dnf.begin(), dnf.end(), [&](const Conjunction &conj) {
+        return std::any_of(conj.begin(), conj.end(), [&](const FilterNode *f) { return f->field == field; });
+    });
+}
+
+// A live query's filters and order applied to one stored document, condition by condition as
+// compile() writes them in SQL (the same sort keys, compared byte by byte as the database compares
+// them), so that a change to one document can be placed in the query's last results without
+// running the query again. It covers the queries of one collection without a cursor or a limit
+// to the last documents (covered()); the others are run again.
+class StoredQuery
+{
+public:
+    // A document's place in the query's order: the keys of its order fields, then its id.
+    struct Place
+    {
+        std::vector<std::string> keys;
+        std::string id;
+    };
+
+    // One that covers nothing.
+    StoredQuery() = default;
+    explicit StoredQuery(const QueryShape &shape)
+    {
+        if (shape.group || shape.start || shape.end || shape.limitToLast || shape.limit == 0)
+            return;
+        std::vector<Conjunction> dnf{{}};
+        for (const auto &f : shape.filters)
+            dnf = product(dnf, disjunctiveForm(*f));
+        for (const Conjunction &conj : dnf) {
+            Arm arm;
+            bool unsatisfiable = false;
+            for (const FilterNode *cond : conj) {
+                if (isRange(cond->op))
+                    continue;
+                Term term;
+                term.op = cond->op;
+                term.field = utf8(cond->field);
+                if (isListOp(cond->op)) {
+                    for (const QVariant &v : listOperand(*cond))
+                        term.keys.push_back(detail::valueKey(v));
+                } else {
+                    term.keys.push_back(detail::valueKey(cond->value));
+                }
+                // not-in with null matches nothing
+                if (cond->op == Op::NotIn
+                    && std::find(term.keys.begin(), term.keys.end(), std::string(1, char(detail::KeyNull))) != term.keys.end())
+                    unsatisfiable = true;
+                arm.terms.push_back(std::move(term));
+            }
+            for (const auto &[field, bounds] : rangesOf(conj)) {
+                if (emptyRange(bounds.first, bounds.second))
+                    unsatisfiable = true;
+                Term term;
+                term.field = utf8(field);
+                term.range = true;
+                term.lo = bounds.first;
+                term.hi = bounds.second;
+                arm.terms.push_back(std::move(term));
+            }
+            if (!unsatisfiable)
+                m_arms.push_back(std::move(arm));
+        }
+        const std::vector<OrderField> orders = effectiveOrders(shape, dnf);
+        for (const OrderField &o : orders)
+            m_orders.push_back({utf8(o.field), o.descending, !filteredInEveryArm(dnf, o.field)});
+        m_lastDescending = !orders.empty() && orders.back().descending;
+        m_covered = true;
+    }
+
+    bool covered() const { return m_covered; }
+
+    // Whether the query selects the document, its limit aside.
+    bool selects(const QByteArray &blob) const
+    {
+        std::string key;
+        for (const Order &o : m_orders)
+            if (o.present && (!storedKey(blob, o.field, key) || key.empty()))
+                return false;
+        return std::any_of(m_arms.begin(), m_arms.end(), [&](const Arm &arm) {
+            return std::all_of(arm.terms.begin(), arm.terms.end(), [&](const Term &t) { return holds(t, blob); });
+        });
+    }
+
+    // The document's place in the query's order; false when an order field is missing.
+    bool place(const QByteArray &blob, const QString &id, Place &out) const
+    {
+        out.keys.resize(m_orders.size());
+        for (size_t i = 0; i < m_orders.size(); ++i)
+            if (!storedKey(blob, m_orders[i].field, out.keys[i]))
+                return false;
+        out.id = utf8(id);
+        return true;
+    }
+
+    // Below zero when `a` comes before `b`, zero for the same place.
+    int compare(const Place &a, const Place &b) const
+    {
+        for (size_t i = 0; i < m_orders.size(); ++i)
+            if (const int c = a.keys[i].compare(b.keys[i]))
+                return m_orders[i].descending ? -c : c;
+        const int c = a.id.compare(b.id);
+        return m_lastDescending ? -c : c;
+    }
+
+private:
+    struct Term
+    {
+        Op op = Op::Equal;
+        std::string field;
+        std::vector<std::string> keys;
+        bool range = false;
+        Bound lo, hi;
+    };
+    struct Arm
+    {
+        std::vector<Term> terms;
+    };
+    struct Order
+    {
+        std::string field;
+        bool descending = false;
+        // The field must be there (no filter on it says so already).
+        bool present = false;
+    };
+
+    static bool storedKey(const QByteArray &blob, const std::string &field, std::string &out)
+    {
+        out.clear();
+        return detail::storedFieldKey(blob.constData(), blob.size(), field, out);
+    }
+
+    static bool holds(const Term &t, const QByteArray &blob)
+    {
+        const auto among = [&t](const std::string &key) {
+            return std::find(t.keys.begin(), t.keys.end(), key) != t.keys.end();
+        };
+        if (!t.range && (t.op == Op::ArrayContains || t.op == Op::ArrayContainsAny))
+            return detail::storedArrayHolds(blob.constData(), blob.size(), t.field, t.keys);
+        // A missing field has no key (NULL), which no comparison holds for.
+        std::string key;
+        if (!storedKey(blob, t.field, key))
+            return false;
+        if (t.range)
+            return (t.lo.inclusive ? key >= t.lo.key : key > t.lo.key) && (t.hi.inclusive ? key <= t.hi.key : key < t.hi.key);
+        switch (t.op) {
+        case Op::Equal:
+            return key == t.keys.front();
+        case Op::NotEqual:
+            return key != t.keys.front();
+        case Op::In:
+            return among(key);
+        case Op::NotIn:
+            return !among(key) && key != std::string(1, char(detail::KeyNull));
+        default:
+            return true;
+        }
+    }
+
+    std::vector<Arm> m_arms;
+    std::vector<Order> m_orders;
+    bool m_lastDescending = false;
+    bool m_covered = false;
+};
+
+// Moves a live query's last results (`docs` and `paths`, in the query's order, at most its limit)
+// by one changed document, now `blob` (none when deleted). False when the new results cannot be
+// told from the document alone: it left a full window, or moved to the end of one, where a
+// document the results do not hold may come before it. `changed` tells whether they moved.
+bool moveResults(const StoredQuery &query, qint64 limit, const QString &collectionPath, const QString &parentKey,
+                 const QString &id, const std::optional<QByteArray> &blob, std::vector<DeliveredResults::Doc> &docs,
+                 QSet<QString> &paths, bool &changed)
+{
+    const QString key = parentKey % QChar(1) % id;
+    const bool full = limit >= 0 && qint64(docs.size()) >= limit;
+    const bool selected = blob && query.selects(*blob);
+    StoredQuery::Place now;
+    if (selected && !query.place(*blob, id, now))
+        return false;
+    // Where the document goes among the others (after those before it or at its place).
+    const auto placeAmong = [&](size_t &at) {
+        size_t lo = 0, hi = docs.size();
+        StoredQuery::Place other;
+        while (lo < hi) {
+            const size_t mid = lo + (hi - lo) / 2;
+            if (!query.place(docs[mid].blob, docs[mid].id, other))
+                return false;
+            if (query.compare(other, now) < 0)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        at = lo;
+        return true;
+    };
+    if (paths.contains(key)) {
+        const auto was = std::find_if(docs.begin(), docs.end(),
+                                      [&](const DeliveredResults::Doc &d) { return d.id == id && d.parentKey == parentKey; });
+        if (was == docs.end())
+            return false;
+        if (selected && was->blob == *blob)
+            return true;
+        if (!selected) {
+            if (full)
+                return false;
+            docs.erase(was);
+            paths.remove(key);
+            changed = true;
+            return true;
+        }
+        StoredQuery::Place before;
+        if (!query.place(was->blob, id, before))
+            return false;
+        DeliveredResults::Doc doc = std::move(*was);
+        docs.erase(was);
+        size_t at = 0;
+        if (!placeAmong(at))
+            return false;
+        // At the end of a full window, later in the order than it was: a document after the
+        // window may now come first.
+        if (full && at == docs.size() && query.compare(now, before) > 0)
+            return false;
+        doc.blob = *blob;
+        docs.insert(docs.begin() + qsizetype(at), std::move(doc));
+        changed = true;
+        return true;
+    }
+    if (!selected)
+        return true;
+    size_t at = 0;
+    if (!placeAmong(at))
+        return false;
+    if (full) {
+        if (at == docs.size())
+            return true;
+        paths.remove(docs.back().parentKey % QChar(1) % docs.back().id);
+        docs.pop_back();
+    }
+    docs.insert(docs.begin() + qsizetype(at),
+                DeliveredResults::Doc{parentKey, id, *blob, collectionPath % QLatin1Char('/') % id});
+    paths.insert(key);
+    changed = true;
+    return true;
+}
+
+
 } // namespace
 
 // ---- lifecycle ---------------------------------------------------------------------------------
@@ -2092,19 +2402,7 @@ Engine::Compiled Engine::compile(const QueryShape &shape, const TableInfo &t, bo
                 listOperand(*cond);
         }
 
-    // Effective order: the explicit one, else the first inequality's field.
-    std::vector<OrderField> orders = shape.orders;
-    if (orders.empty()) {
-        for (const Conjunction &conj : dnf) {
-            for (const FilterNode *cond : conj)
-                if (isInequality(cond->op)) {
-                    orders.push_back(OrderField{cond->field, false});
-                    break;
-                }
-            if (!orders.empty())
-                break;
-        }
-    }
+    const std::vector<OrderField> orders = effectiveOrders(shape, dnf);
     for (const OrderField &o : orders)
         checkField(o.field);
     const bool lastDescending = orders.empty() ? false : orders.back().descending;
@@ -2223,44 +2521,17 @@ Engine::Compiled Engine::compile(const QueryShape &shape, const TableInfo &t, bo
         bool unsatisfiable = false;
         bool arrayDriven = false;
         std::vector<std::string> terms;
-        // Ranges on one field become one lower and one upper bound (the tightest), so that the
-        // index range is exact whatever bound SQLite would have picked.
-        struct Bound
-        {
-            std::string key;
-            bool inclusive = true;
-        };
-        std::vector<std::pair<QString, std::pair<Bound, Bound>>> ranges;
         for (const FilterNode *cond : conj) {
             if (cond->op == Op::ArrayContains || cond->op == Op::ArrayContainsAny)
                 arrayDriven = true;
-            if (cond->op != Op::Less && cond->op != Op::LessOrEqual && cond->op != Op::Greater
-                && cond->op != Op::GreaterOrEqual) {
+            if (!isRange(cond->op))
                 terms.push_back(conditionSql(*cond, unsatisfiable));
-                continue;
-            }
-            const unsigned char cls = detail::valueClass(cond->value);
-            const std::string key = detail::valueKey(cond->value);
-            Bound lower{classBound(cls, false), true}, upper{classBound(cls, true), false};
-            if (cond->op == Op::Greater || cond->op == Op::GreaterOrEqual)
-                lower = Bound{key, cond->op == Op::GreaterOrEqual};
-            else
-                upper = Bound{key, cond->op == Op::LessOrEqual};
-            auto it = std::find_if(ranges.begin(), ranges.end(), [&](const auto &r) { return r.first == cond->field; });
-            if (it == ranges.end()) {
-                ranges.emplace_back(cond->field, std::make_pair(lower, upper));
-                continue;
-            }
-            Bound &lo = it->second.first;
-            Bound &hi = it->second.second;
-            if (lower.key > lo.key || (lower.key == lo.key && !lower.inclusive))
-                lo = lower;
-            if (upper.key < hi.key || (upper.key == hi.key && !upper.inclusive))
-                hi = upper;
         }
-        for (const auto &[field, bounds] : ranges) {
+        // Ranges on one field become one lower and one upper bound (the tightest), so that the
+        // index range is exact whatever bound SQLite would have picked.
+        for (const auto &[field, bounds] : rangesOf(conj)) {
             const auto &[lo, hi] = bounds;
-            if (lo.key > hi.key || (lo.key == hi.key && !(lo.inclusive && hi.inclusive)))
+            if (emptyRange(lo, hi))
                 unsatisfiable = true;
             const std::string k = keyExpr(field);
             terms.push_back(k + (lo.inclusive ? " >= " : " > ") + blobParam(lo.key) + " AND " + k
@@ -2383,18 +2654,9 @@ Engine::Compiled Engine::compile(const QueryShape &shape, const TableInfo &t, bo
     const bool cursorOnFirst =
         (shape.start && (shape.start->document || !shape.start->values.isEmpty()))
         || (shape.end && (shape.end->document || !shape.end->values.isEmpty()));
-    for (size_t i = 0; i < orders.size(); ++i) {
-        const QString &field = orders[i].field;
-        bool implied = i == 0 && cursorOnFirst;
-        if (!implied) {
-            implied = true;
-            for (const Conjunction &conj : dnf)
-                implied = implied
-                          && std::any_of(conj.begin(), conj.end(), [&](const FilterNode *f) { return f->field == field; });
-        }
-        if (!implied)
-            where += " AND " + keyExpr(field) + " > " + emptyKey;
-    }
+    for (size_t i = 0; i < orders.size(); ++i)
+        if (!(i == 0 && cursorOnFirst) && !filteredInEveryArm(dnf, orders[i].field))
+            where += " AND " + keyExpr(orders[i].field) + " > " + emptyKey;
     if (shape.start) {
         const std::string s = cursorSql(*shape.start, true);
         if (!s.empty())
@@ -3608,15 +3870,101 @@ void Engine::deliverEach(const std::vector<Change> &changes, bool all)
     // evaluated here afterwards.
     std::vector<Evaluation> evaluations(groups.size());
     std::vector<char> fallBack(groups.size(), 0);
+    // The changed documents as stored now, each read once, by the first evaluation that needs it
+    // (every snapshot is at this engine's version).
+    struct Current
+    {
+        std::mutex mutex;
+        std::vector<std::optional<std::optional<QByteArray>>> blobs;
+    } current;
+    current.blobs.resize(changes.size());
+    const auto currentBlob = [&](Engine &engine, size_t i) {
+        {
+            const std::lock_guard lock(current.mutex);
+            if (current.blobs[i])
+                return *current.blobs[i];
+        }
+        const Change &c = changes[i];
+        const TableInfo *t = engine.table(c.collectionId, false);
+        std::optional<QByteArray> blob = t ? engine.readBlob(*t, c.parentKey, c.id) : std::nullopt;
+        const std::lock_guard lock(current.mutex);
+        if (!current.blobs[i])
+            current.blobs[i] = std::move(blob);
+        return *current.blobs[i];
+    };
+    // A query of one collection without views, whose rules let the caller read all it selects,
+    // is not run again for a change: each changed document is placed in its last results, or
+    // taken out of them (moveResults()), from the document alone. The rules still decide the
+    // query for its caller. Where that cannot be told, the query runs again.
+    enum class Moved { Untouched, Done, RunAgain };
+    const auto moveLast = [&](Engine &engine, const StoredQuery &query, const ListenerState &l, const Step &step,
+                              Evaluation &evaluation) {
+        const QueryShape &shape = *l.shape;
+        std::shared_ptr<DeliveredResults> moved;
+        bool changed = false;
+        try {
+            for (size_t i : step.touching) {
+                const Change &c = changes[i];
+                const std::optional<QByteArray> blob = currentBlob(engine, i);
+                const QSet<QString> &held = moved ? moved->paths : l.last->paths;
+                if (!held.contains(QString(c.parentKey % QChar(1) % c.id)) && !(blob && query.selects(*blob)))
+                    continue;
+                if (!moved)
+                    moved = std::make_shared<DeliveredResults>(*l.last);
+                if (!moveResults(query, shape.limit, shape.collectionPath, c.parentKey, c.id, blob, moved->docs,
+                                 moved->paths, changed))
+                    return Moved::RunAgain;
+            }
+        } catch (const BackendError &) {
+            return Moved::RunAgain;
+        }
+        if (!moved)
+            return Moved::Untouched;
+        try {
+            if (engine.checkQuery(step.caller, shape) != QueryAccess::Allowed)
+                return Moved::RunAgain;
+        } catch (const BackendError &error) {
+            evaluation.error = error;
+            return Moved::Done;
+        }
+        if (changed)
+            evaluation.results = std::move(moved);
+        else
+            evaluation.results = l.last;
+        return Moved::Done;
+    };
     const auto evaluateGroup = [&](Engine &engine, size_t g) {
         Evaluation &evaluation = evaluations[g];
         evaluation.matches.assign(changes.size(), -1);
         QHash<QString, QHash<QString, Sight>> sights;
+        std::optional<StoredQuery> query;
         for (size_t index : groups[g]) {
             Step &step = steps[index];
             const ListenerState &l = *step.listener;
             if (!all && !step.viewTouched && l.delivered && l.last && l.reader == step.reader && !evaluation.results
                 && !evaluation.error) {
+                if (!query) {
+                    query.emplace();
+                    if (!l.shape->group && !engine.m_rules.hasView(l.shape->collectionPath)
+                        && !engine.m_rules.hasKeysOnlyView(l.shape->collectionPath)) {
+                        try {
+                            query.emplace(*l.shape);
+                        } catch (const BackendError &) {
+                        }
+                    }
+                }
+                if (query->covered()) {
+                    const Moved moved = moveLast(engine, *query, l, step, evaluation);
+                    if (moved == Moved::Untouched)
+                        continue;
+                    if (moved == Moved::Done) {
+                        step.deliver = true;
+                        continue;
+                    }
+                }
+            }
+            if (!all && !step.viewTouched && l.delivered && l.last && l.reader == step.reader && !evaluation.results
+                && !evaluation.error && !(query && query->covered())) {
                 // Only a change to a document it held, or to one it selects now, can touch it.
                 bool affected = false;
                 for (size_t i : step.touching) {
