@@ -1497,27 +1497,6 @@ bool storedArrayKeys(const char *data, qsizetype size, std::string_view path, st
     return true;
 }
 
-bool storedArrayHolds(const char *data, qsizetype size, std::string_view path, const std::vector<std::string> &keys)
-{
-    Reader r{reinterpret_cast<const unsigned char *>(data), reinterpret_cast<const unsigned char *>(data) + size};
-    if (!openDocument(r) || !seekPath(r, path) || r.p >= r.end || !isArrayTag(*r.p))
-        return false;
-    ++r.p;
-    Reader inner{nullptr, nullptr};
-    if (!r.body(inner))
-        return false;
-    const quint64 count = inner.varint();
-    std::string key;
-    for (quint64 i = 0; i < count; ++i) {
-        key.clear();
-        if (!keyFromStored(inner, key, false))
-            return false;
-        if (std::find(keys.begin(), keys.end(), key) != keys.end())
-            return true;
-    }
-    return false;
-}
-
 std::string valueKey(const QVariant &value)
 {
     std::string stored;

@@ -100,10 +100,6 @@ bool storedFieldKey(const char *data, qsizetype size, std::string_view path, std
 // (`out` as a whole); false when the field is missing or not an array.
 bool storedArrayKeys(const char *data, qsizetype size, std::string_view path, std::vector<std::string> &out);
 
-// Whether the array at a field path has an element of one of the sort keys `keys` (the elements
-// storedArrayKeys() gives, read until the first one found).
-bool storedArrayHolds(const char *data, qsizetype size, std::string_view path, const std::vector<std::string> &keys);
-
 // The sort key of a value given by the caller (normalised as for storage).
 std::string valueKey(const QVariant &value);
 

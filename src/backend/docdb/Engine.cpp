@@ -425,6 +425,57 @@ bool filteredInEveryArm(const std::vector<Conjunction> &dnf, const QString &fiel
     });
 }
 
+// The sort keys of a changed document's fields, each read from its stored form once for all the
+// live queries that look at it, on whichever thread asks first.
+class StoredKeys
+{
+public:
+    explicit StoredKeys(QByteArray blob)
+        : m_blob(std::move(blob))
+    {
+    }
+    const QByteArray &blob() const { return m_blob; }
+
+    // The key of the field at a dotted path; false when the path leads to no value.
+    bool field(const std::string &path, std::string &out) const
+    {
+        const std::lock_guard lock(m_mutex);
+        auto known = m_fields.find(path);
+        if (known == m_fields.end()) {
+            std::string key;
+            const bool found = detail::storedFieldKey(m_blob.constData(), m_blob.size(), path, key);
+            known = m_fields.emplace(path, found ? std::optional<std::string>(std::move(key)) : std::nullopt).first;
+        }
+        if (!known->second)
+            return false;
+        out = *known->second;
+        return true;
+    }
+
+    // Whether the array at a path has an element of one of the keys (its elements as the
+    // document's array memberships are stored: storedArrayKeys()).
+    bool arrayHolds(const std::string &path, const std::vector<std::string> &keys) const
+    {
+        const std::lock_guard lock(m_mutex);
+        auto known = m_arrays.find(path);
+        if (known == m_arrays.end()) {
+            std::vector<std::string> elements;
+            detail::storedArrayKeys(m_blob.constData(), m_blob.size(), path, elements);
+            std::sort(elements.begin(), elements.end());
+            known = m_arrays.emplace(path, std::move(elements)).first;
+        }
+        const std::vector<std::string> &elements = known->second;
+        return std::any_of(keys.begin(), keys.end(),
+                           [&](const std::string &key) { return std::binary_search(elements.begin(), elements.end(), key); });
+    }
+
+private:
+    QByteArray m_blob;
+    mutable std::mutex m_mutex;
+    mutable std::unordered_map<std::string, std::optional<std::string>> m_fields;
+    mutable std::unordered_map<std::string, std::vector<std::string>> m_arrays;
+};
+
 // A live query's filters and order applied to one stored document, condition by condition as
 // compile() writes them in SQL (the same sort keys, compared byte by byte as the database compares
 // them), so that a change to one document can be placed in the query's last results without
@@ -493,24 +544,36 @@ public:
     bool covered() const { return m_covered; }
 
     // Whether the query selects the document, its limit aside.
-    bool selects(const QByteArray &blob) const
+    bool selects(const StoredKeys &doc) const
     {
         std::string key;
         for (const Order &o : m_orders)
-            if (o.present && (!storedKey(blob, o.field, key) || key.empty()))
+            if (o.present && (!doc.field(o.field, key) || key.empty()))
                 return false;
         return std::any_of(m_arms.begin(), m_arms.end(), [&](const Arm &arm) {
-            return std::all_of(arm.terms.begin(), arm.terms.end(), [&](const Term &t) { return holds(t, blob); });
+            return std::all_of(arm.terms.begin(), arm.terms.end(), [&](const Term &t) { return holds(t, doc); });
         });
     }
 
     // The document's place in the query's order; false when an order field is missing.
-    bool place(const QByteArray &blob, const QString &id, Place &out) const
+    bool place(const StoredKeys &doc, const QString &id, Place &out) const
     {
         out.keys.resize(m_orders.size());
         for (size_t i = 0; i < m_orders.size(); ++i)
-            if (!storedKey(blob, m_orders[i].field, out.keys[i]))
+            if (!doc.field(m_orders[i].field, out.keys[i]))
                 return false;
+        out.id = utf8(id);
+        return true;
+    }
+    // The same for a document of the results.
+    bool place(const QByteArray &blob, const QString &id, Place &out) const
+    {
+        out.keys.resize(m_orders.size());
+        for (size_t i = 0; i < m_orders.size(); ++i) {
+            out.keys[i].clear();
+            if (!detail::storedFieldKey(blob.constData(), blob.size(), m_orders[i].field, out.keys[i]))
+                return false;
+        }
         out.id = utf8(id);
         return true;
     }
@@ -546,22 +609,16 @@ private:
         bool present = false;
     };
 
-    static bool storedKey(const QByteArray &blob, const std::string &field, std::string &out)
-    {
-        out.clear();
-        return detail::storedFieldKey(blob.constData(), blob.size(), field, out);
-    }
-
-    static bool holds(const Term &t, const QByteArray &blob)
+    static bool holds(const Term &t, const StoredKeys &doc)
     {
         const auto among = [&t](const std::string &key) {
             return std::find(t.keys.begin(), t.keys.end(), key) != t.keys.end();
         };
         if (!t.range && (t.op == Op::ArrayContains || t.op == Op::ArrayContainsAny))
-            return detail::storedArrayHolds(blob.constData(), blob.size(), t.field, t.keys);
+            return doc.arrayHolds(t.field, t.keys);
         // A missing field has no key (NULL), which no comparison holds for.
         std::string key;
-        if (!storedKey(blob, t.field, key))
+        if (!doc.field(t.field, key))
             return false;
         if (t.range)
             return (t.lo.inclusive ? key >= t.lo.key : key > t.lo.key) && (t.hi.inclusive ? key <= t.hi.key : key < t.hi.key);
@@ -586,18 +643,18 @@ private:
 };
 
 // Moves a live query's last results (`docs` and `paths`, in the query's order, at most its limit)
-// by one changed document, now `blob` (none when deleted). False when the new results cannot be
+// by one changed document, as stored now (none when deleted). False when the new results cannot be
 // told from the document alone: it left a full window, or moved to the end of one, where a
 // document the results do not hold may come before it. `changed` tells whether they moved.
 bool moveResults(const StoredQuery &query, qint64 limit, const QString &collectionPath, const QString &parentKey,
-                 const QString &id, const std::optional<QByteArray> &blob, std::vector<DeliveredResults::Doc> &docs,
+                 const QString &id, const StoredKeys *stored, std::vector<DeliveredResults::Doc> &docs,
                  QSet<QString> &paths, bool &changed)
 {
     const QString key = parentKey % QChar(1) % id;
     const bool full = limit >= 0 && qint64(docs.size()) >= limit;
-    const bool selected = blob && query.selects(*blob);
+    const bool selected = stored && query.selects(*stored);
     StoredQuery::Place now;
-    if (selected && !query.place(*blob, id, now))
+    if (selected && !query.place(*stored, id, now))
         return false;
     // Where the document goes among the others (after those before it or at its place).
     const auto placeAmong = [&](size_t &at) {
@@ -620,7 +677,7 @@ bool moveResults(const StoredQuery &query, qint64 limit, const QString &collecti
                                       [&](const DeliveredResults::Doc &d) { return d.id == id && d.parentKey == parentKey; });
         if (was == docs.end())
             return false;
-        if (selected && was->blob == *blob)
+        if (selected && was->blob == stored->blob())
             return true;
         if (!selected) {
             if (full)
@@ -642,7 +699,7 @@ bool moveResults(const StoredQuery &query, qint64 limit, const QString &collecti
         // window may now come first.
         if (full && at == docs.size() && query.compare(now, before) > 0)
             return false;
-        doc.blob = *blob;
+        doc.blob = stored->blob();
         docs.insert(docs.begin() + qsizetype(at), std::move(doc));
         changed = true;
         return true;
@@ -659,7 +716,7 @@ bool moveResults(const StoredQuery &query, qint64 limit, const QString &collecti
         docs.pop_back();
     }
     docs.insert(docs.begin() + qsizetype(at),
-                DeliveredResults::Doc{parentKey, id, *blob, collectionPath % QLatin1Char('/') % id});
+                DeliveredResults::Doc{parentKey, id, stored->blob(), collectionPath % QLatin1Char('/') % id});
     paths.insert(key);
     changed = true;
     return true;
@@ -3872,25 +3929,26 @@ void Engine::deliverEach(const std::vector<Change> &changes, bool all)
     std::vector<char> fallBack(groups.size(), 0);
     // The changed documents as stored now, each read once, by the first evaluation that needs it
     // (every snapshot is at this engine's version).
+    // (None when it is gone.)
     struct Current
     {
         std::mutex mutex;
-        std::vector<std::optional<std::optional<QByteArray>>> blobs;
+        std::vector<std::optional<std::shared_ptr<const StoredKeys>>> docs;
     } current;
-    current.blobs.resize(changes.size());
-    const auto currentBlob = [&](Engine &engine, size_t i) {
+    current.docs.resize(changes.size());
+    const auto currentDoc = [&](Engine &engine, size_t i) {
         {
             const std::lock_guard lock(current.mutex);
-            if (current.blobs[i])
-                return *current.blobs[i];
+            if (current.docs[i])
+                return *current.docs[i];
         }
         const Change &c = changes[i];
         const TableInfo *t = engine.table(c.collectionId, false);
         std::optional<QByteArray> blob = t ? engine.readBlob(*t, c.parentKey, c.id) : std::nullopt;
         const std::lock_guard lock(current.mutex);
-        if (!current.blobs[i])
-            current.blobs[i] = std::move(blob);
-        return *current.blobs[i];
+        if (!current.docs[i])
+            current.docs[i] = blob ? std::make_shared<const StoredKeys>(std::move(*blob)) : nullptr;
+        return *current.docs[i];
     };
     // A query of one collection without views, whose rules let the caller read all it selects,
     // is not run again for a change: each changed document is placed in its last results, or
@@ -3905,13 +3963,13 @@ void Engine::deliverEach(const std::vector<Change> &changes, bool all)
         try {
             for (size_t i : step.touching) {
                 const Change &c = changes[i];
-                const std::optional<QByteArray> blob = currentBlob(engine, i);
+                const std::shared_ptr<const StoredKeys> doc = currentDoc(engine, i);
                 const QSet<QString> &held = moved ? moved->paths : l.last->paths;
-                if (!held.contains(QString(c.parentKey % QChar(1) % c.id)) && !(blob && query.selects(*blob)))
+                if (!held.contains(QString(c.parentKey % QChar(1) % c.id)) && !(doc && query.selects(*doc)))
                     continue;
                 if (!moved)
                     moved = std::make_shared<DeliveredResults>(*l.last);
-                if (!moveResults(query, shape.limit, shape.collectionPath, c.parentKey, c.id, blob, moved->docs,
+                if (!moveResults(query, shape.limit, shape.collectionPath, c.parentKey, c.id, doc.get(), moved->docs,
                                  moved->paths, changed))
                     return Moved::RunAgain;
             }
