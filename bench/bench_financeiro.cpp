@@ -10,11 +10,14 @@
 //                      same rows held in plain structs: the median over seven search terms of
 //                      each term's ratio.
 //
+// Both sides run on the allocator as the application sets it up (core/Allocator.h), in one process.
+//
 // Output: "NAME ratio=R" (ours divided by raw, best of several rounds); the times go to stderr.
 
 #include "BenchSupport.h"
 #include "backend/AccessRules.h"
 #include "backend/docdb/Database.h"
+#include "core/Allocator.h"
 #include "core/Clock.h"
 #include "device/Connectivity.h"
 #include "domain/DataContext.h"
@@ -155,6 +158,7 @@ void imprimir(const char *nome, qint64 ours, qint64 raw)
 
 int main(int argc, char **argv)
 {
+    tuneAllocator();
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     Connectivity connectivity;
