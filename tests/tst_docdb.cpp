@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <functional>
 
 #include <sqlite3.h>
 
@@ -635,6 +636,59 @@ private Q_SLOTS:
         test::await(notif.doc(QStringLiteral("n1")).update({{"lida", true}}));
         f.deliver();
         QCOMPARE(got, (QList<QStringList>{{}, {"n1"}, {"n1", "n3"}, {"n3"}}));
+    }
+
+    // A live query's snapshot after each change holds every document's current fields, read
+    // through the snapshot as the listener reads them, while the others stay as they were:
+    // the same as a fresh read of the query.
+    void queryListenerReadsEachChangeAmongUnchangedDocuments()
+    {
+        test::DocDb f;
+        auto coll = f.db.collection(QStringLiteral("itens"));
+        for (int n = 1; n <= 8; ++n)
+            test::await(coll.doc(QStringLiteral("d%1").arg(n)).set({{"n", n}, {"v", QStringLiteral("v%1").arg(n)}}));
+        const Query ordered = coll.orderBy("n");
+        const auto read = [](const QuerySnapshot &s) {
+            QStringList out;
+            for (const auto &d : s.docs())
+                out << d.id() + QLatin1Char('=') + d.data().text(QStringLiteral("v")) + QLatin1Char('/')
+                           + QString::number(d.data().integer(QStringLiteral("n")));
+            return out;
+        };
+        QObject context;
+        QList<QStringList> got;
+        ordered.addSnapshotListener(&context, [&](const QuerySnapshot &s) { got << read(s); });
+        f.deliver();
+        QCOMPARE(got.size(), 1);
+        const auto doc = [&](const char *id) { return coll.doc(QLatin1String(id)); };
+        const std::vector<std::function<void()>> changes{
+            // one changed in place
+            [&] { test::await(doc("d3").update({{"v", "changed"}})); },
+            // one added before all
+            [&] { test::await(doc("d0").set({{"n", 0}, {"v", "first"}})); },
+            // one removed, then two side by side
+            [&] { test::await(doc("d5").remove()); },
+            [&] {
+                test::await(doc("d6").remove());
+                test::await(doc("d7").remove());
+            },
+            // one moved to the end, one moved to the front and changed
+            [&] { test::await(doc("d1").update({{"n", 20}})); },
+            [&] { test::await(doc("d4").update({{"n", -1}, {"v", "moved"}})); },
+            // one written again as it was, one changed
+            [&] {
+                test::await(doc("d2").set({{"n", 2}, {"v", "v2"}}));
+                test::await(doc("d8").update({{"v", "x"}}));
+            },
+            // one back to its first fields
+            [&] { test::await(doc("d3").update({{"v", "v3"}})); },
+        };
+        for (size_t i = 0; i < changes.size(); ++i) {
+            changes[i]();
+            f.deliver();
+            QCOMPARE(got.last(), read(test::await(ordered.get())));
+        }
+        QCOMPARE(got.last(), (QStringList{"d4=moved/-1", "d0=first/0", "d2=v2/2", "d3=v3/3", "d8=x/8", "d1=v1/20"}));
     }
 
     void listenerRemovedFromItsCallbackOrWithItsContext()

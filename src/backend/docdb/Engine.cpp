@@ -3658,6 +3658,67 @@ QCoro::Task<> Engine::transactionCommit(std::shared_ptr<const ClientState> clien
 
 // ---- listeners ---------------------------------------------------------------------------------
 
+namespace {
+
+// The fields a listener's last snapshot was read into, for the documents of its next one. Both
+// are in the query's order, so a walk along them finds a document where it was or one further
+// (one added, removed or changed before it); any other is looked up by its id. Only a document
+// stored exactly as before takes the fields it had.
+class LastDecoded
+{
+public:
+    explicit LastDecoded(const QList<DocumentSnapshot> &docs)
+        : m_docs(docs)
+    {
+    }
+
+    std::optional<Fields> of(const DocumentSnapshot::Data &now)
+    {
+        if (m_docs.isEmpty())
+            return std::nullopt;
+        qsizetype found = -1;
+        if (at(m_next, now))
+            found = m_next;
+        else if (at(m_next + 1, now))
+            found = m_next + 1;
+        else
+            found = lookUp(now);
+        if (found < 0)
+            return std::nullopt;
+        m_next = found + 1;
+        const DocumentSnapshot::Data &was = *Access::data(m_docs[found]);
+        if (!was.decoded || !was.exists || (was.blob.constData() != now.blob.constData() && was.blob != now.blob))
+            return std::nullopt;
+        return was.decoded;
+    }
+
+private:
+    bool at(qsizetype i, const DocumentSnapshot::Data &now) const
+    {
+        if (i >= m_docs.size())
+            return false;
+        const DocumentSnapshot::Data &was = *Access::data(m_docs[i]);
+        return was.id == now.id && was.collectionPath == now.collectionPath;
+    }
+
+    qsizetype lookUp(const DocumentSnapshot::Data &now)
+    {
+        if (m_byId.isEmpty()) {
+            m_byId.reserve(m_docs.size());
+            for (qsizetype i = 0; i < m_docs.size(); ++i)
+                m_byId.insert(QStringView(Access::data(m_docs[i])->id), i);
+        }
+        const auto it = m_byId.constFind(QStringView(now.id));
+        return it != m_byId.constEnd() && at(it.value(), now) ? it.value() : -1;
+    }
+
+    const QList<DocumentSnapshot> &m_docs;
+    qsizetype m_next = 0;
+    QHash<QStringView, qsizetype> m_byId;
+};
+
+} // namespace
+
 bool DeliveredResults::sameAs(const DeliveredResults &other) const
 {
     if (docs.size() != other.docs.size())
@@ -3691,6 +3752,7 @@ ListenerRegistration Engine::listen(std::shared_ptr<ListenerState> state)
 void Engine::removeListener(ListenerState *state)
 {
     state->active = false;
+    state->lastDocs.clear();
     m_listeners.erase(std::remove_if(m_listeners.begin(), m_listeners.end(),
                                      [state](const auto &l) { return l.get() == state; }),
                       m_listeners.end());
@@ -4216,6 +4278,14 @@ void Engine::deliverQuery(const std::shared_ptr<ListenerState> &state, Evaluatio
     snap.m_metadata = metadata;
     snap.m_version = m_version;
     snap.m_docs.reserve(qsizetype(results->docs.size()));
+    // The fields a document of the last snapshot was read into serve it again when it is stored
+    // unchanged (a change to one document of thousands decodes that one). Those fields are filled
+    // where the listener reads them: only on this thread are they read here.
+    const bool here = state->context->thread() == thread();
+    const QList<DocumentSnapshot> before = here ? std::exchange(state->lastDocs, {}) : QList<DocumentSnapshot>();
+    if (!here)
+        state->lastDocs.clear();
+    LastDecoded decodedBefore(before);
     for (const DeliveredResults::Doc &r : results->docs) {
         auto d = std::make_shared<DocumentSnapshot::Data>();
         d->client = state->client;
@@ -4224,8 +4294,11 @@ void Engine::deliverQuery(const std::shared_ptr<ListenerState> &state, Evaluatio
         d->exists = true;
         d->blob = r.blob;
         d->metadata = metadata;
+        d->decoded = decodedBefore.of(*d);
         snap.m_docs.append(DocumentSnapshot(std::move(d)));
     }
+    if (here)
+        state->lastDocs = snap.m_docs;
     post(state->context.data(), [state, snap] {
         if (state->active)
             state->onQuery(snap);

@@ -104,6 +104,9 @@ struct ListenerState
     bool delivered = false;
     // What was last delivered (none before the first delivery).
     std::shared_ptr<const DeliveredResults> last;
+    // A query listener whose context lives on the engine's thread: the documents of the last
+    // snapshot it was sent, whose fields, once read, go to the same documents unchanged in the next.
+    QList<DocumentSnapshot> lastDocs;
     // A query listener: the same text for listeners whose queries are the same (empty when it
     // cannot be shared, a cursor at a document), set when it starts listening.
     QString shareKey;
