@@ -373,6 +373,11 @@ private Q_SLOTS:
         QCOMPARE(gravada.value("etapa_vinculada").toString(), QStringLiteral("Fundação"));
         QCOMPARE(gravada.value("origem_modulo").toString(), QStringLiteral("suprimentos"));
         QCOMPARE(gravada.size(), 14); // the twelve of supplies, a stage and a member
+        // The listener sees the edit; the entry left alone stays as it was.
+        QTRY_COMPARE(vistas.at(0).descricao, std::optional<QString>(QStringLiteral("Areia")));
+        QCOMPARE(vistas.at(0).etapa(), QStringLiteral("Fundação"));
+        QCOMPARE(vistas.at(1).id, idVelha);
+        QCOMPARE(vistas.at(1).quantia(), 100.0);
 
         await(repo.remove("o1", idVelha));
         QTRY_COMPARE(vistas.size(), 1);

@@ -22,20 +22,47 @@ Subscription LancamentosRepository::listen(const QString &obraId, QObject *recei
 {
     const docdb::Query q = context().database().collection(colecao(obraId)).orderBy(Lancamento::Chave::data,
                                                                                     docdb::Direction::Descending);
+    // The list sent last (shared with its receiver, not copied).
+    auto enviadas = std::make_shared<QList<Lancamento>>();
     return listenQuery(
         q, receiver,
-        [onNext = std::move(onNext)](const QList<StoredDocument> &docs, ReadInfo info) {
-            onNext(decoded(docs), info);
+        [onNext = std::move(onNext), enviadas](const QList<StoredDocument> &docs, ReadInfo info) {
+            *enviadas = decoded(docs, *enviadas);
+            onNext(*enviadas, info);
         },
         std::move(onError));
 }
 
-QList<Lancamento> LancamentosRepository::decoded(const QList<StoredDocument> &docs)
+QList<Lancamento> LancamentosRepository::decoded(const QList<StoredDocument> &docs, const QList<Lancamento> &antes)
 {
     QList<Lancamento> entradas;
     entradas.reserve(docs.size());
-    for (const StoredDocument &d : docs)
-        entradas.append(Lancamento::fromDocument(d.id, d.data));
+    // Both lists are in the query's order: an entry is where it was, or one further (one added,
+    // removed or changed before it), or looked up by its id.
+    QHash<QStringView, qsizetype> porId;
+    qsizetype proxima = 0;
+    const auto em = [&](qsizetype i, const StoredDocument &d) { return i < antes.size() && antes.at(i).id == d.id; };
+    for (const StoredDocument &d : docs) {
+        qsizetype achada = -1;
+        if (em(proxima, d)) {
+            achada = proxima;
+        } else if (em(proxima + 1, d)) {
+            achada = proxima + 1;
+        } else if (!antes.isEmpty()) {
+            if (porId.isEmpty()) {
+                porId.reserve(antes.size());
+                for (qsizetype i = 0; i < antes.size(); ++i)
+                    porId.insert(QStringView(antes.at(i).id), i);
+            }
+            achada = porId.value(QStringView(d.id), -1);
+        }
+        if (achada >= 0)
+            proxima = achada + 1;
+        if (achada >= 0 && antes.at(achada).armazenado.asMap().isSharedWith(d.data.asMap()))
+            entradas.append(antes.at(achada));
+        else
+            entradas.append(Lancamento::fromDocument(d.id, d.data));
+    }
     return entradas;
 }
 

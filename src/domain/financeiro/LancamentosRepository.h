@@ -49,7 +49,9 @@ public:
     void removeIn(WriteSet &writes, const QString &obraId, const QString &id) const;
 
 private:
-    static QList<Lancamento> decoded(const QList<StoredDocument> &docs);
+    // `antes`: the entries last sent to a listener. A document read into the very fields one of
+    // them holds (stored unchanged since) is that entry again, without reading it anew.
+    static QList<Lancamento> decoded(const QList<StoredDocument> &docs, const QList<Lancamento> &antes = {});
     static QString caminho(const QString &obraId, const QString &id);
 };
 
