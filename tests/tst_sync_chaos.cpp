@@ -10,7 +10,10 @@
 // in its folder and once with it in PostgreSQL, which is also stopped at once (as a crash would
 // stop it) and started again along the way; and once with two server instances on one PostgreSQL
 // database, the clients spread over them (each writing the shared documents through its own),
-// either instance killed and started again along the way.
+// either instance killed and started again along the way. There half of the clients know both
+// instances' addresses: a connection of theirs that is cut (dropped, or its instance gone) moves
+// to the other instance and resumes there, so that they move back and forth during the run; the
+// others know only their own instance's address and wait for it to come back.
 //
 // The run takes real time (processes, sockets, a killed server coming back on its port), so it is
 // bounded: about 15 s of disorder, then conditions waited for with generous limits. The schedule
@@ -40,6 +43,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <array>
 #include <chrono>
@@ -109,7 +113,8 @@ QJsonValue canonical(const std::optional<QVariantMap> &data)
 class ChaosClient : public QObject
 {
 public:
-    ChaosClient(QString dir, QUrl url, int index, quint64 seed, QString mode, QStringList grantees)
+    // `urls`: the addresses of the team's instances, the first tried first.
+    ChaosClient(QString dir, QList<QUrl> urls, int index, quint64 seed, QString mode, QStringList grantees)
         : m_dir(std::move(dir))
         , m_index(index)
         , m_seed(seed)
@@ -118,8 +123,19 @@ public:
     {
         Backend::RemoteOptions o;
         o.dataDir = QDir(m_dir).filePath(QStringLiteral("data"));
-        o.serverUrl = std::move(url);
+        o.serverUrl = urls.value(0);
+        o.otherServerUrls = urls.mid(1);
         m_backend = std::make_unique<Backend>(std::move(o), Clock::system(), m_net);
+        // Tells the parent each time the connection moved to another address.
+        m_at = m_backend->connection()->serverUrl();
+        auto *watch = new QTimer(this);
+        connect(watch, &QTimer::timeout, this, [this] {
+            const QUrl at = m_backend->connection()->serverUrl();
+            if (at != m_at)
+                say("moved " + at.authority().toUtf8());
+            m_at = at;
+        });
+        watch->start(20);
         m_log.setFileName(QDir(m_dir).filePath(QStringLiteral("writes.log")));
         // Every line reaches the file at once: a kill loses none that was written.
         if (!m_log.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered))
@@ -420,6 +436,7 @@ private:
     QSocketNotifier *m_stdin = nullptr;
     QByteArray m_input;
     QString m_uid;
+    QUrl m_at;
     qint64 m_next = 1;
     qint64 m_lastShown = -1;
     bool m_draining = false;
@@ -530,6 +547,8 @@ class TestSyncChaos : public QObject
     // The server instances of the run (two on one PostgreSQL database in the "instances" row).
     int m_instances = 1;
     std::array<Child, 2> m_servers;
+    // The clients of the disorder.
+    std::array<Child, kClients> m_clients;
     std::array<quint16, 2> m_ports{};
     // The PostgreSQL the server keeps its data in (the "postgres" row).
     std::unique_ptr<test::ScratchPostgres> m_pg;
@@ -537,8 +556,27 @@ class TestSyncChaos : public QObject
 
     QString serverDir(int k = 0) const { return m_dir->filePath(k == 0 ? QStringLiteral("server") : QStringLiteral("server%1").arg(k + 1)); }
     QString clientDir(int i) const { return m_dir->filePath(QStringLiteral("client%1").arg(i)); }
-    // The instance client i works through.
+    // The instance client i works through first.
     QUrl url(int i) const { return QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(m_ports[size_t(i % m_instances)])); }
+    // Whether client i knows every instance's address (and so moves between them).
+    bool moves(int i) const { return m_instances > 1 && i < kClients / 2; }
+    // The addresses client i knows: its instance's, then the others' when it moves.
+    QString urls(int i) const
+    {
+        QStringList out{url(i).toString()};
+        for (int k = 1; moves(i) && k < m_instances; ++k)
+            out << url(i + k).toString();
+        return out.join(QLatin1Char(','));
+    }
+    // How many times the clients' connections moved to another instance so far.
+    int movesSeen() const
+    {
+        int n = 0;
+        for (const Child &c : m_clients)
+            for (const QString &l : c.history)
+                n += l.startsWith(QLatin1String("moved ")) ? 1 : 0;
+        return n;
+    }
 
     // On the port of the first start: a killed server's port may take a moment to be free.
     bool startServer(int k = 0)
@@ -598,7 +636,7 @@ class TestSyncChaos : public QObject
     {
         QDir().mkpath(clientDir(i));
         c.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--chaos-client"), clientDir(i), url(i).toString(), QString::number(i), QString::number(seed), mode,
+                {QStringLiteral("--chaos-client"), clientDir(i), urls(i), QString::number(i), QString::number(seed), mode,
                  grantees.join(QLatin1Char(','))},
                 QDir(clientDir(i)).filePath(QStringLiteral("stderr.log")));
     }
@@ -615,6 +653,8 @@ private Q_SLOTS:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         m_ports.fill(0);
+        for (Child &c : m_clients)
+            c.history.clear();
     }
     void cleanup()
     {
@@ -624,6 +664,8 @@ private Q_SLOTS:
             m_dir->setAutoRemove(false);
             std::printf("chaos: the run's folders are kept in %s\n", qPrintable(m_dir->path()));
         }
+        for (Child &c : m_clients)
+            c.kill();
         for (Child &c : m_servers)
             c.kill();
         m_pg.reset();
@@ -675,7 +717,7 @@ private Q_SLOTS:
         }
 
         // The disorder.
-        std::array<Child, kClients> clients;
+        std::array<Child, kClients> &clients = m_clients;
         for (int i = 0; i < kClients; ++i)
             startClient(clients[i], i, seed, QStringLiteral("run"));
         QRandomGenerator chaos(quint32(seed ^ (seed >> 32)));
@@ -720,7 +762,7 @@ private Q_SLOTS:
                     serverBackAt[size_t(k)] = -1;
                 }
             }
-            const int who = chaos.bounded(kClients);
+            int who = chaos.bounded(kClients);
             int what = chaos.bounded(100);
             // The instance a server kill would take (the one-instance rows draw nothing for it,
             // so that their seeds replay as before).
@@ -733,6 +775,11 @@ private Q_SLOTS:
                     what = 0;
                 else if (m_pg && !done.count("database stopped") && databaseBackAt < 0)
                     what = 90;
+                else if (moves(0) && movesSeen() == 0 && onlineAt[0] < 0 && restartAt[0] < 0) {
+                    // A client that knows both instances has moved at least once.
+                    who = 0;
+                    what = 50;
+                }
             }
             if (what < 25) {
                 if (restartAt[who] < 0) {
@@ -768,9 +815,13 @@ private Q_SLOTS:
             }
             // else: nothing this time
         }
+        if (m_instances > 1)
+            done["client moved to another instance"] = movesSeen();
         for (const auto &[what, count] : done)
             std::printf("chaos: %s x%d\n", qPrintable(what), count);
         std::fflush(stdout);
+        if (m_instances > 1)
+            QVERIFY2(movesSeen() > 0, "no client moved to another instance");
 
         // Every client started again and left to drain against a server that stays up.
         if (databaseBackAt >= 0)
@@ -889,7 +940,10 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     if (argc >= 7 && qstrcmp(argv[1], "--chaos-client") == 0) {
         const QString grantees = argc >= 8 ? QString::fromLocal8Bit(argv[7]) : QString();
-        ChaosClient client(QString::fromLocal8Bit(argv[2]), QUrl(QString::fromLocal8Bit(argv[3])), QByteArray(argv[4]).toInt(),
+        QList<QUrl> urls;
+        for (const QString &u : QString::fromLocal8Bit(argv[3]).split(QLatin1Char(',')))
+            urls << QUrl(u);
+        ChaosClient client(QString::fromLocal8Bit(argv[2]), urls, QByteArray(argv[4]).toInt(),
                            QByteArray(argv[5]).toULongLong(), QString::fromLocal8Bit(argv[6]),
                            grantees.isEmpty() ? QStringList() : grantees.split(QLatin1Char(',')));
         QTimer::singleShot(0, &client, [&client] { client.start(); });
