@@ -31,6 +31,7 @@
 #include <memory>
 
 #include <csignal>
+#include <cstdio>
 
 using namespace vindral;
 using test::await;
@@ -229,9 +230,10 @@ private Q_SLOTS:
         QStringList said;
         for (const test::WireClient::Document &notice : std::as_const(found))
             said << QString::fromUtf8(QJsonDocument(notice.data.toJsonObject()).toJson(QJsonDocument::Compact));
-        QVERIFY2(link.contains(QStringLiteral("zips%2Falbum_")),
-                 qPrintable(said.join(QLatin1Char('\n')) + QStringLiteral("\nfirst:\n") + first->output() + QStringLiteral("\nsecond:\n")
-                            + second->output()));
+        if (!link.contains(QStringLiteral("zips%2Falbum_")))
+            std::fprintf(stderr, "%s\n", qPrintable(said.join(QLatin1Char('\n')) + QStringLiteral("\nfirst:\n") + first->output(2000)
+                                                     + QStringLiteral("\nsecond:\n") + second->output(2000)));
+        QVERIFY2(link.contains(QStringLiteral("zips%2Falbum_")), "a notice without the archive's link (its text and both logs above)");
         const test::HttpAnswer archive = second->http("GET", link);
         QCOMPARE(archive.status, 200);
         for (const QByteArray &photo : std::as_const(photos))

@@ -655,6 +655,8 @@ private Q_SLOTS:
         m_ports.fill(0);
         for (Child &c : m_clients)
             c.history.clear();
+        for (Child &c : m_servers)
+            c.history.clear();
     }
     void cleanup()
     {
@@ -662,6 +664,17 @@ private Q_SLOTS:
         // store) are kept for a look; VINDRAL_CHAOS_KEEP keeps them always.
         if (QTest::currentTestFailed() || qEnvironmentVariableIsSet("VINDRAL_CHAOS_KEEP")) {
             m_dir->setAutoRemove(false);
+            // With every line each server instance said, and each client's, since the first start.
+            for (int k = 0; k < m_instances; ++k) {
+                QFile log(QDir(serverDir(k)).filePath(QStringLiteral("output.log")));
+                if (log.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                    log.write(m_servers[size_t(k)].history.join(QLatin1Char('\n')).toUtf8());
+            }
+            for (int i = 0; i < kClients; ++i) {
+                QFile log(QDir(clientDir(i)).filePath(QStringLiteral("output.log")));
+                if (log.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                    log.write(m_clients[size_t(i)].history.join(QLatin1Char('\n')).toUtf8());
+            }
             std::printf("chaos: the run's folders are kept in %s\n", qPrintable(m_dir->path()));
         }
         for (Child &c : m_clients)
