@@ -113,6 +113,20 @@ struct Zip
 
 } // namespace
 
+// An album order of project o1 accepted by a process that has since ended.
+static PedidoArquivo pedidoDeProcessoEncerrado(const QString &usuarioId)
+{
+    PedidoArquivo pedido;
+    pedido.id = QStringLiteral("pedido1");
+    pedido.tipo = GaleriaZipFunction::TipoNotificacao;
+    pedido.usuarioId = usuarioId;
+    pedido.obraId = QStringLiteral("o1");
+    pedido.nomeObra = QStringLiteral("Casa");
+    pedido.lang = QStringLiteral("pt");
+    pedido.instancia = QStringLiteral("processo-encerrado");
+    return pedido;
+}
+
 class TestGaleriaZip : public QObject
 {
     Q_OBJECT
@@ -181,14 +195,7 @@ private Q_SLOTS:
         Zip z;
         z.obra({});
         z.album(2);
-        PedidoArquivo pedido;
-        pedido.id = QStringLiteral("pedido1");
-        pedido.tipo = GaleriaZipFunction::TipoNotificacao;
-        pedido.usuarioId = z.uids.value(kDono);
-        pedido.obraId = QStringLiteral("o1");
-        pedido.nomeObra = QStringLiteral("Casa");
-        pedido.lang = QStringLiteral("pt");
-        pedido.instancia = QStringLiteral("processo-encerrado");
+        PedidoArquivo pedido = pedidoDeProcessoEncerrado(z.uids.value(kDono));
         pedido.estado = estado;
         await(PedidosArquivoRepository(DataContext::withBackendRights(*z.b)).gravar(pedido));
         if (estado != PedidoArquivo::Pendente)
@@ -230,14 +237,7 @@ private Q_SLOTS:
         Zip z;
         z.obra({});
         z.album(2);
-        PedidoArquivo pedido;
-        pedido.id = QStringLiteral("pedido1");
-        pedido.tipo = GaleriaZipFunction::TipoNotificacao;
-        pedido.usuarioId = z.uids.value(kEng);
-        pedido.obraId = QStringLiteral("o1");
-        pedido.nomeObra = QStringLiteral("Casa");
-        pedido.lang = QStringLiteral("pt");
-        pedido.instancia = QStringLiteral("processo-encerrado");
+        PedidoArquivo pedido = pedidoDeProcessoEncerrado(z.uids.value(kEng));
         await(PedidosArquivoRepository(DataContext::withBackendRights(*z.b)).gravar(pedido));
         if (mudanca == QLatin1String("removido"))
             await(z.b->adminDb().doc(Obra::caminho("o1")).update({{"membros", QVariantList{}}, {"membros_emails", QVariantList{}}}));
@@ -272,14 +272,7 @@ private Q_SLOTS:
         Zip z;
         z.obra({});
         z.album(2);
-        PedidoArquivo pedido;
-        pedido.id = QStringLiteral("pedido1");
-        pedido.tipo = GaleriaZipFunction::TipoNotificacao;
-        pedido.usuarioId = z.uids.value(kDono);
-        pedido.obraId = QStringLiteral("o1");
-        pedido.nomeObra = QStringLiteral("Casa");
-        pedido.lang = QStringLiteral("pt");
-        pedido.instancia = QStringLiteral("processo-encerrado");
+        PedidoArquivo pedido = pedidoDeProcessoEncerrado(z.uids.value(kDono));
         pedido.criadoEm = z.f.clock.now().addSecs(-30);
         await(PedidosArquivoRepository(DataContext::withBackendRights(*z.b)).gravar(pedido));
         const QString caminho = ArchiveOrders::archivePath(pedido, QStringLiteral("obras/o1/zips"), QStringLiteral("album"));

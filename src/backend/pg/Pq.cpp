@@ -363,18 +363,25 @@ void Connection::exec(const char *sql)
     PQclear(r);
 }
 
+Params::Wire Params::wire() const
+{
+    Wire w;
+    w.values.reserve(m_values.size());
+    w.lengths.reserve(m_values.size());
+    w.formats.assign(m_values.size(), 1);
+    for (size_t i = 0; i < m_values.size(); ++i) {
+        w.values.push_back(m_nulls[i] ? nullptr : m_values[i].data());
+        w.lengths.push_back(int(m_values[i].size()));
+    }
+    return w;
+}
+
 Result Connection::exec(const std::string &sql, const Params &params)
 {
     settle();
-    std::vector<const char *> values;
-    std::vector<int> lengths;
-    std::vector<int> formats(params.m_values.size(), 1);
-    for (size_t i = 0; i < params.m_values.size(); ++i) {
-        values.push_back(params.m_nulls[i] ? nullptr : params.m_values[i].data());
-        lengths.push_back(int(params.m_values[i].size()));
-    }
-    pg_result *r = PQexecParams(m_conn, sql.c_str(), params.size(), params.m_types.data(), values.data(),
-                                lengths.data(), formats.data(), 1);
+    const Params::Wire wire = params.wire();
+    pg_result *r = PQexecParams(m_conn, sql.c_str(), params.size(), params.m_types.data(), wire.values.data(),
+                                wire.lengths.data(), wire.formats.data(), 1);
     check(r, true);
     return Result(r);
 }
@@ -403,14 +410,9 @@ Result Connection::run(const std::string &sql, const Params &params)
 {
     settle();
     const std::string &name = prepared(sql, params);
-    std::vector<const char *> values;
-    std::vector<int> lengths;
-    std::vector<int> formats(params.m_values.size(), 1);
-    for (size_t i = 0; i < params.m_values.size(); ++i) {
-        values.push_back(params.m_nulls[i] ? nullptr : params.m_values[i].data());
-        lengths.push_back(int(params.m_values[i].size()));
-    }
-    pg_result *r = PQexecPrepared(m_conn, name.c_str(), params.size(), values.data(), lengths.data(), formats.data(), 1);
+    const Params::Wire wire = params.wire();
+    pg_result *r = PQexecPrepared(m_conn, name.c_str(), params.size(), wire.values.data(), wire.lengths.data(),
+                                   wire.formats.data(), 1);
     check(r, true);
     return Result(r);
 }
@@ -423,16 +425,10 @@ Result Connection::runAfter(const char *first, const std::string &sql, const Par
         exec(first);
         return run(sql, params);
     }
-    std::vector<const char *> values;
-    std::vector<int> lengths;
-    std::vector<int> formats(params.m_values.size(), 1);
-    for (size_t i = 0; i < params.m_values.size(); ++i) {
-        values.push_back(params.m_nulls[i] ? nullptr : params.m_values[i].data());
-        lengths.push_back(int(params.m_values[i].size()));
-    }
+    const Params::Wire wire = params.wire();
     const bool sent = PQsendQueryParams(m_conn, first, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1
-                      && PQsendQueryPrepared(m_conn, name.c_str(), params.size(), values.data(), lengths.data(),
-                                             formats.data(), 1)
+                      && PQsendQueryPrepared(m_conn, name.c_str(), params.size(), wire.values.data(),
+                                             wire.lengths.data(), wire.formats.data(), 1)
                              == 1
                       && PQpipelineSync(m_conn) == 1;
     // The answers come in order: each statement's result followed by an empty one, then the

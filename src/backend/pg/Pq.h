@@ -102,6 +102,14 @@ public:
 
 private:
     friend class Connection;
+    // The values as libpq takes them: pointers (null for a null), lengths, all binary.
+    struct Wire
+    {
+        std::vector<const char *> values;
+        std::vector<int> lengths;
+        std::vector<int> formats;
+    };
+    Wire wire() const;
     Params &add(unsigned type, std::string value, bool isNull = false);
     std::vector<unsigned> m_types;
     std::vector<std::string> m_values;
