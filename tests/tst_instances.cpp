@@ -66,6 +66,25 @@ class TestInstances : public QObject
     // The database of the last instances().
     QString m_database;
 
+    // Of the two instances' connections whose last statement is like `statement`, cuts the
+    // second instance's (made after the first's) and refuses new connections to the database,
+    // those standing kept, until the caller allows them again.
+    bool cutSecondInstancesConnection(pq::PgDatabase &admin, const std::string &statement)
+    {
+        const auto count = [&admin](const std::string &sql) {
+            const std::unique_ptr<docdb::ServerStatement> s = admin.prepare(sql);
+            return s->step() == SQLITE_ROW ? s->integer(0) : -1;
+        };
+        const std::string readers = "FROM pg_stat_activity WHERE datname = '" + m_database.toStdString()
+                                    + "' AND query LIKE '" + statement + "'";
+        return QTest::qWaitFor([&] { return count("SELECT count(*) " + readers) == 2; }, 10000)
+               && admin.exec("ALTER DATABASE " + m_database.toStdString() + " ALLOW_CONNECTIONS false") == SQLITE_OK
+               && count("SELECT count(pg_terminate_backend(pid)) FROM (SELECT pid " + readers
+                        + " ORDER BY backend_start DESC LIMIT 1) AS newest")
+                      == 1
+               && QTest::qWaitFor([&] { return count("SELECT count(*) " + readers) == 1; }, 10000);
+    }
+
     // `count` server programs on a new database of the cluster, started, all with `settings`.
     std::vector<std::unique_ptr<ServerProcess>> instances(int count, const QVariantMap &settings = {})
     {
@@ -242,22 +261,10 @@ private Q_SLOTS:
         QVERIFY(onB->waitPushes(1, 1));
 
         // (From another database: the instances' own cannot refuse connections while one is on it.)
+        // (From another database: the instances' own cannot refuse connections while one is on it.)
         pq::PgDatabase admin(pq::Address::parse(m_pg->url(), false));
-        const auto count = [&admin](const std::string &sql) {
-            const std::unique_ptr<docdb::ServerStatement> s = admin.prepare(sql);
-            return s->step() == SQLITE_ROW ? s->integer(0) : -1;
-        };
         // Each instance's connection reading the ended sessions (its last statement).
-        const std::string readers = "FROM pg_stat_activity WHERE datname = '" + m_database.toStdString()
-                                    + "' AND query LIKE 'SELECT seq, uid%'";
-        QVERIFY(QTest::qWaitFor([&] { return count("SELECT count(*) " + readers) == 2; }, 10000));
-        // No connection to the database is made until the password changed; those standing stay.
-        QCOMPARE(admin.exec("ALTER DATABASE " + m_database.toStdString() + " ALLOW_CONNECTIONS false"), SQLITE_OK);
-        // Only the second instance's is cut (it was made after the first's).
-        QCOMPARE(count("SELECT count(pg_terminate_backend(pid)) FROM (SELECT pid " + readers
-                       + " ORDER BY backend_start DESC LIMIT 1) AS newest"),
-                 1);
-        QVERIFY(QTest::qWaitFor([&] { return count("SELECT count(*) " + readers) == 1; }, 10000));
+        QVERIFY(cutSecondInstancesConnection(admin, "SELECT seq, uid%"));
 
         QVERIFY(changePasswordInSecondSession(a, owner));
         QVERIFY(!endedAsRevoked(*onB, 1));
@@ -356,19 +363,8 @@ private Q_SLOTS:
                     .isEmpty());
 
         pq::PgDatabase admin(pq::Address::parse(m_pg->url(), false));
-        const auto count = [&admin](const std::string &sql) {
-            const std::unique_ptr<docdb::ServerStatement> s = admin.prepare(sql);
-            return s->step() == SQLITE_ROW ? s->integer(0) : -1;
-        };
-        // Each instance's reader of the feed (its last statement); the second's was made last.
-        const std::string readers = "FROM pg_stat_activity WHERE datname = '" + m_database.toStdString()
-                                    + "' AND query LIKE 'SELECT version, path%'";
-        QVERIFY(QTest::qWaitFor([&] { return count("SELECT count(*) " + readers) == 2; }, 10000));
-        QCOMPARE(admin.exec("ALTER DATABASE " + m_database.toStdString() + " ALLOW_CONNECTIONS false"), SQLITE_OK);
-        QCOMPARE(count("SELECT count(pg_terminate_backend(pid)) FROM (SELECT pid " + readers
-                       + " ORDER BY backend_start DESC LIMIT 1) AS newest"),
-                 1);
-        QVERIFY(QTest::qWaitFor([&] { return count("SELECT count(*) " + readers) == 1; }, 10000));
+        // Each instance's reader of the feed (its last statement).
+        QVERIFY(cutSecondInstancesConnection(admin, "SELECT version, path%"));
 
         const QCborMap written = onA->request(QStringLiteral("commit"),
                                               setWrite(QStringLiteral("obras/p1"), project(owner, QStringLiteral("Obra 1"))));
