@@ -181,6 +181,36 @@ private slots:
         QCOMPARE(back.texts(QStringLiteral("tags")), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
     }
 
+    // Text of every UTF-8 width, as a value and as a name, is stored as its UTF-8 bytes after
+    // their count, and a lone surrogate as U+FFFD; each reads back as written (the lone one as
+    // U+FFFD).
+    void textStoredAsUtf8_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("utf8");
+
+        QTest::newRow("ascii") << QStringLiteral("Obra 12") << QByteArray("Obra 12");
+        QTest::newRow("two bytes") << QString::fromUtf8("a\xC3\xA7\xC3\xA3o") << QByteArray("a\xC3\xA7\xC3\xA3o");
+        QTest::newRow("three bytes") << QString::fromUtf8("\xE6\x97\xA5x") << QByteArray("\xE6\x97\xA5x");
+        QTest::newRow("four bytes") << QString::fromUtf8("x\xF0\x9F\x8F\x97") << QByteArray("x\xF0\x9F\x8F\x97");
+        QTest::newRow("lone surrogate") << (QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b"))
+                                        << QByteArray("a\xEF\xBF\xBD" "b");
+        QTest::newRow("lone low surrogate at the end") << (QStringLiteral("a") + QChar(0xDC00)) << QByteArray("a\xEF\xBF\xBD");
+        QTest::newRow("empty") << QString() << QByteArray();
+    }
+
+    void textStoredAsUtf8()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, utf8);
+        const QByteArray stored = detail::encodeDocument(Fields{{kKey, text}});
+        QCOMPARE(stored, storedTexts({{"k", utf8}}));
+        QCOMPARE(detail::decodeDocument(stored).text(kKey), QString::fromUtf8(utf8));
+
+        const QByteArray named = detail::encodeDocument(Fields{{text.isEmpty() ? kKey : text, QStringLiteral("v")}});
+        QCOMPARE(named, storedTexts({{text.isEmpty() ? QByteArray("k") : utf8, "v"}}));
+    }
+
     // A stored document reads back with each name and value in place whatever the order of its
     // names (the file may hold them in any order; names beyond the 16-bit range sort otherwise in
     // UTF-8) and a name met twice keeps its last value. Names alike in length and first and last

@@ -124,14 +124,20 @@ qsizetype utf8Length(const QString &s, bool *hasSurrogates)
     return n;
 }
 
-void putUtf8(std::string &out, const QString &s)
+// Writes `s` as UTF-8 (lone surrogates as U+FFFD) after the bytes `out` holds; `bytes` is its
+// length in UTF-8 (utf8Length()). The bytes are placed in one step rather than appended one by
+// one: most text is ASCII, one store per character.
+void putUtf8(std::string &out, const QString &s, qsizetype bytes)
 {
     const char16_t *p = reinterpret_cast<const char16_t *>(s.constData());
     const qsizetype len = s.size();
+    const size_t start = out.size();
+    out.resize(start + size_t(bytes));
+    char *d = out.data() + start;
     for (qsizetype i = 0; i < len; ++i) {
         char32_t c = p[i];
         if (c < 0x80) {
-            out.push_back(char(c));
+            *d++ = char(c);
             continue;
         }
         if (c >= 0xD800 && c < 0xE000) {
@@ -143,19 +149,28 @@ void putUtf8(std::string &out, const QString &s)
             }
         }
         if (c < 0x800) {
-            out.push_back(char(0xC0 | (c >> 6)));
-            out.push_back(char(0x80 | (c & 0x3F)));
+            *d++ = char(0xC0 | (c >> 6));
+            *d++ = char(0x80 | (c & 0x3F));
         } else if (c < 0x10000) {
-            out.push_back(char(0xE0 | (c >> 12)));
-            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (c & 0x3F)));
+            *d++ = char(0xE0 | (c >> 12));
+            *d++ = char(0x80 | ((c >> 6) & 0x3F));
+            *d++ = char(0x80 | (c & 0x3F));
         } else {
-            out.push_back(char(0xF0 | (c >> 18)));
-            out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (c & 0x3F)));
+            *d++ = char(0xF0 | (c >> 18));
+            *d++ = char(0x80 | ((c >> 12) & 0x3F));
+            *d++ = char(0x80 | ((c >> 6) & 0x3F));
+            *d++ = char(0x80 | (c & 0x3F));
         }
     }
+    Q_ASSERT(d == out.data() + out.size());
+}
+
+// `s` as UTF-8 after its length as a varint.
+void putSizedUtf8(std::string &out, const QString &s)
+{
+    const qsizetype bytes = utf8Length(s, nullptr);
+    putVarint(out, quint64(bytes));
+    putUtf8(out, s, bytes);
 }
 
 [[noreturn]] void unsupported(const QVariant &value, const QString &where)
@@ -179,8 +194,7 @@ void encodeMapEntries(std::string &out, const Map &map, const QString &where)
     };
     if (!surrogates && std::is_same_v<Map, QVariantMap>) {
         for (auto it = map.cbegin(); it != map.cend(); ++it) {
-            putVarint(out, quint64(utf8Length(it.key(), nullptr)));
-            putUtf8(out, it.key());
+            putSizedUtf8(out, it.key());
             encodeValue(out, it.value(), childPath(it.key()));
         }
         return;
@@ -189,7 +203,7 @@ void encodeMapEntries(std::string &out, const Map &map, const QString &where)
     entries.reserve(size_t(map.size()));
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
         std::string k;
-        putUtf8(k, it.key());
+        putUtf8(k, it.key(), utf8Length(it.key(), nullptr));
         entries.emplace_back(std::move(k), &it.value());
     }
     std::sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
@@ -214,8 +228,7 @@ void encodeMap(std::string &out, const Map &map, const QString &where)
 void encodeString(std::string &out, unsigned char tag, const QString &s)
 {
     out.push_back(char(tag));
-    putVarint(out, quint64(utf8Length(s, nullptr)));
-    putUtf8(out, s);
+    putSizedUtf8(out, s);
 }
 
 void encodeList(std::string &out, const QVariantList &list, const QString &where)
