@@ -8,6 +8,8 @@
 #include "backend/auth/AccountStore.h"
 #include "backend/docdb/Database.h"
 #include "backend/docdb/Encoding.h"
+#include "backend/docdb/Engine.h"
+#include "backend/docdb/Internal.h"
 #include "backend/pg/PgDatabase.h"
 #include "backend/pg/SqliteImport.h"
 #include "backend/storage/FileStore.h"
@@ -386,6 +388,94 @@ private Q_SLOTS:
             QVERIFY2(!plans.contains("Seq Scan on d_") && !plans.contains("Seq Scan on a_"), qPrintable(QString::fromUtf8(plans)));
             QVERIFY2(!plans.contains("Rows Removed by Filter"), qPrintable(name + QStringLiteral(":\n") + QString::fromUtf8(plans)));
         }
+    }
+
+    // A read connection's answer on PostgreSQL: one snapshot from its first statement to its end
+    // (the rules' lookups too), answered with that snapshot's version, a read that runs no
+    // statement included; a read whose catalog is older than its snapshot's (the writer made a
+    // key column since) runs again once it read the catalog, and answers as the writer does.
+    void readConnectionAnswersFromOneSnapshot()
+    {
+        QVERIFY(m_pg->createDatabase(QStringLiteral("leitura")));
+        VirtualClock clock;
+        Connectivity net;
+        const std::unique_ptr<docdb::DocumentStore> store = docdb::openStoreOn(
+            std::make_unique<pq::PgDatabase>(pq::Address::parse(m_pg->url(QStringLiteral("leitura")), false)), clock, net);
+        store->enableChangeFeed();
+        store->rules().add(QStringLiteral("itens/{id}"), [](const docdb::RuleRequest &r) {
+            return r.isRead() && r.caller.isSignedIn() && r.lookup(QStringLiteral("grants/") + r.caller.uid).has_value();
+        });
+        const std::shared_ptr<docdb::Engine> writer = docdb::Access::engine(*store);
+        const auto write = [&writer](const QString &collection, const QString &id, const QVariantMap &data) {
+            docdb::ClientState admin;
+            admin.admin = true;
+            return writer->commit(admin, {docdb::WriteOp{docdb::WriteOp::Kind::Set, collection, id, data}});
+        };
+        const auto user = [](const QString &uid) {
+            auto c = std::make_shared<docdb::ClientState>();
+            c->identity = [uid] { return Identity::user(uid); };
+            return c;
+        };
+        const auto ids = [](const docdb::QuerySnapshot &snap) {
+            QStringList out;
+            for (const docdb::DocumentSnapshot &d : snap.docs())
+                out << d.id();
+            return out;
+        };
+        docdb::QueryShape every;
+        every.collectionPath = every.collectionId = QStringLiteral("itens");
+        write(QStringLiteral("grants"), QStringLiteral("ana"), {{QStringLiteral("ok"), true}});
+        for (int i = 0; i < 6; ++i)
+            write(QStringLiteral("itens"), QStringLiteral("i%1").arg(i), {{QStringLiteral("n"), i}});
+        const qint64 first = writer->version();
+        docdb::Engine reader(docdb::Engine::ReadOnly{}, writer->serverConnector()(), clock, net);
+        reader.rules() = store->rules();
+        const auto ana = user(QStringLiteral("ana"));
+        const auto bia = user(QStringLiteral("bia"));
+
+        reader.beginAnswer();
+        docdb::DocumentSnapshot i0 = reader.getDocument(ana, QStringLiteral("itens"), QStringLiteral("i0"), docdb::Source::Server);
+        QCOMPARE(docdb::Access::data(i0)->version, first);
+        write(QStringLiteral("itens"), QStringLiteral("i0"), {{QStringLiteral("n"), 10}});
+        write(QStringLiteral("grants"), QStringLiteral("bia"), {{QStringLiteral("ok"), true}});
+        const qint64 last = writer->version();
+        i0 = reader.getDocument(ana, QStringLiteral("itens"), QStringLiteral("i0"), docdb::Source::Server);
+        QCOMPARE(i0.get(QStringLiteral("n")).toLongLong(), 0);
+        QCOMPARE(docdb::Access::version(reader.runQuery(ana, every, docdb::Source::Server)), first);
+        QVERIFY_THROWS_EXCEPTION(BackendError, reader.getDocument(bia, QStringLiteral("itens"), QStringLiteral("i0"), docdb::Source::Server));
+        reader.endRead();
+
+        // No statement: still the version of a snapshot taken after the read began.
+        docdb::QueryShape none = every;
+        none.limit = 0;
+        reader.beginAnswer();
+        const docdb::QuerySnapshot empty = reader.runQuery(ana, none, docdb::Source::Server);
+        QCOMPARE(empty.size(), 0);
+        QCOMPARE(docdb::Access::version(empty), last);
+        reader.endRead();
+
+        docdb::QueryShape byN = every;
+        auto filter = std::make_shared<docdb::FilterNode>();
+        filter->field = QStringLiteral("n");
+        filter->op = docdb::Op::GreaterOrEqual;
+        filter->value = qint64(3);
+        byN.filters.push_back(filter);
+        const QStringList expected = ids(writer->runQuery(user(QStringLiteral("ana")), byN, docdb::Source::Server));
+        QCOMPARE(expected.size(), 4);
+        reader.beginAnswer();
+        try {
+            reader.runQuery(bia, byN, docdb::Source::Server);
+            QFAIL("a catalog without the key column answered");
+        } catch (const docdb::Engine::WriterNeeded &) {
+        }
+        QVERIFY(reader.catalogMovedForRead());
+        const docdb::QuerySnapshot again = reader.runQuery(bia, byN, docdb::Source::Server);
+        QCOMPARE(ids(again), expected);
+        QCOMPARE(docdb::Access::version(again), writer->version());
+        reader.endRead();
+        reader.beginAnswer();
+        QCOMPARE(ids(reader.runQuery(bia, byN, docdb::Source::Server)), expected);
+        reader.endRead();
     }
 
     // A server folder of an older build (accounts and file metadata of older layouts too) moves

@@ -1651,6 +1651,7 @@ void Engine::loadCatalog()
     m_indexes = std::move(indexes);
     m_catalogVersion = catalogVersion;
     m_catalogDirty = false;
+    m_catalogMoved = false;
 }
 
 bool Engine::catalogCurrent()
@@ -1660,27 +1661,28 @@ bool Engine::catalogCurrent()
     return s.step() == SQLITE_ROW && s.integer(0) == m_catalogVersion;
 }
 
-void Engine::beginServerRead()
+void Engine::beginServerRead(bool held)
 {
     // A connection lost since the last read (the database restarted) is made again first.
     if (!m_server->reconnect())
         fail(QStringLiteral("unavailable"), QStringLiteral("Cannot reach the database"));
-    // One snapshot for the whole read, taken by its first statement below: it holds every commit
+    // One snapshot for the whole read, taken by its first statement: it holds every commit
     // answered before this call (a commit is answered once the database has it). The catalog's
-    // version and the store's are read in it, sent with the BEGIN: one round trip.
-    Stmt s = statement("SELECT (SELECT value FROM docdb_meta WHERE key = 'catalog'), "
-                       "(SELECT value FROM docdb_meta WHERE key = 'version')");
-    const int rc = m_server->stepAfter("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY", *s.r);
-    const qint64 catalog = rc == SQLITE_ROW ? s.integer(0) : 0;
-    const qint64 version = rc == SQLITE_ROW ? s.integer(1) : 0;
-    s.reset();
+    // version and the store's are read in it (one statement), sent with the BEGIN, and, when
+    // `held`, with the read's first statement too: one round trip.
+    if (!m_readVersions)
+        m_readVersions = m_server->prepare("SELECT (SELECT value FROM docdb_meta WHERE key = 'catalog'), "
+                                           "(SELECT value FROM docdb_meta WHERE key = 'version')");
+    m_server->holdBeforeNext("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY", *m_readVersions);
+    m_versionsHeld = true;
+    m_catalogMoved = false;
+    if (held)
+        return;
     try {
-        if (rc != SQLITE_ROW)
-            fail(codeFor(rc), QStringLiteral("Cannot read the version"));
-        m_version = version;
+        takeReadVersions();
         // The writer added tables, key columns, array fields or indexes since the catalog was
         // read: read it again as this snapshot has it.
-        if (catalog != m_catalogVersion) {
+        if (m_catalogMoved) {
             m_serverStatements.clear();
             loadCatalog();
         }
@@ -1688,6 +1690,42 @@ void Engine::beginServerRead()
         endRead();
         throw;
     }
+}
+
+void Engine::takeReadVersions()
+{
+    if (!std::exchange(m_versionsHeld, false))
+        return;
+    ServerStatement &s = *m_readVersions;
+    const int rc = m_server->heldStep();
+    const qint64 catalog = rc == SQLITE_ROW ? s.integer(0) : 0;
+    const qint64 version = rc == SQLITE_ROW ? s.integer(1) : 0;
+    s.reset();
+    if (rc != SQLITE_ROW)
+        fail(codeFor(rc), QStringLiteral("Cannot read the version"));
+    m_version = version;
+    // (A catalog read again since, inside this snapshot, is this snapshot's.)
+    m_catalogMoved = catalog != m_catalogVersion;
+}
+
+void Engine::beginAnswer()
+{
+    if (m_server)
+        beginServerRead(true);
+    else
+        beginRead();
+}
+
+bool Engine::catalogMovedForRead()
+{
+    if (!m_server)
+        return false;
+    takeReadVersions();
+    if (!m_catalogMoved)
+        return false;
+    m_serverStatements.clear();
+    loadCatalog();
+    return true;
 }
 
 Engine::TableInfo *Engine::table(const QString &collectionId, bool refresh)
@@ -2267,7 +2305,7 @@ DocumentSnapshot Engine::getDocument(const std::shared_ptr<const ClientState> &c
     if (blob)
         d->blob = std::move(*blob);
     d->metadata = metadataFor(*client, source);
-    d->version = m_version;
+    d->version = readVersion();
     return DocumentSnapshot(std::move(d));
 }
 
@@ -2837,7 +2875,7 @@ QuerySnapshot Engine::runQuery(const std::shared_ptr<const ClientState> &client,
     applyViews(caller, shape, rows);
     QuerySnapshot snap;
     snap.m_metadata = metadataFor(*client, source);
-    snap.m_version = m_version;
+    snap.m_version = readVersion();
     snap.m_docs.reserve(qsizetype(rows.size()));
     for (Row &r : rows) {
         auto d = std::make_shared<DocumentSnapshot::Data>();

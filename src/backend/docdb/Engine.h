@@ -328,6 +328,12 @@ public:
     // writer changed them.
     void beginRead();
     void endRead();
+    // beginRead() for one answer: on a database server the read's transaction begins with its
+    // first statement, in the same round trip (the version is read there too). A read begun so
+    // that threw WriterNeeded calls catalogMovedForRead(): when its catalog was older than its
+    // snapshot's, that reads it again and the read may run again, in the same snapshot.
+    void beginAnswer();
+    bool catalogMovedForRead();
 
     // A value bound to a compiled query.
     struct Bind
@@ -401,8 +407,18 @@ private:
 
     void loadCatalog();
     bool catalogCurrent();
-    // beginRead() of a read-only engine on a database server.
-    void beginServerRead();
+    // beginRead() of a read-only engine on a database server; `held`: begun with the first
+    // statement (see beginAnswer()).
+    void beginServerRead(bool held);
+    // Reads the catalog's and the store's versions of a read begun on a database server (run
+    // now when no statement ran yet).
+    void takeReadVersions();
+    // The store's version for a read's answer.
+    qint64 readVersion()
+    {
+        takeReadVersions();
+        return m_version;
+    }
     bool serverHasIndex(const std::string &name);
     TableInfo *table(const QString &collectionId, bool refresh);
     TableInfo &createTable(const QString &collectionId);
@@ -558,6 +574,13 @@ private:
     QHash<QString, TableInfo> m_tables;
     qint64 m_catalogVersion = -1;
     bool m_catalogDirty = false;
+    // A read-only engine on a database server: its statement of the catalog's and the store's
+    // versions, held for the read's first statement (m_versionsHeld) and read with it; a
+    // read's snapshot holds a later catalog than the engine's (m_catalogMoved), read again
+    // before the read ends.
+    std::unique_ptr<ServerStatement> m_readVersions;
+    bool m_versionsHeld = false;
+    bool m_catalogMoved = false;
     std::unordered_set<std::string> m_indexes;
     bool m_inWrite = false;
     // A read-only engine (see ReadOnly); the schema it last read the catalog at.

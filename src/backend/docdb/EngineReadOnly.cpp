@@ -10,7 +10,7 @@ namespace vindral::docdb {
 void Engine::beginRead()
 {
     if (m_server) {
-        beginServerRead();
+        beginServerRead(false);
         return;
     }
     if (!m_db)
@@ -55,6 +55,28 @@ void Engine::beginRead()
 void Engine::endRead()
 {
     if (m_server) {
+        // The versions read with the read's first statement say whether the catalog moved; a
+        // read that ran no statement began no transaction.
+        if (m_versionsHeld) {
+            if (m_server->inTransaction()) {
+                try {
+                    takeReadVersions();
+                } catch (const BackendError &) {
+                }
+            }
+            m_versionsHeld = false;
+            m_server->dropHeld();
+        }
+        // Its snapshot holds a later catalog than the one it ran with (which still named only
+        // tables, columns and indexes that are there): read in the snapshot for the next reads.
+        if (m_catalogMoved && m_server->inTransaction()) {
+            try {
+                m_serverStatements.clear();
+                loadCatalog();
+            } catch (const BackendError &) {
+                // (Left stale: the next read's versions say so again.)
+            }
+        }
         // A read-only transaction has nothing to keep: its COMMIT (which also ends one that
         // failed) is sent without waiting for the answer, which the connection's next use takes.
         if (m_server->inTransaction())

@@ -234,9 +234,16 @@ void ReadPool::answer(Job &job, Engine &engine, std::shared_ptr<const Rules> &ru
     client->admin = job.admin;
     client->identity = [caller = job.caller] { return caller; };
     try {
-        engine.beginRead();
+        engine.beginAnswer();
         try {
-            job.outcome.result = ServedDocuments::answerRead(engine, client, job.op, job.args);
+            try {
+                job.outcome.result = ServedDocuments::answerRead(engine, client, job.op, job.args);
+            } catch (const Engine::WriterNeeded &) {
+                // What a catalog older than the read's snapshot did not know may be in it.
+                if (!engine.catalogMovedForRead())
+                    throw;
+                job.outcome.result = ServedDocuments::answerRead(engine, client, job.op, job.args);
+            }
         } catch (...) {
             engine.endRead();
             throw;

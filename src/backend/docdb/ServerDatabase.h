@@ -53,14 +53,20 @@ public:
     virtual std::unique_ptr<ServerStatement> prepare(const std::string &sql) = 0;
     // Runs statements without parameters; a step code.
     virtual int exec(const std::string &sql) = 0;
-    // Runs `first` (a statement without parameters or rows, such as BEGIN) and then takes the
-    // first step of `statement` (one of this database's), in one round trip where the database
-    // can; the step code of `statement`, or the failure of `first`.
-    virtual int stepAfter(const std::string &first, ServerStatement &statement)
+    // Holds `first` (a statement without parameters or rows, such as BEGIN) and the first step of
+    // `before` (one of this database's) back until the next statement of this connection takes
+    // its first step: the three then go in one round trip where the database can. heldStep()
+    // gives `before`'s step code (its row then read as after a step), running the two now when
+    // no statement came since; the failure of `first` is the code of both. dropHeld() forgets
+    // them when they have not run.
+    virtual void holdBeforeNext(const std::string &first, ServerStatement &before)
     {
-        const int rc = exec(first);
-        return rc == 0 ? statement.step() : rc;
+        m_heldRc = exec(first);
+        if (m_heldRc == 0)
+            m_heldRc = before.step();
     }
+    virtual int heldStep() { return m_heldRc; }
+    virtual void dropHeld() {}
     // Runs a statement without parameters or rows whose outcome the caller does not need (the
     // COMMIT of a read-only transaction), without waiting for it where the database can.
     virtual void execUnawaited(const std::string &sql) { exec(sql); }
@@ -89,6 +95,9 @@ public:
     {
         return Wait::Lost;
     }
+
+protected:
+    int m_heldRc = 0;
 };
 
 class DocumentStore;

@@ -39,46 +39,61 @@ public:
         , m_sql(std::move(sql))
     {
     }
+    ~PgStatement() override
+    {
+        if (m_db.m_heldBefore == this)
+            m_db.m_heldBefore = nullptr;
+    }
 
     void bindBlob(int i, std::string_view bytes) override { slot(i) = Value{Value::Bytes, std::string(bytes), 0}; }
     void bindText(int i, std::string_view utf8) override { slot(i) = Value{Value::Text, std::string(utf8), 0}; }
     void bindInt(int i, qint64 value) override { slot(i) = Value{Value::Int, {}, value}; }
     void bindNull(int i) override { slot(i) = Value{}; }
 
-    int step() override { return stepAfter(nullptr); }
-
-    // The first step runs `first` before the statement, in the same round trip.
-    int stepAfter(const char *first)
+    int step() override
     {
         if (m_ran)
             return ++m_row < m_result.rows() ? SQLITE_ROW : SQLITE_DONE;
+        // What the connection holds back (a read's BEGIN and its first statement) goes first, in
+        // the same round trip.
+        PgStatement *before = std::exchange(m_db.m_heldBefore, nullptr);
+        if (before == this)
+            return m_db.m_heldRc = stepAlone(m_db.m_heldFirst.c_str());
+        if (!m_db.m_connection || !m_db.m_connection->isOpen()) {
+            const int rc = m_db.failed(Error{Error::Kind::Connection, {}, QStringLiteral("the connection to the database was lost")});
+            if (before)
+                m_db.m_heldRc = rc;
+            return rc;
+        }
+        const Params params = bound();
+        try {
+            if (before) {
+                const Params first = before->bound();
+                std::vector<Result> results =
+                    m_db.m_connection->runAfter(m_db.m_heldFirst.c_str(), {{&before->m_sql, &first}, {&m_sql, &params}});
+                m_db.m_heldRc = before->took(std::move(results[0]));
+                return took(std::move(results[1]));
+            }
+            return took(m_db.m_connection->run(m_sql, params));
+        } catch (const Error &error) {
+            const int rc = m_db.failed(error);
+            if (before)
+                m_db.m_heldRc = rc;
+            return rc;
+        }
+    }
+
+    // The first step, after `first` in the same round trip.
+    int stepAlone(const char *first)
+    {
         if (!m_db.m_connection || !m_db.m_connection->isOpen())
             return m_db.failed(Error{Error::Kind::Connection, {}, QStringLiteral("the connection to the database was lost")});
-        Params params;
-        for (const Value &v : m_values) {
-            switch (v.kind) {
-            case Value::Null:
-                params.null();
-                break;
-            case Value::Bytes:
-                params.bytes(v.bytes);
-                break;
-            case Value::Text:
-                params.text(std::string_view(v.bytes));
-                break;
-            case Value::Int:
-                params.integer(v.number);
-                break;
-            }
-        }
+        const Params params = bound();
         try {
-            m_result = first ? m_db.m_connection->runAfter(first, m_sql, params) : m_db.m_connection->run(m_sql, params);
+            return took(std::move(m_db.m_connection->runAfter(first, {{&m_sql, &params}}).front()));
         } catch (const Error &error) {
             return m_db.failed(error);
         }
-        m_ran = true;
-        m_row = 0;
-        return m_result.rows() > 0 ? SQLITE_ROW : SQLITE_DONE;
     }
 
     bool isNull(int column) const override { return m_result.isNull(m_row, column); }
@@ -99,6 +114,35 @@ public:
     qint64 changes() const override { return m_result.affected(); }
 
 private:
+    Params bound() const
+    {
+        Params params;
+        for (const Value &v : m_values) {
+            switch (v.kind) {
+            case Value::Null:
+                params.null();
+                break;
+            case Value::Bytes:
+                params.bytes(v.bytes);
+                break;
+            case Value::Text:
+                params.text(std::string_view(v.bytes));
+                break;
+            case Value::Int:
+                params.integer(v.number);
+                break;
+            }
+        }
+        return params;
+    }
+    int took(Result result)
+    {
+        m_result = std::move(result);
+        m_ran = true;
+        m_row = 0;
+        return m_result.rows() > 0 ? SQLITE_ROW : SQLITE_DONE;
+    }
+
     struct Value
     {
         enum Kind { Null, Bytes, Text, Int } kind = Null;
@@ -211,6 +255,9 @@ std::unique_ptr<docdb::ServerStatement> PgDatabase::prepare(const std::string &s
 
 int PgDatabase::exec(const std::string &sql)
 {
+    // What is held back goes first.
+    if (m_heldBefore)
+        heldStep();
     if (!m_connection || !m_connection->isOpen())
         return failed(Error{Error::Kind::Connection, {}, QStringLiteral("the connection to the database was lost")});
     try {
@@ -221,9 +268,22 @@ int PgDatabase::exec(const std::string &sql)
     return SQLITE_OK;
 }
 
-int PgDatabase::stepAfter(const std::string &first, docdb::ServerStatement &statement)
+void PgDatabase::holdBeforeNext(const std::string &first, docdb::ServerStatement &before)
 {
-    return static_cast<PgStatement &>(statement).stepAfter(first.c_str());
+    m_heldFirst = first;
+    m_heldBefore = &static_cast<PgStatement &>(before);
+}
+
+int PgDatabase::heldStep()
+{
+    if (PgStatement *before = std::exchange(m_heldBefore, nullptr))
+        m_heldRc = before->stepAlone(m_heldFirst.c_str());
+    return m_heldRc;
+}
+
+void PgDatabase::dropHeld()
+{
+    m_heldBefore = nullptr;
 }
 
 void PgDatabase::execUnawaited(const std::string &sql)

@@ -12,6 +12,8 @@
 
 namespace vindral::pq {
 
+class PgStatement;
+
 class PgDatabase : public docdb::ServerDatabase
 {
 public:
@@ -22,7 +24,9 @@ public:
     QString name() const override { return m_address.shown; }
     std::unique_ptr<docdb::ServerStatement> prepare(const std::string &sql) override;
     int exec(const std::string &sql) override;
-    int stepAfter(const std::string &first, docdb::ServerStatement &statement) override;
+    void holdBeforeNext(const std::string &first, docdb::ServerStatement &before) override;
+    int heldStep() override;
+    void dropHeld() override;
     void execUnawaited(const std::string &sql) override;
     bool inTransaction() const override;
     QString errorMessage() const override { return m_error; }
@@ -43,6 +47,9 @@ private:
 
     Address m_address;
     std::unique_ptr<Connection> m_connection;
+    // What holdBeforeNext() holds back, until a statement's first step or heldStep().
+    std::string m_heldFirst;
+    PgStatement *m_heldBefore = nullptr;
     QString m_error;
     int m_errorCode = 0;
 };

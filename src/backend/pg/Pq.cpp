@@ -417,48 +417,79 @@ Result Connection::run(const std::string &sql, const Params &params)
     return Result(r);
 }
 
-Result Connection::runAfter(const char *first, const std::string &sql, const Params &params)
+std::vector<Result> Connection::runAfter(const char *first, std::initializer_list<Statement> statements)
 {
     settle();
-    const std::string &name = prepared(sql, params);
+    // Preparing one statement may drop those prepared before it (past MaxPrepared): all of them
+    // are prepared under one generation.
+    std::vector<std::string> names;
+    for (quint64 generation = m_generation + 1; generation != m_generation;) {
+        generation = m_generation;
+        names.clear();
+        for (const Statement &s : statements)
+            names.push_back(prepared(*s.sql, *s.params));
+    }
     if (PQenterPipelineMode(m_conn) != 1) {
         exec(first);
-        return run(sql, params);
+        std::vector<Result> results;
+        for (const Statement &s : statements)
+            results.push_back(run(*s.sql, *s.params));
+        return results;
     }
-    const Params::Wire wire = params.wire();
-    const bool sent = PQsendQueryParams(m_conn, first, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1
-                      && PQsendQueryPrepared(m_conn, name.c_str(), params.size(), wire.values.data(),
-                                             wire.lengths.data(), wire.formats.data(), 1)
-                             == 1
-                      && PQpipelineSync(m_conn) == 1;
+    std::vector<Params::Wire> wires;
+    for (const Statement &s : statements)
+        wires.push_back(s.params->wire());
+    bool sent = PQsendQueryParams(m_conn, first, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    size_t i = 0;
+    for (const Statement &s : statements) {
+        const Params::Wire &w = wires[i];
+        sent = sent
+               && PQsendQueryPrepared(m_conn, names[i].c_str(), s.params->size(), w.values.data(), w.lengths.data(),
+                                      w.formats.data(), 1)
+                      == 1;
+        ++i;
+    }
+    sent = sent && PQpipelineSync(m_conn) == 1;
     // The answers come in order: each statement's result followed by an empty one, then the
-    // end of the pipeline. A lost connection gives a failed result and then nothing.
-    pg_result *answers[2] = {nullptr, nullptr};
+    // end of the pipeline. A lost connection gives a failed result and then nothing; a statement
+    // after a failed one is answered as aborted.
+    std::vector<pg_result *> answers(statements.size() + 1, nullptr);
     if (sent) {
+        bool all = true;
         for (pg_result *&answer : answers) {
             answer = PQgetResult(m_conn);
-            if (!answer)
+            if (!answer) {
+                all = false;
                 break;
+            }
             while (pg_result *more = PQgetResult(m_conn))
                 PQclear(more);
         }
-        if (answers[1]) {
-            while (pg_result *end = PQgetResult(m_conn)) {
-                const bool synced = PQresultStatus(end) == PGRES_PIPELINE_SYNC;
-                PQclear(end);
-                if (synced)
-                    break;
-            }
+        while (all) {
+            pg_result *end = PQgetResult(m_conn);
+            if (!end)
+                break;
+            const bool synced = PQresultStatus(end) == PGRES_PIPELINE_SYNC;
+            PQclear(end);
+            if (synced)
+                break;
         }
     }
     PQexitPipelineMode(m_conn);
-    if (!answers[0] || PQresultStatus(answers[0]) != PGRES_COMMAND_OK) {
-        PQclear(answers[1]);
-        fail(answers[0]);
+    for (size_t a = 0; a < answers.size(); ++a) {
+        const ExecStatusType status = answers[a] ? PQresultStatus(answers[a]) : PGRES_FATAL_ERROR;
+        if (status == PGRES_COMMAND_OK || (a > 0 && status == PGRES_TUPLES_OK))
+            continue;
+        for (size_t other = 0; other < answers.size(); ++other)
+            if (other != a)
+                PQclear(answers[other]);
+        fail(answers[a]);
     }
     PQclear(answers[0]);
-    check(answers[1], true);
-    return Result(answers[1]);
+    std::vector<Result> results;
+    for (size_t a = 1; a < answers.size(); ++a)
+        results.emplace_back(answers[a]);
+    return results;
 }
 
 void Connection::sendUnawaited(const char *sql)

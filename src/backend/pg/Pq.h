@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -143,10 +144,15 @@ public:
     Result exec(const std::string &sql, const Params &params);
     // The same, the statement prepared on this connection the first time it runs.
     Result run(const std::string &sql, const Params &params);
-    // Runs `first` (a statement without parameters or rows, such as BEGIN) and then `sql` as
-    // run() does, both sent at once and answered in one round trip; throws Error (of either:
-    // when `first` fails, `sql` does not run).
-    Result runAfter(const char *first, const std::string &sql, const Params &params);
+    // Runs `first` (a statement without parameters or rows, such as BEGIN) and then each of
+    // `statements` as run() does, all sent at once and answered in one round trip: their results,
+    // in order. Throws Error (the first failure: the statements after it do not run).
+    struct Statement
+    {
+        const std::string *sql;
+        const Params *params;
+    };
+    std::vector<Result> runAfter(const char *first, std::initializer_list<Statement> statements);
     // Sends a statement without parameters or rows (a read-only transaction's COMMIT) and goes
     // on without its answer, which the connection's next use takes first (settle()); a failure of
     // it is not reported (a lost connection shows at that next use).
