@@ -2,13 +2,17 @@
 // selection kept across a new range), the request and each answer form against a local server
 // (body, token, time limit, addresses opened only when they are web addresses), and the backend
 // function end to end: its refusals, the acknowledgement without an address, the archive of one
-// PDF per report in the file store and the notification carrying its link.
+// PDF per report in the file store and the notification carrying its link, and an order a process
+// left unfinished run at the next start for its requester as they are then.
 
 #include "ServicesTestSupport.h"
 
 #include "backend/LocalServer.h"
 #include "core/Completion.h"
 #include "core/ModuleFiles.h"
+#include "domain/DataContext.h"
+#include "domain/PedidosArquivoRepository.h"
+#include "functions/ArchiveOrders.h"
 #include "device/Device.h"
 #include "device/UrlLauncher.h"
 #include "shell/DialogHost.h"
@@ -439,6 +443,64 @@ private Q_SLOTS:
         QCOMPARE(aviso.value("mensagem").toString(),
                  QStringLiteral("Não foi possível montar o arquivo ZIP da obra Casa Azul: presenca não é um número"));
         QVERIFY(await(l.b->localFiles().list(QStringLiteral("obras/o1/exportacoes"))).items.isEmpty());
+    }
+
+    // An export left unfinished by a process that ended is run again for its requester as they
+    // are now: an engineer removed from the project meanwhile (or whose account is gone) gets no
+    // archive, only the notice of the failure with the function's refusal; one still an
+    // engineer gets the archive.
+    void pedidoRetomadoDecideDeNovoQuemPode_data()
+    {
+        QTest::addColumn<QString>("mudanca");
+        QTest::addColumn<bool>("recebe");
+        QTest::newRow("still an engineer") << QString() << true;
+        QTest::newRow("removed from the project") << QStringLiteral("removido") << false;
+        QTest::newRow("account gone") << QStringLiteral("conta") << false;
+    }
+    void pedidoRetomadoDecideDeNovoQuemPode()
+    {
+        QFETCH(QString, mudanca);
+        QFETCH(bool, recebe);
+        const QVariantMap settings{{"batch_export_endpoint", QString()}};
+        Lote l(settings, kEngenheiro);
+        const QString engenheiro = l.b->auth().currentUser()->uid;
+        PedidoArquivo pedido;
+        pedido.id = QStringLiteral("pedido1");
+        pedido.tipo = QStringLiteral("rdo_lote");
+        pedido.usuarioId = engenheiro;
+        pedido.obraId = QStringLiteral("o1");
+        pedido.nomeObra = QStringLiteral("Casa Azul");
+        pedido.lang = QStringLiteral("pt");
+        pedido.rdos = QStringList{QStringLiteral("r0"), QStringLiteral("r2")};
+        pedido.instancia = QStringLiteral("processo-encerrado");
+        await(PedidosArquivoRepository(DataContext::withBackendRights(*l.b)).gravar(pedido));
+        if (mudanca == QLatin1String("removido"))
+            await(l.b->adminDb().doc(QStringLiteral("obras/o1")).update({{"membros", QVariantList{}}, {"membros_emails", QVariantList{}}}));
+        else if (mudanca == QLatin1String("conta"))
+            await(l.b->authBackend().removeUser(engenheiro));
+
+        // The next start: a new backend on the same folder, its functions registered again.
+        l.s.reset();
+        l.f.app->setBackend(nullptr);
+        l.b = &backendDeServicos(l.f, settings);
+        const auto avisos = [&] {
+            return await(l.b->adminDb().collection(QStringLiteral("notificacoes")).where(QStringLiteral("usuario_id"), docdb::Op::Equal, engenheiro).get()).docs();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(avisos().size(), qsizetype(1), 60000);
+        const QVariantMap aviso = avisos().first().data();
+        QTRY_VERIFY(await(l.b->adminDb().collection(PedidoArquivo::Colecao).get()).docs().isEmpty());
+        const qsizetype arquivos = await(l.b->localFiles().list(QStringLiteral("obras/o1/exportacoes"))).items.size();
+        if (recebe) {
+            const QByteArray zip = await(l.b->localFiles().getData(l.b->localFiles().refFromUrl(aviso.value("link_acao").toString()).fullPath));
+            QCOMPARE(zip.count("%PDF-"), qsizetype(2));
+            QCOMPARE(arquivos, qsizetype(1));
+            return;
+        }
+        QVERIFY(!aviso.contains("link_acao"));
+        QVERIFY2(aviso.value("mensagem").toString().contains(
+                     QStringLiteral("A exportação em lote é exclusiva do proprietário e dos engenheiros da obra.")),
+                 qPrintable(aviso.value("mensagem").toString()));
+        QCOMPARE(arquivos, qsizetype(0));
     }
 };
 
