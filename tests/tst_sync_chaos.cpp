@@ -962,6 +962,12 @@ int main(int argc, char *argv[])
         QTimer::singleShot(0, &client, [&client] { client.start(); });
         return QCoreApplication::exec();
     }
+    // QtTest's watchdog (5 minutes by default) may count from the start of an earlier row of the
+    // run rather than of the row under way (it misses the end of a row that the next one follows
+    // at once), and a crowded machine's three rows take longer than that together: it would
+    // abort the run mid-row. ctest's limit for this program bounds the run instead.
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(15 * 60 * 1000));
     TestSyncChaos tc;
     return QTest::qExec(&tc, argc, argv);
 }
