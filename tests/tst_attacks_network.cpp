@@ -152,12 +152,12 @@ private:
 };
 
 // The real client from 127.0.0.1: a password sign-in, a token, `auth`, then a read of its own
-// document; "" when every step worked.
-QString realClientSignsInAndReads(ServerProcess &server, const ServerAccount &who)
+// document; "" when every step worked. The sign-in is waited for `signInMs` at most.
+QString realClientSignsInAndReads(ServerProcess &server, const ServerAccount &who, int signInMs = 15000)
 {
     auto c = server.client();
     const QCborMap signedIn = c->request(QStringLiteral("auth.signIn"),
-                                         {{QStringLiteral("email"), who.email}, {QStringLiteral("password"), who.password}});
+                                         {{QStringLiteral("email"), who.email}, {QStringLiteral("password"), who.password}}, signInMs);
     if (!WireClient::errorCode(signedIn).isEmpty())
         return QStringLiteral("the real sign-in failed: ") + WireClient::errorCode(signedIn);
     const QCborMap token = c->request(QStringLiteral("auth.refresh"),
@@ -602,6 +602,11 @@ QString unfinishedMessagesOfNineAccounts(ServerProcess &server)
 
 // Five addresses keep eight sign-ups each waiting for a password hash (each answered one asked
 // again at once): the real client's sign-in, sign-up and password change still get their turn.
+// Its turn is counted in the flood's hashes, not in seconds (a hash takes a tenth of a second on
+// a quiet machine and seconds on a crowded one): while its sign-in waits and runs, the flood gets
+// the places running when it came, one turn per address ahead of it and what runs beside its own
+// hash (seven or eight), where a queue served in the order of arrival would run the 32 waiting
+// first: more than twice the addresses and places running fails.
 QString hashQueueFlood(ServerProcess &server)
 {
     const ServerAccount ana = server.createAccount(QStringLiteral("ana.fila@obra.test"));
@@ -633,9 +638,22 @@ QString hashQueueFlood(ServerProcess &server)
     });
     again.start(5);
     (void)QTest::qWaitFor([&] { return made > 80; }, 30000);
-    for (int i = 0; i < 3; ++i)
-        if (const QString e = realClientSignsInAndReads(server, ana); !e.isEmpty())
+    // The flood's answers that took a hash (a sign-up done; a refused one took none).
+    const auto hashed = [&] {
+        int n = 0;
+        for (const auto &c : flood)
+            for (const QCborMap &a : c->answers())
+                n += WireClient::errorCode(a).isEmpty() ? 1 : 0;
+        return n;
+    };
+    constexpr int FloodAddresses = 5, Running = 2;
+    for (int i = 0; i < 3; ++i) {
+        const int before = hashed();
+        if (const QString e = realClientSignsInAndReads(server, ana, 120000); !e.isEmpty())
             return e + QStringLiteral(" (five addresses flooding the hash queue)");
+        if (const int meanwhile = hashed() - before; meanwhile > 2 * (FloodAddresses + Running))
+            return QStringLiteral("the real sign-in waited for %1 of the flood's hashes").arg(meanwhile);
+    }
     auto c = server.client();
     if (const QString e = WireClient::errorCode(c->request(QStringLiteral("auth.signUp"), {{QStringLiteral("email"), QStringLiteral("bia.fila@obra.test")},
                                                                                            {QStringLiteral("password"), QStringLiteral("Senha#Forte1")}},
