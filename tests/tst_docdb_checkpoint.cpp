@@ -57,6 +57,55 @@ private Q_SLOTS:
         QCOMPARE(last->value(QStringLiteral("n")).toLongLong(), qint64(Commits - 1));
     }
 
+    // The thread's copies reach the file as soon as the log has grown past the length that asks
+    // for one, long before the serving connection would copy it all itself; once a copy is
+    // over, the next commit writes the log from its start again instead of making it longer.
+    void theThreadCopiesTheLogAndItStartsOver()
+    {
+        QTemporaryDir dir;
+        VirtualClock clock;
+        Connectivity network;
+        const QString file = dir.filePath(QStringLiteral("docs.db"));
+        DocumentStore store(file, clock, network);
+        const std::shared_ptr<Engine> engine = Access::engine(store);
+        engine->enableChangeFeed();
+        engine->checkpointInBackground();
+        auto admin = std::make_shared<ClientState>();
+        admin->admin = true;
+        admin->engine = engine;
+        const QString text(40 * 1024, QLatin1Char('x'));
+        int n = 0;
+        const auto commit = [&] {
+            const WriteOp op{WriteOp::Kind::Set, QStringLiteral("textos"), QStringLiteral("t%1").arg(n % 50),
+                             QVariantMap{{QStringLiteral("n"), n}, {QStringLiteral("texto"), text}}};
+            engine->commit(*admin, {op});
+            ++n;
+        };
+        // About 11 pages a commit: 130 of them take the log past the length that asks for a copy
+        // (1,000 pages), and far short of the one at which the serving connection copies (8,000).
+        const qint64 fileBefore = QFileInfo(file).size();
+        for (int i = 0; i < 130; ++i)
+            commit();
+        // The 50 texts (2 MB) are in the file.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(file).size() > fileBefore + 2 * 1024 * 1024, 20000);
+        // (The copy may still be syncing the file: the log starts over with a commit after it.)
+        const auto logLength = [&] { return QFileInfo(file + QStringLiteral("-wal")).size(); };
+        const auto startsOver = [&] {
+            const qint64 before = logLength();
+            commit();
+            return logLength() == before;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(startsOver(), 20000);
+        // Fewer pages than the log already holds: written over its start.
+        const qint64 length = logLength();
+        for (int i = 0; i < 60; ++i)
+            commit();
+        QCOMPARE(logLength(), length);
+        const std::optional<QVariantMap> last = engine->lookup(QStringLiteral("textos/t%1").arg((n - 1) % 50));
+        QVERIFY(last);
+        QCOMPARE(last->value(QStringLiteral("n")).toLongLong(), qint64(n - 1));
+    }
+
     // Commits of every size (one small row; many pages; more pages than one write of the log
     // holds; one that overwrites its own pages; a rolled-back savepoint inside; one rolled back
     // whole) through the gathering layer, each read at once by a plain connection of SQLite's own

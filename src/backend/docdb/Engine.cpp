@@ -1063,6 +1063,10 @@ private:
         }
         if (db)
             sqlite3_busy_timeout(db, 1000);
+        // A connection opens the write-ahead log only once it has read the file: until then
+        // SQLite takes the file for one without a log, and a checkpoint asked of it copies nothing
+        // (and says so with a log of -1 frames).
+        bool logOpen = false;
         const QByteArray logFile = file + "-wal";
         std::unique_lock lock(m_mutex);
         // Rounds without a request since the last copy.
@@ -1094,17 +1098,22 @@ private:
             }
             idle = 0;
             lock.unlock();
+            if (db && !logOpen)
+                logOpen = sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr) == SQLITE_OK;
             // Passive: copies what no reader still needs, waiting for no one; the writer goes on
-            // appending meanwhile.
-            if (db && sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) != SQLITE_OK
+            // appending meanwhile. A copy that reaches the log's end syncs the file itself.
+            int logFrames = -1;
+            int copiedFrames = -1;
+            if (db && logOpen
+                && sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames) != SQLITE_OK
                 && sqlite3_errcode(db) != SQLITE_BUSY)
                 qCWarning(lcDocDb) << "Checkpoint failed:" << sqlite3_errmsg(db);
-            // A copy that stops short of the log's end leaves its pages unsynced in the file (and
-            // the log's latest frames too, unless each commit syncs them: commitDurably()): the
-            // copy that reaches the end (the serving connection's, see onCommit()) syncs both,
-            // while every client waits. They are synced here, on this thread, so that it finds
-            // little left to write out.
-            if (db)
+            // One that stops short of the end (a reader still needs the rest) leaves its pages
+            // unsynced in the file (and the log's latest frames too, unless each commit syncs
+            // them: commitDurably()): the copy that reaches the end (maybe the serving
+            // connection's, see onCommit()) syncs both, while every client waits. They are synced
+            // here, on this thread, so that it finds little left to write out.
+            if (db && copiedFrames > 0 && copiedFrames < logFrames)
                 syncFiles(db, m_commitsSynced.load() ? QByteArray() : logFile);
             // Commits from now on may ask again.
             m_asked.store(false, std::memory_order_relaxed);
