@@ -421,11 +421,21 @@ private Q_SLOTS:
         QCOMPARE(s.stored(QStringLiteral("itens/a")), std::optional<QVariantMap>(item(QStringLiteral("ana"), 2)));
     }
 
-    // A file's log is synced beside the commits, so a durable group need not wait for more
-    // commits to share its sync: after a group of three, a commit with nothing behind it is
-    // applied at once.
-    void aDurableCommitOnAFileIsAppliedAtOnce()
+    // A file's log is synced beside the commits: with no sync under way, a commit with nothing
+    // behind it is applied at once. During a sync, the commits that come are answered after the
+    // next one whenever they go in: they wait for the sync under way to end, or for as many
+    // commits as the last sync answered (their callers send their next ones about together), and
+    // go in together.
+    void durableCommitsWaitForTheSyncUnderWay_data()
     {
+        QTest::addColumn<bool>("thirdComes");
+        QTest::newRow("the sync under way ends") << false;
+        QTest::newRow("as many as the last sync answered come") << true;
+    }
+
+    void durableCommitsWaitForTheSyncUnderWay()
+    {
+        QFETCH(bool, thirdComes);
         Served s;
         s.engine->commitDurably();
         const auto ana = s.client(QStringLiteral("ana"));
@@ -437,13 +447,29 @@ private Q_SLOTS:
         commit(QStringLiteral("b"), true, b);
         commit(QStringLiteral("c"), false, c);
         QVERIFY(a.finished && b.finished && c.finished);
-        const qint64 afterFirst = s.engine->version();
+        QVERIFY(QTest::qWaitFor([&] { return s.engine->awaitedSync() == 0; }));
 
         Outcome d;
         commit(QStringLiteral("d"), false, d);
         QVERIFY(d.finished);
-        QCOMPARE(d.result.version, afterFirst + 1);
         QVERIFY(s.stored(QStringLiteral("itens/d")));
+        // d's sync is under way (its end is heard on a later turn of the event loop).
+        Outcome e, f, g;
+        commit(QStringLiteral("e"), false, e);
+        commit(QStringLiteral("f"), false, f);
+        QVERIFY(!e.finished && !f.finished);
+        if (thirdComes) {
+            commit(QStringLiteral("g"), false, g);
+            QVERIFY(e.finished && f.finished && g.finished);
+        } else {
+            QVERIFY(QTest::qWaitFor([&] { return e.finished && f.finished; }));
+        }
+        QCOMPARE(e.error, QString());
+        QCOMPARE(f.error, QString());
+        QCOMPARE(e.result.version, d.result.version + 1);
+        QCOMPARE(f.result.version, d.result.version + 2);
+        QVERIFY(s.stored(QStringLiteral("itens/e")) && s.stored(QStringLiteral("itens/f")));
+        QVERIFY(QTest::qWaitFor([&] { return s.engine->awaitedSync() == 0; }));
     }
 
     // A full disk met by any statement of a commit (a new collection's table, the document, its

@@ -1411,12 +1411,20 @@ void Engine::noteOwnVersions(qint64 last)
     m_version = std::max(m_version, last);
 }
 
+void Engine::askSync()
+{
+    if (m_syncAsked >= m_version)
+        return;
+    m_syncer->request(m_version);
+    m_syncAsked = m_version;
+    m_syncsAsked.emplace_back(m_version, m_commitsApplied);
+}
+
 void Engine::committed()
 {
-    if (m_syncer) {
-        m_syncer->request(m_version);
-        m_syncAsked = m_version;
-    } else if (m_durable && m_checkpointer)
+    if (m_syncer)
+        askSync();
+    else if (m_durable && m_checkpointer)
         m_checkpointer->reached(m_version);
 }
 
@@ -1425,10 +1433,7 @@ qint64 Engine::awaitedSync()
     if (!m_syncer || m_syncedVersion >= m_version)
         return 0;
     // (A version reached some other way than by a commit of this engine is synced too.)
-    if (m_syncAsked < m_version) {
-        m_syncer->request(m_version);
-        m_syncAsked = m_version;
-    }
+    askSync();
     return m_version;
 }
 
@@ -1437,6 +1442,15 @@ void Engine::logSynced(qint64 version)
     if (version <= m_syncedVersion)
         return;
     m_syncedVersion = version;
+    // The commits this sync answers.
+    const auto answered = std::find_if(m_syncsAsked.begin(), m_syncsAsked.end(),
+                                       [version](const auto &asked) { return asked.first > version; });
+    if (answered != m_syncsAsked.begin()) {
+        const quint64 applied = std::prev(answered)->second;
+        m_syncCohort = size_t(applied - m_commitsAnswered);
+        m_commitsAnswered = applied;
+        m_syncsAsked.erase(m_syncsAsked.begin(), answered);
+    }
     if (m_checkpointer)
         m_checkpointer->reached(version);
     // What waited for the sync goes out first (the commits' answers among it), then the
@@ -1445,6 +1459,8 @@ void Engine::logSynced(qint64 version)
         m_onSynced(version);
     if (std::exchange(m_deliverAfterSync, false))
         deliverPending();
+    // Then the commits that came during the sync go in together, and the next sync takes them.
+    settleCommits();
 }
 
 void Engine::sizeCache()
@@ -3334,6 +3350,10 @@ QCoro::Task<CommitResult> Engine::commitQueued(std::shared_ptr<const ClientState
         // at most: see gather()).
         if (!m_gatherTimer->isActive())
             m_gatherTimer->start();
+    } else if (m_syncer && m_syncAsked > m_syncedVersion && m_queuedCommits.size() < m_syncCohort) {
+        // A sync is under way: this commit is answered after the next one whenever it goes in,
+        // so it waits for the others of its callers' cohort, or for the sync to end
+        // (logSynced()), and they all go into one transaction, its pages written to the log once.
     } else if (!othersWaiting) {
         // Nothing behind it to wait for: the group closes now, without a turn's delay. The
         // listeners look at it once this caller was answered too (its request does that).
@@ -3374,6 +3394,7 @@ bool Engine::applyQueuedCommits()
         return false;
     const std::vector<std::shared_ptr<QueuedCommit>> group = std::exchange(m_queuedCommits, {});
     ++m_groupsTaken;
+    m_commitsApplied += group.size();
     if (m_durable) {
         m_gatherTimer->stop();
         m_expectedGroup = group.size();

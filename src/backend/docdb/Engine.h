@@ -245,7 +245,10 @@ public:
     // team server turns it on. With commitDurably() on a database server, where each group costs
     // a sync of its log, a group also waits for as many commits as the last group held, GatherMs
     // at most after its first: the callers answered together send their next commits together.
-    // (A file's log is synced beside the commits, see commitDurably(): a group closes at once.)
+    // (A file's log is synced beside the commits, see commitDurably(): a group closes at once
+    // while no sync is under way; during one, the commits that come are answered after the next
+    // one anyway, and wait for the one under way to end, or for as many commits as it answers,
+    // to go into one transaction.)
     void groupCommits() { m_groupCommits = true; }
     QCoro::Task<CommitResult> commitQueued(std::shared_ptr<const ClientState> client, std::vector<WriteOp> ops,
                                            std::optional<MutationKey> mutation, bool othersWaiting);
@@ -633,6 +636,17 @@ private:
     qint64 m_syncedVersion = 0;
     // The latest version the syncer was asked for.
     qint64 m_syncAsked = 0;
+    // Asks the syncer for the version reached (see committed(), awaitedSync()).
+    void askSync();
+    // The commits applied so far; at each sync asked for (its version), how many had been
+    // applied, oldest first; how many of them a sync answered already.
+    quint64 m_commitsApplied = 0;
+    std::vector<std::pair<qint64, quint64>> m_syncsAsked;
+    quint64 m_commitsAnswered = 0;
+    // How many commits the last sync answered: their callers send their next ones about together.
+    // While a sync is under way, the commits that come wait for it to end, or for as many of
+    // them as that, and go into one transaction (see commitQueued()).
+    size_t m_syncCohort = 0;
     // The listeners look at the pending changes once the log is synced (see deliverPending()).
     bool m_deliverAfterSync = false;
     std::vector<std::function<void()>> m_afterDelivery;
