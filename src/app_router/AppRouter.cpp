@@ -4,7 +4,6 @@
 #include "core/ModuleFiles.h"
 #include "shell/RouteTable.h"
 
-#include <QFile>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcRouter, "vindral.router")
@@ -30,7 +29,7 @@ Page AppRouter::generateRoute(const QString &name)
 Page AppRouter::generateAvailableRoute(const QString &name)
 {
     Page page = generateRoute(name);
-    if (!QFile::exists(u':' + page.source.path())) {
+    if (!resourceFileExists(u':' + page.source.path())) {
         qCWarning(lcRouter).noquote() << "Tela ainda não disponível nesta versão:" << page.source.fileName();
         page.source = moduleUrl(u"screens/inicio/TelaIndisponivel.qml");
         page.properties.clear();

@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QSysInfo>
 #include <QLoggingCategory>
+#include <QQmlFileSelector>
 #include <QQuickWindow>
 #include <QTimer>
 
@@ -166,6 +167,10 @@ Application::Application(const StartOptions &options)
     , m_networkFactory(std::make_unique<NetworkCacheFactory>(NetworkCacheFactory::cacheDirFor(m_context->dataDir())))
 {
     AppContext::setCurrent(m_context.get());
+    // No QML file of the application has variants chosen by file selectors ("+selector"
+    // folders). The engine's default selector looks up every file the engine loads, and the look-up
+    // of a resource reads the start of its data: the pages around each one stayed resident.
+    delete m_engine.findChild<QQmlFileSelector *>(QString(), Qt::FindDirectChildrenOnly);
     // Network images are kept in the data folder's cache.
     m_engine.setNetworkAccessManagerFactory(m_networkFactory.get());
     // Stored and picked pictures are fetched through it and decoded as JPEG or PNG only.

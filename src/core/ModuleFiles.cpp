@@ -1,6 +1,6 @@
 #include "core/ModuleFiles.h"
 
-#include <QFile>
+#include <QResource>
 
 namespace vindral {
 
@@ -14,9 +14,30 @@ QString moduleFilePath(QStringView path)
     return QStringLiteral(":/Vindral/") + path.toString();
 }
 
+namespace {
+
+// A folder of the resources: the names of its entries come from the resource tree, without
+// touching the data of any file.
+class ResourceFolder : public QResource
+{
+public:
+    using QResource::QResource;
+    using QResource::children;
+};
+
+} // namespace
+
+bool resourceFileExists(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (!path.startsWith(u':') || slash < 0 || slash == path.size() - 1)
+        return false;
+    return ResourceFolder(path.left(slash)).children().contains(path.mid(slash + 1));
+}
+
 bool moduleFileExists(QStringView path)
 {
-    return QFile::exists(moduleFilePath(path));
+    return resourceFileExists(moduleFilePath(path));
 }
 
 } // namespace vindral

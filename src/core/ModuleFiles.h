@@ -15,5 +15,10 @@ QUrl moduleUrl(QStringView path);
 QString moduleFilePath(QStringView path);
 // True when this build carries the file.
 bool moduleFileExists(QStringView path);
+// True when the resources hold a file (or folder) at ":/<path>", read from the names of its
+// folder alone. QFile::exists on a resource reads the first bytes of its data, and the data of all
+// the module's files lies together in the program's read-only pages: each look-up made the pages
+// around that file resident for the life of the process.
+bool resourceFileExists(const QString &path);
 
 } // namespace vindral

@@ -1,8 +1,7 @@
 #include "utils/CountryFormats.h"
 
+#include "core/ModuleFiles.h"
 #include "models/RecordListModel.h"
-
-#include <QFile>
 
 #include <QHash>
 
@@ -454,7 +453,7 @@ QString CountryFormats::flagUrl(const QString &serviceBase, const QString &flagC
     if (code.contains(u'/') || code.contains(u'.'))
         return {};
     const QString shipped = QStringLiteral("/Vindral/assets/flags/w%1/%2.png").arg(width > 40 ? 80 : 40).arg(code);
-    return QFile::exists(u':' + shipped) ? QStringLiteral("qrc:") + shipped : QString();
+    return resourceFileExists(u':' + shipped) ? QStringLiteral("qrc:") + shipped : QString();
 }
 
 CountryFormatter::CountryFormatter(QObject *parent)
