@@ -1,14 +1,19 @@
 #include "device/Connectivity.h"
 
 #include <QNetworkInformation>
-#include <QNetworkInterface>
 #include <QSocketNotifier>
 
 #ifdef Q_OS_LINUX
+#include <QHash>
+
+#include <ifaddrs.h>
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
+#include <net/if.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#else
+#include <QNetworkInterface>
 #endif
 
 namespace vindral {
@@ -71,6 +76,31 @@ bool SystemConnectivity::anyConnected(const QList<Interface> &interfaces)
 void SystemConnectivity::readInterfaces()
 {
     QList<Interface> interfaces;
+#ifdef Q_OS_LINUX
+    // Read through the C library: QNetworkInterface's own reading of the kernel's tables kept some
+    // half a megabyte of QtNetwork's pages resident for this one look.
+    ifaddrs *list = nullptr;
+    if (::getifaddrs(&list) != 0)
+        list = nullptr;
+    QHash<QByteArray, qsizetype> byName;
+    for (const ifaddrs *entry = list; entry; entry = entry->ifa_next) {
+        const QByteArray name(entry->ifa_name);
+        qsizetype index = byName.value(name, -1);
+        if (index < 0) {
+            index = interfaces.size();
+            byName.insert(name, index);
+            Interface i;
+            i.up = entry->ifa_flags & IFF_UP;
+            i.running = entry->ifa_flags & IFF_RUNNING;
+            i.loopback = entry->ifa_flags & IFF_LOOPBACK;
+            interfaces.append(std::move(i));
+        }
+        if (entry->ifa_addr && (entry->ifa_addr->sa_family == AF_INET || entry->ifa_addr->sa_family == AF_INET6))
+            interfaces[index].addresses.append(QHostAddress(entry->ifa_addr));
+    }
+    if (list)
+        ::freeifaddrs(list);
+#else
     for (const QNetworkInterface &system : QNetworkInterface::allInterfaces()) {
         Interface i;
         i.up = system.flags().testFlag(QNetworkInterface::IsUp);
@@ -80,6 +110,7 @@ void SystemConnectivity::readInterfaces()
             i.addresses.append(entry.ip());
         interfaces.append(std::move(i));
     }
+#endif
     m_online = anyConnected(interfaces);
 }
 
