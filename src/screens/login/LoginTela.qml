@@ -183,6 +183,8 @@ BasePage {
                 Layout.preferredHeight: 100
                 visible: String(source) !== ""
                 source: estado.assetUrl("assets/images/logo_transparente.png")
+                // Decoded at the height it is shown, not at its full size.
+                sourceSize.height: 100
                 fillMode: Image.PreserveAspectFit
                 Accessible.role: Accessible.Graphic
                 Accessible.name: "Vindral"
