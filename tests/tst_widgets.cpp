@@ -14,6 +14,8 @@
 #include "shell/VerificadorVersao.h"
 #include "widgets/RoundedImage.h"
 #include "widgets/NetworkCacheFactory.h"
+#include "widgets/PictureImageProvider.h"
+#include "widgets/ScreenState.h"
 #include "widgets/SignatureStrokes.h"
 #include "widgets/RectangularShadow.h"
 #include "widgets/WidgetLogic.h"
@@ -235,6 +237,34 @@ private Q_SLOTS:
     void initTestCase()
     {
         QQuickStyle::setStyle(QStringLiteral("Material"));
+    }
+
+    // The shipped pictures are read from the module's files only, at the size asked.
+    void assetPictures_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QSize>("asked");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("whole") << "assets/images/logo_transparente.png" << QSize() << QSize(256, 256);
+        QTest::newRow("at a height") << "assets/images/logo_transparente.png" << QSize(0, 100) << QSize(100, 100);
+        QTest::newRow("missing") << "assets/images/nenhuma.png" << QSize() << QSize(0, 0);
+        QTest::newRow("out of the module") << "../Vindral/assets/images/logo_transparente.png" << QSize() << QSize(0, 0);
+        QTest::newRow("not a picture") << "Main.qml" << QSize() << QSize(0, 0);
+    }
+    void assetPictures()
+    {
+        QFETCH(QString, id);
+        QFETCH(QSize, asked);
+        QFETCH(QSize, size);
+        QQmlEngine engine;
+        PictureImageProvider::installOn(engine);
+        auto *provider = dynamic_cast<QQuickImageProvider *>(engine.imageProvider(QStringLiteral("assets")));
+        QVERIFY(provider);
+        QSize read;
+        const QImage image = provider->requestImage(id, &read, asked);
+        QCOMPARE(image.size(), size);
+        QCOMPARE(WidgetLogic::picture(ScreenState::assetUrl(QStringLiteral("assets/images/logo_transparente.png"))),
+                 QStringLiteral("image://assets/assets/images/logo_transparente.png"));
     }
 
     void neonTextFieldValidation_data()

@@ -1,5 +1,6 @@
 #include "widgets/PictureImageProvider.h"
 
+#include "core/ModuleFiles.h"
 #include "services/PictureDecoder.h"
 
 #include <QFile>
@@ -129,11 +130,45 @@ private:
     QString m_error;
 };
 
+// The pictures that ship with the application ("image://assets/<path in the module>", made by
+// ScreenState::assetUrl), decoded by the picture decoder on the thread that asks: the GUI thread
+// for an Image that is not asynchronous. Qt's own reading of a file named .png would load every
+// image plug-in of the system to ask each whether it reads the file (the SVG one maps QtSvg
+// along), for the life of the process; a decode on a worker would keep its freed memory in that
+// thread's heap.
+class AssetImageProvider final : public QQuickImageProvider
+{
+public:
+    AssetImageProvider()
+        : QQuickImageProvider(QQuickImageProvider::Image)
+    {
+    }
+
+    QImage requestImage(const QString &id, QSize *size, const QSize &requestedSize) override
+    {
+        // A file of the module only: no way out of its folder.
+        if (id.isEmpty() || id.startsWith(u'/') || id.split(u'/').contains(QStringLiteral("..")))
+            return {};
+        QFile file(moduleFilePath(id));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const PictureDecoder::Result r = PictureDecoder::decode(file.read(MaxBytes), [requestedSize](QSize full) {
+            return shownSize(full, requestedSize);
+        });
+        if (!r)
+            return {};
+        if (size)
+            *size = r.image.size();
+        return r.image;
+    }
+};
+
 } // namespace
 
 void PictureImageProvider::installOn(QQmlEngine &engine)
 {
     engine.addImageProvider(QLatin1String(Id), new PictureImageProvider(engine.networkAccessManagerFactory()));
+    engine.addImageProvider(QStringLiteral("assets"), new AssetImageProvider);
 }
 
 PictureImageProvider::PictureImageProvider(QQmlNetworkAccessManagerFactory *network)

@@ -19,7 +19,8 @@ public:
     static constexpr const char *Id = "pictures";
 
     // Installs the provider on an engine (the application's, a test's scene); network addresses
-    // go through the engine's network access factory when it has one.
+    // go through the engine's network access factory when it has one. The pictures that ship
+    // with the application ("image://assets/<path in the module>") come with it.
     static void installOn(QQmlEngine &engine);
 
     explicit PictureImageProvider(QQmlNetworkAccessManagerFactory *network);

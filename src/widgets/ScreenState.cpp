@@ -69,7 +69,8 @@ QString ScreenState::assetUrl(const QString &caminho)
 {
     if (!moduleFileExists(caminho))
         return {};
-    return moduleUrl(caminho).toString();
+    // Decoded by the picture decoder (the images are PNG and JPEG; see PictureImageProvider).
+    return QStringLiteral("image://assets/") + caminho;
 }
 
 void ScreenState::start()
