@@ -343,6 +343,14 @@ void WebSocketPeer::send(const QByteArray &message)
         m_send(m_id, message);
 }
 
+std::function<void(QByteArray)> WebSocketPeer::sender() const
+{
+    return [send = m_send, id = m_id](QByteArray message) {
+        if (send)
+            send(id, std::move(message));
+    };
+}
+
 void WebSocketPeer::close(int code, const QByteArray &reason)
 {
     if (m_open && m_close)

@@ -173,6 +173,9 @@ public:
     bool isAuthenticated() const { return m_authenticated; }
     // Queues a binary message. Ignored once the connection is closed.
     void send(const QByteArray &message);
+    // Queues binary messages from any thread, for as long as the server runs (ignored once the
+    // connection is closed).
+    std::function<void(QByteArray message)> sender() const;
     // Closes with a WebSocket close code once what was queued before is sent.
     void close(int code = 1000, const QByteArray &reason = {});
 

@@ -1290,6 +1290,21 @@ private:
     std::thread m_thread;
 };
 
+// What runs on the log sync thread after each sync (setOnSyncedBeside()), shared with that thread.
+struct Engine::SyncedBeside
+{
+    std::mutex mutex;
+    std::function<void(qint64)> released;
+};
+
+void Engine::setOnSyncedBeside(std::function<void(qint64)> released)
+{
+    if (!m_syncedBeside)
+        m_syncedBeside = std::make_shared<SyncedBeside>();
+    const std::lock_guard lock(m_syncedBeside->mutex);
+    m_syncedBeside->released = std::move(released);
+}
+
 QString Engine::durability()
 {
     // A file of SQLite's only.
@@ -1338,7 +1353,15 @@ void Engine::commitDurably()
     m_durable = true;
     if (ownSyncs) {
         QPointer<Engine> self(this);
-        m_syncer = std::make_unique<LogSyncer>((m_filePath + QStringLiteral("-wal")).toUtf8(), [self](qint64 version) {
+        if (!m_syncedBeside)
+            m_syncedBeside = std::make_shared<SyncedBeside>();
+        m_syncer = std::make_unique<LogSyncer>((m_filePath + QStringLiteral("-wal")).toUtf8(),
+                                               [self, beside = m_syncedBeside](qint64 version) {
+            {
+                const std::lock_guard lock(beside->mutex);
+                if (beside->released)
+                    beside->released(version);
+            }
             QMetaObject::invokeMethod(self, [self, version] {
                 if (self)
                     self->logSynced(version);

@@ -312,6 +312,11 @@ public:
     qint64 awaitedSync();
     // Runs on this engine's thread whenever the log is synced up to a later version.
     void setOnSynced(std::function<void(qint64 version)> synced) { m_onSynced = std::move(synced); }
+    // Runs on the log sync thread right after each sync, with the version it covers, before this
+    // engine's thread hears of it (setOnSynced()): what waited only for that sync may go out from
+    // there, without a turn of this thread. Setting another (or none) returns once a call under
+    // way is over.
+    void setOnSyncedBeside(std::function<void(qint64 version)> released);
     QString reachedFile() const { return m_filePath + QStringLiteral(".reached"); }
 
     // Thrown by a read-only engine (see ReadOnly).
@@ -654,6 +659,8 @@ private:
     // documents, by the pair.
     QHash<std::pair<const void *, const void *>, bool> m_sameResults;
     std::function<void(qint64)> m_onSynced;
+    struct SyncedBeside;
+    std::shared_ptr<SyncedBeside> m_syncedBeside;
     void logSynced(qint64 version);
     qint64 m_version = 0;
     // The version the open write transaction has reached, not yet stored (see recordChanges()).

@@ -157,6 +157,11 @@ void ServedDocuments::onSynced(DocumentStore &store, std::function<void(qint64)>
     Access::engine(store)->setOnSynced(std::move(synced));
 }
 
+void ServedDocuments::onSyncedBeside(DocumentStore &store, std::function<void(qint64)> released)
+{
+    Access::engine(store)->setOnSyncedBeside(std::move(released));
+}
+
 void ServedDocuments::deliverPending()
 {
     m_engine->deliverPending();

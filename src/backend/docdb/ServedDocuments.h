@@ -44,6 +44,9 @@ public:
     // `synced` runs on the store's thread whenever its log is synced up to a later version (none:
     // no longer).
     static void onSynced(DocumentStore &store, std::function<void(qint64 version)> synced);
+    // `released` runs on the log sync thread right after each sync, before `synced` runs on the
+    // store's thread (Engine::setOnSyncedBeside()); none: no longer.
+    static void onSyncedBeside(DocumentStore &store, std::function<void(qint64 version)> released);
     // Evaluates the live queries the commits so far touched; called once a request's answer is
     // on its way.
     void deliverPending();

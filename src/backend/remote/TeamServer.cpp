@@ -19,7 +19,9 @@
 #include <QScopeGuard>
 
 #include <deque>
+#include <mutex>
 #include <set>
+#include <unordered_map>
 
 
 Q_LOGGING_CATEGORY(lcTeam, "vindral.server")
@@ -89,6 +91,73 @@ QCborMap sessionToWire(const AuthSession &session)
 
 } // namespace
 
+// The messages that wait for the log's sync (what they say may come from commits whose log is
+// not on the disk yet), by connection, and the version the log is synced up to. The log sync
+// thread sends those its sync covers as soon as it is over, straight to the I/O thread, without a
+// turn of the serving thread; the serving thread sends a message itself when nothing of its
+// connection waits and the log is synced far enough. Both send under one lock, so that each
+// connection's messages go out in the order they were made.
+class TeamServer::SyncedSends
+{
+public:
+    using Send = std::function<void(QByteArray)>;
+
+    // Sends `bytes` of `connection` (through `sender`, callable from any thread) once the log is
+    // synced up to `version`; whether they wait.
+    bool send(quint64 connection, const Send &sender, qint64 version, QByteArray bytes)
+    {
+        const std::lock_guard lock(m_mutex);
+        auto it = m_waiting.find(connection);
+        if (it == m_waiting.end()) {
+            if (version <= m_synced) {
+                sender(std::move(bytes));
+                return false;
+            }
+            it = m_waiting.emplace(connection, Waiting{sender, {}}).first;
+        }
+        it->second.messages.emplace_back(version, std::move(bytes));
+        return true;
+    }
+
+    // On the log sync thread: the log is on the disk up to `version`.
+    void synced(qint64 version)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_synced = std::max(m_synced, version);
+        for (auto it = m_waiting.begin(); it != m_waiting.end();) {
+            std::deque<std::pair<qint64, QByteArray>> &messages = it->second.messages;
+            while (!messages.empty() && messages.front().first <= m_synced) {
+                it->second.send(std::move(messages.front().second));
+                messages.pop_front();
+            }
+            it = messages.empty() ? m_waiting.erase(it) : std::next(it);
+        }
+    }
+
+    bool waits(quint64 connection) const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_waiting.find(connection) != m_waiting.end();
+    }
+
+    // The connection is gone: nothing goes out for it any more.
+    void forget(quint64 connection)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_waiting.erase(connection);
+    }
+
+private:
+    struct Waiting
+    {
+        Send send;
+        std::deque<std::pair<qint64, QByteArray>> messages;
+    };
+    mutable std::mutex m_mutex;
+    qint64 m_synced = 0;
+    std::unordered_map<quint64, Waiting> m_waiting;
+};
+
 class TeamServer::Connection : public QObject
 {
 public:
@@ -97,6 +166,8 @@ public:
         , m_server(server)
         , m_services(server.m_services)
         , m_peer(peer)
+        , m_sender(peer->sender())
+        , m_peerId(peer->id())
         , m_network(clientNetwork(peer->peerAddress()))
     {
         if (m_services.store)
@@ -108,6 +179,8 @@ public:
 
     ~Connection() override
     {
+        if (m_waitsForSync)
+            m_server.m_sends->forget(m_peerId);
         countAccount(QString());
         if (m_countedNetwork)
             uncount(m_server.m_signedInByNetwork, m_network);
@@ -221,33 +294,30 @@ private:
 
     // Sends a message in the connection's order. What it says may come from commits whose log
     // is not on the disk yet (an answer, a read, a push): it waits until the log is synced that
-    // far, and so do the messages after it (see releaseSynced()).
+    // far, and so do the messages after it (SyncedSends).
     void deliver(const QByteArray &bytes)
     {
         if (!m_peer)
             return;
         const qint64 awaited = m_services.store ? docdb::ServedDocuments::awaitedSync(*m_services.store) : 0;
-        if (awaited == 0 && m_held.empty()) {
+        if (awaited == 0 && !m_waitsForSync) {
             m_peer->send(bytes);
             return;
         }
-        if (m_held.empty())
+        if (m_server.m_sends->send(m_peerId, m_sender, awaited, bytes) && !m_waitsForSync) {
+            m_waitsForSync = true;
             m_server.m_holding.emplace_back(this);
-        m_held.push_back(Held{awaited, bytes});
+        }
     }
 
 public:
-    // The log is on the disk up to `version`: the messages that waited for it go out. Whether
-    // some still wait.
-    bool releaseSynced(qint64 version)
+    // The log was synced further (what it covers went out from the sync thread). Whether some
+    // messages still wait.
+    bool stillWaiting()
     {
-        while (!m_held.empty() && m_held.front().version <= version) {
-            if (m_peer)
-                m_peer->send(m_held.front().bytes);
-            m_held.pop_front();
-        }
+        m_waitsForSync = m_server.m_sends->waits(m_peerId);
         closeIfDrained();
-        return !m_held.empty();
+        return m_waitsForSync;
     }
 
     // The server is stopping: the connection closes, with the hint that sends its client to
@@ -262,7 +332,7 @@ public:
 
     void closeIfDrained()
     {
-        if (!m_draining || m_drainClosed || !m_peer || m_inFlight > 0 || !m_held.empty())
+        if (!m_draining || m_drainClosed || !m_peer || m_inFlight > 0 || m_waitsForSync)
             return;
         // Messages its client sent before it heard of the stop may still be on their way (in
         // the sockets, or read and not yet handled here): the connection closes once it has
@@ -783,6 +853,10 @@ private:
     TeamServer &m_server;
     const Services &m_services;
     QPointer<WebSocketPeer> m_peer;
+    // Sends the peer's messages from any thread (from the log sync thread: SyncedSends), and the
+    // peer's number there.
+    const std::function<void(QByteArray)> m_sender;
+    const quint64 m_peerId;
     const QString m_network;
     // Counted among the signed-in connections of this account, and of the network (from the
     // first `auth` that succeeded on: the connection may send large messages from then on).
@@ -817,13 +891,8 @@ private:
     bool m_closing = false;
     // Raised whenever the connection's caller changes (a token taken or revoked).
     quint64 m_identityChanges = 0;
-    // Messages waiting for the log to be synced up to their version, in order.
-    struct Held
-    {
-        qint64 version = 0;
-        QByteArray bytes;
-    };
-    std::deque<Held> m_held;
+    // Some of its messages wait in m_server.m_sends (maybe sent meanwhile: see stillWaiting()).
+    bool m_waitsForSync = false;
 };
 
 TeamServer::TeamServer(Services services, Clock &clock, QObject *parent)
@@ -840,10 +909,14 @@ TeamServer::TeamServer(Services services, Clock &clock, QObject *parent)
         if (!durability.isEmpty())
             qCInfo(lcTeam).noquote() << QStringLiteral("Documentos em SQLite %1: cada escrita respondida está no disco.")
                                             .arg(durability);
-        docdb::ServedDocuments::onSynced(*m_services.store, [this](qint64 version) {
+        // What waited for a sync goes out from the sync thread; the serving thread hears of the
+        // sync afterwards (and closes the connections being drained whose messages are out).
+        m_sends = std::make_shared<SyncedSends>();
+        docdb::ServedDocuments::onSyncedBeside(*m_services.store, [sends = m_sends](qint64 version) { sends->synced(version); });
+        docdb::ServedDocuments::onSynced(*m_services.store, [this](qint64) {
             std::vector<QPointer<Connection>> holding = std::exchange(m_holding, {});
             for (const QPointer<Connection> &c : holding)
-                if (c && c->releaseSynced(version))
+                if (c && c->stillWaiting())
                     m_holding.push_back(c);
         });
     }
@@ -866,8 +939,10 @@ TeamServer::TeamServer(Services services, Clock &clock, QObject *parent)
 TeamServer::~TeamServer()
 {
     m_clock.cancel(m_memoryReturn);
-    if (m_services.store)
+    if (m_services.store) {
+        docdb::ServedDocuments::onSyncedBeside(*m_services.store, {});
         docdb::ServedDocuments::onSynced(*m_services.store, {});
+    }
     if (m_services.accounts)
         m_services.accounts->unsubscribeRevocations(m_revocations);
     const auto connections = m_connections;

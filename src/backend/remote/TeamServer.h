@@ -112,7 +112,10 @@ private:
     int m_revocations = 0;
     quint64 m_memoryReturn = 0; // a Clock::TimerId
     std::unique_ptr<docdb::ReadPool> m_readPool;
-    // The connections holding messages until the store's log is synced far enough.
+    // The messages that wait for the log's sync, sent from the log sync thread.
+    class SyncedSends;
+    std::shared_ptr<SyncedSends> m_sends;
+    // The connections with messages in m_sends (closed, once drained, when they are out).
     std::vector<QPointer<Connection>> m_holding;
     bool m_draining = false;
 };
