@@ -342,6 +342,10 @@ public:
     // snapshot's, that reads it again and the read may run again, in the same snapshot.
     void beginAnswer();
     bool catalogMovedForRead();
+    // On a database server a read's COMMIT is held for the connection's next read, whose round
+    // trip takes it; a connection left idle sends it alone (sendReadCommit()).
+    bool holdsReadCommit() const;
+    void sendReadCommit();
 
     // A value bound to a compiled query.
     struct Bind

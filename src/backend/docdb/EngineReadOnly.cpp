@@ -78,7 +78,8 @@ void Engine::endRead()
             }
         }
         // A read-only transaction has nothing to keep: its COMMIT (which also ends one that
-        // failed) is sent without waiting for the answer, which the connection's next use takes.
+        // failed) goes with the connection's next statements (sendReadCommit() when it stays
+        // idle), without waiting for the answer, which the connection's next use takes.
         if (m_server->inTransaction())
             m_server->execUnawaited("COMMIT");
         trimStatements();
@@ -89,6 +90,17 @@ void Engine::endRead()
     if (m_db && !sqlite3_get_autocommit(m_db))
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     trimStatements();
+}
+
+bool Engine::holdsReadCommit() const
+{
+    return m_server && m_server->holdsUnawaited();
+}
+
+void Engine::sendReadCommit()
+{
+    if (m_server)
+        m_server->sendUnawaited();
 }
 
 } // namespace vindral::docdb

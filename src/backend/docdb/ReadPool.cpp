@@ -167,8 +167,20 @@ void ReadPool::run()
     std::shared_ptr<Engine> engine = openConnection();
     std::shared_ptr<const Rules> rulesInUse;
     std::unique_lock lock(m_mutex);
+    const auto ready = [this] { return m_stop || !m_jobs.empty(); };
     for (;;) {
-        m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
+        // The last read's COMMIT goes with the next read; when none comes soon, alone (the
+        // database keeps no snapshot of an idle connection).
+        if (engine && engine->holdsReadCommit()) {
+            if (!m_wake.wait_for(lock, IdleCommit, ready)) {
+                lock.unlock();
+                engine->sendReadCommit();
+                lock.lock();
+                continue;
+            }
+        } else {
+            m_wake.wait(lock, ready);
+        }
         if (m_stop)
             break;
         std::shared_ptr<Job> job = std::move(m_jobs.front());

@@ -29,6 +29,7 @@
 #include <QObject>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <coroutine>
 #include <deque>
@@ -138,6 +139,9 @@ public:
 
 private:
     void run();
+    // How long a read connection waits for the next read before it sends the last one's COMMIT
+    // alone.
+    static constexpr std::chrono::milliseconds IdleCommit{5};
     // A read connection: to the store's file, or to its database server.
     std::shared_ptr<Engine> openConnection();
     void answer(Job &job, Engine &engine, std::shared_ptr<const Rules> &rulesInUse);

@@ -69,7 +69,12 @@ public:
     virtual void dropHeld() {}
     // Runs a statement without parameters or rows whose outcome the caller does not need (the
     // COMMIT of a read-only transaction), without waiting for it where the database can.
+    // Where the database can, it is held back and sent with the connection's next statements, in
+    // their round trip; holdsUnawaited() says whether one is held, sendUnawaited() sends it now
+    // (the connection is left idle), without waiting either.
     virtual void execUnawaited(const std::string &sql) { exec(sql); }
+    virtual bool holdsUnawaited() const { return false; }
+    virtual void sendUnawaited() {}
     // Whether a transaction is open on the connection.
     virtual bool inTransaction() const = 0;
     // The last failure's text and code.

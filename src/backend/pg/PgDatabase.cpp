@@ -289,7 +289,13 @@ void PgDatabase::dropHeld()
 void PgDatabase::execUnawaited(const std::string &sql)
 {
     if (m_connection && m_connection->isOpen())
-        m_connection->sendUnawaited(sql.c_str());
+        m_connection->holdUntilNext(sql.c_str());
+}
+
+void PgDatabase::sendUnawaited()
+{
+    if (m_connection && m_connection->isOpen())
+        m_connection->sendHeld();
 }
 
 bool PgDatabase::inTransaction() const

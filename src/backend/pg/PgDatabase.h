@@ -28,6 +28,8 @@ public:
     int heldStep() override;
     void dropHeld() override;
     void execUnawaited(const std::string &sql) override;
+    bool holdsUnawaited() const override { return m_connection && m_connection->holds(); }
+    void sendUnawaited() override;
     bool inTransaction() const override;
     QString errorMessage() const override { return m_error; }
     int errorCode() const override { return m_errorCode; }

@@ -288,6 +288,10 @@ bool Connection::isOpen() const
 
 bool Connection::endedWhileIdle()
 {
+    // Used a moment ago (a read's COMMIT is held back for the next one): the next use finds
+    // whether it still stands.
+    if (!m_held.empty())
+        return false;
     settle();
     if (!isOpen())
         return true;
@@ -419,7 +423,9 @@ Result Connection::run(const std::string &sql, const Params &params)
 
 std::vector<Result> Connection::runAfter(const char *first, std::initializer_list<Statement> statements)
 {
-    settle();
+    // What is held back (the last read's COMMIT) goes first, in the same round trip.
+    const std::string held = std::exchange(m_held, {});
+    takeUnawaited();
     // Preparing one statement may drop those prepared before it (past MaxPrepared): all of them
     // are prepared under one generation.
     std::vector<std::string> names;
@@ -430,6 +436,8 @@ std::vector<Result> Connection::runAfter(const char *first, std::initializer_lis
             names.push_back(prepared(*s.sql, *s.params));
     }
     if (PQenterPipelineMode(m_conn) != 1) {
+        if (!held.empty())
+            PQclear(PQexec(m_conn, held.c_str()));
         exec(first);
         std::vector<Result> results;
         for (const Statement &s : statements)
@@ -439,7 +447,8 @@ std::vector<Result> Connection::runAfter(const char *first, std::initializer_lis
     std::vector<Params::Wire> wires;
     for (const Statement &s : statements)
         wires.push_back(s.params->wire());
-    bool sent = PQsendQueryParams(m_conn, first, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    bool sent = held.empty() || PQsendQueryParams(m_conn, held.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    sent = sent && PQsendQueryParams(m_conn, first, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
     size_t i = 0;
     for (const Statement &s : statements) {
         const Params::Wire &w = wires[i];
@@ -456,7 +465,21 @@ std::vector<Result> Connection::runAfter(const char *first, std::initializer_lis
     std::vector<pg_result *> answers(statements.size() + 1, nullptr);
     if (sent) {
         bool all = true;
+        // The held statement's answer is not reported (a read-only transaction's COMMIT).
+        if (!held.empty()) {
+            pg_result *answer = PQgetResult(m_conn);
+            all = answer != nullptr;
+            PQclear(answer);
+            while (all) {
+                pg_result *more = PQgetResult(m_conn);
+                if (!more)
+                    break;
+                PQclear(more);
+            }
+        }
         for (pg_result *&answer : answers) {
+            if (!all)
+                break;
             answer = PQgetResult(m_conn);
             if (!answer) {
                 all = false;
@@ -492,14 +515,29 @@ std::vector<Result> Connection::runAfter(const char *first, std::initializer_lis
     return results;
 }
 
-void Connection::sendUnawaited(const char *sql)
+void Connection::holdUntilNext(const char *sql)
 {
     settle();
+    m_held = sql;
+}
+
+void Connection::sendHeld()
+{
+    if (m_held.empty())
+        return;
+    takeUnawaited();
     // When it cannot be sent the connection is gone, which its next use finds.
-    m_unawaited = PQsendQuery(m_conn, sql) == 1;
+    m_unawaited = PQsendQuery(m_conn, m_held.c_str()) == 1;
+    m_held.clear();
 }
 
 void Connection::settle()
+{
+    sendHeld();
+    takeUnawaited();
+}
+
+void Connection::takeUnawaited()
 {
     if (!std::exchange(m_unawaited, false))
         return;

@@ -153,11 +153,15 @@ public:
         const Params *params;
     };
     std::vector<Result> runAfter(const char *first, std::initializer_list<Statement> statements);
-    // Sends a statement without parameters or rows (a read-only transaction's COMMIT) and goes
-    // on without its answer, which the connection's next use takes first (settle()); a failure of
-    // it is not reported (a lost connection shows at that next use).
-    void sendUnawaited(const char *sql);
-    // Takes the answer of what sendUnawaited() sent, when not taken yet.
+    // Holds a statement without parameters or rows (a read-only transaction's COMMIT) back until
+    // the connection's next use, which sends it first (runAfter() in the same round trip) and
+    // takes its answer without waiting for it; a failure of it is not reported (a lost
+    // connection shows at that next use). sendHeld() sends it now (the connection stays idle),
+    // its answer taken by the next use.
+    void holdUntilNext(const char *sql);
+    bool holds() const { return !m_held.empty(); }
+    void sendHeld();
+    // Sends what is held, and takes the answer of what was sent without waiting for it.
     void settle();
 
     // Quotes an identifier for SQL text (names this program makes, never outside input).
@@ -177,8 +181,11 @@ private:
     std::unordered_map<std::string, std::string> m_prepared;
     static constexpr size_t MaxPrepared = 1000;
     quint64 m_generation = 0;
-    // What sendUnawaited() sent is not answered yet.
+    // What holdUntilNext() holds; what was sent of it is not answered yet.
+    std::string m_held;
     bool m_unawaited = false;
+    // Takes the answer of what was sent without waiting for it.
+    void takeUnawaited();
 };
 
 // A transaction: begun when made, rolled back when it goes without commit().
