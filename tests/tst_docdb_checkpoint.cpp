@@ -20,6 +20,46 @@
 using namespace vindral;
 using namespace vindral::docdb;
 
+// A document store on a file with its checkpoint thread, and commits of one 40 KB text each
+// (about 11 pages) over 50 documents, the n-th commit writing n into its document.
+struct TextsStore
+{
+    QTemporaryDir dir;
+    VirtualClock clock;
+    Connectivity network;
+    const QString file = dir.filePath(QStringLiteral("docs.db"));
+    DocumentStore store{file, clock, network};
+    const std::shared_ptr<Engine> engine = Access::engine(store);
+    std::shared_ptr<ClientState> admin = std::make_shared<ClientState>();
+    const QString text{40 * 1024, QLatin1Char('x')};
+    int commits = 0;
+
+    TextsStore()
+    {
+        engine->enableChangeFeed();
+        engine->checkpointInBackground();
+        admin->admin = true;
+        admin->engine = engine;
+    }
+
+    void commit()
+    {
+        const WriteOp op{WriteOp::Kind::Set, QStringLiteral("textos"), QStringLiteral("t%1").arg(commits % 50),
+                         QVariantMap{{QStringLiteral("n"), commits}, {QStringLiteral("texto"), text}}};
+        engine->commit(*admin, {op});
+        ++commits;
+    }
+
+    qint64 logLength() const { return QFileInfo(file + QStringLiteral("-wal")).size(); }
+
+    // The last commit's document holds what it wrote.
+    bool lastCommitReadsBack() const
+    {
+        const std::optional<QVariantMap> last = engine->lookup(QStringLiteral("textos/t%1").arg((commits - 1) % 50));
+        return last && last->value(QStringLiteral("n")).toLongLong() == commits - 1;
+    }
+};
+
 class TestDocdbCheckpoint : public QObject
 {
     Q_OBJECT
@@ -27,34 +67,17 @@ class TestDocdbCheckpoint : public QObject
 private Q_SLOTS:
     void theLogStaysBoundedUnderSteadyCommits()
     {
-        QTemporaryDir dir;
-        VirtualClock clock;
-        Connectivity network;
-        const QString file = dir.filePath(QStringLiteral("docs.db"));
-        DocumentStore store(file, clock, network);
-        const std::shared_ptr<Engine> engine = Access::engine(store);
-        engine->enableChangeFeed();
-        engine->checkpointInBackground();
-        auto admin = std::make_shared<ClientState>();
-        admin->admin = true;
-        admin->engine = engine;
-
+        TextsStore db;
         // About 11 pages a commit, 6,000 commits back to back: some 260 MB through the log,
         // many times the length at which it starts over (32 MB).
-        const QString text(40 * 1024, QLatin1Char('x'));
         constexpr int Commits = 6000;
-        for (int i = 0; i < Commits; ++i) {
-            const WriteOp op{WriteOp::Kind::Set, QStringLiteral("textos"), QStringLiteral("t%1").arg(i % 50),
-                             QVariantMap{{QStringLiteral("n"), i}, {QStringLiteral("texto"), text}}};
-            engine->commit(*admin, {op});
-        }
-        const qint64 logBytes = QFileInfo(file + QStringLiteral("-wal")).size();
+        for (int i = 0; i < Commits; ++i)
+            db.commit();
+        const qint64 logBytes = db.logLength();
         QVERIFY2(logBytes < 48LL * 1024 * 1024, qPrintable(QStringLiteral("the log grew to %1 bytes").arg(logBytes)));
 
-        QCOMPARE(engine->version(), qint64(Commits));
-        const std::optional<QVariantMap> last = engine->lookup(QStringLiteral("textos/t%1").arg((Commits - 1) % 50));
-        QVERIFY(last);
-        QCOMPARE(last->value(QStringLiteral("n")).toLongLong(), qint64(Commits - 1));
+        QCOMPARE(db.engine->version(), qint64(Commits));
+        QVERIFY(db.lastCommitReadsBack());
     }
 
     // The thread's copies reach the file as soon as the log has grown past the length that asks
@@ -62,48 +85,27 @@ private Q_SLOTS:
     // over, the next commit writes the log from its start again instead of making it longer.
     void theThreadCopiesTheLogAndItStartsOver()
     {
-        QTemporaryDir dir;
-        VirtualClock clock;
-        Connectivity network;
-        const QString file = dir.filePath(QStringLiteral("docs.db"));
-        DocumentStore store(file, clock, network);
-        const std::shared_ptr<Engine> engine = Access::engine(store);
-        engine->enableChangeFeed();
-        engine->checkpointInBackground();
-        auto admin = std::make_shared<ClientState>();
-        admin->admin = true;
-        admin->engine = engine;
-        const QString text(40 * 1024, QLatin1Char('x'));
-        int n = 0;
-        const auto commit = [&] {
-            const WriteOp op{WriteOp::Kind::Set, QStringLiteral("textos"), QStringLiteral("t%1").arg(n % 50),
-                             QVariantMap{{QStringLiteral("n"), n}, {QStringLiteral("texto"), text}}};
-            engine->commit(*admin, {op});
-            ++n;
-        };
+        TextsStore db;
         // About 11 pages a commit: 130 of them take the log past the length that asks for a copy
         // (1,000 pages), and far short of the one at which the serving connection copies (8,000).
-        const qint64 fileBefore = QFileInfo(file).size();
+        const qint64 fileBefore = QFileInfo(db.file).size();
         for (int i = 0; i < 130; ++i)
-            commit();
+            db.commit();
         // The 50 texts (2 MB) are in the file.
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(file).size() > fileBefore + 2 * 1024 * 1024, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(db.file).size() > fileBefore + 2 * 1024 * 1024, 20000);
         // (The copy may still be syncing the file: the log starts over with a commit after it.)
-        const auto logLength = [&] { return QFileInfo(file + QStringLiteral("-wal")).size(); };
         const auto startsOver = [&] {
-            const qint64 before = logLength();
-            commit();
-            return logLength() == before;
+            const qint64 before = db.logLength();
+            db.commit();
+            return db.logLength() == before;
         };
         QTRY_VERIFY_WITH_TIMEOUT(startsOver(), 20000);
         // Fewer pages than the log already holds: written over its start.
-        const qint64 length = logLength();
+        const qint64 length = db.logLength();
         for (int i = 0; i < 60; ++i)
-            commit();
-        QCOMPARE(logLength(), length);
-        const std::optional<QVariantMap> last = engine->lookup(QStringLiteral("textos/t%1").arg((n - 1) % 50));
-        QVERIFY(last);
-        QCOMPARE(last->value(QStringLiteral("n")).toLongLong(), qint64(n - 1));
+            db.commit();
+        QCOMPARE(db.logLength(), length);
+        QVERIFY(db.lastCommitReadsBack());
     }
 
     // Commits of every size (one small row; many pages; more pages than one write of the log
