@@ -675,6 +675,12 @@ private Q_SLOTS:
                 if (log.open(QIODevice::WriteOnly | QIODevice::Truncate))
                     log.write(m_clients[size_t(i)].history.join(QLatin1Char('\n')).toUtf8());
             }
+            // And PostgreSQL's own log (its cluster goes with the run).
+            if (m_pg) {
+                QFile log(m_dir->filePath(QStringLiteral("postgres.log")));
+                if (log.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                    log.write(m_pg->log());
+            }
             std::printf("chaos: the run's folders are kept in %s\n", qPrintable(m_dir->path()));
         }
         for (Child &c : m_clients)
