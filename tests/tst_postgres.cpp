@@ -25,6 +25,8 @@
 #include <limits>
 #include <memory>
 
+#include <sqlite3.h>
+
 using namespace vindral;
 
 class TestPostgres : public QObject
@@ -388,6 +390,49 @@ private Q_SLOTS:
             QVERIFY2(!plans.contains("Seq Scan on d_") && !plans.contains("Seq Scan on a_"), qPrintable(QString::fromUtf8(plans)));
             QVERIFY2(!plans.contains("Rows Removed by Filter"), qPrintable(name + QStringLiteral(":\n") + QString::fromUtf8(plans)));
         }
+    }
+
+    // A list that is a fifth of its collection (a manager's projects among other managers'), in
+    // the order of the index made for it: PostgreSQL walks that index, which gives the rows in
+    // order, rather than reading the collection's rows and sorting them. The price of reads out
+    // of order that this needs is the engine's only while the database's operator set none.
+    void listsWalkTheirIndex()
+    {
+        test::ScratchPostgres pg({QStringLiteral("shared_buffers=16MB"), QStringLiteral("shared_preload_libraries=auto_explain"),
+                                  QStringLiteral("auto_explain.log_min_duration=0")});
+        QVERIFY2(pg.isRunning(), qPrintable(pg.error()));
+        QVERIFY2(pg.createDatabase(QStringLiteral("priced")), qPrintable(pg.error()));
+        pq::Connection(pq::Address::parse(pg.url(), false)).exec("ALTER DATABASE priced SET random_page_cost = 4");
+        const auto price = [&pg](const QString &database) {
+            pq::PgDatabase connection(pq::Address::parse(pg.url(database), false));
+            const std::unique_ptr<docdb::ServerStatement> s = connection.prepare("SELECT current_setting('random_page_cost')");
+            return s->step() == SQLITE_ROW ? QByteArray(s->bytes(0).data(), qsizetype(s->bytes(0).size())) : QByteArray();
+        };
+        QCOMPARE(price(QStringLiteral("postgres")), QByteArray("1.1"));
+        QCOMPARE(price(QStringLiteral("priced")), QByteArray("4"));
+
+        VirtualClock clock;
+        Connectivity net;
+        const std::unique_ptr<docdb::DocumentStore> store = docdb::openStoreOn(
+            std::make_unique<pq::PgDatabase>(pq::Address::parse(pg.url(), false)), clock, net);
+        const docdb::Database db = store->admin();
+        docdb::WriteBatch batch = db.batch();
+        for (int i = 0; i < 500; ++i) {
+            // The other managers' projects came first.
+            const QString owner = i < 400 ? QStringLiteral("outro%1").arg(i % 20) : QStringLiteral("gestor");
+            batch.set(db.doc(QStringLiteral("obras/p%1").arg(i, 3, 10, QLatin1Char('0'))),
+                      {{QStringLiteral("usuario_id"), owner}, {QStringLiteral("nome"), QString(300, QLatin1Char('x'))}});
+        }
+        test::await(batch.commit());
+        const docdb::Query owned =
+            db.collection(QStringLiteral("obras")).where(QStringLiteral("usuario_id"), docdb::Op::Equal, QStringLiteral("gestor"));
+        QCOMPARE(test::await(docdb::Query(owned).get()).size(), 100); // its key column and index
+        pq::Connection(pq::Address::parse(pg.url(), false)).exec("ANALYZE");
+        const qsizetype from = pg.log().size();
+        QCOMPARE(test::await(docdb::Query(owned).get()).size(), 100);
+        const QByteArray plans = pg.log().mid(from);
+        QVERIFY2(plans.contains("Index Scan using x"), plans.constData());
+        QVERIFY2(!plans.contains("Sort"), plans.constData());
     }
 
     // A read connection's answer on PostgreSQL: one snapshot from its first statement to its end

@@ -180,7 +180,14 @@ void PgDatabase::connect()
     auto connection = std::make_unique<Connection>(m_address);
     // Every commit is answered once its log is on the disk, whatever the server's default; the
     // server's notices (a table that already exists) are no news.
-    connection->exec("SET synchronous_commit = on; SET client_min_messages = warning");
+    // The documents' queries walk the index made for their shape, whose pages a busy database
+    // keeps in memory. PostgreSQL's own price of a page read out of order (four sequential ones,
+    // a spinning disk's) made it read a whole small collection and sort its rows rather than walk
+    // that index when a query selects a fifth of it: unless the database's operator priced such
+    // reads, they are priced as on solid-state disks and in memory.
+    connection->exec("SET synchronous_commit = on; SET client_min_messages = warning; "
+                     "SELECT set_config('random_page_cost', '1.1', false) FROM pg_settings "
+                     "WHERE name = 'random_page_cost' AND source = 'default'");
     m_connection = std::move(connection);
 }
 
