@@ -64,7 +64,7 @@ void forgetOldConnectionDefault(QJsonObject &values, const QString &file)
 int Settings::serverReadConnections(bool onDatabaseServer) const
 {
     const int cores = QThread::idealThreadCount();
-    return integer(QStringLiteral("server_read_connections"), onDatabaseServer ? 2 * cores : std::max(1, cores - 1));
+    return integer(QStringLiteral("server_read_connections"), onDatabaseServer ? 4 * cores : std::max(1, cores - 1));
 }
 
 QJsonObject Settings::defaults()

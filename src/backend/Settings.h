@@ -67,7 +67,9 @@ public:
     // The team server's read connections: document reads answered beside the serving thread
     // (0: every request on the serving thread).
     // By default one per core beside the serving thread's; on a database server (PostgreSQL),
-    // where a read waits for the database about as long as it works, two per core (Backend
+    // four per core: a read there waits for its round trip to the database (the database's
+    // wake-ups, its query, the answer's bytes) several times as long as it works, and with
+    // two per core the instance's processors stood half idle under a load of reads (Backend
     // takes 8 at most).
     int serverReadConnections(bool onDatabaseServer = false) const;
     qint64 serverUnauthenticatedMessageBytes() const;
