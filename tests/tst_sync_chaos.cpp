@@ -43,6 +43,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSocketNotifier>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <array>
@@ -553,6 +554,7 @@ class TestSyncChaos : public QObject
     // The PostgreSQL the server keeps its data in (the "postgres" row).
     std::unique_ptr<test::ScratchPostgres> m_pg;
     QString m_databaseUrl;
+    bool m_stacksKept = false;
 
     QString serverDir(int k = 0) const { return m_dir->filePath(k == 0 ? QStringLiteral("server") : QStringLiteral("server%1").arg(k + 1)); }
     QString clientDir(int i) const { return m_dir->filePath(QStringLiteral("client%1").arg(i)); }
@@ -641,6 +643,34 @@ class TestSyncChaos : public QObject
                 QDir(clientDir(i)).filePath(QStringLiteral("stderr.log")));
     }
 
+    // Every thread's stack of each process of the run still alive, kept beside its folders
+    // (stacks.txt, through gdb where the machine has it): where each one waits when the clients
+    // do not drain. Once a run: each process takes gdb a few seconds.
+    void keepStacks()
+    {
+        const QString gdb = QStandardPaths::findExecutable(QStringLiteral("gdb"));
+        if (gdb.isEmpty() || std::exchange(m_stacksKept, true))
+            return;
+        const auto keep = [&gdb](const Child &c, const QString &folder) {
+            if (!c.running())
+                return;
+            QProcess p;
+            p.setStandardOutputFile(QDir(folder).filePath(QStringLiteral("stacks.txt")));
+            p.setStandardErrorFile(QProcess::nullDevice());
+            p.start(gdb, {QStringLiteral("-p"), QString::number(c.process->processId()), QStringLiteral("-batch"),
+                          QStringLiteral("-ex"), QStringLiteral("thread apply all bt")});
+            if (!p.waitForFinished(30000))
+                p.kill();
+            p.waitForFinished(5000);
+        };
+        for (int k = 0; k < m_instances; ++k)
+            keep(m_servers[size_t(k)], serverDir(k));
+        for (int i = 0; i < kClients; ++i)
+            keep(m_clients[size_t(i)], clientDir(i));
+        std::printf("chaos: the stacks of the processes still running are kept in their folders' stacks.txt\n");
+        std::fflush(stdout);
+    }
+
     QString diagnosis(int i) const
     {
         return QStringLiteral("client %1 stderr:\n%2\nserver stderr:\n%3")
@@ -653,6 +683,7 @@ private Q_SLOTS:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         m_ports.fill(0);
+        m_stacksKept = false;
         for (Child &c : m_clients)
             c.history.clear();
         for (Child &c : m_servers)
@@ -857,7 +888,10 @@ private Q_SLOTS:
             clients[i].send("drain");
         }
         for (int i = 0; i < kClients; ++i) {
-            QVERIFY2(clients[i].waitLine(QStringLiteral("drained"), 150000), qPrintable(diagnosis(i)));
+            const bool saidDrained = clients[i].waitLine(QStringLiteral("drained"), 150000);
+            if (!saidDrained || clients[i].line(QStringLiteral("drained")) != QStringLiteral("drained 0 0"))
+                keepStacks();
+            QVERIFY2(saidDrained, qPrintable(diagnosis(i)));
             QCOMPARE(clients[i].line(QStringLiteral("drained")), QStringLiteral("drained 0 0"));
         }
         for (int i = 0; i < kClients; ++i)
