@@ -2,7 +2,6 @@
 
 #include "l10n/CatalogueData.h"
 
-#include <QHash>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -168,16 +167,14 @@ int AppLocalizations::keyCount()
 
 int AppLocalizations::keyIndex(QStringView key)
 {
-    static const QHash<QStringView, int> byName = [] {
-        QHash<QStringView, int> h;
-        h.reserve(keyCount());
-        for (int i = 0; i < keyCount(); ++i) {
-            const l10n::Text &name = l10n::catalogueIndex.keys[i].name;
-            h.insert(QStringView(name.data, name.size), i);
-        }
-        return h;
-    }();
-    return byName.value(key, -1);
+    // A search of the names in their order reads a dozen of them: a table of all of them, made
+    // at the first look-up, would cost every start the whole list's pages and its memory.
+    const l10n::Index &index = l10n::catalogueIndex;
+    const auto nameOf = [&index](quint16 k) { return QStringView(index.keys[k].name.data, index.keys[k].name.size); };
+    const quint16 *end = index.byName + index.keyCount;
+    const quint16 *found = std::lower_bound(index.byName, end, key,
+                                            [&nameOf](quint16 k, QStringView wanted) { return nameOf(k).compare(wanted) < 0; });
+    return found != end && nameOf(*found) == key ? int(*found) : -1;
 }
 
 QString AppLocalizations::keyName(int index)

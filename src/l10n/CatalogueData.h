@@ -1,6 +1,7 @@
 #pragma once
 // The shapes of the generated catalogue data (l10ngen writes them, AppLocalizations reads them).
-// Texts are UTF-16 constants in the program image: reading a key allocates nothing.
+// Texts are UTF-16 constants in the program image: reading a key allocates nothing. The texts of
+// one language of one catalogue file lie together, as do the keys' names.
 
 #include "l10n/AppLocalizations.h"
 
@@ -67,6 +68,7 @@ struct Index
     const KeyInfo *keys;
     int keyCount;
     const Param *params;
+    const quint16 *byName; // every key's position in `keys`, in the order of their names
 };
 
 extern const Index catalogueIndex;

@@ -33,7 +33,9 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
+#include <numeric>
 
 namespace {
 
@@ -414,10 +416,20 @@ QByteArray areaSource(const Catalogue &cat, const Area &area)
     for (int lang = 0; lang < 3; ++lang) {
         if (count == 0)
             break;
-        out += QStringLiteral("\nconstexpr Text k_%1[] = {\n").arg(kLanguages[lang]);
-        for (int i : area.entries)
-            out += QStringLiteral("    T(%1),\n").arg(literal(cat.entries[i].base[lang]));
-        out += QStringLiteral("};\n");
+        // A language's texts are one array, in key order, each text a run of it: the texts a
+        // screen reads lie together, instead of being spread (as separate literals merged with
+        // the program's others) over every page of its constants.
+        QString chars;
+        QString texts;
+        qsizetype offset = 0;
+        for (int i : area.entries) {
+            const QString &text = cat.entries[i].base[lang];
+            chars += QStringLiteral("    %1\n").arg(literal(text));
+            texts += QStringLiteral("    {k_%1_chars + %2, %3},\n").arg(kLanguages[lang]).arg(offset).arg(text.size());
+            offset += text.size();
+        }
+        out += QStringLiteral("\nconstexpr char16_t k_%1_chars[] =\n%2    u\"\";\n").arg(kLanguages[lang], chars);
+        out += QStringLiteral("\nconstexpr Text k_%1[] = {\n%2};\n").arg(kLanguages[lang], texts);
     }
     for (int slot = 0; slot < kRegional.size(); ++slot) {
         QString items;
@@ -482,14 +494,21 @@ QByteArray indexSource(const Catalogue &cat)
         out += QStringLiteral("    nullptr,\n");
     out += QStringLiteral("};\n\nconstexpr Param kParamList[] = {\n");
     QString keys;
+    // The names, one array: a look-up reads them through kKeysByName, the keys in name order.
+    QString names;
+    QStringList keyNames;
+    qsizetype nameOffset = 0;
     int paramCount = 0;
     int keyCount = 0;
     for (int a = 0; a < cat.areas.size(); ++a) {
         const Area &area = cat.areas[a];
         for (int local = 0; local < area.entries.size(); ++local) {
             const Entry &e = cat.entries[area.entries[local]];
-            keys += QStringLiteral("    {T(u\"%1\"), %2, %3, %4, %5, %6},\n")
-                        .arg(e.key)
+            names += QStringLiteral("    %1\n").arg(literal(e.key));
+            keyNames.append(e.key);
+            keys += QStringLiteral("    {{kKeyNames + %1, %2}, %3, %4, %5, %6, %7},\n")
+                        .arg(nameOffset)
+                        .arg(e.key.size())
                         .arg(a)
                         .arg(local)
                         .arg(paramCount)
@@ -498,15 +517,28 @@ QByteArray indexSource(const Catalogue &cat)
             for (const Param &p : e.params)
                 out += QStringLiteral("    {T(u\"%1\"), %2},\n").arg(p.name, p.isInt ? QStringLiteral("true") : QStringLiteral("false"));
             paramCount += int(e.params.size());
+            nameOffset += e.key.size();
             ++keyCount;
         }
     }
+    QList<int> byName(keyCount);
+    std::iota(byName.begin(), byName.end(), 0);
+    std::sort(byName.begin(), byName.end(), [&keyNames](int a, int b) { return keyNames[a].compare(keyNames[b]) < 0; });
+    QString order;
+    for (int k : byName)
+        order += QStringLiteral("    %1,\n").arg(k);
+    if (keyCount == 0)
+        order += QStringLiteral("    0,\n");
     if (paramCount == 0)
         out += QStringLiteral("    {T(u\"\"), false},\n");
     if (keyCount == 0)
         keys += QStringLiteral("    {T(u\"\"), 0, 0, 0, 0, false},\n");
-    out += QStringLiteral("};\n\nconstexpr KeyInfo kKeyList[] = {\n%1};\n\n} // namespace\n\n").arg(keys);
-    out += QStringLiteral("const Index catalogueIndex = {kAreaList, kKeyList, %1, kParamList};\n\n} // namespace vindral::l10n\n").arg(keyCount);
+    out += QStringLiteral("};\n\nconstexpr char16_t kKeyNames[] =\n%1    u\"\";\n").arg(names);
+    out += QStringLiteral("\nconstexpr KeyInfo kKeyList[] = {\n%1};\n").arg(keys);
+    out += QStringLiteral("\nconstexpr quint16 kKeysByName[] = {\n%1};\n\n} // namespace\n\n").arg(order);
+    out += QStringLiteral("const Index catalogueIndex = {kAreaList, kKeyList, %1, kParamList, kKeysByName};\n\n"
+                          "} // namespace vindral::l10n\n")
+               .arg(keyCount);
     return out.toUtf8();
 }
 
