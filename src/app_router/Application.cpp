@@ -169,8 +169,13 @@ Application::Application(const StartOptions &options)
     AppContext::setCurrent(m_context.get());
     // No QML file of the application has variants chosen by file selectors ("+selector"
     // folders). The engine's default selector looks up every file the engine loads, and the look-up
-    // of a resource reads the start of its data: the pages around each one stayed resident.
-    delete m_engine.findChild<QQmlFileSelector *>(QString(), Qt::FindDirectChildrenOnly);
+    // of a resource reads the start of its data: the pages around each one stayed resident. The
+    // engine makes its selector only when it first loads something; get(), the one call that has
+    // it made before, is marked deprecated, with no other way to the selector of a new engine.
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    delete QQmlFileSelector::get(&m_engine);
+    QT_WARNING_POP
     // Network images are kept in the data folder's cache.
     m_engine.setNetworkAccessManagerFactory(m_networkFactory.get());
     // Stored and picked pictures are fetched through it and decoded as JPEG or PNG only.
