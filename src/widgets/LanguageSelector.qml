@@ -31,15 +31,18 @@ T.AbstractButton {
     Accessible.ignored: true
     Accessible.name: text
     onClicked: {
-        entriesMade = true
-        menu.open()
+        if (!root.menu)
+            root.menu = Qt.createComponent("LanguageMenu.qml").createObject(root, {parent: root, y: root.height,
+                                                                                  flagServiceUrl: Qt.binding(() => root.flagServiceUrl)})
+        root.menu.open()
     }
 
-    // The menu's entries (eight flags and names) are made when it is first opened, not with
-    // every page that shows the button.
-    property bool entriesMade: false
+    // The menu (LanguageMenu.qml) is made when it is first opened, not with every page that shows
+    // the button: made with the sign-in page, the menu (the first of Qt's menus a start makes,
+    // with its types) took about 1 MB of its memory.
+    property T.Popup menu: null
 
-    ToolTip.visible: hovered && !menu.visible
+    ToolTip.visible: hovered && !(menu && menu.visible)
     ToolTip.text: L10n.t.languageSelectorTooltip
     ToolTip.delay: 500
 
@@ -51,24 +54,6 @@ T.AbstractButton {
         description: L10n.t.languageSelectorTooltip
     }
 
-    component Flag: ImagemSegura {
-        property string code: ""
-        width: 24
-        height: 16
-        radius: AppTheme.radius2
-        url: WidgetLogic.flagUrl(root.flagServiceUrl, code)
-        replacement: Component {
-            Item {
-                AppIcon {
-                    anchors.centerIn: parent
-                    size: 14
-                    name: "language"
-                    color: App.theme.colors.grey
-                }
-            }
-        }
-    }
-
     background: Rectangle {
         radius: AppTheme.radius8
         color: root.darkBackground ? AppTheme.alpha(App.theme.colors.black, 0.3) : AppTheme.alpha(App.theme.colors.white, 0.8)
@@ -78,9 +63,10 @@ T.AbstractButton {
 
     contentItem: Row {
         spacing: AppTheme.space6
-        Flag {
+        LanguageFlag {
             anchors.verticalCenter: parent.verticalCenter
             code: root.current.flag
+            serviceUrl: root.flagServiceUrl
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
@@ -94,44 +80,6 @@ T.AbstractButton {
             name: "arrow_drop_down"
             size: 18
             color: root.foreground
-        }
-    }
-
-    Menu {
-        id: menu
-        objectName: "menu"
-        y: root.height
-
-        Instantiator {
-            active: root.entriesMade
-            model: App.locale.languages
-            onObjectAdded: (index, object) => menu.insertItem(index, object)
-            onObjectRemoved: (index, object) => menu.removeItem(object)
-            delegate: MenuItem {
-                id: entry
-                required property string key
-                required property string name
-                required property string flag
-                height: 48
-                text: name
-                Accessible.name: text
-                onTriggered: App.locale.selectLanguage(key)
-
-                contentItem: Row {
-                    leftPadding: AppTheme.space4
-                    spacing: AppTheme.space12
-                    Flag {
-                        anchors.verticalCenter: parent.verticalCenter
-                        code: entry.flag
-                    }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: entry.text
-                        font.pixelSize: AppTheme.fontSize14
-                        color: App.theme.colors.text
-                    }
-                }
-            }
         }
     }
 }
