@@ -3,7 +3,8 @@
 // that keep their bytes and types, and failures classed as the storage acts on them (a lost
 // connection, a serialization failure to retry, a refusal), with nothing of a failed transaction
 // applied. The store on it: PostgreSQL stopping under it is "unavailable" and nothing
-// acknowledged is lost; and the server program refuses a database it cannot use, saying why.
+// acknowledged is lost; two engines on one database keep each other's collections in sight while
+// they change; and the server program refuses a database it cannot use, saying why.
 
 #include "backend/auth/AccountStore.h"
 #include "backend/docdb/Database.h"
@@ -24,6 +25,8 @@
 
 #include <limits>
 #include <memory>
+#include <optional>
+#include <thread>
 
 #include <sqlite3.h>
 
@@ -521,6 +524,54 @@ private Q_SLOTS:
         reader.beginAnswer();
         QCOMPARE(ids(reader.runQuery(bia, byN, docdb::Source::Server)), expected);
         reader.endRead();
+    }
+
+    // Two engines on one database: one reads its catalog again (statement by statement, outside
+    // a write) while the other adds a collection between two of those statements. The catalog
+    // read then misses that collection; it must count as stale, so that the next query reads it
+    // again and finds the collection's documents, instead of taking the collection for missing
+    // for as long as no other change comes.
+    void catalogReadAcrossAnotherInstancesChange()
+    {
+        QVERIFY(m_pg->createDatabase(QStringLiteral("catalogo")));
+        const pq::Address where = pq::Address::parse(m_pg->url(QStringLiteral("catalogo")), false);
+        VirtualClock clock;
+        Connectivity net;
+        const std::unique_ptr<docdb::DocumentStore> first = docdb::openStoreOn(std::make_unique<pq::PgDatabase>(where), clock, net);
+        first->enableChangeFeed();
+        const std::unique_ptr<docdb::DocumentStore> second = docdb::openStoreOn(std::make_unique<pq::PgDatabase>(where), clock, net);
+        second->enableChangeFeed();
+        const std::shared_ptr<docdb::Engine> writer = docdb::Access::engine(*first);
+        const std::shared_ptr<docdb::Engine> reader = docdb::Access::engine(*second);
+        auto admin = std::make_shared<docdb::ClientState>();
+        admin->admin = true;
+        const auto write = [&](const QString &collection) {
+            writer->commit(*admin, {docdb::WriteOp{docdb::WriteOp::Kind::Set, collection, QStringLiteral("d1"), {{QStringLiteral("n"), 1}}}});
+        };
+        docdb::QueryShape pedidos;
+        pedidos.collectionPath = pedidos.collectionId = QStringLiteral("pedidos");
+        // The second engine's catalog falls behind: its next query on an unknown collection
+        // reads it again.
+        write(QStringLiteral("antes"));
+
+        // That read is held at its third statement (the array fields) while the first engine
+        // makes the collection and commits.
+        pq::Connection holder(where);
+        holder.exec("BEGIN");
+        holder.exec("LOCK TABLE docdb_array_fields IN ACCESS EXCLUSIVE MODE");
+        std::optional<qsizetype> seenWhileHeld;
+        std::thread query([&] { seenWhileHeld = reader->runQuery(admin, pedidos, docdb::Source::Server).size(); });
+        const auto waiting = [&holder] {
+            return holder.run("SELECT count(*) FROM pg_locks WHERE NOT granted AND relation = 'docdb_array_fields'::regclass", pq::Params())
+                .integer(0, 0);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(waiting() == 1, 15000);
+        write(QStringLiteral("pedidos"));
+        holder.exec("COMMIT");
+        query.join();
+        QCOMPARE(seenWhileHeld, std::optional<qsizetype>(0));
+
+        QCOMPARE(reader->runQuery(admin, pedidos, docdb::Source::Server).size(), 1);
     }
 
     // A server folder of an older build (accounts and file metadata of older layouts too) moves

@@ -1637,6 +1637,22 @@ void Engine::loadCatalog()
         if (rc != SQLITE_DONE)
             fail(codeFor(rc), QStringLiteral("Cannot read the catalog"));
     };
+    // The version first: outside a write, on a database server each statement reads the
+    // database as it is then, and another instance may change the catalog between two of them.
+    // Read before the tables, the version is at most as new as what they hold, so such a change
+    // leaves the catalog held older than the database's version and read again at the next
+    // operation; read after them, it would name a catalog this one lacks (a collection taken for
+    // missing, a key column made a second time), and nothing would read it again.
+    qint64 catalogVersion = 0;
+    {
+        Stmt s = statement("SELECT value FROM docdb_meta WHERE key = 'catalog'");
+        StatementReset reset{s};
+        const int rc = s.step();
+        if (rc == SQLITE_ROW)
+            catalogVersion = s.integer(0);
+        else
+            finished(rc);
+    }
     QHash<QString, TableInfo> tables;
     {
         Stmt s = statement("SELECT num, name FROM docdb_collections");
@@ -1674,16 +1690,6 @@ void Engine::loadCatalog()
                 it->keyColumns.emplace_back(s.text(1), s.string(2));
         }
         finished(rc);
-    }
-    qint64 catalogVersion = 0;
-    {
-        Stmt s = statement("SELECT value FROM docdb_meta WHERE key = 'catalog'");
-        StatementReset reset{s};
-        const int rc = s.step();
-        if (rc == SQLITE_ROW)
-            catalogVersion = s.integer(0);
-        else
-            finished(rc);
     }
     std::unordered_set<std::string> indexes;
     {
