@@ -13,6 +13,7 @@
 #include "device/Connectivity.h"
 #include "tst_docdb_support.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -170,6 +171,25 @@ qint64 pragmaValue(sqlite3 *db, const char *sql)
         value = sqlite3_column_int64(s, 0);
     sqlite3_finalize(s);
     return value;
+}
+
+// A connection lost while a group commits, and still lost right after: the COMMIT of the caught
+// connection is refused once, and from then on every statement it runs fails until `s_refusing`
+// is cleared (as the database server's statements fail while it cannot be reached).
+bool s_refuseCommit = false;
+bool s_refusing = false;
+
+int refuseCommit(void *)
+{
+    if (!std::exchange(s_refuseCommit, false))
+        return 0;
+    s_refusing = true;
+    return 1;
+}
+
+int refuseStatement(void *)
+{
+    return s_refusing ? 1 : 0;
 }
 
 } // namespace
@@ -533,6 +553,54 @@ private Q_SLOTS:
         const QuerySnapshot tagged = test::await(
             s.store.admin().collection(QStringLiteral("itens")).where(QStringLiteral("tags"), Op::ArrayContains, tags.first()).get());
         QCOMPARE(tagged.size(), 10);
+    }
+
+    // The group is lost at its COMMIT after one of its commits made a new collection, and the
+    // catalog cannot be read again right then: every commit of the group is answered (with the
+    // failure: nothing of it is stored), and once the database answers again the next commit is
+    // applied, into that collection made anew.
+    void aGroupLostWhileTheCatalogCannotBeReadIsAnswered()
+    {
+        s_caught = nullptr;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&catchConnection));
+        Served s;
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&catchConnection));
+        QVERIFY(s_caught);
+        s.store.rules().add(QStringLiteral("novas/{id}"), [](const RuleRequest &r) { return r.caller.isSignedIn(); });
+        const qint64 before = s.engine->version();
+        sqlite3_commit_hook(s_caught, &refuseCommit, nullptr);
+        sqlite3_progress_handler(s_caught, 1, &refuseStatement, nullptr);
+        const auto lifted = qScopeGuard([db = s_caught] {
+            s_refuseCommit = s_refusing = false;
+            sqlite3_commit_hook(db, nullptr, nullptr);
+            sqlite3_progress_handler(db, 0, nullptr, nullptr);
+        });
+        s_refuseCommit = true;
+
+        Outcome first, last;
+        watch(s.engine->commitQueued(s.client(QStringLiteral("ana")),
+                                     {setOp(QStringLiteral("novas"), QStringLiteral("n1"), item(QStringLiteral("ana"), 1))}, {}, true),
+              first);
+        watch(s.engine->commitQueued(s.client(QStringLiteral("bia")),
+                                     {setOp(QStringLiteral("itens"), QStringLiteral("c"), item(QStringLiteral("bia"), 3))}, {}, false),
+              last);
+        QVERIFY(s_refusing);
+        QVERIFY(Served::settle({&first, &last}));
+        QVERIFY(!first.error.isEmpty());
+        QVERIFY(!last.error.isEmpty());
+
+        s_refusing = false;
+        QCOMPARE(s.engine->version(), before);
+        Outcome next;
+        watch(s.engine->commitQueued(s.client(QStringLiteral("ana")),
+                                     {setOp(QStringLiteral("novas"), QStringLiteral("n2"), item(QStringLiteral("ana"), 2))}, {}, false),
+              next);
+        QVERIFY(Served::settle({&next}));
+        QCOMPARE(next.error, QString());
+        QCOMPARE(next.result.version, before + 1);
+        QCOMPARE(s.stored(QStringLiteral("novas/n2")), std::optional<QVariantMap>(item(QStringLiteral("ana"), 2)));
+        QVERIFY(!s.stored(QStringLiteral("novas/n1")));
+        QVERIFY(!s.stored(QStringLiteral("itens/c")));
     }
 
     // A rule that queries another collection may make an index inside a write; when the write is

@@ -3429,8 +3429,12 @@ bool Engine::applyQueuedCommits()
         m_expectedGroup = group.size();
     }
     m_applyingGroup = true;
-    applyGroup(group);
-    m_applyingGroup = false;
+    {
+        // Cleared however the group ends: left set, every later commit would wait behind it
+        // for good.
+        const auto applied = qScopeGuard([this] { m_applyingGroup = false; });
+        applyGroup(group);
+    }
     // Every result is known (and stored) before the first caller hears of its own, and every
     // caller is answered before the listeners look at what the group changed.
     m_answeringGroup = true;
@@ -3548,7 +3552,13 @@ void Engine::applyGroup(const std::vector<std::shared_ptr<QueuedCommit>> &group)
         // without the others. When the database's connection went during the COMMIT, the group
         // may be stored: only the commits with an applied-batch key go again (a stored one is
         // recognised by it); the others are answered "unavailable", their outcome unknown.
-        rollbackWrite();
+        try {
+            rollbackWrite();
+        } catch (...) {
+            // The transaction is gone, but the catalog the group changed could not be read
+            // again (the connection lost once more): it stays stale, so the next write reads it
+            // first (beginWrite()), and each commit below meets that or the failure itself.
+        }
         for (const std::shared_ptr<QueuedCommit> &queued : group) {
             queued->result = CommitResult();
             if (unknown && !queued->mutation) {
