@@ -163,6 +163,22 @@ int catchConnection(sqlite3 *db, const char **, const sqlite3_api_routines *)
     return SQLITE_OK;
 }
 
+// Catches the connection SQLite opens while it lives (its first base, built before Served).
+struct CatchingConnections
+{
+    CatchingConnections()
+    {
+        s_caught = nullptr;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&catchConnection));
+    }
+};
+
+// A served store whose SQLite connection the test holds in s_caught.
+struct ServedCaught : CatchingConnections, Served
+{
+    ServedCaught() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&catchConnection)); }
+};
+
 qint64 pragmaValue(sqlite3 *db, const char *sql)
 {
     sqlite3_stmt *s = nullptr;
@@ -499,10 +515,7 @@ private Q_SLOTS:
     // commit is stored then, and with room for all of it, it goes through.
     void aFullDiskAtAnyStatementOfACommitPasses()
     {
-        s_caught = nullptr;
-        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&catchConnection));
-        Served s;
-        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&catchConnection));
+        ServedCaught s;
         QVERIFY(s_caught);
         sqlite3 *db = s_caught;
         s.store.rules().add(QStringLiteral("novas/{id}"), [](const RuleRequest &r) { return r.caller.isSignedIn(); });
@@ -561,10 +574,7 @@ private Q_SLOTS:
     // applied, into that collection made anew.
     void aGroupLostWhileTheCatalogCannotBeReadIsAnswered()
     {
-        s_caught = nullptr;
-        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&catchConnection));
-        Served s;
-        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&catchConnection));
+        ServedCaught s;
         QVERIFY(s_caught);
         s.store.rules().add(QStringLiteral("novas/{id}"), [](const RuleRequest &r) { return r.caller.isSignedIn(); });
         const qint64 before = s.engine->version();
