@@ -2,7 +2,8 @@
 // all-or-nothing with its own rule checks inside the shared transaction, a failed one leaves its
 // neighbours' results as they would have been without it, and nothing else of the engine sees the
 // queue (a read that comes after the commits sees them; a commit runs as the caller who sent it).
-// And a write rolled back takes the indexes its rules' queries made with it.
+// And a write rolled back takes the indexes its rules' queries made with it. A wait for the
+// listeners to hear of the commits made so far (a ping's) ends after they did.
 
 #include "backend/BackendError.h"
 #include "backend/docdb/Database.h"
@@ -434,6 +435,27 @@ private Q_SLOTS:
         QCOMPARE(first.docs.value(QStringLiteral("itens/a")), QVariant(item(QStringLiteral("ana"), 9)));
         if (listening)
             QVERIFY(QTest::qWaitFor([&] { return snapshots >= 2; }));
+    }
+
+    // A wait for the listeners (a ping's, answered once the pushes it must follow are out) ends
+    // after they heard of every commit made before it, also when it begins once the delivery was
+    // evaluated but its calls, posted as one event, have not reached them yet: the sync of the
+    // log that lets a delivery start ends at any moment, between a ping's arrival and its wait.
+    void aWaitForTheListenersEndsAfterTheyHeard()
+    {
+        Served s;
+        const auto ana = s.client(QStringLiteral("ana"));
+        QObject context;
+        QList<qsizetype> heard;
+        const ListenerRegistration listener = Access::database(ana).collection(QStringLiteral("itens")).addSnapshotListener(
+            &context, [&heard](const QuerySnapshot &snapshot) { heard << snapshot.size(); });
+        QVERIFY(QTest::qWaitFor([&] { return heard.size() == 1; }));
+        test::await(s.store.admin().collection(QStringLiteral("itens")).doc(QStringLiteral("a")).set(item(QStringLiteral("ana"), 1)));
+        s.engine->deliverPending();
+        std::optional<QList<qsizetype>> heardWhenDone;
+        s.engine->afterDelivery([&] { heardWhenDone = heard; });
+        QVERIFY(QTest::qWaitFor([&] { return heardWhenDone.has_value(); }));
+        QCOMPARE(*heardWhenDone, (QList<qsizetype>{0, 1}));
     }
 
     // A numbered batch sent twice in one group is applied once; the second hears it was a

@@ -3917,7 +3917,9 @@ void Engine::deliverPending()
 void Engine::afterDelivery(std::function<void()> fn)
 {
     if (m_pending.empty() && !m_deliverAfterSync && !m_deliveryQueued) {
-        fn();
+        // Nothing left to evaluate, but the listeners' calls of the last delivery may still wait
+        // in the event queue (deliver() posts them as one event): `fn` runs after them.
+        QTimer::singleShot(0, std::move(fn));
         return;
     }
     m_afterDelivery.push_back(std::move(fn));

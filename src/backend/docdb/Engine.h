@@ -285,8 +285,9 @@ public:
     // turn of the event loop otherwise). The team server turns it on.
     void deferListeners() { m_deferListeners = true; }
     void deliverPending();
-    // Runs `fn` on this thread once the listeners have heard of every commit made so far (at
-    // once when there is nothing left to tell them).
+    // Runs `fn` on this thread once the listeners have heard of every commit made so far (on the
+    // next turn of the event loop when there is nothing left to tell them, after the calls of a
+    // delivery already on their way).
     void afterDelivery(std::function<void()> fn);
     // Copies the write-ahead log into the file on a thread of its own, with its own connection,
     // so that a commit never waits for the copy and its syncs (by default SQLite makes them in the
