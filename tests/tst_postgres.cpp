@@ -32,6 +32,8 @@
 
 using namespace vindral;
 
+Q_DECLARE_METATYPE(vindral::docdb::WriteOp)
+
 class TestPostgres : public QObject
 {
     Q_OBJECT
@@ -572,6 +574,94 @@ private Q_SLOTS:
         QCOMPARE(seenWhileHeld, std::optional<qsizetype>(0));
 
         QCOMPARE(reader->runQuery(admin, pedidos, docdb::Source::Server).size(), 1);
+    }
+
+    // Commits queued together on PostgreSQL are one transaction, a savepoint each (sent with the
+    // commit's first statement): the middle one fails after a statement of its own ran, or before
+    // any, or after making a table; the first and the last are stored with consecutive versions,
+    // of the middle one nothing is, and an engine opened on the database starts at the last.
+    void aFailedQueuedCommitLeavesItsNeighboursAlone_data()
+    {
+        QTest::addColumn<docdb::WriteOp>("middle");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("refused by the rules")
+            << docdb::WriteOp{docdb::WriteOp::Kind::Set, QStringLiteral("itens"), QStringLiteral("b"), {{QStringLiteral("valor"), -1}}}
+            << QStringLiteral("permission-denied");
+        QTest::newRow("update of a missing document")
+            << docdb::WriteOp{docdb::WriteOp::Kind::Update, QStringLiteral("itens"), QStringLiteral("nada"), {{QStringLiteral("valor"), 2}}}
+            << QStringLiteral("not-found");
+        QTest::newRow("a new collection nobody may write")
+            << docdb::WriteOp{docdb::WriteOp::Kind::Set, QStringLiteral("fechada"), QStringLiteral("x"), {{QStringLiteral("valor"), 1}}}
+            << QStringLiteral("permission-denied");
+    }
+    void aFailedQueuedCommitLeavesItsNeighboursAlone()
+    {
+        QFETCH(docdb::WriteOp, middle);
+        QFETCH(QString, error);
+        const QString database = QStringLiteral("grupo_%1").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+        QVERIFY(m_pg->createDatabase(database));
+        const pq::Address where = pq::Address::parse(m_pg->url(database), false);
+        VirtualClock clock;
+        Connectivity net;
+        const std::unique_ptr<docdb::DocumentStore> store = docdb::openStoreOn(std::make_unique<pq::PgDatabase>(where), clock, net);
+        store->enableChangeFeed();
+        store->rules().add(QStringLiteral("itens/{id}"), [](const docdb::RuleRequest &r) {
+            return r.isRead() || (r.incoming && r.incoming->value(QStringLiteral("valor")).toLongLong() > 0);
+        });
+        store->rules().add(QStringLiteral("fechada/{id}"), [](const docdb::RuleRequest &r) { return r.isRead(); });
+        const std::shared_ptr<docdb::Engine> engine = docdb::Access::engine(*store);
+        engine->deferListeners();
+        engine->groupCommits();
+        auto caller = std::make_shared<docdb::ClientState>();
+        caller->engine = engine;
+        caller->identity = [] { return Identity::user(QStringLiteral("ana")); };
+        test::await(store->admin().doc(QStringLiteral("itens/a")).set({{QStringLiteral("valor"), 1}}));
+        const qint64 before = engine->version();
+
+        struct Outcome
+        {
+            bool finished = false;
+            qint64 version = 0;
+            QString error;
+        };
+        const auto watch = [](QCoro::Task<docdb::CommitResult> task, Outcome &out) {
+            [](QCoro::Task<docdb::CommitResult> t, Outcome &o) -> QCoro::Task<> {
+                try {
+                    o.version = (co_await std::move(t)).version;
+                } catch (const BackendError &e) {
+                    o.error = e.code();
+                }
+                o.finished = true;
+            }(std::move(task), out);
+        };
+        const auto set = [](const QString &id, qint64 valor) {
+            return docdb::WriteOp{docdb::WriteOp::Kind::Set, QStringLiteral("itens"), id, {{QStringLiteral("valor"), valor}}};
+        };
+        Outcome first, failed, last;
+        watch(engine->commitQueued(caller, {docdb::WriteOp{docdb::WriteOp::Kind::Update, QStringLiteral("itens"), QStringLiteral("a"),
+                                                           {{QStringLiteral("valor"), 2}}}},
+                                   {}, true),
+              first);
+        watch(engine->commitQueued(caller, {set(QStringLiteral("m"), 5), middle}, {}, true), failed);
+        watch(engine->commitQueued(caller, {set(QStringLiteral("c"), 3)}, {}, false), last);
+        QTRY_VERIFY(first.finished && failed.finished && last.finished);
+        QCOMPARE(first.error, QString());
+        QCOMPARE(last.error, QString());
+        QCOMPARE(failed.error, error);
+        QCOMPARE(first.version, before + 1);
+        QCOMPARE(last.version, before + 2);
+
+        const std::unique_ptr<docdb::DocumentStore> again = docdb::openStoreOn(std::make_unique<pq::PgDatabase>(where), clock, net);
+        again->enableChangeFeed();
+        QCOMPARE(again->version(), before + 2);
+        const std::shared_ptr<docdb::Engine> reader = docdb::Access::engine(*again);
+        QCOMPARE(reader->lookup(QStringLiteral("itens/a")), std::optional<QVariantMap>(QVariantMap{{QStringLiteral("valor"), 2}}));
+        QCOMPARE(reader->lookup(QStringLiteral("itens/c")), std::optional<QVariantMap>(QVariantMap{{QStringLiteral("valor"), 3}}));
+        QVERIFY(!reader->lookup(QStringLiteral("itens/m")));
+        QVERIFY(!reader->lookup(QStringLiteral("fechada/x")));
+        docdb::QueryShape itens;
+        itens.collectionPath = itens.collectionId = QStringLiteral("itens");
+        QCOMPARE(reader->changedSince(before, itens).size(), size_t(2));
     }
 
     // A server folder of an older build (accounts and file metadata of older layouts too) moves

@@ -3479,6 +3479,14 @@ void Engine::applyGroup(const std::vector<std::shared_ptr<QueuedCommit>> &group)
     // The documents the commits that are stored wrote, in their order.
     WrittenDocs writtenDocs, ownDocs;
     auto step = [this](const char *sql) {
+        // On a database server a savepoint's statements go with the commit's next statement, in
+        // its round trip: the group holds the version counter's row, which the other instances'
+        // writes wait for, for fewer round trips.
+        if (m_server) {
+            if (const int rc = m_server->execBeforeNext(sql); rc != SQLITE_OK)
+                fail(codeFor(rc), QString::fromLatin1(sql));
+            return;
+        }
         Stmt s = statement(sql);
         StatementReset reset{s};
         const int rc = s.step();

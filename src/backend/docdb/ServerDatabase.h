@@ -67,6 +67,12 @@ public:
     }
     virtual int heldStep() { return m_heldRc; }
     virtual void dropHeld() {}
+    // Runs a statement without parameters or rows inside a transaction (a savepoint's SAVEPOINT
+    // or RELEASE) with the connection's next statement, in its round trip, where the database
+    // can: SQLITE_OK then, and its failure is the next statement's (or exec()'s), the whole
+    // transaction then rolled back, as what came after it relied on it. A ROLLBACK run by
+    // exec() drops what is held.
+    virtual int execBeforeNext(const std::string &sql) { return exec(sql); }
     // Runs a statement without parameters or rows whose outcome the caller does not need (the
     // COMMIT of a read-only transaction), without waiting for it where the database can.
     // Where the database can, it is held back and sent with the connection's next statements, in

@@ -54,11 +54,12 @@ public:
     {
         if (m_ran)
             return ++m_row < m_result.rows() ? SQLITE_ROW : SQLITE_DONE;
-        // What the connection holds back (a read's BEGIN and its first statement) goes first, in
-        // the same round trip.
+        // What the connection holds back (a savepoint's statements; a read's BEGIN and its first
+        // statement) goes first, in the same round trip.
         PgStatement *before = std::exchange(m_db.m_heldBefore, nullptr);
         if (before == this)
-            return m_db.m_heldRc = stepAlone(m_db.m_heldFirst.c_str());
+            return m_db.m_heldRc = stepAfterHeld();
+        std::vector<std::string> first = std::exchange(m_db.m_beforeNext, {});
         if (!m_db.m_connection || !m_db.m_connection->isOpen()) {
             const int rc = m_db.failed(Error{Error::Kind::Connection, {}, QStringLiteral("the connection to the database was lost")});
             if (before)
@@ -68,12 +69,15 @@ public:
         const Params params = bound();
         try {
             if (before) {
-                const Params first = before->bound();
+                first.push_back(m_db.m_heldFirst);
+                const Params held = before->bound();
                 std::vector<Result> results =
-                    m_db.m_connection->runAfter(m_db.m_heldFirst.c_str(), {{&before->m_sql, &first}, {&m_sql, &params}});
+                    m_db.m_connection->runAfter(first, {{&before->m_sql, &held}, {&m_sql, &params}});
                 m_db.m_heldRc = before->took(std::move(results[0]));
                 return took(std::move(results[1]));
             }
+            if (!first.empty())
+                return took(std::move(m_db.m_connection->runAfter(first, {{&m_sql, &params}}).front()));
             return took(m_db.m_connection->run(m_sql, params));
         } catch (const Error &error) {
             const int rc = m_db.failed(error);
@@ -83,9 +87,12 @@ public:
         }
     }
 
-    // The first step, after `first` in the same round trip.
-    int stepAlone(const char *first)
+    // The first step, after what the connection holds back (holdBeforeNext()'s statement) in
+    // the same round trip.
+    int stepAfterHeld()
     {
+        std::vector<std::string> first = std::exchange(m_db.m_beforeNext, {});
+        first.push_back(m_db.m_heldFirst);
         if (!m_db.m_connection || !m_db.m_connection->isOpen())
             return m_db.failed(Error{Error::Kind::Connection, {}, QStringLiteral("the connection to the database was lost")});
         const Params params = bound();
@@ -177,6 +184,8 @@ PgDatabase::~PgDatabase() = default;
 void PgDatabase::connect()
 {
     m_connection.reset();
+    // (What was held for a transaction of the lost connection went with it.)
+    m_beforeNext.clear();
     auto connection = std::make_unique<Connection>(m_address);
     // Every commit is answered once its log is on the disk, whatever the server's default; the
     // server's notices (a table that already exists) are no news.
@@ -262,16 +271,28 @@ std::unique_ptr<docdb::ServerStatement> PgDatabase::prepare(const std::string &s
 
 int PgDatabase::exec(const std::string &sql)
 {
-    // What is held back goes first.
+    // What is held back goes first; a ROLLBACK drops what was held for its transaction.
     if (m_heldBefore)
         heldStep();
+    if (sql == "ROLLBACK")
+        m_beforeNext.clear();
     if (!m_connection || !m_connection->isOpen())
         return failed(Error{Error::Kind::Connection, {}, QStringLiteral("the connection to the database was lost")});
     try {
+        if (!m_beforeNext.empty())
+            m_connection->runAfter(std::exchange(m_beforeNext, {}), {});
         m_connection->exec(translate(sql).c_str());
     } catch (const Error &error) {
         return failed(error);
     }
+    return SQLITE_OK;
+}
+
+int PgDatabase::execBeforeNext(const std::string &sql)
+{
+    if (!m_connection || !m_connection->isOpen())
+        return failed(Error{Error::Kind::Connection, {}, QStringLiteral("the connection to the database was lost")});
+    m_beforeNext.push_back(translate(sql));
     return SQLITE_OK;
 }
 
@@ -284,7 +305,7 @@ void PgDatabase::holdBeforeNext(const std::string &first, docdb::ServerStatement
 int PgDatabase::heldStep()
 {
     if (PgStatement *before = std::exchange(m_heldBefore, nullptr))
-        m_heldRc = before->stepAlone(m_heldFirst.c_str());
+        m_heldRc = before->stepAfterHeld();
     return m_heldRc;
 }
 

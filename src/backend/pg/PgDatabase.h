@@ -24,6 +24,7 @@ public:
     QString name() const override { return m_address.shown; }
     std::unique_ptr<docdb::ServerStatement> prepare(const std::string &sql) override;
     int exec(const std::string &sql) override;
+    int execBeforeNext(const std::string &sql) override;
     void holdBeforeNext(const std::string &first, docdb::ServerStatement &before) override;
     int heldStep() override;
     void dropHeld() override;
@@ -52,6 +53,8 @@ private:
     // What holdBeforeNext() holds back, until a statement's first step or heldStep().
     std::string m_heldFirst;
     PgStatement *m_heldBefore = nullptr;
+    // What execBeforeNext() holds back, until the next statement's first step or exec().
+    std::vector<std::string> m_beforeNext;
     QString m_error;
     int m_errorCode = 0;
 };

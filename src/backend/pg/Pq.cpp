@@ -421,7 +421,7 @@ Result Connection::run(const std::string &sql, const Params &params)
     return Result(r);
 }
 
-std::vector<Result> Connection::runAfter(const char *first, std::initializer_list<Statement> statements)
+std::vector<Result> Connection::runAfter(const std::vector<std::string> &first, std::initializer_list<Statement> statements)
 {
     // What is held back (the last read's COMMIT) goes first, in the same round trip.
     const std::string held = std::exchange(m_held, {});
@@ -435,10 +435,22 @@ std::vector<Result> Connection::runAfter(const char *first, std::initializer_lis
         for (const Statement &s : statements)
             names.push_back(prepared(*s.sql, *s.params));
     }
+    // A failure of one of `first` ends the transaction it was part of.
+    const auto endTransaction = [this] {
+        if (PQtransactionStatus(m_conn) == PQTRANS_INERROR || PQtransactionStatus(m_conn) == PQTRANS_INTRANS)
+            PQclear(PQexec(m_conn, "ROLLBACK"));
+    };
     if (PQenterPipelineMode(m_conn) != 1) {
         if (!held.empty())
             PQclear(PQexec(m_conn, held.c_str()));
-        exec(first);
+        for (const std::string &sql : first) {
+            pg_result *r = PQexec(m_conn, sql.c_str());
+            if (!r || PQresultStatus(r) != PGRES_COMMAND_OK) {
+                endTransaction();
+                fail(r);
+            }
+            PQclear(r);
+        }
         std::vector<Result> results;
         for (const Statement &s : statements)
             results.push_back(run(*s.sql, *s.params));
@@ -448,7 +460,8 @@ std::vector<Result> Connection::runAfter(const char *first, std::initializer_lis
     for (const Statement &s : statements)
         wires.push_back(s.params->wire());
     bool sent = held.empty() || PQsendQueryParams(m_conn, held.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
-    sent = sent && PQsendQueryParams(m_conn, first, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    for (const std::string &sql : first)
+        sent = sent && PQsendQueryParams(m_conn, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
     size_t i = 0;
     for (const Statement &s : statements) {
         const Params::Wire &w = wires[i];
@@ -462,7 +475,7 @@ std::vector<Result> Connection::runAfter(const char *first, std::initializer_lis
     // The answers come in order: each statement's result followed by an empty one, then the
     // end of the pipeline. A lost connection gives a failed result and then nothing; a statement
     // after a failed one is answered as aborted.
-    std::vector<pg_result *> answers(statements.size() + 1, nullptr);
+    std::vector<pg_result *> answers(first.size() + statements.size(), nullptr);
     if (sent) {
         bool all = true;
         // The held statement's answer is not reported (a read-only transaction's COMMIT).
@@ -501,16 +514,19 @@ std::vector<Result> Connection::runAfter(const char *first, std::initializer_lis
     PQexitPipelineMode(m_conn);
     for (size_t a = 0; a < answers.size(); ++a) {
         const ExecStatusType status = answers[a] ? PQresultStatus(answers[a]) : PGRES_FATAL_ERROR;
-        if (status == PGRES_COMMAND_OK || (a > 0 && status == PGRES_TUPLES_OK))
+        if (status == PGRES_COMMAND_OK || (a >= first.size() && status == PGRES_TUPLES_OK))
             continue;
         for (size_t other = 0; other < answers.size(); ++other)
             if (other != a)
                 PQclear(answers[other]);
+        if (a < first.size())
+            endTransaction();
         fail(answers[a]);
     }
-    PQclear(answers[0]);
+    for (size_t a = 0; a < first.size(); ++a)
+        PQclear(answers[a]);
     std::vector<Result> results;
-    for (size_t a = 1; a < answers.size(); ++a)
+    for (size_t a = first.size(); a < answers.size(); ++a)
         results.emplace_back(answers[a]);
     return results;
 }
