@@ -19,6 +19,7 @@
 #include "tst_docdb_support.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDirIterator>
 #include <QProcess>
 #include <QTest>
@@ -557,20 +558,51 @@ private Q_SLOTS:
         write(QStringLiteral("antes"));
 
         // That read is held at its third statement (the array fields) while the first engine
-        // makes the collection and commits.
-        pq::Connection holder(where);
-        holder.exec("BEGIN");
-        holder.exec("LOCK TABLE docdb_array_fields IN ACCESS EXCLUSIVE MODE");
+        // makes the collection and commits. It runs in a thread of its own, the engines' thread
+        // (this one) using neither engine meanwhile: the wait below runs no queued work (the
+        // second engine's feed would read its catalog on the same connection, behind the lock
+        // this thread holds, and wait for good).
         std::optional<qsizetype> seenWhileHeld;
-        std::thread query([&] { seenWhileHeld = reader->runQuery(admin, pedidos, docdb::Source::Server).size(); });
-        const auto waiting = [&holder] {
-            return holder.run("SELECT count(*) FROM pg_locks WHERE NOT granted AND relation = 'docdb_array_fields'::regclass", pq::Params())
-                .integer(0, 0);
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(waiting() == 1, 15000);
-        write(QStringLiteral("pedidos"));
-        holder.exec("COMMIT");
-        query.join();
+        QString queryFailure;
+        try {
+            // Declared before the holder so that on any way out the holder's session ends first
+            // (its lock with it), and the query ends before it is joined.
+            std::jthread query;
+            pq::Connection holder(where);
+            // Should this thread stop behind the lock anyway, the database ends the holder's
+            // session, so that what waits on it is answered and the test fails.
+            holder.exec("SET idle_in_transaction_session_timeout = '20s'");
+            holder.exec("BEGIN");
+            holder.exec("LOCK TABLE docdb_array_fields IN ACCESS EXCLUSIVE MODE");
+            query = std::jthread([&] {
+                try {
+                    seenWhileHeld = reader->runQuery(admin, pedidos, docdb::Source::Server).size();
+                } catch (const std::exception &e) {
+                    queryFailure = QString::fromUtf8(e.what());
+                }
+            });
+            // A read of the table waits (only the catalog read reads it).
+            const auto readHeld = [&holder] {
+                return holder
+                    .run("SELECT EXISTS (SELECT FROM pg_locks WHERE NOT granted AND mode = 'AccessShareLock' "
+                         "AND relation = 'docdb_array_fields'::regclass)",
+                         pq::Params())
+                    .boolean(0, 0);
+            };
+            const QDeadlineTimer deadline(15000);
+            bool held = readHeld();
+            while (!held && !deadline.hasExpired()) {
+                QTest::qSleep(10);
+                held = readHeld();
+            }
+            QVERIFY2(held, "the catalog read did not reach the locked table");
+            write(QStringLiteral("pedidos"));
+            holder.exec("COMMIT");
+            query.join();
+        } catch (const pq::Error &e) {
+            QFAIL(qPrintable(e.message));
+        }
+        QVERIFY2(queryFailure.isEmpty(), qPrintable(queryFailure));
         QCOMPARE(seenWhileHeld, std::optional<qsizetype>(0));
 
         QCOMPARE(reader->runQuery(admin, pedidos, docdb::Source::Server).size(), 1);
