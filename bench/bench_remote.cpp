@@ -36,7 +36,14 @@
 //                            purpose, both over loopback TCP, each answering a write once it is
 //                            on the disk. The durability line before it gives each server's
 //                            settings as it reports them (the team server's start message, read
-//                            back from its database connection; PostgreSQL's SHOW).
+//                            back from its database connection; PostgreSQL's SHOW). The team
+//                            server keeps an index for each query shape it has answered, so after
+//                            the phases that queried its projects each write also updates those
+//                            (the owner's list: usuario_id; the members' lists: each address of
+//                            membros_emails); PostgreSQL's table then gets the index that answers
+//                            the same query there (a B-tree on usuario_id, a GIN on
+//                            membros_emails), so that both keep the same indexes. The line before
+//                            the ratio names them.
 //   server_writes_nondurable ratio=R  the same with both servers' data on a memory disk
 //                            (/dev/shm), where a sync costs nothing, and PostgreSQL at
 //                            synchronous_commit=off: each server's own work per write.
@@ -1157,8 +1164,10 @@ double postgresWrites(const vindral::test::ScratchPostgres &pg, const QString &o
 
 // The writes of both servers (see "server_writes" above) under `name`; PostgreSQL started with
 // `pgSettings` in a folder made in `pgParent`.
+// `indexes` are the projects' indexes the team server keeps (see "server_writes" above), each as
+// its name and the statement that makes PostgreSQL's equivalent.
 void writes(const char *name, const ServerProcess &server, const Account &owner, const QStringList &pgSettings,
-            const QString &pgParent)
+            const QString &pgParent, const std::vector<std::pair<QString, QByteArray>> &indexes = {})
 {
     vindral::test::ScratchPostgres pg(pgSettings, pgParent);
     if (!pg.isRunning())
@@ -1170,6 +1179,12 @@ void writes(const char *name, const ServerProcess &server, const Account &owner,
         if (PQresultStatus(r) != PGRES_COMMAND_OK)
             fail(QStringLiteral("postgres: %1").arg(QString::fromUtf8(PQerrorMessage(c))));
         PQclear(r);
+        for (const auto &index : indexes) {
+            r = PQexec(c, index.second.constData());
+            if (PQresultStatus(r) != PGRES_COMMAND_OK)
+                fail(QStringLiteral("postgres: %1").arg(QString::fromUtf8(PQerrorMessage(c))));
+            PQclear(r);
+        }
         // The settings as the running server has them.
         const auto setting = [c](const char *name) {
             PGresult *shown = PQexec(c, (QByteArray("SHOW ") + name).constData());
@@ -1195,6 +1210,10 @@ void writes(const char *name, const ServerProcess &server, const Account &owner,
     std::printf("%s durability: team server SQLite %s, data in %s; PostgreSQL %s, data in %s\n", name,
                 qPrintable(server.durability()), qPrintable(server.dataDir()), qPrintable(pgDurability),
                 qPrintable(pgParent.isEmpty() ? QDir::tempPath() : pgParent));
+    QStringList kept{QStringLiteral("path")};
+    for (const auto &index : indexes)
+        kept << index.first;
+    std::printf("%s indexes: %s on both sides\n", name, qPrintable(kept.join(QStringLiteral(", "))));
     std::printf("%s ours_per_s=%.0f postgres_per_s=%.0f\n", name, total / ours * 1000, total / plain * 1000);
     std::printf("%s ratio=%.2f\n", name, ours / plain);
     std::fflush(stdout);
@@ -1691,19 +1710,35 @@ int main(int argc, char *argv[])
     const Account owner = signUp(server.url(), network, QStringLiteral("gestor@obra.com"));
     createProjects(server, network, owner);
 
-    if (runs("query"))
+    // The projects' indexes the server keeps for the queries it answered (see "server_writes").
+    std::vector<std::pair<QString, QByteArray>> indexes;
+    const auto ownerListed = [&indexes] {
+        if (indexes.empty() || indexes.front().first != QLatin1String("usuario_id"))
+            indexes.insert(indexes.begin(), {QStringLiteral("usuario_id"),
+                                             "CREATE INDEX ON documents ((data->>'usuario_id'), path)"});
+    };
+    if (runs("query")) {
         remoteQuery(server.url(), owner, folder.path());
+        ownerListed();
+    }
     if (runs("memory"))
         idleMemory(server, owner);
-    if (runs("fanout"))
+    if (runs("fanout")) {
         fanout(server, owner);
-    if (runs("distinct"))
+        ownerListed();
+    }
+    if (runs("distinct")) {
         fanoutDistinct(server, owner, members);
-    if (runs("beside"))
+        indexes.push_back({QStringLiteral("membros_emails"), "CREATE INDEX ON documents USING gin ((data->'membros_emails'))"});
+    }
+    if (runs("beside")) {
         beside(server, owner);
+        ownerListed();
+    }
     if (runs("writes")) {
         // Each side answers a write once it is on the disk.
-        writes("server_writes", server, owner, {QStringLiteral("synchronous_commit=on"), QStringLiteral("fsync=on")}, QString());
+        writes("server_writes", server, owner, {QStringLiteral("synchronous_commit=on"), QStringLiteral("fsync=on")}, QString(),
+               indexes);
     }
     if (runs("nondurable")) {
         // Both on a memory disk, where a sync costs nothing, and PostgreSQL told not to wait for
