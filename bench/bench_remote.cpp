@@ -1710,32 +1710,24 @@ int main(int argc, char *argv[])
     const Account owner = signUp(server.url(), network, QStringLiteral("gestor@obra.com"));
     createProjects(server, network, owner);
 
-    // The projects' indexes the server keeps for the queries it answered (see "server_writes").
-    std::vector<std::pair<QString, QByteArray>> indexes;
-    const auto ownerListed = [&indexes] {
-        if (indexes.empty() || indexes.front().first != QLatin1String("usuario_id"))
-            indexes.insert(indexes.begin(), {QStringLiteral("usuario_id"),
-                                             "CREATE INDEX ON documents ((data->>'usuario_id'), path)"});
-    };
-    if (runs("query")) {
+    if (runs("query"))
         remoteQuery(server.url(), owner, folder.path());
-        ownerListed();
-    }
     if (runs("memory"))
         idleMemory(server, owner);
-    if (runs("fanout")) {
+    if (runs("fanout"))
         fanout(server, owner);
-        ownerListed();
-    }
-    if (runs("distinct")) {
+    if (runs("distinct"))
         fanoutDistinct(server, owner, members);
-        indexes.push_back({QStringLiteral("membros_emails"), "CREATE INDEX ON documents USING gin ((data->'membros_emails'))"});
-    }
-    if (runs("beside")) {
+    if (runs("beside"))
         beside(server, owner);
-        ownerListed();
-    }
     if (runs("writes")) {
+        // The projects' indexes the server keeps for the queries it answered above (see
+        // "server_writes"): the owner's list and the members' lists.
+        std::vector<std::pair<QString, QByteArray>> indexes;
+        if (runs("query") || runs("fanout") || runs("beside"))
+            indexes.push_back({QStringLiteral("usuario_id"), "CREATE INDEX ON documents ((data->>'usuario_id'), path)"});
+        if (runs("distinct"))
+            indexes.push_back({QStringLiteral("membros_emails"), "CREATE INDEX ON documents USING gin ((data->'membros_emails'))"});
         // Each side answers a write once it is on the disk.
         writes("server_writes", server, owner, {QStringLiteral("synchronous_commit=on"), QStringLiteral("fsync=on")}, QString(),
                indexes);
