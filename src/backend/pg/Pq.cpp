@@ -423,23 +423,50 @@ Result Connection::run(const std::string &sql, const Params &params)
 
 std::vector<Result> Connection::runAfter(const std::vector<std::string> &first, std::initializer_list<Statement> statements)
 {
+    // Every statement goes prepared, `first` and the held one too (BEGIN, COMMIT, a savepoint's
+    // statements: the same few texts over and over), so that the server parses none of them
+    // again. A statement not prepared yet is prepared once what is held (a read's COMMIT) has
+    // gone: in a read's transaction that failed, the server would parse nothing but its end,
+    // which is why the held COMMIT may be prepared in it.
+    const Params none;
+    const auto isPrepared = [this](const std::string &sql) { return m_prepared.count(sql) > 0; };
+    bool ready = true;
+    for (const std::string &sql : first)
+        ready = ready && isPrepared(sql);
+    for (const Statement &s : statements)
+        ready = ready && isPrepared(*s.sql);
+    if (!ready)
+        settle();
     // What is held back (the last read's COMMIT) goes first, in the same round trip.
     const std::string held = std::exchange(m_held, {});
     takeUnawaited();
     // Preparing one statement may drop those prepared before it (past MaxPrepared): all of them
     // are prepared under one generation.
     std::vector<std::string> names;
-    for (quint64 generation = m_generation + 1; generation != m_generation;) {
-        generation = m_generation;
-        names.clear();
-        for (const Statement &s : statements)
-            names.push_back(prepared(*s.sql, *s.params));
-    }
+    std::vector<std::string> firstNames;
+    std::string heldName;
     // A failure of one of `first` ends the transaction it was part of.
     const auto endTransaction = [this] {
         if (PQtransactionStatus(m_conn) == PQTRANS_INERROR || PQtransactionStatus(m_conn) == PQTRANS_INTRANS)
             PQclear(PQexec(m_conn, "ROLLBACK"));
     };
+    for (quint64 generation = m_generation + 1; generation != m_generation;) {
+        generation = m_generation;
+        names.clear();
+        firstNames.clear();
+        try {
+            heldName = held.empty() ? std::string() : prepared(held, none);
+            for (const std::string &sql : first)
+                firstNames.push_back(prepared(sql, none));
+        } catch (const Error &) {
+            // (As if it had failed when it ran: the server refused it.)
+            if (!first.empty())
+                endTransaction();
+            throw;
+        }
+        for (const Statement &s : statements)
+            names.push_back(prepared(*s.sql, *s.params));
+    }
     if (PQenterPipelineMode(m_conn) != 1) {
         if (!held.empty())
             PQclear(PQexec(m_conn, held.c_str()));
@@ -459,9 +486,9 @@ std::vector<Result> Connection::runAfter(const std::vector<std::string> &first, 
     std::vector<Params::Wire> wires;
     for (const Statement &s : statements)
         wires.push_back(s.params->wire());
-    bool sent = held.empty() || PQsendQueryParams(m_conn, held.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
-    for (const std::string &sql : first)
-        sent = sent && PQsendQueryParams(m_conn, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    bool sent = held.empty() || PQsendQueryPrepared(m_conn, heldName.c_str(), 0, nullptr, nullptr, nullptr, 0) == 1;
+    for (const std::string &name : firstNames)
+        sent = sent && PQsendQueryPrepared(m_conn, name.c_str(), 0, nullptr, nullptr, nullptr, 0) == 1;
     size_t i = 0;
     for (const Statement &s : statements) {
         const Params::Wire &w = wires[i];
@@ -542,8 +569,13 @@ void Connection::sendHeld()
     if (m_held.empty())
         return;
     takeUnawaited();
-    // When it cannot be sent the connection is gone, which its next use finds.
-    m_unawaited = PQsendQuery(m_conn, m_held.c_str()) == 1;
+    // When it cannot be sent the connection is gone, which its next use finds. (Prepared when it
+    // went with a statement before.)
+    const auto found = m_prepared.find(m_held);
+    m_unawaited = (found != m_prepared.end()
+                       ? PQsendQueryPrepared(m_conn, found->second.c_str(), 0, nullptr, nullptr, nullptr, 0)
+                       : PQsendQuery(m_conn, m_held.c_str()))
+                  == 1;
     m_held.clear();
 }
 
