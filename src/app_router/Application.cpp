@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QSysInfo>
 #include <QLoggingCategory>
+#include <QQmlComponent>
 #include <QQmlFileSelector>
 #include <QQuickWindow>
 #include <QTimer>
@@ -191,6 +192,7 @@ QString Application::lockFileName()
 
 Application::~Application()
 {
+    m_compiledAhead.clear();
     // Windows and bindings go before the services they read.
     m_engine.clearComponentCache();
     const auto roots = m_engine.rootObjects();
@@ -203,11 +205,19 @@ bool Application::start()
 {
     // The toolkit is up (main created the application object) and QLocale carries the date
     // formats of every locale, so there is nothing to load before the backend.
+    // The window's QML and the first screen's are compiled on the engine's loader thread while
+    // this one opens the databases: compiling needs nothing of the backend (the root objects
+    // are read when the window is made), and load() and the first push then find them compiled
+    // or wait for the rest.
+    const QUrl mainQml(QStringLiteral("qrc:/Vindral/Main.qml"));
+    m_engine.addImportPath(QStringLiteral("qrc:/"));
+    compileAhead(mainQml);
     if (reserveDataFolder())
         startBackend();
+    if (m_problem == Problem::None)
+        compileAhead(moduleUrl(u"screens/inicio/VerificacaoInicial.qml"));
     provideRootObjects();
 
-    m_engine.addImportPath(QStringLiteral("qrc:/"));
     // Text fields tell assistive tools the text as drawn: a password only as its mask.
     installTextFieldAccessibility();
     m_popupEscape = std::make_unique<PopupEscape>();
@@ -220,7 +230,7 @@ bool Application::start()
             return DesktopFilePicker::missingQmlModules(*engine, DesktopFilePicker::dialogModules());
         });
     }
-    m_engine.load(QUrl(QStringLiteral("qrc:/Vindral/Main.qml")));
+    m_engine.load(mainQml);
     if (m_engine.rootObjects().isEmpty())
         return false;
     // Within the screen's available area, where the user last left it.
@@ -276,8 +286,17 @@ void Application::followQtTexts()
     m_engine.retranslate();
 }
 
+void Application::compileAhead(const QUrl &file)
+{
+    auto component = std::make_unique<QQmlComponent>(&m_engine);
+    component->loadUrl(file, QQmlComponent::Asynchronous);
+    m_compiledAhead.push_back(std::move(component));
+}
+
 void Application::afterFirstFrame()
 {
+    // The first screen is made: the engine keeps what was compiled for it.
+    m_compiledAhead.clear();
     followQtTexts();
     // The system's network state: its backend loads plugins and libraries of its own.
     if (auto *system = qobject_cast<SystemConnectivity *>(m_context->device().connectivity.get()))

@@ -7,6 +7,9 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
+
+class QQmlComponent;
 
 namespace vindral {
 
@@ -74,6 +77,8 @@ private:
     void whenFirstScreenShown(std::function<void(const QUrl &)> feito);
     void startBackend();
     void provideRootObjects();
+    // Has the engine's loader thread compile a QML file while this thread goes on (see start()).
+    void compileAhead(const QUrl &file);
 
     StartOptions m_options;
     std::unique_ptr<AppContext> m_context;
@@ -90,6 +95,8 @@ private:
     // Outlives the engine, which uses it without owning it.
     std::unique_ptr<NetworkCacheFactory> m_networkFactory;
     QQmlApplicationEngine m_engine;
+    // The files compiled ahead, until their first use has taken them (they go before the engine).
+    std::vector<std::unique_ptr<QQmlComponent>> m_compiledAhead;
 };
 
 } // namespace vindral
