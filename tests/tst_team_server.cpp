@@ -648,6 +648,101 @@ private Q_SLOTS:
         QCOMPARE(second.value(QLatin1String("r"))[QLatin1String("v")].toInteger(), version + 1);
     }
 
+    // On PostgreSQL a busy read connection answers the reads that were waiting when its
+    // snapshot began from that snapshot too; a read handed over after it began (behind a commit
+    // answered meanwhile) gets a snapshot of its own and sees that commit. Every answer holds
+    // what its version says.
+    void aReadHandedOverAfterASnapshotBeganSeesTheCommitsBeforeIt()
+    {
+        Team team({}, QStringLiteral("server"), {{QStringLiteral("server_read_connections"), 1}}, true);
+        team.server->store().rules().add(QStringLiteral("lotes/{id}"),
+                                         [](const docdb::RuleRequest &r) { return r.caller.isSignedIn(); });
+        await(team.server->adminDb().doc(QStringLiteral("lotes/a")).set({{QStringLiteral("n"), 0}}));
+        docdb::ReadPool *pool = team.server->teamServer()->readPool();
+        QVERIFY(pool && pool->isRunning());
+        AuthBackend &accounts = team.server->authBackend();
+        std::vector<std::unique_ptr<Raw>> clients;
+        for (const QString &email : {QStringLiteral("w@obra.com"), QStringLiteral("x@obra.com"), QStringLiteral("y@obra.com"),
+                                     QStringLiteral("z@obra.com")}) {
+            const AuthSession session = await(accounts.createUser(email, kSenha));
+            clients.push_back(std::make_unique<Raw>(team.socketUrl()));
+            clients.back()->hello();
+            QVERIFY(Raw::code(clients.back()->request(QStringLiteral("auth"),
+                                                      {{QStringLiteral("token"), await(accounts.issueIdToken(session.refreshToken)).token}}))
+                        .isEmpty());
+        }
+        Raw &w = *clients[0], &x = *clients[1], &y = *clients[2], &z = *clients[3];
+        const QCborMap everyLote{{QStringLiteral("q"), QCborMap{{QStringLiteral("c"), QStringLiteral("lotes")}}}};
+        QVERIFY(Raw::code(z.request(QStringLiteral("query.get"), everyLote)).isEmpty());
+
+        // The first read holds the read connection; the third (the second one's sharer) stops
+        // before it is answered, while a commit is made and a read is sent behind it.
+        std::promise<void> releaseFirst;
+        std::promise<void> releaseThird;
+        const std::shared_future<void> firstReleased = releaseFirst.get_future().share();
+        const std::shared_future<void> thirdReleased = releaseThird.get_future().share();
+        std::atomic<int> reads{0};
+        std::atomic<bool> thirdWaits{false};
+        pool->setBeforeRead([&, firstReleased, thirdReleased](const QString &) {
+            const int n = ++reads;
+            if (n == 1)
+                firstReleased.wait();
+            if (n == 3) {
+                thirdWaits = true;
+                thirdReleased.wait();
+            }
+        });
+        bool firstGone = false;
+        bool thirdGone = false;
+        const auto unblock = qScopeGuard([&] {
+            if (!std::exchange(firstGone, true))
+                releaseFirst.set_value();
+            if (!std::exchange(thirdGone, true))
+                releaseThird.set_value();
+            pool->setBeforeRead({});
+        });
+        const auto send = [&everyLote](Raw &raw, qint64 id) {
+            raw.send({{QStringLiteral("t"), QStringLiteral("req")}, {QStringLiteral("id"), id},
+                      {QStringLiteral("op"), QStringLiteral("query.get")}, {QStringLiteral("a"), everyLote}});
+        };
+        send(w, 1);
+        QVERIFY(QTest::qWaitFor([&reads] { return reads.load() == 1; }));
+        send(x, 2);
+        send(y, 3);
+        QVERIFY(QTest::qWaitFor([pool] { return pool->waiting() == 2; }));
+        firstGone = true;
+        releaseFirst.set_value();
+        QVERIFY(QTest::qWaitFor([&thirdWaits] { return thirdWaits.load(); }));
+
+        const QCborMap committed = z.request(
+            QStringLiteral("commit"), {{QStringLiteral("w"), QCborArray{QCborArray{QStringLiteral("set"), QStringLiteral("lotes/c"),
+                                                                               QCborMap{{QStringLiteral("n"), 1}}}}}});
+        QVERIFY2(Raw::code(committed).isEmpty(), qPrintable(Raw::code(committed)));
+        const qint64 version = committed.value(QLatin1String("r"))[QLatin1String("v")].toInteger();
+        send(z, 4);
+        QVERIFY(QTest::qWaitFor([pool] { return pool->waiting() == 1; }));
+        thirdGone = true;
+        releaseThird.set_value();
+
+        const auto answered = [](Raw &raw) {
+            const QCborMap m = raw.next();
+            QStringList paths;
+            for (const QCborValue &item :
+                 QCborValue::fromCbor(remote::embeddedBytes(m.value(QLatin1String("r"))[QLatin1String("docs")])).toArray())
+                paths << item[0].toString();
+            return std::make_pair(m.value(QLatin1String("r"))[QLatin1String("v")].toInteger(), paths);
+        };
+        const QStringList before{QStringLiteral("lotes/a")};
+        const QStringList after{QStringLiteral("lotes/a"), QStringLiteral("lotes/c")};
+        for (Raw *raw : {&x, &y}) {
+            const auto [v, paths] = answered(*raw);
+            QCOMPARE(paths, v < version ? before : after);
+        }
+        const auto [v, paths] = answered(z);
+        QCOMPARE(v, version);
+        QCOMPARE(paths, after);
+    }
+
     // A read sent right behind its connection's commit (before the answer) sees that commit,
     // and a read that needs a change of the file first (a new field to filter on) gets the same
     // answer as any other.

@@ -9,6 +9,8 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
+#include <algorithm>
+
 Q_DECLARE_LOGGING_CATEGORY(lcDocDb)
 
 namespace vindral::docdb {
@@ -111,6 +113,12 @@ void ReadPool::setBeforeRead(std::function<void(const QString &)> hook)
     m_beforeRead = std::move(hook);
 }
 
+size_t ReadPool::waiting()
+{
+    const std::lock_guard lock(m_mutex);
+    return size_t(std::count_if(m_jobs.begin(), m_jobs.end(), [](const std::shared_ptr<Job> &job) { return !job->batch; }));
+}
+
 ReadPool::Reading ReadPool::read(QString op, QCborMap args, Identity caller, bool admin, QDateTime now,
                                 std::function<QByteArray(const QCborValue &)> encodeAnswer)
 {
@@ -143,6 +151,7 @@ void ReadPool::Reading::await_suspend(std::coroutine_handle<> h)
     }
     {
         const std::lock_guard lock(m_pool->m_mutex);
+        m_job->number = m_pool->m_handedOver++;
         m_pool->m_jobs.push_back(m_job);
     }
     m_pool->m_wake.notify_one();
@@ -171,8 +180,10 @@ void ReadPool::run()
     for (;;) {
         // The last read's COMMIT goes with the next read; when none comes soon, alone (the
         // database keeps no snapshot of an idle connection).
+        ++m_idle;
         if (engine && engine->holdsReadCommit()) {
             if (!m_wake.wait_for(lock, IdleCommit, ready)) {
+                --m_idle;
                 lock.unlock();
                 engine->sendReadCommit();
                 lock.lock();
@@ -181,6 +192,7 @@ void ReadPool::run()
         } else {
             m_wake.wait(lock, ready);
         }
+        --m_idle;
         if (m_stop)
             break;
         std::shared_ptr<Job> job = std::move(m_jobs.front());
@@ -195,7 +207,9 @@ void ReadPool::run()
             lock.lock();
             continue;
         }
-        const std::function<void(const QString &)> hook = m_beforeRead;
+        std::function<void(const QString &)> hook = m_beforeRead;
+        // The reads handed over before this read's snapshot begins.
+        const quint64 before = m_handedOver;
         lock.unlock();
         if (connect) {
             engine = openConnection();
@@ -203,13 +217,40 @@ void ReadPool::run()
         }
         if (hook)
             hook(job->op);
+        // Resumed on the serving thread; a pool gone by then (the server closing) drops it.
+        const auto resume = [this](std::shared_ptr<Job> done) {
+            QMetaObject::invokeMethod(this, [done] { done->waiting.resume(); }, Qt::QueuedConnection);
+        };
+        bool open = false;
         if (engine)
-            answer(*job, *engine, rulesInUse);
+            answer(*job, *engine, rulesInUse, open);
         else
             job->outcome.writerNeeded = true;
-        // Resumed on the serving thread; a pool gone by then (the server closing) drops it.
-        QMetaObject::invokeMethod(this, [job] { job->waiting.resume(); }, Qt::QueuedConnection);
-        job.reset();
+        resume(std::move(job));
+        // On a database server, a read that was already waiting when that snapshot began is
+        // answered from it too, while every read connection is busy (an idle one would answer it
+        // beside this one): the snapshot holds every commit answered before it was handed over,
+        // as one of its own would, and the database is spared a transaction's statements (its
+        // BEGIN, the versions' read, its COMMIT). A read handed over later waits for a snapshot
+        // of its own, which holds the commits answered meanwhile.
+        for (int shared = 1; open && shared < SharedSnapshot; ++shared) {
+            std::shared_ptr<Job> next;
+            lock.lock();
+            if (!m_stop && m_idle == 0 && !m_jobs.empty() && !m_jobs.front()->batch && m_jobs.front()->number < before) {
+                next = std::move(m_jobs.front());
+                m_jobs.pop_front();
+            }
+            hook = m_beforeRead;
+            lock.unlock();
+            if (!next)
+                break;
+            if (hook)
+                hook(next->op);
+            answer(*next, *engine, rulesInUse, open);
+            resume(std::move(next));
+        }
+        if (open)
+            engine->endRead();
         lock.lock();
     }
     lock.unlock();
@@ -235,7 +276,7 @@ void ReadPool::shareOf(Batch &batch, Engine *engine, std::shared_ptr<const Rules
     engine->endRead();
 }
 
-void ReadPool::answer(Job &job, Engine &engine, std::shared_ptr<const Rules> &rulesInUse)
+void ReadPool::answer(Job &job, Engine &engine, std::shared_ptr<const Rules> &rulesInUse, bool &open)
 {
     if (rulesInUse != job.rules) {
         engine.rules() = *job.rules;
@@ -246,7 +287,9 @@ void ReadPool::answer(Job &job, Engine &engine, std::shared_ptr<const Rules> &ru
     client->admin = job.admin;
     client->identity = [caller = job.caller] { return caller; };
     try {
-        engine.beginAnswer();
+        if (!open)
+            engine.beginAnswer();
+        open = true;
         try {
             try {
                 job.outcome.result = ServedDocuments::answerRead(engine, client, job.op, job.args);
@@ -257,10 +300,16 @@ void ReadPool::answer(Job &job, Engine &engine, std::shared_ptr<const Rules> &ru
                 job.outcome.result = ServedDocuments::answerRead(engine, client, job.op, job.args);
             }
         } catch (...) {
+            // (A read that did not go well ends its snapshot: its transaction may have failed.)
+            open = false;
             engine.endRead();
             throw;
         }
-        engine.endRead();
+        // A read connection of a file ends each read's snapshot here.
+        if (!engine.onServer()) {
+            open = false;
+            engine.endRead();
+        }
         // The answer's message is encoded here too, off the serving thread.
         if (job.encodeAnswer) {
             job.outcome.encoded = job.encodeAnswer(job.outcome.result);

@@ -110,6 +110,8 @@ private:
         std::coroutine_handle<> waiting;
         // Instead of a read: a share of a batch.
         std::shared_ptr<Batch> batch;
+        // The order the reads were handed over in (m_handedOver when it was queued).
+        quint64 number = 0;
     };
 
 public:
@@ -133,6 +135,8 @@ public:
 
     // For tests: runs on the read connection's thread before each read.
     void setBeforeRead(std::function<void(const QString &op)> hook);
+    // For tests: the reads handed over and not taken yet.
+    size_t waiting();
     // The time the rules decide by on the read connections when they evaluate live queries, read
     // on the serving thread at each commit's delivery (the current time by default).
     void setRuleTime(std::function<QDateTime()> now);
@@ -142,9 +146,15 @@ private:
     // How long a read connection waits for the next read before it sends the last one's COMMIT
     // alone.
     static constexpr std::chrono::milliseconds IdleCommit{5};
+    // On a database server, the reads a read connection answers from one snapshot at most: the
+    // first, and after it reads that were waiting before that snapshot began while no read
+    // connection stood idle (see run()).
+    static constexpr int SharedSnapshot = 4;
     // A read connection: to the store's file, or to its database server.
     std::shared_ptr<Engine> openConnection();
-    void answer(Job &job, Engine &engine, std::shared_ptr<const Rules> &rulesInUse);
+    // Answers `job` in the connection's snapshot, begun first unless `open`; `open` says after
+    // it whether the snapshot is still open (the answer went well), for another read to share.
+    void answer(Job &job, Engine &engine, std::shared_ptr<const Rules> &rulesInUse, bool &open);
 
     std::shared_ptr<Engine> m_writer;
     QString m_filePath;
@@ -158,6 +168,9 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<std::shared_ptr<Job>> m_jobs;
+    // Reads handed over so far, and the read connections waiting for work.
+    quint64 m_handedOver = 0;
+    int m_idle = 0;
     bool m_stop = false;
     std::function<void(const QString &)> m_beforeRead;
     std::function<QDateTime()> m_ruleTime;
