@@ -28,6 +28,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QSysInfo>
 #include <QLoggingCategory>
 #include <QQmlComponent>
@@ -212,6 +213,11 @@ bool Application::start()
     const QUrl mainQml(QStringLiteral("qrc:/Vindral/Main.qml"));
     m_engine.addImportPath(QStringLiteral("qrc:/"));
     compileAhead(mainQml);
+    // The system's fonts (fontconfig's configuration and caches) are read here meanwhile: the
+    // window's style asks for its font on the loader thread once the controls are imported,
+    // which would read them there while the window waits. (The font database is shared and
+    // guarded: a thread that asks while it is read waits for it.)
+    QFontDatabase::families();
     if (reserveDataFolder())
         startBackend();
     if (m_problem == Problem::None)
