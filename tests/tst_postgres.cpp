@@ -610,8 +610,10 @@ private Q_SLOTS:
 
     // Commits queued together on PostgreSQL are one transaction, a savepoint each (sent with the
     // commit's first statement): the middle one fails after a statement of its own ran, or before
-    // any, or after making a table; the first and the last are stored with consecutive versions,
-    // of the middle one nothing is, and an engine opened on the database starts at the last.
+    // any, or after making a table, or in the database after its write was sent on with the next
+    // commit's statement (the whole group then runs again, one commit at a time); the first and
+    // the last are stored with consecutive versions, of the middle one nothing is, and an engine
+    // opened on the database starts at the last.
     void aFailedQueuedCommitLeavesItsNeighboursAlone_data()
     {
         QTest::addColumn<docdb::WriteOp>("middle");
@@ -625,6 +627,9 @@ private Q_SLOTS:
         QTest::newRow("a new collection nobody may write")
             << docdb::WriteOp{docdb::WriteOp::Kind::Set, QStringLiteral("fechada"), QStringLiteral("x"), {{QStringLiteral("valor"), 1}}}
             << QStringLiteral("permission-denied");
+        QTest::newRow("refused by the database")
+            << docdb::WriteOp{docdb::WriteOp::Kind::Set, QStringLiteral("itens"), QStringLiteral("recusado"), {{QStringLiteral("valor"), 4}}}
+            << QStringLiteral("internal");
     }
     void aFailedQueuedCommitLeavesItsNeighboursAlone()
     {
@@ -649,6 +654,18 @@ private Q_SLOTS:
         caller->identity = [] { return Identity::user(QStringLiteral("ana")); };
         test::await(store->admin().doc(QStringLiteral("itens/a")).set({{QStringLiteral("valor"), 1}}));
         const qint64 before = engine->version();
+        try {
+            // The database itself refuses the document "recusado", once its write was sent.
+            pq::Connection c(where);
+            const pq::Result num = c.exec("SELECT num FROM docdb_collections WHERE name = 'itens'", pq::Params());
+            QCOMPARE(num.rows(), 1);
+            const std::string table = "d_" + std::to_string(num.integer(0, 0));
+            c.exec("CREATE FUNCTION recusa() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                   "IF NEW.id = 'recusado' THEN RAISE EXCEPTION 'recusado'; END IF; RETURN NEW; END $$");
+            c.exec(("CREATE TRIGGER recusa BEFORE INSERT OR UPDATE ON " + table + " FOR EACH ROW EXECUTE FUNCTION recusa()").c_str());
+        } catch (const pq::Error &e) {
+            QFAIL(qPrintable(e.message));
+        }
 
         struct Outcome
         {

@@ -50,6 +50,9 @@ struct Stmt
     ServerStatement *r = nullptr;
 
     int step() { return s ? sqlite3_step(s) : r->step(); }
+    // A write inside a write transaction whose result is not read: on a database server it goes
+    // with the next statement, in its round trip (see ServerStatement::stepLater()).
+    int stepLater() { return s ? sqlite3_step(s) : r->stepLater(); }
     void reset()
     {
         if (s) {
@@ -2035,7 +2038,8 @@ void Engine::beginWrite()
     // Prepared once (as every statement of a commit): a write is mostly short, and compiling
     // its statements each time would cost as much as running them.
     Stmt begin = statement(m_server ? "BEGIN" : "BEGIN IMMEDIATE");
-    const int rc = begin.step();
+    // On a database server the version counter's lock below goes with it.
+    const int rc = m_server && m_changeFeed ? begin.stepLater() : begin.step();
     begin.reset();
     if (rc != SQLITE_DONE)
         fail(codeFor(rc), QStringLiteral("Cannot start a write"));
@@ -2075,11 +2079,12 @@ void Engine::commitWrite()
         if (m_server) {
             // The other instances on the database hear of the version once it is committed
             // (notifications go out at the commit, in commit order).
+            // (Sent with the COMMIT: the counter's row is locked by this transaction since its start.)
             Stmt store = statement("WITH raised AS (UPDATE docdb_meta SET value = ?1 WHERE key = 'version' RETURNING value) "
                                    "SELECT pg_notify('" + std::string(FeedChannel) + "', value::text) FROM raised");
             StatementReset storing{store};
             store.bindInt(1, *version);
-            if (const int rc = store.step(); rc != SQLITE_ROW)
+            if (const int rc = store.stepLater(); rc != SQLITE_DONE)
                 fail(codeFor(rc), QStringLiteral("Cannot raise the version"));
         } else {
             Stmt store = statement("UPDATE docdb_meta SET value = ?1 WHERE key = 'version'");
@@ -3093,7 +3098,7 @@ void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTi
                 Stmt s = statement("DELETE FROM " + t->data + " WHERE rid = ?1");
                 StatementReset reset{s};
                 s.bindInt(1, rid);
-                if (s.step() != SQLITE_DONE)
+                if (s.stepLater() != SQLITE_DONE)
                     fail(QStringLiteral("internal"), QStringLiteral("Cannot delete"));
             }
         } else {
@@ -3101,7 +3106,7 @@ void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTi
             StatementReset reset{s};
             s.bindText(1, parentUtf8.constData(), int(parentUtf8.size()));
             s.bindText(2, idUtf8.constData(), int(idUtf8.size()));
-            const int rc = s.step();
+            const int rc = s.stepLater();
             if (rc != SQLITE_DONE)
                 fail(codeFor(rc), QStringLiteral("Cannot delete"));
         }
@@ -3133,7 +3138,7 @@ void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTi
             s.bindInt(1, rid);
             s.bindBlob(2, blob.data(), int(blob.size()));
             bindKeys(s, 3);
-            const int rc = s.step();
+            const int rc = s.stepLater();
             if (rc != SQLITE_DONE)
                 fail(codeFor(rc), QStringLiteral("Cannot write"));
         } else {
@@ -3147,7 +3152,10 @@ void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTi
             std::string sql = "INSERT INTO " + t->data + "(" + columns + ") VALUES(" + values + ")";
             if (!needExisting)
                 sql += " ON CONFLICT(parent, id) DO UPDATE SET " + updates;
-            if (m_server)
+            // A database server says the row's number only when asked; it is needed for the
+            // array index's rows alone, and without them the insert goes with the next statement.
+            const bool ridNeeded = m_server && !addedKeys.empty();
+            if (ridNeeded)
                 sql += " RETURNING rid";
             Stmt s = statement(sql);
             StatementReset reset{s};
@@ -3155,10 +3163,13 @@ void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTi
             s.bindText(2, idUtf8.constData(), int(idUtf8.size()));
             s.bindBlob(3, blob.data(), int(blob.size()));
             bindKeys(s, 4);
-            const int rc = s.step();
-            if (rc != (m_server ? SQLITE_ROW : SQLITE_DONE))
+            const int rc = ridNeeded ? s.step() : s.stepLater();
+            if (rc != (ridNeeded ? SQLITE_ROW : SQLITE_DONE))
                 fail(codeFor(rc), QStringLiteral("Cannot write"));
-            rid = m_server ? s.integer(0) : sqlite3_last_insert_rowid(m_db);
+            if (ridNeeded)
+                rid = s.integer(0);
+            else if (!m_server)
+                rid = sqlite3_last_insert_rowid(m_db);
         }
     }
 
@@ -3169,7 +3180,7 @@ void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTi
             s.bindText(1, field.data(), int(field.size()));
             s.bindBlob(2, elem.data(), int(elem.size()));
             s.bindInt(3, rid);
-            if (s.step() != SQLITE_DONE)
+            if (s.stepLater() != SQLITE_DONE)
                 fail(QStringLiteral("internal"), QStringLiteral("Cannot unindex array"));
         }
     }
@@ -3180,7 +3191,7 @@ void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTi
             s.bindText(1, field.data(), int(field.size()));
             s.bindBlob(2, elem.data(), int(elem.size()));
             s.bindInt(3, rid);
-            if (s.step() != SQLITE_DONE)
+            if (s.stepLater() != SQLITE_DONE)
                 fail(QStringLiteral("internal"), QStringLiteral("Cannot index array"));
         }
     }
@@ -3246,7 +3257,7 @@ CommitResult Engine::applyCommit(const Identity &caller, const std::vector<Write
         s.bindUtf8(2, mutation->clientId.toUtf8());
         s.bindInt(3, mutation->mutationId);
         s.bindInt(4, version);
-        if (s.step() != SQLITE_DONE)
+        if (s.stepLater() != SQLITE_DONE)
             fail(QStringLiteral("internal"), QStringLiteral("Cannot record the batch's number"));
     }
     return CommitResult{version, false};
@@ -3647,7 +3658,7 @@ qint64 Engine::recordChanges(const std::vector<WriteOp> &ops)
         insert.bindInt(1, version);
         insert.bindText(2, p.constData(), int(p.size()), true);
         insert.bindInt(3, op.kind == WriteOp::Kind::Delete ? 1 : 0);
-        if (insert.step() != SQLITE_DONE)
+        if (insert.stepLater() != SQLITE_DONE)
             fail(QStringLiteral("internal"), QStringLiteral("Cannot record a change"));
     }
     // The oldest versions go now and then, in the same commit.
@@ -3655,7 +3666,7 @@ qint64 Engine::recordChanges(const std::vector<WriteOp> &ops)
         Stmt prune = statement("DELETE FROM docdb_changes WHERE version <= ?1");
         StatementReset reset{prune};
         prune.bindInt(1, version - FeedLength);
-        if (prune.step() != SQLITE_DONE)
+        if (prune.stepLater() != SQLITE_DONE)
             fail(QStringLiteral("internal"), QStringLiteral("Cannot trim the change feed"));
     }
     return version;

@@ -35,6 +35,12 @@ public:
     virtual void bindNull(int i) = 0;
     // Runs the statement on its first call; each call moves to the next row of its result.
     virtual int step() = 0;
+    // Runs a write inside a transaction whose result no one reads (no rows, no count of rows)
+    // with the connection's next statement, in its round trip, where the database can: its
+    // values are taken now and SQLITE_DONE is answered; its failure is then the next
+    // statement's (or exec()'s), the whole transaction rolled back, as what came after it relied
+    // on it. A ROLLBACK run by exec() drops it.
+    virtual int stepLater() { return step(); }
     virtual bool isNull(int column) const = 0;
     virtual qint64 integer(int column) const = 0;
     virtual std::string_view bytes(int column) const = 0;

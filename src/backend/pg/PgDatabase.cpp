@@ -59,7 +59,7 @@ public:
         PgStatement *before = std::exchange(m_db.m_heldBefore, nullptr);
         if (before == this)
             return m_db.m_heldRc = stepAfterHeld();
-        std::vector<std::string> first = std::exchange(m_db.m_beforeNext, {});
+        std::vector<Connection::Deferred> first = std::exchange(m_db.m_beforeNext, {});
         if (!m_db.m_connection || !m_db.m_connection->isOpen()) {
             const int rc = m_db.failed(Error{Error::Kind::Connection, {}, QStringLiteral("the connection to the database was lost")});
             if (before)
@@ -69,7 +69,7 @@ public:
         const Params params = bound();
         try {
             if (before) {
-                first.push_back(m_db.m_heldFirst);
+                first.push_back({m_db.m_heldFirst, {}});
                 const Params held = before->bound();
                 std::vector<Result> results =
                     m_db.m_connection->runAfter(first, {{&before->m_sql, &held}, {&m_sql, &params}});
@@ -87,12 +87,26 @@ public:
         }
     }
 
+    int stepLater() override
+    {
+        if (!m_db.m_connection || !m_db.m_connection->isOpen())
+            return m_db.failed(Error{Error::Kind::Connection, {}, QStringLiteral("the connection to the database was lost")});
+        // (After what holdBeforeNext() holds: a read's, never within a write.)
+        if (m_db.m_heldBefore)
+            m_db.heldStep();
+        m_db.m_beforeNext.push_back({m_sql, bound()});
+        m_ran = true;
+        m_result = Result();
+        m_row = 0;
+        return SQLITE_DONE;
+    }
+
     // The first step, after what the connection holds back (holdBeforeNext()'s statement) in
     // the same round trip.
     int stepAfterHeld()
     {
-        std::vector<std::string> first = std::exchange(m_db.m_beforeNext, {});
-        first.push_back(m_db.m_heldFirst);
+        std::vector<Connection::Deferred> first = std::exchange(m_db.m_beforeNext, {});
+        first.push_back({m_db.m_heldFirst, {}});
         if (!m_db.m_connection || !m_db.m_connection->isOpen())
             return m_db.failed(Error{Error::Kind::Connection, {}, QStringLiteral("the connection to the database was lost")});
         const Params params = bound();
@@ -292,7 +306,7 @@ int PgDatabase::execBeforeNext(const std::string &sql)
 {
     if (!m_connection || !m_connection->isOpen())
         return failed(Error{Error::Kind::Connection, {}, QStringLiteral("the connection to the database was lost")});
-    m_beforeNext.push_back(translate(sql));
+    m_beforeNext.push_back({translate(sql), {}});
     return SQLITE_OK;
 }
 

@@ -53,8 +53,9 @@ private:
     // What holdBeforeNext() holds back, until a statement's first step or heldStep().
     std::string m_heldFirst;
     PgStatement *m_heldBefore = nullptr;
-    // What execBeforeNext() holds back, until the next statement's first step or exec().
-    std::vector<std::string> m_beforeNext;
+    // What execBeforeNext() and stepLater() hold back, until the next statement's first step or
+    // exec().
+    std::vector<Connection::Deferred> m_beforeNext;
     QString m_error;
     int m_errorCode = 0;
 };

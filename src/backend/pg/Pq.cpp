@@ -421,7 +421,7 @@ Result Connection::run(const std::string &sql, const Params &params)
     return Result(r);
 }
 
-std::vector<Result> Connection::runAfter(const std::vector<std::string> &first, std::initializer_list<Statement> statements)
+std::vector<Result> Connection::runAfter(const std::vector<Deferred> &first, std::initializer_list<Statement> statements)
 {
     // Every statement goes prepared, `first` and the held one too (BEGIN, COMMIT, a savepoint's
     // statements: the same few texts over and over), so that the server parses none of them
@@ -431,8 +431,8 @@ std::vector<Result> Connection::runAfter(const std::vector<std::string> &first, 
     const Params none;
     const auto isPrepared = [this](const std::string &sql) { return m_prepared.count(sql) > 0; };
     bool ready = true;
-    for (const std::string &sql : first)
-        ready = ready && isPrepared(sql);
+    for (const Deferred &d : first)
+        ready = ready && isPrepared(d.sql);
     for (const Statement &s : statements)
         ready = ready && isPrepared(*s.sql);
     if (!ready)
@@ -456,8 +456,8 @@ std::vector<Result> Connection::runAfter(const std::vector<std::string> &first, 
         firstNames.clear();
         try {
             heldName = held.empty() ? std::string() : prepared(held, none);
-            for (const std::string &sql : first)
-                firstNames.push_back(prepared(sql, none));
+            for (const Deferred &d : first)
+                firstNames.push_back(prepared(d.sql, d.params));
         } catch (const Error &) {
             // (As if it had failed when it ran: the server refused it.)
             if (!first.empty())
@@ -470,9 +470,11 @@ std::vector<Result> Connection::runAfter(const std::vector<std::string> &first, 
     if (PQenterPipelineMode(m_conn) != 1) {
         if (!held.empty())
             PQclear(PQexec(m_conn, held.c_str()));
-        for (const std::string &sql : first) {
-            pg_result *r = PQexec(m_conn, sql.c_str());
-            if (!r || PQresultStatus(r) != PGRES_COMMAND_OK) {
+        for (size_t f = 0; f < first.size(); ++f) {
+            const Params::Wire w = first[f].params.wire();
+            pg_result *r = PQexecPrepared(m_conn, firstNames[f].c_str(), first[f].params.size(), w.values.data(),
+                                          w.lengths.data(), w.formats.data(), 1);
+            if (!r || (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK)) {
                 endTransaction();
                 fail(r);
             }
@@ -487,8 +489,12 @@ std::vector<Result> Connection::runAfter(const std::vector<std::string> &first, 
     for (const Statement &s : statements)
         wires.push_back(s.params->wire());
     bool sent = held.empty() || PQsendQueryPrepared(m_conn, heldName.c_str(), 0, nullptr, nullptr, nullptr, 0) == 1;
-    for (const std::string &name : firstNames)
-        sent = sent && PQsendQueryPrepared(m_conn, name.c_str(), 0, nullptr, nullptr, nullptr, 0) == 1;
+    for (size_t f = 0; f < first.size() && sent; ++f) {
+        const Params::Wire w = first[f].params.wire();
+        sent = PQsendQueryPrepared(m_conn, firstNames[f].c_str(), first[f].params.size(), w.values.data(),
+                                   w.lengths.data(), w.formats.data(), 1)
+               == 1;
+    }
     size_t i = 0;
     for (const Statement &s : statements) {
         const Params::Wire &w = wires[i];
@@ -541,7 +547,7 @@ std::vector<Result> Connection::runAfter(const std::vector<std::string> &first, 
     PQexitPipelineMode(m_conn);
     for (size_t a = 0; a < answers.size(); ++a) {
         const ExecStatusType status = answers[a] ? PQresultStatus(answers[a]) : PGRES_FATAL_ERROR;
-        if (status == PGRES_COMMAND_OK || (a >= first.size() && status == PGRES_TUPLES_OK))
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
             continue;
         for (size_t other = 0; other < answers.size(); ++other)
             if (other != a)

@@ -144,18 +144,23 @@ public:
     Result exec(const std::string &sql, const Params &params);
     // The same, the statement prepared on this connection the first time it runs.
     Result run(const std::string &sql, const Params &params);
-    // Runs `first` (statements without parameters or rows, such as BEGIN or SAVEPOINT, in order)
-    // and then each of `statements` as run() does, all sent at once and answered in one round
-    // trip: the results of `statements`, in order. Throws Error (the first failure: the statements
-    // after it do not run). When one of `first` fails inside a transaction, the transaction is
-    // rolled back whole before the error is thrown: what the statements after it relied on (a
-    // savepoint released, say) did not happen.
+    // Runs `first` (statements whose results no one reads, such as BEGIN, SAVEPOINT or a write
+    // inside a transaction, in order) and then each of `statements` as run() does, all sent at
+    // once and answered in one round trip: the results of `statements`, in order. Throws Error
+    // (the first failure: the statements after it do not run). When one of `first` fails inside
+    // a transaction, the transaction is rolled back whole before the error is thrown: what the
+    // statements after it relied on (a savepoint released, a row written) did not happen.
     struct Statement
     {
         const std::string *sql;
         const Params *params;
     };
-    std::vector<Result> runAfter(const std::vector<std::string> &first, std::initializer_list<Statement> statements);
+    struct Deferred
+    {
+        std::string sql;
+        Params params;
+    };
+    std::vector<Result> runAfter(const std::vector<Deferred> &first, std::initializer_list<Statement> statements);
     // Holds a statement without parameters or rows (a read-only transaction's COMMIT) back until
     // the connection's next use, which sends it first (runAfter() in the same round trip) and
     // takes its answer without waiting for it; a failure of it is not reported (a lost
