@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include <atomic>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -711,6 +712,71 @@ private Q_SLOTS:
         docdb::QueryShape itens;
         itens.collectionPath = itens.collectionId = QStringLiteral("itens");
         QCOMPARE(reader->changedSince(before, itens).size(), size_t(2));
+    }
+
+    // Queued commits meeting another writer (another instance) in the middle of its transaction
+    // stay queued while it holds the version counter, and the thread that queued them goes on:
+    // they are applied once it commits, in their order, after its version, and a commit queued
+    // meanwhile joins them.
+    void queuedCommitsWaitForAnotherWriterBesideTheThread()
+    {
+        const QString database = QStringLiteral("outro_escritor");
+        QVERIFY(m_pg->createDatabase(database));
+        const pq::Address where = pq::Address::parse(m_pg->url(database), false);
+        VirtualClock clock;
+        Connectivity net;
+        const std::unique_ptr<docdb::DocumentStore> store = docdb::openStoreOn(std::make_unique<pq::PgDatabase>(where), clock, net);
+        store->enableChangeFeed();
+        const std::shared_ptr<docdb::Engine> engine = docdb::Access::engine(*store);
+        engine->deferListeners();
+        engine->groupCommits();
+        auto admin = std::make_shared<docdb::ClientState>();
+        admin->admin = true;
+        const auto set = [](const QString &id) {
+            return std::vector<docdb::WriteOp>{
+                docdb::WriteOp{docdb::WriteOp::Kind::Set, QStringLiteral("itens"), id, {{QStringLiteral("valor"), 1}}}};
+        };
+        test::await(store->admin().doc(QStringLiteral("itens/a")).set({{QStringLiteral("valor"), 1}}));
+        const qint64 before = engine->version();
+
+        // The other writer: holds the counter as a write does, and commits a version of its own.
+        std::atomic<bool> holding = false;
+        std::atomic<bool> release = false;
+        QString otherFailure;
+        std::thread other([&] {
+            try {
+                pq::Connection c(where);
+                c.exec("BEGIN");
+                c.exec("SELECT value FROM docdb_meta WHERE key IN ('version', 'catalog') FOR UPDATE");
+                holding = true;
+                // (Two seconds at most: a thread that waited for it would be back by then.)
+                for (int waited = 0; !release && waited < 2000; waited += 5)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                c.exec("UPDATE docdb_meta SET value = value + 1 WHERE key = 'version'");
+                c.exec("COMMIT");
+            } catch (const pq::Error &e) {
+                otherFailure = e.message;
+            }
+        });
+        QTRY_VERIFY(holding);
+
+        std::vector<std::optional<qint64>> versions(2);
+        const auto watch = [](QCoro::Task<docdb::CommitResult> task, std::optional<qint64> &out) {
+            [](QCoro::Task<docdb::CommitResult> t, std::optional<qint64> &o) -> QCoro::Task<> {
+                o = (co_await std::move(t)).version;
+            }(std::move(task), out);
+        };
+        watch(engine->commitQueued(admin, set(QStringLiteral("b")), {}, false), versions[0]);
+        // Back here without waiting for the other writer.
+        QVERIFY(!versions[0]);
+        release = true;
+        watch(engine->commitQueued(admin, set(QStringLiteral("c")), {}, false), versions[1]);
+        QTRY_VERIFY(versions[0] && versions[1]);
+        other.join();
+        QVERIFY2(otherFailure.isEmpty(), qPrintable(otherFailure));
+        QCOMPARE(*versions[0], before + 2);
+        QCOMPARE(*versions[1], before + 3);
+        QCOMPARE(engine->lookup(QStringLiteral("itens/c")), std::optional<QVariantMap>(QVariantMap{{QStringLiteral("valor"), 1}}));
     }
 
     // A server folder of an older build (accounts and file metadata of older layouts too) moves

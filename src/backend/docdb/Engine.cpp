@@ -2025,8 +2025,10 @@ void Engine::ensureIndexes(const Compiled &compiled)
 
 // ---- write transactions ------------------------------------------------------------------------
 
-void Engine::beginWrite()
+bool Engine::beginWrite(bool wait)
 {
+    if (std::exchange(m_writeBegun, false))
+        return true;
     if (m_readOnly)
         throw WriterNeeded{};
     if (!isOpen())
@@ -2055,10 +2057,19 @@ void Engine::beginWrite()
             // Both rows locked: a statement that waited for a lock reads again only the rows
             // it locks, so the catalog's row is locked too, to be read as the write before left
             // it (a table that write made is known here, not made twice).
-            Stmt lock = statement("SELECT v.value, c.value FROM docdb_meta v, docdb_meta c "
-                                  "WHERE v.key = 'version' AND c.key = 'catalog' FOR UPDATE");
+            Stmt lock = statement(wait ? "SELECT v.value, c.value FROM docdb_meta v, docdb_meta c "
+                                         "WHERE v.key = 'version' AND c.key = 'catalog' FOR UPDATE"
+                                       : "SELECT v.value, c.value FROM docdb_meta v, docdb_meta c "
+                                         "WHERE v.key = 'version' AND c.key = 'catalog' FOR UPDATE SKIP LOCKED");
             StatementReset reset{lock};
             const int locked = lock.step();
+            if (!wait && locked == SQLITE_DONE) {
+                // Another writer holds them. Nothing was read or written: the ROLLBACK goes with
+                // the connection's next statement.
+                m_server->execUnawaited("ROLLBACK");
+                m_inWrite = false;
+                return false;
+            }
             if (locked != SQLITE_ROW)
                 fail(codeFor(locked), QStringLiteral("Cannot lock the version"));
             m_lockedVersion = lock.integer(0);
@@ -2071,6 +2082,44 @@ void Engine::beginWrite()
         rollbackWrite();
         throw;
     }
+    return true;
+}
+
+bool Engine::writerBusy()
+{
+    if (!m_server || !m_changeFeed || m_writeBegun)
+        return false;
+    if (m_writerWaitSince.isValid() && m_writerWaitSince.hasExpired(MaxWriterWaitMs)) {
+        m_writerWaitSince.invalidate();
+        if (m_writerRetry)
+            m_writerRetry->stop();
+        return false;
+    }
+    if (!m_writerRetry) {
+        m_writerRetry = new QTimer(this);
+        m_writerRetry->setSingleShot(true);
+        m_writerRetry->setTimerType(Qt::PreciseTimer);
+        m_writerRetry->setInterval(WriterRetryMs);
+        connect(m_writerRetry, &QTimer::timeout, this, [this] { flushCommits(true); });
+    }
+    // Tried a moment ago: the retry (or the other writer's commit) comes.
+    if (m_writerRetry->isActive())
+        return true;
+    try {
+        if (beginWrite(false)) {
+            m_writeBegun = true;
+            m_writerWaitSince.invalidate();
+            return false;
+        }
+    } catch (const BackendError &) {
+        // The group meets the failure itself.
+        m_writerWaitSince.invalidate();
+        return false;
+    }
+    if (!m_writerWaitSince.isValid())
+        m_writerWaitSince.start();
+    m_writerRetry->start();
+    return true;
 }
 
 void Engine::commitWrite()
@@ -3397,7 +3446,7 @@ QCoro::Task<CommitResult> Engine::commitQueued(std::shared_ptr<const ClientState
     } else if (!othersWaiting) {
         // Nothing behind it to wait for: the group closes now, without a turn's delay. The
         // listeners look at it once this caller was answered too (its request does that).
-        applyQueuedCommits();
+        applyQueuedCommits(true);
     } else if (m_flushPostedFor != m_groupsTaken) {
         // After the messages already waiting: those that came in the same turn join the group.
         const quint64 group = m_groupsTaken;
@@ -3406,7 +3455,7 @@ QCoro::Task<CommitResult> Engine::commitQueued(std::shared_ptr<const ClientState
             this,
             [this, group] {
                 if (m_groupsTaken == group)
-                    flushCommits();
+                    flushCommits(true);
             },
             Qt::QueuedConnection);
     }
@@ -3419,19 +3468,28 @@ void Engine::gather()
     // The commits expected did not all come: the group closes with those that did, and the
     // next one expects as many.
     m_expectedGroup = std::max<size_t>(1, m_queuedCommits.size());
-    flushCommits();
+    flushCommits(true);
 }
 
-void Engine::flushCommits()
+void Engine::flushCommits(bool mayWait)
 {
-    if (applyQueuedCommits())
+    if (applyQueuedCommits(mayWait))
         deliverPending();
 }
 
-bool Engine::applyQueuedCommits()
+bool Engine::applyQueuedCommits(bool mayWait)
 {
     if (m_queuedCommits.empty() || m_applyingGroup)
         return false;
+    if (mayWait) {
+        if (writerBusy())
+            return false;
+    } else {
+        // Applied now, waiting on the database if need be: a retry planned has nothing to do.
+        if (m_writerRetry)
+            m_writerRetry->stop();
+        m_writerWaitSince.invalidate();
+    }
     const std::vector<std::shared_ptr<QueuedCommit>> group = std::exchange(m_queuedCommits, {});
     ++m_groupsTaken;
     m_commitsApplied += group.size();
@@ -3443,7 +3501,13 @@ bool Engine::applyQueuedCommits()
     {
         // Cleared however the group ends: left set, every later commit would wait behind it
         // for good.
-        const auto applied = qScopeGuard([this] { m_applyingGroup = false; });
+        const auto applied = qScopeGuard([this] {
+            m_applyingGroup = false;
+            // A write begun for the group that none of its commits took (each was refused before
+            // its transaction began) leaves the version counter to the other writers.
+            if (std::exchange(m_writeBegun, false))
+                rollbackWrite();
+        });
         applyGroup(group);
     }
     // Every result is known (and stored) before the first caller hears of its own, and every
@@ -4583,6 +4647,9 @@ void Engine::takeOthersCommits(const std::vector<FeedRow> &rows, qint64 readTo, 
 {
     if (!isOpen())
         return;
+    // Commits waiting for that writer to end go now.
+    if (m_writerRetry && m_writerRetry->isActive())
+        m_writerRetry->start(0);
     // A table, key column or array field another writer added is known before its documents
     // are matched.
     if (catalog > m_catalogVersion && !m_inWrite) {

@@ -26,6 +26,7 @@
 
 #include "backend/docdb/Internal.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -252,8 +253,10 @@ public:
     void groupCommits() { m_groupCommits = true; }
     QCoro::Task<CommitResult> commitQueued(std::shared_ptr<const ClientState> client, std::vector<WriteOp> ops,
                                            std::optional<MutationKey> mutation, bool othersWaiting);
-    // Applies the commits queued so far (see commitQueued()).
-    void flushCommits();
+    // Applies the commits queued so far (see commitQueued()). With `mayWait`, on a database
+    // server, they stay queued while another writer holds the version counter (see
+    // writerBusy()).
+    void flushCommits(bool mayWait = false);
     // A document as the caller sees it now (for the answer to a write): its stored data, none
     // when it is missing or hidden from the caller; throws "permission-denied" when the caller
     // may not read it. A document the commits just applied wrote is taken from what they wrote
@@ -442,7 +445,22 @@ private:
     Compiled compileWithColumns(const QueryShape &shape, TableInfo *&table, bool forCount);
     void ensureIndexes(const Compiled &compiled);
 
-    void beginWrite();
+    // Begins a write transaction; on a database server it holds the version counter's row. Without
+    // `wait`, false (and nothing begun) when another writer holds that row now.
+    bool beginWrite(bool wait = true);
+    // On a database server: a write begun by writerBusy(), taken by the next beginWrite().
+    bool m_writeBegun = false;
+    // On a database server, for a group of queued commits: whether another writer (an instance
+    // on the same database) holds the version counter's row. The group then stays queued, and
+    // the serving thread goes on answering meanwhile instead of waiting for that writer's commit:
+    // it is tried again once that commit is heard of (takeOthersCommits()) or after
+    // WriterRetryMs, and waits on the database like any writer after MaxWriterWaitMs. When the
+    // row is free the write is begun here, holding it.
+    bool writerBusy();
+    QTimer *m_writerRetry = nullptr;
+    QElapsedTimer m_writerWaitSince;
+    static constexpr int WriterRetryMs = 2;
+    static constexpr int MaxWriterWaitMs = 10;
     void commitWrite();
     void rollbackWrite();
     // The writes of one commit inside the write transaction already begun: the batch number's
@@ -464,7 +482,7 @@ private:
     struct QueuedCommit;
     // Applies the queued commits and answers their callers (the listeners not yet); false when
     // there were none to apply.
-    bool applyQueuedCommits();
+    bool applyQueuedCommits(bool mayWait = false);
     // Commits queued ones together (see commitQueued()); each gets its result or its error.
     void applyGroup(const std::vector<std::shared_ptr<QueuedCommit>> &group);
     // Before any other operation: the commits queued so far take effect first.
