@@ -44,6 +44,30 @@ class TestPostgres : public QObject
 
     pq::Address address() const { return pq::Address::parse(m_pg->url(), false); }
 
+    // A store on a new database of the cluster, its change feed on and its engine grouping the
+    // commits queued together, as the team server's.
+    struct GroupedStore
+    {
+        pq::Address where;
+        VirtualClock clock;
+        Connectivity net;
+        std::unique_ptr<docdb::DocumentStore> store;
+        std::shared_ptr<docdb::Engine> engine;
+    };
+    std::unique_ptr<GroupedStore> groupedStore(const QString &database)
+    {
+        if (!m_pg->createDatabase(database))
+            return nullptr;
+        auto g = std::make_unique<GroupedStore>();
+        g->where = pq::Address::parse(m_pg->url(database), false);
+        g->store = docdb::openStoreOn(std::make_unique<pq::PgDatabase>(g->where), g->clock, g->net);
+        g->store->enableChangeFeed();
+        g->engine = docdb::Access::engine(*g->store);
+        g->engine->deferListeners();
+        g->engine->groupCommits();
+        return g;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -636,20 +660,18 @@ private Q_SLOTS:
     {
         QFETCH(docdb::WriteOp, middle);
         QFETCH(QString, error);
-        const QString database = QStringLiteral("grupo_%1").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
-        QVERIFY(m_pg->createDatabase(database));
-        const pq::Address where = pq::Address::parse(m_pg->url(database), false);
-        VirtualClock clock;
-        Connectivity net;
-        const std::unique_ptr<docdb::DocumentStore> store = docdb::openStoreOn(std::make_unique<pq::PgDatabase>(where), clock, net);
-        store->enableChangeFeed();
+        const std::unique_ptr<GroupedStore> g =
+            groupedStore(QStringLiteral("grupo_%1").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
+        QVERIFY(g);
+        const pq::Address &where = g->where;
+        VirtualClock &clock = g->clock;
+        Connectivity &net = g->net;
+        docdb::DocumentStore *const store = g->store.get();
+        const std::shared_ptr<docdb::Engine> engine = g->engine;
         store->rules().add(QStringLiteral("itens/{id}"), [](const docdb::RuleRequest &r) {
             return r.isRead() || (r.incoming && r.incoming->value(QStringLiteral("valor")).toLongLong() > 0);
         });
         store->rules().add(QStringLiteral("fechada/{id}"), [](const docdb::RuleRequest &r) { return r.isRead(); });
-        const std::shared_ptr<docdb::Engine> engine = docdb::Access::engine(*store);
-        engine->deferListeners();
-        engine->groupCommits();
         auto caller = std::make_shared<docdb::ClientState>();
         caller->engine = engine;
         caller->identity = [] { return Identity::user(QStringLiteral("ana")); };
@@ -720,16 +742,11 @@ private Q_SLOTS:
     // meanwhile joins them.
     void queuedCommitsWaitForAnotherWriterBesideTheThread()
     {
-        const QString database = QStringLiteral("outro_escritor");
-        QVERIFY(m_pg->createDatabase(database));
-        const pq::Address where = pq::Address::parse(m_pg->url(database), false);
-        VirtualClock clock;
-        Connectivity net;
-        const std::unique_ptr<docdb::DocumentStore> store = docdb::openStoreOn(std::make_unique<pq::PgDatabase>(where), clock, net);
-        store->enableChangeFeed();
-        const std::shared_ptr<docdb::Engine> engine = docdb::Access::engine(*store);
-        engine->deferListeners();
-        engine->groupCommits();
+        const std::unique_ptr<GroupedStore> g = groupedStore(QStringLiteral("outro_escritor"));
+        QVERIFY(g);
+        const pq::Address &where = g->where;
+        docdb::DocumentStore *const store = g->store.get();
+        const std::shared_ptr<docdb::Engine> engine = g->engine;
         auto admin = std::make_shared<docdb::ClientState>();
         admin->admin = true;
         const auto set = [](const QString &id) {
