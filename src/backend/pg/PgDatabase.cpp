@@ -61,7 +61,7 @@ public:
             return m_db.m_heldRc = stepAfterHeld();
         std::vector<Connection::Deferred> first = std::exchange(m_db.m_beforeNext, {});
         if (!m_db.m_connection || !m_db.m_connection->isOpen()) {
-            const int rc = m_db.failed(Error{Error::Kind::Connection, {}, QStringLiteral("the connection to the database was lost")});
+            const int rc = m_db.lost();
             if (before)
                 m_db.m_heldRc = rc;
             return rc;
@@ -90,7 +90,7 @@ public:
     int stepLater() override
     {
         if (!m_db.m_connection || !m_db.m_connection->isOpen())
-            return m_db.failed(Error{Error::Kind::Connection, {}, QStringLiteral("the connection to the database was lost")});
+            return m_db.lost();
         // (After what holdBeforeNext() holds: a read's, never within a write.)
         if (m_db.m_heldBefore)
             m_db.heldStep();
@@ -108,7 +108,7 @@ public:
         std::vector<Connection::Deferred> first = std::exchange(m_db.m_beforeNext, {});
         first.push_back({m_db.m_heldFirst, {}});
         if (!m_db.m_connection || !m_db.m_connection->isOpen())
-            return m_db.failed(Error{Error::Kind::Connection, {}, QStringLiteral("the connection to the database was lost")});
+            return m_db.lost();
         const Params params = bound();
         try {
             return took(std::move(m_db.m_connection->runAfter(first, {{&m_sql, &params}}).front()));
@@ -271,6 +271,11 @@ docdb::ServerDatabase::Wait PgDatabase::awaitNotification(int timeoutMs, int wak
     return Wait::Lost;
 }
 
+int PgDatabase::lost()
+{
+    return failed(Error{Error::Kind::Connection, {}, QStringLiteral("the connection to the database was lost")});
+}
+
 int PgDatabase::failed(const Error &error)
 {
     m_error = error.message;
@@ -291,7 +296,7 @@ int PgDatabase::exec(const std::string &sql)
     if (sql == "ROLLBACK")
         m_beforeNext.clear();
     if (!m_connection || !m_connection->isOpen())
-        return failed(Error{Error::Kind::Connection, {}, QStringLiteral("the connection to the database was lost")});
+        return lost();
     try {
         if (!m_beforeNext.empty())
             m_connection->runAfter(std::exchange(m_beforeNext, {}), {});
@@ -305,7 +310,7 @@ int PgDatabase::exec(const std::string &sql)
 int PgDatabase::execBeforeNext(const std::string &sql)
 {
     if (!m_connection || !m_connection->isOpen())
-        return failed(Error{Error::Kind::Connection, {}, QStringLiteral("the connection to the database was lost")});
+        return lost();
     m_beforeNext.push_back({translate(sql), {}});
     return SQLITE_OK;
 }

@@ -46,6 +46,8 @@ private:
     friend class PgStatement;
     // The step code for a failure, which it keeps as the last one.
     int failed(const Error &error);
+    // failed() for a connection that is gone (or was never made).
+    int lost();
     void connect();
 
     Address m_address;
