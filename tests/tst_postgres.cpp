@@ -633,6 +633,53 @@ private Q_SLOTS:
         QCOMPARE(reader->runQuery(admin, pedidos, docdb::Source::Server).size(), 1);
     }
 
+    // Every commit is announced to every instance's feed reader, its own too: an announcement of
+    // the instance's own commits alone is not read back from the change rows, another instance's
+    // commit still is, and each instance's listeners hear of both.
+    void feedReadsOnlyOtherInstancesCommits()
+    {
+        QVERIFY(m_pg->createDatabase(QStringLiteral("proprios")));
+        const pq::Address where = pq::Address::parse(m_pg->url(QStringLiteral("proprios")), false);
+        VirtualClock clock;
+        Connectivity net;
+        const std::unique_ptr<docdb::DocumentStore> first = docdb::openStoreOn(std::make_unique<pq::PgDatabase>(where), clock, net);
+        first->enableChangeFeed();
+        const std::unique_ptr<docdb::DocumentStore> second = docdb::openStoreOn(std::make_unique<pq::PgDatabase>(where), clock, net);
+        second->enableChangeFeed();
+        auto admin = std::make_shared<docdb::ClientState>();
+        admin->admin = true;
+        const auto write = [&admin](docdb::DocumentStore &store, int n) {
+            docdb::Access::engine(store)->commit(
+                *admin, {docdb::WriteOp{docdb::WriteOp::Kind::Set, QStringLiteral("itens"), QStringLiteral("d1"), {{QStringLiteral("n"), n}}}});
+        };
+        QObject context;
+        QList<int> seenByFirst;
+        QList<int> seenBySecond;
+        const auto listen = [&context](docdb::DocumentStore &store, QList<int> &seen) {
+            return store.admin().doc(QStringLiteral("itens/d1")).addSnapshotListener(&context, [&seen](const docdb::DocumentSnapshot &s) {
+                seen << (s.exists() ? s.get(QStringLiteral("n")).toInt() : 0);
+            });
+        };
+        const auto firstListens = listen(*first, seenByFirst);
+        const auto secondListens = listen(*second, seenBySecond);
+        QTRY_COMPARE_WITH_TIMEOUT(seenByFirst, QList<int>({0}), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(seenBySecond, QList<int>({0}), 10000);
+        // The first instance's reader of the feed has read the change rows once (so it listens).
+        write(*second, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(seenByFirst, QList<int>({0, 1}), 10000);
+        const quint64 before = docdb::Access::engine(*first)->feedReads();
+
+        for (int n = 2; n <= 6; ++n)
+            write(*first, n);
+        write(*second, 7);
+        // The first instance hears of the second's commit after its own announcements, taken in
+        // order on the same connection: by then each was passed over or read.
+        QTRY_COMPARE_WITH_TIMEOUT(seenByFirst.value(seenByFirst.size() - 1), 7, 10000);
+        QCOMPARE(seenByFirst, QList<int>({0, 1, 2, 3, 4, 5, 6, 7}));
+        QTRY_COMPARE_WITH_TIMEOUT(seenBySecond.value(seenBySecond.size() - 1), 7, 10000);
+        QCOMPARE(docdb::Access::engine(*first)->feedReads() - before, quint64(1));
+    }
+
     // Commits queued together on PostgreSQL are one transaction, a savepoint each (sent with the
     // commit's first statement): the middle one fails after a statement of its own ran, or before
     // any, or after making a table, or in the database after its write was sent on with the next

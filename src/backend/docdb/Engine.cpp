@@ -30,10 +30,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <coroutine>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -2124,7 +2126,8 @@ bool Engine::writerBusy()
 
 void Engine::commitWrite()
 {
-    if (const std::optional<qint64> version = std::exchange(m_writeVersion, std::nullopt)) {
+    const std::optional<qint64> raised = std::exchange(m_writeVersion, std::nullopt);
+    if (const std::optional<qint64> version = raised) {
         if (m_server) {
             // The other instances on the database hear of the version once it is committed
             // (notifications go out at the commit, in commit order).
@@ -2146,8 +2149,13 @@ void Engine::commitWrite()
         }
     }
     Stmt commit = statement("COMMIT");
+    const bool announced = m_server && raised && m_lockedVersion && *raised > *m_lockedVersion;
+    if (announced)
+        expectOwnCommit(*m_lockedVersion + 1, *raised);
     const int rc = commit.step();
     commit.reset();
+    if (announced)
+        settleOwnCommit(rc == SQLITE_DONE);
     if (rc != SQLITE_DONE) {
         // A connection lost now may have taken the commit's answer, not the commit.
         m_commitUnknown = m_server && (rc & 0xFF) == SQLITE_IOERR;
@@ -4584,21 +4592,104 @@ public:
     Follower(Engine &engine, std::function<std::unique_ptr<ServerDatabase>()> connect, qint64 after)
         : m_after(after)
         , m_listener(std::move(connect), FeedChannel, FollowPollMs,
-                     [this, target = &engine](ServerDatabase &db, const std::vector<std::string> &, bool fresh) {
-                         read(db, fresh, target);
+                     [this, target = &engine](ServerDatabase &db, const std::vector<std::string> &payloads, bool fresh) {
+                         read(db, payloads, fresh, target);
                      },
                      QStringLiteral("The feed of the database's commits"))
     {
     }
 
+    // The engine is committing versions `first` to `last`: its announcement may be heard before
+    // the engine hears that the commit went through (settle()).
+    void expect(qint64 first, qint64 last)
+    {
+        const std::lock_guard lock(m_ownMutex);
+        m_expected = {first, last};
+    }
+    // Whether the commit expected went through (not when its outcome is unknown).
+    void settle(bool stored)
+    {
+        {
+            const std::lock_guard lock(m_ownMutex);
+            if (stored && m_expected)
+                m_own.push_back(*m_expected);
+            // (Kept while the feed's connection is down, without end: past this many the oldest
+            // go, whose announcements are then read.)
+            if (m_own.size() > MaxOwn)
+                m_own.pop_front();
+            m_expected.reset();
+        }
+        m_settled.notify_all();
+    }
+    quint64 reads() const { return m_reads; }
+
 private:
     // Rows of at most this many versions are read at once.
     static constexpr int Window = 1000;
 
+    // Whether the versions announced in `payloads` were read already, or are all the engine's
+    // own commits following the last version read without a gap: then no other writer
+    // committed in between and there is nothing to read (the rows would all be left out). The
+    // versions read then go past them.
+    bool ownOnly(const std::vector<std::string> &payloads)
+    {
+        // (A wait that heard nothing reads, should an announcement have been lost.)
+        if (payloads.empty())
+            return false;
+        qint64 announced = 0;
+        for (const std::string &p : payloads) {
+            qint64 v = 0;
+            const auto [end, error] = std::from_chars(p.data(), p.data() + p.size(), v);
+            if (error != std::errc() || end != p.data() + p.size())
+                return false;
+            announced = std::max(announced, v);
+        }
+        std::unique_lock lock(m_ownMutex);
+        forgetOwn();
+        // Read already (with the rows of another writer's commit announced before).
+        if (announced <= m_after)
+            return true;
+        qint64 reached = m_after;
+        const auto covered = [&] {
+            reached = m_after;
+            for (const auto &[first, last] : m_own) {
+                if (first != reached + 1 || last > announced)
+                    break;
+                reached = last;
+            }
+            return reached >= announced;
+        };
+        if (!covered()) {
+            // The announcement of the commit the engine is finishing: whether it went through is
+            // known in a moment. (Should the engine take longer, the rows are read.)
+            if (!m_expected || m_expected->first != reached + 1 || m_expected->second != announced)
+                return false;
+            m_settled.wait_for(lock, SettleWait, [this] { return !m_expected; });
+            if (!covered())
+                return false;
+        }
+        m_after = announced;
+        forgetOwn();
+        return true;
+    }
+    // Drops the ranges the versions read passed; m_ownMutex is held.
+    void forgetOwn()
+    {
+        while (!m_own.empty() && m_own.front().second <= m_after)
+            m_own.pop_front();
+    }
+
     // The change rows after the last version read, handed to the engine's thread in version
     // order (a connection lost meanwhile reads them on the next one).
-    void read(ServerDatabase &db, bool fresh, Engine *engine)
+    void read(ServerDatabase &db, const std::vector<std::string> &payloads, bool fresh, Engine *engine)
     {
+        if (!fresh && ownOnly(payloads)) {
+            QMetaObject::invokeMethod(engine, [engine, readTo = m_after] { engine->forgetOwnVersions(readTo); },
+                                      Qt::QueuedConnection);
+            return;
+        }
+        if (!payloads.empty())
+            ++m_reads;
         if (fresh || !m_read)
             // One statement, so one state of the database: the catalog as of the rows.
             m_read = db.prepare("SELECT version, path, (SELECT value FROM docdb_meta WHERE key = 'catalog') "
@@ -4625,7 +4716,11 @@ private:
                 return;
             const bool gap = rows.front().version > m_after + 1;
             const bool more = rows.back().version - rows.front().version >= Window - 1;
-            m_after = rows.back().version;
+            {
+                const std::lock_guard lock(m_ownMutex);
+                m_after = rows.back().version;
+                forgetOwn();
+            }
             QMetaObject::invokeMethod(
                 engine,
                 [engine, rows = std::move(rows), readTo = m_after, catalog, gap] {
@@ -4637,11 +4732,43 @@ private:
         }
     }
 
-    // Only the listener's thread reads these (it stops before they go).
+    // Only the listener's thread writes these (it stops before they go).
     qint64 m_after = 0;
     std::unique_ptr<ServerStatement> m_read;
+    std::atomic<quint64> m_reads{0};
+    // The engine's own commits after m_after, in version order, and the one it is finishing.
+    std::mutex m_ownMutex;
+    std::condition_variable m_settled;
+    std::deque<std::pair<qint64, qint64>> m_own;
+    std::optional<std::pair<qint64, qint64>> m_expected;
+    static constexpr std::chrono::milliseconds SettleWait{200};
+    static constexpr size_t MaxOwn = 10000;
     DatabaseListener m_listener;
 };
+
+void Engine::expectOwnCommit(qint64 first, qint64 last)
+{
+    if (m_follower)
+        m_follower->expect(first, last);
+}
+
+void Engine::settleOwnCommit(bool stored)
+{
+    if (m_follower)
+        m_follower->settle(stored);
+}
+
+void Engine::forgetOwnVersions(qint64 readTo)
+{
+    m_ownVersions.erase(m_ownVersions.begin(),
+                        std::find_if(m_ownVersions.begin(), m_ownVersions.end(),
+                                     [readTo](const auto &range) { return range.second > readTo; }));
+}
+
+quint64 Engine::feedReads() const
+{
+    return m_follower ? m_follower->reads() : 0;
+}
 
 void Engine::takeOthersCommits(const std::vector<FeedRow> &rows, qint64 readTo, qint64 catalog, bool gap)
 {
@@ -4677,9 +4804,7 @@ void Engine::takeOthersCommits(const std::vector<FeedRow> &rows, qint64 readTo, 
         const QString collectionPath = row.path.left(slash);
         changes.push_back(Change{path::lastSegment(collectionPath), path::key(collectionPath), row.path.mid(slash + 1)});
     }
-    m_ownVersions.erase(m_ownVersions.begin(),
-                        std::find_if(m_ownVersions.begin(), m_ownVersions.end(),
-                                     [readTo](const auto &range) { return range.second > readTo; }));
+    forgetOwnVersions(readTo);
     if (m_listeners.empty() || (changes.empty() && !gap))
         return;
     m_pending.insert(m_pending.end(), changes.begin(), changes.end());

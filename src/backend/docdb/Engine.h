@@ -199,8 +199,12 @@ public:
     // commit then announces its version (NOTIFY on FeedChannel), and the engine follows the
     // others' commits on a connection and thread of its own (see Follower): it reads the change
     // rows after the last version it read, on each announcement and every FollowPollMs should
-    // one be lost, and its listeners hear of those commits as of its own.
+    // one be lost, and its listeners hear of those commits as of its own. An announcement of
+    // this engine's own commits alone, right after the last version read, is not read back.
     void enableChangeFeed();
+    // For tests: how many announcements the change rows were read for (the reads after a
+    // connection and after a wait without one not counted).
+    quint64 feedReads() const;
     static constexpr const char *FeedChannel = "docdb_feed";
     static constexpr int FollowPollMs = 1000;
     // The version of the last commit (0 without the feed).
@@ -558,6 +562,11 @@ private:
     // The versions this engine's commits took, not yet passed by the follower, as ranges.
     std::vector<std::pair<qint64, qint64>> m_ownVersions;
     void noteOwnVersions(qint64 last);
+    // The follower passed `readTo`: the ranges up to it are no longer needed.
+    void forgetOwnVersions(qint64 readTo);
+    // Around the COMMIT of versions `first` to `last`: tells the follower (see Follower::expect).
+    void expectOwnCommit(qint64 first, qint64 last);
+    void settleOwnCommit(bool stored);
     // The next delivery makes every query listener look again.
     bool m_pendingAll = false;
     // What a query listener's reader sees: the evaluation shared by the listeners of one query
