@@ -677,7 +677,11 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(seenByFirst.value(seenByFirst.size() - 1), 7, 10000);
         QCOMPARE(seenByFirst, QList<int>({0, 1, 2, 3, 4, 5, 6, 7}));
         QTRY_COMPARE_WITH_TIMEOUT(seenBySecond.value(seenBySecond.size() - 1), 7, 10000);
-        QCOMPARE(docdb::Access::engine(*first)->feedReads() - before, quint64(1));
+        // One read, for the second instance's commit (and one more should a COMMIT have taken
+        // longer than the reader waits for its outcome); each own announcement read back would
+        // be six.
+        const quint64 reads = docdb::Access::engine(*first)->feedReads() - before;
+        QVERIFY2(reads >= 1 && reads <= 2, qPrintable(QString::number(reads)));
     }
 
     // Commits queued together on PostgreSQL are one transaction, a savepoint each (sent with the
