@@ -44,28 +44,63 @@ class TestPostgres : public QObject
 
     pq::Address address() const { return pq::Address::parse(m_pg->url(), false); }
 
-    // A store on a new database of the cluster, its change feed on and its engine grouping the
-    // commits queued together, as the team server's.
-    struct GroupedStore
+    // A new database of the cluster, and the clock and network of the stores opened on it.
+    struct NewDatabase
     {
         pq::Address where;
         VirtualClock clock;
         Connectivity net;
+        // A store on it with its change feed on, as a team server instance's.
+        std::unique_ptr<docdb::DocumentStore> storeWithFeed()
+        {
+            auto store = docdb::openStoreOn(std::make_unique<pq::PgDatabase>(where), clock, net);
+            store->enableChangeFeed();
+            return store;
+        }
+    };
+    bool createDatabase(NewDatabase &d, const QString &database)
+    {
+        if (!m_pg->createDatabase(database))
+            return false;
+        d.where = pq::Address::parse(m_pg->url(database), false);
+        return true;
+    }
+
+    // A store whose engine groups the commits queued together, as the team server's.
+    struct GroupedStore : NewDatabase
+    {
         std::unique_ptr<docdb::DocumentStore> store;
         std::shared_ptr<docdb::Engine> engine;
     };
     std::unique_ptr<GroupedStore> groupedStore(const QString &database)
     {
-        if (!m_pg->createDatabase(database))
-            return nullptr;
         auto g = std::make_unique<GroupedStore>();
-        g->where = pq::Address::parse(m_pg->url(database), false);
-        g->store = docdb::openStoreOn(std::make_unique<pq::PgDatabase>(g->where), g->clock, g->net);
-        g->store->enableChangeFeed();
+        if (!createDatabase(*g, database))
+            return nullptr;
+        g->store = g->storeWithFeed();
         g->engine = docdb::Access::engine(*g->store);
         g->engine->deferListeners();
         g->engine->groupCommits();
         return g;
+    }
+
+    // Two stores on one database, as two instances of the team server; and an administrator's
+    // client.
+    struct TwoStores : NewDatabase
+    {
+        std::unique_ptr<docdb::DocumentStore> first;
+        std::unique_ptr<docdb::DocumentStore> second;
+        std::shared_ptr<docdb::ClientState> admin = std::make_shared<docdb::ClientState>();
+    };
+    std::unique_ptr<TwoStores> twoStores(const QString &database)
+    {
+        auto two = std::make_unique<TwoStores>();
+        if (!createDatabase(*two, database))
+            return nullptr;
+        two->first = two->storeWithFeed();
+        two->second = two->storeWithFeed();
+        two->admin->admin = true;
+        return two;
     }
 
 private Q_SLOTS:
@@ -561,18 +596,12 @@ private Q_SLOTS:
     // for as long as no other change comes.
     void catalogReadAcrossAnotherInstancesChange()
     {
-        QVERIFY(m_pg->createDatabase(QStringLiteral("catalogo")));
-        const pq::Address where = pq::Address::parse(m_pg->url(QStringLiteral("catalogo")), false);
-        VirtualClock clock;
-        Connectivity net;
-        const std::unique_ptr<docdb::DocumentStore> first = docdb::openStoreOn(std::make_unique<pq::PgDatabase>(where), clock, net);
-        first->enableChangeFeed();
-        const std::unique_ptr<docdb::DocumentStore> second = docdb::openStoreOn(std::make_unique<pq::PgDatabase>(where), clock, net);
-        second->enableChangeFeed();
-        const std::shared_ptr<docdb::Engine> writer = docdb::Access::engine(*first);
-        const std::shared_ptr<docdb::Engine> reader = docdb::Access::engine(*second);
-        auto admin = std::make_shared<docdb::ClientState>();
-        admin->admin = true;
+        const std::unique_ptr<TwoStores> two = twoStores(QStringLiteral("catalogo"));
+        QVERIFY(two);
+        const pq::Address &where = two->where;
+        const std::shared_ptr<docdb::Engine> writer = docdb::Access::engine(*two->first);
+        const std::shared_ptr<docdb::Engine> reader = docdb::Access::engine(*two->second);
+        const std::shared_ptr<docdb::ClientState> &admin = two->admin;
         const auto write = [&](const QString &collection) {
             writer->commit(*admin, {docdb::WriteOp{docdb::WriteOp::Kind::Set, collection, QStringLiteral("d1"), {{QStringLiteral("n"), 1}}}});
         };
@@ -638,16 +667,11 @@ private Q_SLOTS:
     // commit still is, and each instance's listeners hear of both.
     void feedReadsOnlyOtherInstancesCommits()
     {
-        QVERIFY(m_pg->createDatabase(QStringLiteral("proprios")));
-        const pq::Address where = pq::Address::parse(m_pg->url(QStringLiteral("proprios")), false);
-        VirtualClock clock;
-        Connectivity net;
-        const std::unique_ptr<docdb::DocumentStore> first = docdb::openStoreOn(std::make_unique<pq::PgDatabase>(where), clock, net);
-        first->enableChangeFeed();
-        const std::unique_ptr<docdb::DocumentStore> second = docdb::openStoreOn(std::make_unique<pq::PgDatabase>(where), clock, net);
-        second->enableChangeFeed();
-        auto admin = std::make_shared<docdb::ClientState>();
-        admin->admin = true;
+        const std::unique_ptr<TwoStores> two = twoStores(QStringLiteral("proprios"));
+        QVERIFY(two);
+        docdb::DocumentStore &first = *two->first;
+        docdb::DocumentStore &second = *two->second;
+        const std::shared_ptr<docdb::ClientState> &admin = two->admin;
         const auto write = [&admin](docdb::DocumentStore &store, int n) {
             docdb::Access::engine(store)->commit(
                 *admin, {docdb::WriteOp{docdb::WriteOp::Kind::Set, QStringLiteral("itens"), QStringLiteral("d1"), {{QStringLiteral("n"), n}}}});
@@ -660,18 +684,18 @@ private Q_SLOTS:
                 seen << (s.exists() ? s.get(QStringLiteral("n")).toInt() : 0);
             });
         };
-        const auto firstListens = listen(*first, seenByFirst);
-        const auto secondListens = listen(*second, seenBySecond);
+        const auto firstListens = listen(first, seenByFirst);
+        const auto secondListens = listen(second, seenBySecond);
         QTRY_COMPARE_WITH_TIMEOUT(seenByFirst, QList<int>({0}), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(seenBySecond, QList<int>({0}), 10000);
         // The first instance's reader of the feed has read the change rows once (so it listens).
-        write(*second, 1);
+        write(second, 1);
         QTRY_COMPARE_WITH_TIMEOUT(seenByFirst, QList<int>({0, 1}), 10000);
-        const quint64 before = docdb::Access::engine(*first)->feedReads();
+        const quint64 before = docdb::Access::engine(first)->feedReads();
 
         for (int n = 2; n <= 6; ++n)
-            write(*first, n);
-        write(*second, 7);
+            write(first, n);
+        write(second, 7);
         // The first instance hears of the second's commit after its own announcements, taken in
         // order on the same connection: by then each was passed over or read.
         QTRY_COMPARE_WITH_TIMEOUT(seenByFirst.value(seenByFirst.size() - 1), 7, 10000);
@@ -680,7 +704,7 @@ private Q_SLOTS:
         // One read, for the second instance's commit (and one more should a COMMIT have taken
         // longer than the reader waits for its outcome); each own announcement read back would
         // be six.
-        const quint64 reads = docdb::Access::engine(*first)->feedReads() - before;
+        const quint64 reads = docdb::Access::engine(first)->feedReads() - before;
         QVERIFY2(reads >= 1 && reads <= 2, qPrintable(QString::number(reads)));
     }
 
