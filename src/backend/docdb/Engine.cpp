@@ -2127,7 +2127,7 @@ bool Engine::writerBusy()
 void Engine::commitWrite()
 {
     const std::optional<qint64> raised = std::exchange(m_writeVersion, std::nullopt);
-    if (const std::optional<qint64> version = raised) {
+    if (raised) {
         if (m_server) {
             // The other instances on the database hear of the version once it is committed
             // (notifications go out at the commit, in commit order).
@@ -2135,13 +2135,13 @@ void Engine::commitWrite()
             Stmt store = statement("WITH raised AS (UPDATE docdb_meta SET value = ?1 WHERE key = 'version' RETURNING value) "
                                    "SELECT pg_notify('" + std::string(FeedChannel) + "', value::text) FROM raised");
             StatementReset storing{store};
-            store.bindInt(1, *version);
+            store.bindInt(1, *raised);
             if (const int rc = store.stepLater(); rc != SQLITE_DONE)
                 fail(codeFor(rc), QStringLiteral("Cannot raise the version"));
         } else {
             Stmt store = statement("UPDATE docdb_meta SET value = ?1 WHERE key = 'version'");
             StatementReset storing{store};
-            store.bindInt(1, *version);
+            store.bindInt(1, *raised);
             if (const int rc = store.step(); rc != SQLITE_DONE)
                 fail(codeFor(rc), QStringLiteral("Cannot raise the version"));
             if (store.changes() != 1)
@@ -4683,9 +4683,12 @@ private:
     // order (a connection lost meanwhile reads them on the next one).
     void read(ServerDatabase &db, const std::vector<std::string> &payloads, bool fresh, Engine *engine)
     {
+        const qint64 before = m_after;
         if (!fresh && ownOnly(payloads)) {
-            QMetaObject::invokeMethod(engine, [engine, readTo = m_after] { engine->forgetOwnVersions(readTo); },
-                                      Qt::QueuedConnection);
+            // (Versions passed over: the serving thread's record of its own ones up to there goes.)
+            if (m_after != before)
+                QMetaObject::invokeMethod(engine, [engine, readTo = m_after] { engine->forgetOwnVersions(readTo); },
+                                          Qt::QueuedConnection);
             return;
         }
         if (!payloads.empty())
