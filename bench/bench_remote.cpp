@@ -72,17 +72,24 @@
 //   scale_out ratio=R        the time of one read-heavy mixed load (100 clients, each running
 //                            the owner's list query nine times for each update of a listed
 //                            project) on two instances (half of the clients each) over the time
-//                            on one, the best of five rounds of each, taken in turn. Each
-//                            instance stands for a machine of its own: it runs on processors of
-//                            its own (BENCH_REMOTE_INSTANCE_CORES of them, 2 by default where this
-//                            program may use 8 or more; 0: every process on every processor),
-//                            PostgreSQL and the clients on the others, so that one instance and
-//                            two have the same processors each. (On shared processors the
-//                            servers, PostgreSQL and the clients together keep every processor
-//                            busy with one instance already: a second one cannot add any.)
-//                            Each round says on stderr the processor time of the servers (and of
-//                            their serving threads), of this program's clients and of PostgreSQL,
-//                            and how busy the machine was. Bar: 0.7 at most.
+//                            on one (the mean of each instance's alone), in each of five rounds
+//                            whose three turns follow each other; the median of the rounds'
+//                            ratios. Each instance stands for a machine of its own: it runs on
+//                            processors of its own (BENCH_REMOTE_INSTANCE_CORES of them; by
+//                            default one for every 8 this program may use, none below 8; 0:
+//                            every process on every processor), PostgreSQL and the clients on
+//                            the others, so that one instance and two have the same processors
+//                            each. The database is sized as docs/SCALING.md says a deployment's
+//                            must be: at least as many processors as the instances' read work
+//                            together, besides the clients'. (With two processors an instance
+//                            on 8, PostgreSQL and the clients share four for the two instances'
+//                            four and bound the round: the figure then measures the database,
+//                            not the instances. On shared processors the servers, PostgreSQL
+//                            and the clients together keep every processor busy with one
+//                            instance already: a second one cannot add any.) Each turn says on
+//                            stderr the processor time of the servers (and of their serving
+//                            threads), of this program's clients and of PostgreSQL, and how
+//                            busy the machine was. Bar: 0.7 at most.
 //
 // Times go to stderr, figures to stdout. BENCH_REMOTE_SERVER names another server program to
 // measure (an older build, say) in place of the one built beside this benchmark.
@@ -1595,7 +1602,7 @@ void instances(const QString &folder)
                 all.push_back(i);
         const int perInstance = qEnvironmentVariableIsSet("BENCH_REMOTE_INSTANCE_CORES")
                                     ? qEnvironmentVariableIntValue("BENCH_REMOTE_INSTANCE_CORES")
-                                    : (all.size() >= 8 ? 2 : 0);
+                                    : int(all.size()) / 8;
         if (perInstance > 0 && int(all.size()) >= 2 * perInstance + 2) {
             coresA.assign(all.begin(), all.begin() + perInstance);
             coresB.assign(all.begin() + perInstance, all.begin() + 2 * perInstance);
@@ -1640,38 +1647,47 @@ void instances(const QString &folder)
 
     mixedLoad({&a}, owner, 0, 10, 2); // warm both
     mixedLoad({&a, &b}, owner, 1, 10, 2);
-    // The two sides take turns, round by round, so that a change of the machine's load weighs on
-    // both alike; the best round of each counts. Each round says where the processor time went:
-    // the servers', and this program's clients' (which must stay well short of the machine, or
-    // the figure measures them and not the servers).
-    double one = 1e18;
-    double two = 1e18;
+    // Three turns a round: instance a alone, b alone, both. One instance's time in a round is
+    // the mean of a's and b's alone, and the round's ratio is the time of both over it; the
+    // figure is the median of the rounds' ratios. The instances run on processors whose speed
+    // differs from one another and changes from one round to the next (on a virtual machine, by
+    // what the host runs beside them: up to twice as slow for some seconds). Taken across rounds
+    // (the best of each side), or a's processors alone against a's and b's together, those
+    // changes would be counted as the second instance's gain or loss.
+    // Each turn says where the processor time went: the servers', and this program's clients'
+    // (which must stay well short of the machine, or the figure measures them and not the
+    // servers).
+    std::vector<double> ratios;
     for (int round = 0; round < ScaleOutRounds; ++round) {
-        for (const bool both : {false, true}) {
-            const std::vector<const ServerProcess *> servers = both ? std::vector<const ServerProcess *>{&a, &b}
-                                                                    : std::vector<const ServerProcess *>{&a};
+        double ms[3] = {};
+        for (int turn = 0; turn < 3; ++turn) {
+            const std::vector<const ServerProcess *> servers = turn == 0 ? std::vector<const ServerProcess *>{&a}
+                                                               : turn == 1 ? std::vector<const ServerProcess *>{&b}
+                                                                           : std::vector<const ServerProcess *>{&a, &b};
             const double serversBefore = a.cpuMs() + b.cpuMs();
             const double servingBefore = a.servingThreadCpuMs() + b.servingThreadCpuMs();
             const double clientsBefore = ownCpuMs();
             const double postgresBefore = childrenCpuMs(getpid(), "postgres");
             const auto machineBefore = machineCpuMs();
-            const double ms = mixedLoad(servers, owner, 2 + round * 2 + (both ? 1 : 0), LoadClients, LoadRounds);
+            ms[turn] = mixedLoad(servers, owner, 2 + round * 3 + turn, LoadClients, LoadRounds);
             const auto machineAfter = machineCpuMs();
             std::fprintf(stderr,
-                         "mixed load on %d instance(s): %.0f ms, servers' processor %.0f ms (serving threads %.0f ms), "
+                         "mixed load on %s: %.0f ms, servers' processor %.0f ms (serving threads %.0f ms), "
                          "clients' %.0f ms, PostgreSQL's %.0f ms; the machine busy %.0f %% of %.0f cores\n",
-                         both ? 2 : 1, ms, a.cpuMs() + b.cpuMs() - serversBefore,
-                         a.servingThreadCpuMs() + b.servingThreadCpuMs() - servingBefore, ownCpuMs() - clientsBefore,
-                         childrenCpuMs(getpid(), "postgres") - postgresBefore,
+                         turn == 0 ? "instance a" : turn == 1 ? "instance b" : "both instances", ms[turn],
+                         a.cpuMs() + b.cpuMs() - serversBefore, a.servingThreadCpuMs() + b.servingThreadCpuMs() - servingBefore,
+                         ownCpuMs() - clientsBefore, childrenCpuMs(getpid(), "postgres") - postgresBefore,
                          100.0 * (machineAfter.first - machineBefore.first) / std::max(1.0, machineAfter.second - machineBefore.second),
-                         (machineAfter.second - machineBefore.second) / ms);
-            (both ? two : one) = std::min(both ? two : one, ms);
+                         (machineAfter.second - machineBefore.second) / ms[turn]);
         }
+        ratios.push_back(ms[2] / ((ms[0] + ms[1]) / 2));
+        std::fprintf(stderr, "round %d: one instance %.0f ms (the mean of a and b alone), two %.0f ms, ratio %.2f\n", round + 1,
+                     (ms[0] + ms[1]) / 2, ms[2], ratios.back());
     }
-    std::fprintf(stderr, "mixed load of %d clients (%d rounds of 9 list queries and a commit), best of %d: one instance %.0f ms, "
-                 "two %.0f ms\n",
-                 LoadClients, LoadRounds, ScaleOutRounds, one, two);
-    std::printf("scale_out ratio=%.2f\n", two / one);
+    std::sort(ratios.begin(), ratios.end());
+    std::fprintf(stderr, "mixed load of %d clients (%d rounds of 9 list queries and a commit): the median of %d rounds' ratios\n",
+                 LoadClients, LoadRounds, ScaleOutRounds);
+    std::printf("scale_out ratio=%.2f\n", ratios[ratios.size() / 2]);
     std::fflush(stdout);
 }
 
