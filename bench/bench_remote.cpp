@@ -766,7 +766,8 @@ private:
     std::vector<qint64> m_latenciesUs;
 };
 
-double percentile(std::vector<qint64> values, double p)
+template <typename T>
+double percentile(std::vector<T> values, double p)
 {
     if (values.empty())
         return 0;
@@ -1659,22 +1660,24 @@ void instances(const QString &folder)
     // servers).
     std::vector<double> ratios;
     for (int round = 0; round < ScaleOutRounds; ++round) {
+        const struct
+        {
+            const char *name;
+            std::vector<const ServerProcess *> servers;
+        } turns[3] = {{"instance a", {&a}}, {"instance b", {&b}}, {"both instances", {&a, &b}}};
         double ms[3] = {};
         for (int turn = 0; turn < 3; ++turn) {
-            const std::vector<const ServerProcess *> servers = turn == 0 ? std::vector<const ServerProcess *>{&a}
-                                                               : turn == 1 ? std::vector<const ServerProcess *>{&b}
-                                                                           : std::vector<const ServerProcess *>{&a, &b};
             const double serversBefore = a.cpuMs() + b.cpuMs();
             const double servingBefore = a.servingThreadCpuMs() + b.servingThreadCpuMs();
             const double clientsBefore = ownCpuMs();
             const double postgresBefore = childrenCpuMs(getpid(), "postgres");
             const auto machineBefore = machineCpuMs();
-            ms[turn] = mixedLoad(servers, owner, 2 + round * 3 + turn, LoadClients, LoadRounds);
+            ms[turn] = mixedLoad(turns[turn].servers, owner, 2 + round * 3 + turn, LoadClients, LoadRounds);
             const auto machineAfter = machineCpuMs();
             std::fprintf(stderr,
                          "mixed load on %s: %.0f ms, servers' processor %.0f ms (serving threads %.0f ms), "
                          "clients' %.0f ms, PostgreSQL's %.0f ms; the machine busy %.0f %% of %.0f cores\n",
-                         turn == 0 ? "instance a" : turn == 1 ? "instance b" : "both instances", ms[turn],
+                         turns[turn].name, ms[turn],
                          a.cpuMs() + b.cpuMs() - serversBefore, a.servingThreadCpuMs() + b.servingThreadCpuMs() - servingBefore,
                          ownCpuMs() - clientsBefore, childrenCpuMs(getpid(), "postgres") - postgresBefore,
                          100.0 * (machineAfter.first - machineBefore.first) / std::max(1.0, machineAfter.second - machineBefore.second),
@@ -1684,10 +1687,9 @@ void instances(const QString &folder)
         std::fprintf(stderr, "round %d: one instance %.0f ms (the mean of a and b alone), two %.0f ms, ratio %.2f\n", round + 1,
                      (ms[0] + ms[1]) / 2, ms[2], ratios.back());
     }
-    std::sort(ratios.begin(), ratios.end());
     std::fprintf(stderr, "mixed load of %d clients (%d rounds of 9 list queries and a commit): the median of %d rounds' ratios\n",
                  LoadClients, LoadRounds, ScaleOutRounds);
-    std::printf("scale_out ratio=%.2f\n", ratios[ratios.size() / 2]);
+    std::printf("scale_out ratio=%.2f\n", percentile(ratios, 0.5));
     std::fflush(stdout);
 }
 
