@@ -18,6 +18,7 @@
 #include "support/ServerProcess.h"
 #include "tst_docdb_support.h"
 
+#include <QCborArray>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDirIterator>
@@ -28,6 +29,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 
 #include <sqlite3.h>
@@ -101,6 +103,107 @@ class TestPostgres : public QObject
         two->second = two->storeWithFeed();
         two->admin->admin = true;
         return two;
+    }
+
+    // The server program on a new database whose projects' table fails writes as the database
+    // itself would: a document whose id is "falha-" and a SQLSTATE fails with that state (as a
+    // full disk, a lack of memory, a refusal would), one named "corta" ends its own connection,
+    // and one named "corta-no-commit..." ends it during the COMMIT (a deferred trigger). The
+    // owner's project "obras/contador" holds a counter; accounts whose address begins with
+    // "cheio" cannot be made (a full disk).
+    struct FaultyServer
+    {
+        pq::Address where;
+        std::unique_ptr<test::ServerProcess> server;
+        test::ServerAccount owner;
+        std::unique_ptr<test::WireClient> client;
+    };
+    // The one of aWriteTheDatabaseCannotTakeIsUnavailable (stopped before the cluster).
+    std::unique_ptr<FaultyServer> m_faulty;
+    // Nothing, with `why`, when a step failed.
+    std::unique_ptr<FaultyServer> faultyServer(const QString &database, QString &why)
+    {
+        try {
+            return makeFaultyServer(database);
+        } catch (const std::exception &e) {
+            why = QString::fromUtf8(e.what());
+        } catch (const pq::Error &e) {
+            why = e.message;
+        }
+        return nullptr;
+    }
+    std::unique_ptr<FaultyServer> makeFaultyServer(const QString &database)
+    {
+        if (!m_pg->createDatabase(database))
+            throw std::runtime_error(m_pg->error().toStdString());
+        auto f = std::make_unique<FaultyServer>();
+        f->where = pq::Address::parse(m_pg->url(database), false);
+        f->server = std::make_unique<test::ServerProcess>(QStringLiteral(VINDRAL_SERVER));
+        f->server->setSetting(QStringLiteral("server_database_url"), m_pg->url(database));
+        if (!f->server->start())
+            throw std::runtime_error(f->server->output().toStdString());
+        f->owner = f->server->createAccount(QStringLiteral("dona@obra.test"));
+        f->client = f->server->client(f->owner);
+        QCborMap counter = projectOf(f->owner);
+        counter.insert(QStringLiteral("n"), 0);
+        const QCborMap made = f->client->request(QStringLiteral("commit"), batch({write(QStringLiteral("set"), QStringLiteral("contador"), counter)}));
+        if (!test::WireClient::errorCode(made).isEmpty())
+            throw std::runtime_error(("the counter was not made: " + describe(made)).toStdString());
+        pq::Connection c(f->where);
+        const pq::Result num = c.exec("SELECT num FROM docdb_collections WHERE name = 'obras'", pq::Params());
+        const std::string table = "d_" + std::to_string(num.integer(0, 0));
+        c.exec("CREATE FUNCTION falha() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+               "IF NEW.id LIKE 'falha-%' THEN RAISE EXCEPTION 'falha simulada' USING ERRCODE = substr(NEW.id, 7, 5); END IF; "
+               "IF NEW.id = 'corta' THEN PERFORM pg_terminate_backend(pg_backend_pid()); END IF; "
+               "RETURN NEW; END $$");
+        c.exec(("CREATE TRIGGER falha BEFORE INSERT OR UPDATE ON " + table + " FOR EACH ROW EXECUTE FUNCTION falha()").c_str());
+        c.exec("CREATE FUNCTION corta_no_commit() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+               "IF NEW.id LIKE 'corta-no-commit%' THEN PERFORM pg_terminate_backend(pg_backend_pid()); END IF; "
+               "RETURN NULL; END $$");
+        c.exec(("CREATE CONSTRAINT TRIGGER corta_no_commit AFTER INSERT OR UPDATE ON " + table
+                + " DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION corta_no_commit()")
+                   .c_str());
+        c.exec("CREATE FUNCTION conta_cheia() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+               "IF NEW.email LIKE 'cheio%' THEN RAISE EXCEPTION 'disco cheio simulado' USING ERRCODE = 'disk_full'; END IF; "
+               "RETURN NEW; END $$");
+        c.exec("CREATE TRIGGER conta_cheia BEFORE INSERT ON users FOR EACH ROW EXECUTE FUNCTION conta_cheia()");
+        return f;
+    }
+    static QCborMap projectOf(const test::ServerAccount &owner)
+    {
+        return QCborMap{{QStringLiteral("usuario_id"), owner.uid}, {QStringLiteral("uid"), owner.uid}, {QStringLiteral("nome"), QStringLiteral("Obra")}};
+    }
+    static QCborArray write(const QString &kind, const QString &id, const QCborMap &data)
+    {
+        return QCborArray{kind, QStringLiteral("obras/") + id, data};
+    }
+    // A batch of writes; numbered when `copy` is given.
+    static QCborMap batch(std::initializer_list<QCborArray> writes, const QString &copy = {}, qint64 number = 1)
+    {
+        QCborArray w;
+        for (const QCborArray &one : writes)
+            w.append(one);
+        QCborMap b{{QStringLiteral("w"), w}};
+        if (!copy.isEmpty()) {
+            b.insert(QStringLiteral("c"), copy);
+            b.insert(QStringLiteral("m"), number);
+        }
+        return b;
+    }
+    // A document as the owner reads it through the server (nothing when it is missing).
+    static std::optional<QCborMap> read(test::WireClient &client, const QString &id)
+    {
+        const QCborMap got = client.request(QStringLiteral("doc.get"), {{QStringLiteral("p"), QStringLiteral("obras/") + id}});
+        const QCborMap result = test::WireClient::result(got).toMap();
+        if (!result.value(QLatin1String("x")).toBool())
+            return std::nullopt;
+        const QCborValue doc = result.value(QLatin1String("d"));
+        return QCborValue::fromCbor(doc.isTag() ? doc.taggedValue().toByteArray() : doc.toByteArray()).toMap();
+    }
+    static QString describe(const QCborMap &answer)
+    {
+        return test::WireClient::errorCode(answer) + QLatin1Char(' ')
+               + answer.value(QLatin1String("e"))[QLatin1String("message")].toString();
     }
 
 private Q_SLOTS:
@@ -1030,6 +1133,61 @@ private Q_SLOTS:
                                                                false);
         QVERIFY(!other.uid.isEmpty());
         QVERIFY(server.running());
+    }
+
+    // A write the database cannot take now (its disk full, out of memory or of connections, a
+    // connection lost or ended, a transaction to try again, a time-out, a database that only
+    // reads) is answered "unavailable", which a client keeps and sends again, and nothing of it is
+    // stored; a write whose COMMIT lost its connection may be stored: with an applied-batch key
+    // it went again (and is "unavailable" when that failed too), without one it is answered
+    // "deadline-exceeded". A refusal of the database stays "internal". The server goes on.
+    void aWriteTheDatabaseCannotTakeIsUnavailable_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("numbered");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("disk full") << "falha-53100" << true << "unavailable";
+        QTest::newRow("out of memory") << "falha-53200" << true << "unavailable";
+        QTest::newRow("too many connections") << "falha-53300" << true << "unavailable";
+        QTest::newRow("connection failure") << "falha-08006" << true << "unavailable";
+        QTest::newRow("administrator's shutdown") << "falha-57P01" << true << "unavailable";
+        QTest::newRow("cannot connect now") << "falha-57P03" << true << "unavailable";
+        QTest::newRow("serialization failure") << "falha-40001" << false << "unavailable";
+        QTest::newRow("deadlock") << "falha-40P01" << true << "unavailable";
+        QTest::newRow("time-out") << "falha-57014" << true << "unavailable";
+        QTest::newRow("lock not available") << "falha-55P03" << true << "unavailable";
+        QTest::newRow("read-only database") << "falha-25006" << true << "unavailable";
+        QTest::newRow("connection lost") << "corta" << false << "unavailable";
+        QTest::newRow("connection lost at the commit") << "corta-no-commit" << true << "unavailable";
+        QTest::newRow("connection lost at the commit, no key") << "corta-no-commit" << false << "deadline-exceeded";
+        QTest::newRow("refused") << "falha-P0001" << true << "internal";
+    }
+    void aWriteTheDatabaseCannotTakeIsUnavailable()
+    {
+        QFETCH(QString, id);
+        QFETCH(bool, numbered);
+        QFETCH(QString, code);
+        QString why;
+        if (!m_faulty)
+            m_faulty = faultyServer(QStringLiteral("falhas"), why);
+        QVERIFY2(m_faulty, qPrintable(why));
+        FaultyServer *const f = m_faulty.get();
+        static int copies = 0;
+        const QString copy = numbered ? QStringLiteral("copia%1").arg(++copies) : QString();
+        const QCborMap answer = f->client->request(QStringLiteral("commit"), batch({write(QStringLiteral("set"), id, projectOf(f->owner))}, copy));
+        QVERIFY2(test::WireClient::errorCode(answer) == code, qPrintable(describe(answer)));
+        QVERIFY(!read(*f->client, id));
+        const QString after = QStringLiteral("depois%1").arg(++copies);
+        const QCborMap next =
+            f->client->request(QStringLiteral("commit"), batch({write(QStringLiteral("set"), after, projectOf(f->owner))}, after));
+        QVERIFY2(test::WireClient::errorCode(next).isEmpty(), qPrintable(describe(next)));
+        // An account the database cannot store now.
+        if (QTest::currentDataTag() == QLatin1String("disk full")) {
+            std::unique_ptr<test::WireClient> anonymous = f->server->client();
+            const QCborMap signUp = anonymous->request(QStringLiteral("auth.signUp"), {{QStringLiteral("email"), QStringLiteral("cheio@obra.test")},
+                                                                                       {QStringLiteral("password"), test::ServerProcess::defaultPassword()}});
+            QVERIFY2(test::WireClient::errorCode(signUp) == QLatin1String("unavailable"), qPrintable(describe(signUp)));
+        }
     }
 
     // The server program with a database it cannot use: it stops at once, says why, and never

@@ -2153,12 +2153,14 @@ void Engine::commitWrite()
     if (announced)
         expectOwnCommit(*m_lockedVersion + 1, *raised);
     const int rc = commit.step();
+    // A connection lost now may have taken the commit's answer, not the commit (unless it went
+    // before the COMMIT ran: a write held back for it failed first).
+    const bool unknown = m_server && (rc & 0xFF) == SQLITE_IOERR && commit.r->mayHaveRun();
     commit.reset();
     if (announced)
         settleOwnCommit(rc == SQLITE_DONE);
     if (rc != SQLITE_DONE) {
-        // A connection lost now may have taken the commit's answer, not the commit.
-        m_commitUnknown = m_server && (rc & 0xFF) == SQLITE_IOERR;
+        m_commitUnknown = unknown;
         fail(codeFor(rc), QStringLiteral("Cannot commit"));
     }
     m_inWrite = false;
@@ -3335,27 +3337,35 @@ BackendError Engine::unreachable()
                         QStringLiteral("O banco de dados do servidor está fora de alcance; tente de novo em instantes."));
 }
 
+BackendError Engine::outcomeUnknown()
+{
+    return BackendError(QStringLiteral("deadline-exceeded"),
+                        QStringLiteral("O banco de dados do servidor não confirmou a gravação: ela pode ter sido feita ou não."));
+}
+
 CommitResult Engine::commitAs(const Identity &caller, const std::vector<WriteOp> &ops,
                               const std::vector<TransactionRead> *reads, const MutationKey *mutation)
 {
     if (!m_server)
         return commitOnce(caller, ops, reads, mutation);
-    m_connectionLost = false;
-    m_commitUnknown = false;
-    try {
-        return commitOnce(caller, ops, reads, mutation);
-    } catch (const BackendError &) {
-        if (!std::exchange(m_connectionLost, false))
-            throw;
-        // The connection went: the database restarted since the last operation, or went away
-        // during this one. Nothing of the write is stored unless its COMMIT was sent; then only
-        // a batch with an applied-batch key goes again (it is recognised if it was stored).
-        if (std::exchange(m_commitUnknown, false) && !mutation)
-            throw unreachable();
-        if (!m_server->reconnect())
-            throw unreachable();
+    for (bool again = false;; again = true) {
+        m_connectionLost = false;
+        m_commitUnknown = false;
+        try {
+            return commitOnce(caller, ops, reads, mutation);
+        } catch (const BackendError &) {
+            // The connection went: the database restarted since the last operation, or went
+            // away during this one. Nothing of the write is stored unless its COMMIT may have
+            // run; then only a batch with an applied-batch key goes again (it is recognised if it
+            // was stored).
+            if (std::exchange(m_commitUnknown, false) && !mutation)
+                throw outcomeUnknown();
+            if (!std::exchange(m_connectionLost, false) || again)
+                throw;
+            if (!m_server->reconnect())
+                throw unreachable();
+        }
     }
-    return commitOnce(caller, ops, reads, mutation);
 }
 
 CommitResult Engine::commitOnce(const Identity &caller, const std::vector<WriteOp> &ops,
@@ -3642,7 +3652,7 @@ void Engine::applyGroup(const std::vector<std::shared_ptr<QueuedCommit>> &group)
         // Nothing of the group is stored: each commit runs again on its own, as it would have
         // without the others. When the database's connection went during the COMMIT, the group
         // may be stored: only the commits with an applied-batch key go again (a stored one is
-        // recognised by it); the others are answered "unavailable", their outcome unknown.
+        // recognised by it); the others are answered that their outcome is unknown.
         try {
             rollbackWrite();
         } catch (...) {
@@ -3653,7 +3663,7 @@ void Engine::applyGroup(const std::vector<std::shared_ptr<QueuedCommit>> &group)
         for (const std::shared_ptr<QueuedCommit> &queued : group) {
             queued->result = CommitResult();
             if (unknown && !queued->mutation) {
-                queued->error = std::make_exception_ptr(unreachable());
+                queued->error = std::make_exception_ptr(outcomeUnknown());
                 continue;
             }
             alone(*queued);

@@ -483,6 +483,9 @@ private:
     bool m_commitUnknown = false;
     // What a client hears of a database server out of reach (its details stay in the log).
     static BackendError unreachable();
+    // What it hears of a commit without an applied-batch key whose COMMIT lost its connection:
+    // it may be stored, so it is not "unavailable" (which says that nothing of it took effect).
+    static BackendError outcomeUnknown();
     struct QueuedCommit;
     // Applies the queued commits and answers their callers (the listeners not yet); false when
     // there were none to apply.

@@ -8,7 +8,9 @@
 // Statements are written with numbered parameters (?1, ?2 ...) as for SQLite; the implementation
 // turns them into its own. Step results use SQLite's codes, so that the engine's checks read the
 // same for both: SQLITE_ROW, SQLITE_DONE, or a failure code (SQLITE_IOERR for a lost connection,
-// SQLITE_BUSY for a transaction to try again, SQLITE_CONSTRAINT, SQLITE_ERROR).
+// SQLITE_BUSY for a transaction to try again: a serialization failure, the database out of disk,
+// memory or connections, a time-out, a database that only reads; SQLITE_CONSTRAINT,
+// SQLITE_ERROR).
 
 #include <QString>
 
@@ -44,6 +46,10 @@ public:
     virtual bool isNull(int column) const = 0;
     virtual qint64 integer(int column) const = 0;
     virtual std::string_view bytes(int column) const = 0;
+    // After a failed step: whether the database may have run the statement all the same (the
+    // connection went before its answer came), rather than surely not (it was refused unsent, or
+    // a statement held back before it failed).
+    virtual bool mayHaveRun() const { return true; }
     // Ready to run again, its parameters cleared.
     virtual void reset() = 0;
     // The rows the last run changed.

@@ -59,6 +59,7 @@ public:
         PgStatement *before = std::exchange(m_db.m_heldBefore, nullptr);
         if (before == this)
             return m_db.m_heldRc = stepAfterHeld();
+        m_mayHaveRun = false;
         std::vector<Connection::Deferred> first = std::exchange(m_db.m_beforeNext, {});
         if (!m_db.m_connection || !m_db.m_connection->isOpen()) {
             const int rc = m_db.lost();
@@ -80,12 +81,15 @@ public:
                 return took(std::move(m_db.m_connection->runAfter(first, {{&m_sql, &params}}).front()));
             return took(m_db.m_connection->run(m_sql, params));
         } catch (const Error &error) {
+            m_mayHaveRun = !error.sentAhead;
             const int rc = m_db.failed(error);
             if (before)
                 m_db.m_heldRc = rc;
             return rc;
         }
     }
+
+    bool mayHaveRun() const override { return m_mayHaveRun; }
 
     int stepLater() override
     {
@@ -184,6 +188,7 @@ private:
     std::vector<Value> m_values;
     Result m_result;
     bool m_ran = false;
+    bool m_mayHaveRun = false;
     int m_row = 0;
 };
 

@@ -38,7 +38,12 @@ Error::Kind kindOf(const QString &state, bool connectionLost)
     if (connectionLost || state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01")
         || state == QLatin1String("57P02") || state == QLatin1String("57P03"))
         return Error::Kind::Connection;
-    if (state == QLatin1String("40001") || state == QLatin1String("40P01"))
+    // A transaction to try again: serialization failures and deadlocks, the server out of disk,
+    // memory or connections (class 53), a statement cancelled or timed out, a lock not
+    // available, an I/O error, a database in read-only mode (a standby, during a failover).
+    if (state == QLatin1String("40001") || state == QLatin1String("40P01") || state.startsWith(QLatin1String("53"))
+        || state == QLatin1String("57014") || state == QLatin1String("55P03") || state == QLatin1String("58030")
+        || state == QLatin1String("25006"))
         return Error::Kind::Retry;
     if (state.startsWith(QLatin1String("23")))
         return Error::Kind::Constraint;
@@ -340,15 +345,27 @@ Connection::Wait Connection::awaitNotifications(int timeoutMs, int wakeFd, std::
     }
 }
 
-void Connection::fail(pg_result *result) const
+Error Connection::failure(pg_result *result) const
 {
     const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     const QString sqlState = state ? QString::fromLatin1(state) : QString();
     const QString message = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(m_conn)).trimmed();
     const bool lost = PQstatus(m_conn) != CONNECTION_OK;
     PQclear(result);
-    throw Error{kindOf(sqlState, lost), sqlState,
-                message.isEmpty() ? QString::fromUtf8(PQerrorMessage(m_conn)).trimmed() : message};
+    return Error{kindOf(sqlState, lost), sqlState, message.isEmpty() ? QString::fromUtf8(PQerrorMessage(m_conn)).trimmed() : message};
+}
+
+void Connection::fail(pg_result *result) const
+{
+    throw failure(result);
+}
+
+void Connection::failInTransaction(Error error)
+{
+    const PGTransactionStatusType status = PQtransactionStatus(m_conn);
+    if (status == PQTRANS_INERROR || status == PQTRANS_INTRANS)
+        PQclear(PQexec(m_conn, "ROLLBACK"));
+    throw error;
 }
 
 void Connection::check(pg_result *result, bool tuples) const
@@ -445,11 +462,7 @@ std::vector<Result> Connection::runAfter(const std::vector<Deferred> &first, std
     std::vector<std::string> names;
     std::vector<std::string> firstNames;
     std::string heldName;
-    // A failure of one of `first` ends the transaction it was part of.
-    const auto endTransaction = [this] {
-        if (PQtransactionStatus(m_conn) == PQTRANS_INERROR || PQtransactionStatus(m_conn) == PQTRANS_INTRANS)
-            PQclear(PQexec(m_conn, "ROLLBACK"));
-    };
+    // A failure of one of `first` ends the transaction it was part of (failInTransaction()).
     for (quint64 generation = m_generation + 1; generation != m_generation;) {
         generation = m_generation;
         names.clear();
@@ -458,10 +471,12 @@ std::vector<Result> Connection::runAfter(const std::vector<Deferred> &first, std
             heldName = held.empty() ? std::string() : prepared(held, none);
             for (const Deferred &d : first)
                 firstNames.push_back(prepared(d.sql, d.params));
-        } catch (const Error &) {
+        } catch (Error &error) {
             // (As if it had failed when it ran: the server refused it.)
-            if (!first.empty())
-                endTransaction();
+            if (!first.empty()) {
+                error.sentAhead = true;
+                failInTransaction(std::move(error));
+            }
             throw;
         }
         for (const Statement &s : statements)
@@ -475,8 +490,9 @@ std::vector<Result> Connection::runAfter(const std::vector<Deferred> &first, std
             pg_result *r = PQexecPrepared(m_conn, firstNames[f].c_str(), first[f].params.size(), w.values.data(),
                                           w.lengths.data(), w.formats.data(), 1);
             if (!r || (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK)) {
-                endTransaction();
-                fail(r);
+                Error error = failure(r);
+                error.sentAhead = true;
+                failInTransaction(std::move(error));
             }
             PQclear(r);
         }
@@ -552,8 +568,14 @@ std::vector<Result> Connection::runAfter(const std::vector<Deferred> &first, std
         for (size_t other = 0; other < answers.size(); ++other)
             if (other != a)
                 PQclear(answers[other]);
-        if (a < first.size())
-            endTransaction();
+        if (a < first.size()) {
+            // (Without its answer the connection went before the statement's end was heard of:
+            // what came after it may have run.)
+            const bool answered = answers[a] != nullptr;
+            Error error = failure(answers[a]);
+            error.sentAhead = answered;
+            failInTransaction(std::move(error));
+        }
         fail(answers[a]);
     }
     for (size_t a = 0; a < first.size(); ++a)

@@ -26,7 +26,10 @@ struct Error
         // The connection failed or was lost (the server stopped, the network went): retry on a
         // new connection; nothing of an unfinished transaction was applied.
         Connection,
-        // A serialization failure or a deadlock: the transaction was rolled back, retry it.
+        // The database cannot do it now: a serialization failure or a deadlock, a full disk, too
+        // little memory, too many connections (class 53), a time-out or a cancel, a lock not
+        // available, a failing disk, a database that only reads (a standby). Nothing of the
+        // transaction is applied; try it again (later).
         Retry,
         // A unique or other constraint refused the statement.
         Constraint,
@@ -36,6 +39,9 @@ struct Error
     // The five-character SQLSTATE, when the server gave one.
     QString sqlState;
     QString message;
+    // The failed statement was one sent ahead of those the caller waits for (runAfter()'s
+    // `first`), which therefore did not run.
+    bool sentAhead = false;
 };
 
 // Where the server's database is, from a "postgresql://USER@HOST:PORT/DB" address.
@@ -180,6 +186,11 @@ public:
 private:
     friend class Transaction;
     [[noreturn]] void fail(pg_result *result) const;
+    // The failure `result` says (nullptr: the connection's), the result cleared.
+    Error failure(pg_result *result) const;
+    // Rolls back the transaction a failed statement of runAfter()'s `first` was part of (when
+    // the connection still stands in one), and throws its failure.
+    [[noreturn]] void failInTransaction(Error error);
     void check(pg_result *result, bool tuples) const;
     // The name `sql` is prepared under on this connection, prepared now the first time.
     const std::string &prepared(const std::string &sql, const Params &params);
