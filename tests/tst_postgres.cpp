@@ -2,9 +2,11 @@
 // addresses it accepts (never a password on the command line, never one in what it shows), values
 // that keep their bytes and types, and failures classed as the storage acts on them (a lost
 // connection, a serialization failure to retry, a refusal), with nothing of a failed transaction
-// applied. The store on it: PostgreSQL stopping under it is "unavailable" and nothing
-// acknowledged is lost; two engines on one database keep each other's collections in sight while
-// they change; and the server program refuses a database it cannot use, saying why.
+// applied, nor anything meant for it run outside it. The store on it: PostgreSQL stopping under it
+// is "unavailable" and nothing acknowledged is lost; two engines on one database keep each
+// other's collections in sight while they change; and the server program refuses a database it
+// cannot use, saying why, answers "unavailable" to a write the database cannot take now, and
+// stores each batch of a group whole or not at all whatever fails in it.
 
 #include "backend/auth/AccountStore.h"
 #include "backend/docdb/Database.h"
@@ -177,8 +179,8 @@ class TestPostgres : public QObject
     {
         return QCborArray{kind, QStringLiteral("obras/") + id, data};
     }
-    // A batch of writes; numbered when `copy` is given.
-    static QCborMap batch(std::initializer_list<QCborArray> writes, const QString &copy = {}, qint64 number = 1)
+    // A batch of writes; the first numbered batch of the copy `copy` when one is given.
+    static QCborMap batch(std::initializer_list<QCborArray> writes, const QString &copy = {})
     {
         QCborArray w;
         for (const QCborArray &one : writes)
@@ -186,7 +188,7 @@ class TestPostgres : public QObject
         QCborMap b{{QStringLiteral("w"), w}};
         if (!copy.isEmpty()) {
             b.insert(QStringLiteral("c"), copy);
-            b.insert(QStringLiteral("m"), number);
+            b.insert(QStringLiteral("m"), 1);
         }
         return b;
     }
@@ -330,6 +332,57 @@ private Q_SLOTS:
         }
         QCOMPARE(a.run(read, pq::Params().text(QStringLiteral("x"))).integer(0, 0), 5);
         a.exec("DELETE FROM t");
+    }
+
+    // A transaction ends only by its caller: when a write held back for it fails (sent with the
+    // next statement), the connection rolls it back, and every statement after it fails too,
+    // unsent, until the caller's ROLLBACK, so that none of them runs as a transaction of its own;
+    // a COMMIT of a transaction that failed fails with what failed in it, rather than being
+    // answered with a rollback taken for done.
+    void aTransactionEndsOnlyByItsCaller()
+    {
+        pq::PgDatabase db(address());
+        const std::unique_ptr<docdb::ServerStatement> insert = db.prepare("INSERT INTO t (k, n) VALUES (?1, ?2)");
+        const std::unique_ptr<docdb::ServerStatement> count = db.prepare("SELECT count(*) FROM t");
+        const std::unique_ptr<docdb::ServerStatement> commit = db.prepare("COMMIT");
+        const auto later = [&insert](const char *k) {
+            insert->reset();
+            insert->bindText(1, k);
+            insert->bindInt(2, 1);
+            return insert->stepLater();
+        };
+        const auto counted = [&count] {
+            count->reset();
+            return count->step();
+        };
+        QCOMPARE(db.exec("BEGIN"), SQLITE_OK);
+        QCOMPARE(later("a"), SQLITE_DONE);
+        QCOMPARE(later("a"), SQLITE_DONE);
+        QCOMPARE(counted(), SQLITE_CONSTRAINT);
+        QVERIFY(db.inTransaction());
+        QCOMPARE(later("b"), SQLITE_CONSTRAINT);
+        QCOMPARE(db.execBeforeNext("SAVEPOINT s"), SQLITE_CONSTRAINT);
+        QCOMPARE(db.exec("ROLLBACK TO s"), SQLITE_CONSTRAINT);
+        QCOMPARE(counted(), SQLITE_CONSTRAINT);
+        QCOMPARE(commit->step(), SQLITE_CONSTRAINT);
+        QCOMPARE(db.exec("ROLLBACK"), SQLITE_OK);
+        QVERIFY(!db.inTransaction());
+
+        QCOMPARE(db.exec("BEGIN"), SQLITE_OK);
+        insert->reset();
+        insert->bindText(1, "c");
+        insert->bindInt(2, 1);
+        QCOMPARE(insert->step(), SQLITE_DONE);
+        insert->reset();
+        insert->bindText(1, "c");
+        insert->bindInt(2, 2);
+        QCOMPARE(insert->step(), SQLITE_CONSTRAINT);
+        commit->reset();
+        QCOMPARE(commit->step(), SQLITE_CONSTRAINT);
+        QCOMPARE(db.exec("ROLLBACK"), SQLITE_OK);
+
+        QCOMPARE(counted(), SQLITE_ROW);
+        QCOMPARE(count->integer(0), 0);
     }
 
     // A store whose PostgreSQL stops: its writes and reads fail "unavailable" (so that clients
@@ -1133,6 +1186,67 @@ private Q_SLOTS:
                                                                false);
         QVERIFY(!other.uid.isEmpty());
         QVERIFY(server.running());
+    }
+
+    // Batches stored together as one group (the other writer holding the version counter until
+    // all of them are queued), the second of which the database fails once its write went on
+    // with the next batch's first statement: every other batch, each [a project, the counter
+    // raised by one, another project], is stored whole and once, as answered, and the failed one
+    // not at all, answered as the database's failure says.
+    void aGroupStoresEachBatchWholeOrNotAtAll_data()
+    {
+        QTest::addColumn<QString>("sqlState");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("refused") << "P0001" << "internal";
+        QTest::newRow("disk full") << "53100" << "unavailable";
+    }
+    void aGroupStoresEachBatchWholeOrNotAtAll()
+    {
+        QFETCH(QString, sqlState);
+        QFETCH(QString, code);
+        QString why;
+        const std::unique_ptr<FaultyServer> f = faultyServer(QStringLiteral("lotes_%1").arg(sqlState.toLower()), why);
+        QVERIFY2(f, qPrintable(why));
+        pq::Connection holder(f->where);
+        holder.exec("BEGIN");
+        holder.exec("SELECT value FROM docdb_meta WHERE key IN ('version', 'catalog') FOR UPDATE");
+
+        const QCborMap raise{{QStringLiteral("n"), QCborValue(QCborTag(27), QCborArray{QStringLiteral("increment"), 1})}};
+        const auto whole = [&](int i) {
+            return batch({write(QStringLiteral("set"), QStringLiteral("w%1").arg(i), projectOf(f->owner)),
+                          write(QStringLiteral("merge"), QStringLiteral("contador"), raise),
+                          write(QStringLiteral("set"), QStringLiteral("y%1").arg(i), projectOf(f->owner))},
+                         QStringLiteral("copia%1").arg(i));
+        };
+        const qint64 first = f->client->send(QStringLiteral("commit"), whole(1));
+        const qint64 failing = f->client->send(
+            QStringLiteral("commit"), batch({write(QStringLiteral("set"), QStringLiteral("falha-") + sqlState, projectOf(f->owner))},
+                                            QStringLiteral("copia0")));
+        const qint64 second = f->client->send(QStringLiteral("commit"), whole(2));
+        const qint64 third = f->client->send(QStringLiteral("commit"), whole(3));
+        // The server's writer waits for the counter: the batches are queued together.
+        const auto waiting = [&] {
+            return pq::Connection(f->where)
+                .exec("SELECT count(*) FROM pg_stat_activity WHERE application_name = 'vindral-server' AND wait_event_type = 'Lock'",
+                      pq::Params())
+                .integer(0, 0);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(waiting() > 0, 20000);
+        holder.exec("ROLLBACK");
+
+        QCOMPARE(test::WireClient::errorCode(f->client->answerTo(failing)), code);
+        for (const qint64 id : {first, second, third}) {
+            const QCborMap answer = f->client->answerTo(id);
+            QVERIFY2(test::WireClient::errorCode(answer).isEmpty(), qPrintable(describe(answer)));
+        }
+        QVERIFY(!read(*f->client, QStringLiteral("falha-") + sqlState));
+        for (int i = 1; i <= 3; ++i) {
+            QVERIFY2(read(*f->client, QStringLiteral("w%1").arg(i)), qPrintable(QString::number(i)));
+            QVERIFY2(read(*f->client, QStringLiteral("y%1").arg(i)), qPrintable(QString::number(i)));
+            const QCborMap again = f->client->request(QStringLiteral("commit"), whole(i));
+            QVERIFY(test::WireClient::result(again).toMap().value(QLatin1String("dup")).toBool());
+        }
+        QCOMPARE(read(*f->client, QStringLiteral("contador"))->value(QLatin1String("n")).toInteger(), 3);
     }
 
     // A write the database cannot take now (its disk full, out of memory or of connections, a

@@ -1870,7 +1870,8 @@ void Engine::ensureArrayField(const QString &collectionId, const QString &field)
             Stmt insert = statement("INSERT OR IGNORE INTO " + t->arrays + "(field, elem, rid) VALUES(?1, ?2, ?3)");
             StatementReset resetScan{scan};
             std::vector<std::string> keys;
-            while (scan.step() == SQLITE_ROW) {
+            int scanned;
+            while ((scanned = scan.step()) == SQLITE_ROW) {
                 keys.clear();
                 const std::string_view data = scan.view(1);
                 if (!detail::storedArrayKeys(data.data(), qsizetype(data.size()), path, keys))
@@ -1884,6 +1885,8 @@ void Engine::ensureArrayField(const QString &collectionId, const QString &field)
                         fail(QStringLiteral("internal"), QStringLiteral("Cannot index array"));
                 }
             }
+            if (scanned != SQLITE_DONE)
+                fail(codeFor(scanned), QStringLiteral("Cannot read the arrays to index"));
             exec("UPDATE docdb_meta SET value = value + 1 WHERE key = 'catalog'");
             ++m_catalogVersion;
             ++m_schemaChanges;
@@ -1921,7 +1924,8 @@ void Engine::ensureKeyColumns(const QString &collectionId, const std::vector<QSt
                 StatementReset resetScan{scan};
                 const std::string path = utf8(field);
                 std::string key;
-                while (scan.step() == SQLITE_ROW) {
+                int scanned;
+                while ((scanned = scan.step()) == SQLITE_ROW) {
                     const std::string_view data = scan.view(1);
                     key.clear();
                     if (!detail::storedFieldKey(data.data(), qsizetype(data.size()), path, key))
@@ -1932,6 +1936,8 @@ void Engine::ensureKeyColumns(const QString &collectionId, const std::vector<QSt
                     if (const int rc = fill.step(); rc != SQLITE_DONE)
                         fail(codeFor(rc), QStringLiteral("Cannot fill a key column"));
                 }
+                if (scanned != SQLITE_DONE)
+                    fail(codeFor(scanned), QStringLiteral("Cannot read the documents to fill a key column"));
             } else {
                 exec(("ALTER TABLE " + t->data + " ADD COLUMN " + column + " BLOB").c_str());
                 exec(("UPDATE " + t->data + " SET " + column + " = vkey(data, " + sqlQuote(field) + ")").c_str());
@@ -3289,8 +3295,11 @@ CommitResult Engine::applyCommit(const Identity &caller, const std::vector<Write
         StatementReset reset{s};
         s.bindUtf8(1, mutation->uid.toUtf8());
         s.bindUtf8(2, mutation->clientId.toUtf8());
-        if (s.step() == SQLITE_ROW && s.integer(0) >= mutation->mutationId)
+        const int rc = s.step();
+        if (rc == SQLITE_ROW && s.integer(0) >= mutation->mutationId)
             return CommitResult{s.integer(1), true};
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            fail(codeFor(rc), QStringLiteral("Cannot read the batch's number"));
     }
     if (reads) {
         for (const TransactionRead &read : *reads) {

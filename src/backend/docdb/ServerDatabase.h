@@ -11,6 +11,11 @@
 // SQLITE_BUSY for a transaction to try again: a serialization failure, the database out of disk,
 // memory or connections, a time-out, a database that only reads; SQLITE_CONSTRAINT,
 // SQLITE_ERROR).
+//
+// A transaction ends only by its caller's COMMIT or ROLLBACK: when a statement held back for it
+// (stepLater(), execBeforeNext()) fails and the whole transaction is rolled back, every later
+// statement fails the same way, unsent, and inTransaction() holds, until the caller's ROLLBACK.
+// Nothing meant for a transaction ever runs outside it.
 
 #include <QString>
 
@@ -41,7 +46,8 @@ public:
     // with the connection's next statement, in its round trip, where the database can: its
     // values are taken now and SQLITE_DONE is answered; its failure is then the next
     // statement's (or exec()'s), the whole transaction rolled back, as what came after it relied
-    // on it. A ROLLBACK run by exec() drops it.
+    // on it (and every statement after that fails too, until the caller's ROLLBACK). A ROLLBACK
+    // run by exec() drops it.
     virtual int stepLater() { return step(); }
     virtual bool isNull(int column) const = 0;
     virtual qint64 integer(int column) const = 0;

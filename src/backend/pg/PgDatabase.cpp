@@ -60,6 +60,11 @@ public:
         if (before == this)
             return m_db.m_heldRc = stepAfterHeld();
         m_mayHaveRun = false;
+        if (const int rc = m_db.refusedAfterEnd()) {
+            if (before)
+                m_db.m_heldRc = rc;
+            return rc;
+        }
         std::vector<Connection::Deferred> first = std::exchange(m_db.m_beforeNext, {});
         if (!m_db.m_connection || !m_db.m_connection->isOpen()) {
             const int rc = m_db.lost();
@@ -93,6 +98,8 @@ public:
 
     int stepLater() override
     {
+        if (const int rc = m_db.refusedAfterEnd())
+            return rc;
         if (!m_db.m_connection || !m_db.m_connection->isOpen())
             return m_db.lost();
         // (After what holdBeforeNext() holds: a read's, never within a write.)
@@ -109,6 +116,8 @@ public:
     // the same round trip.
     int stepAfterHeld()
     {
+        if (const int rc = m_db.refusedAfterEnd())
+            return rc;
         std::vector<Connection::Deferred> first = std::exchange(m_db.m_beforeNext, {});
         first.push_back({m_db.m_heldFirst, {}});
         if (!m_db.m_connection || !m_db.m_connection->isOpen())
@@ -165,6 +174,10 @@ private:
         m_result = std::move(result);
         m_ran = true;
         m_row = 0;
+        // A transaction that failed earlier answers its COMMIT with a rollback, not with an
+        // error: it failed for what failed in it.
+        if (m_sql == "COMMIT" && m_result.command() == "ROLLBACK")
+            return m_db.failed(Connection::rolledBackAtCommit());
         return m_result.rows() > 0 ? SQLITE_ROW : SQLITE_DONE;
     }
 
@@ -283,9 +296,20 @@ int PgDatabase::lost()
 
 int PgDatabase::failed(const Error &error)
 {
+    if (error.endedTransaction)
+        m_ended = error;
+    // (Refused as the transaction had failed already, or rolled back by its COMMIT for that:
+    // that failure says why.)
+    if (error.sqlState == QLatin1String("25P02") && m_errorCode != 0)
+        return m_errorCode;
     m_error = error.message;
     m_errorCode = codeOf(error.kind);
     return m_errorCode;
+}
+
+int PgDatabase::refusedAfterEnd()
+{
+    return m_ended ? failed(*m_ended) : 0;
 }
 
 std::unique_ptr<docdb::ServerStatement> PgDatabase::prepare(const std::string &sql)
@@ -298,8 +322,14 @@ int PgDatabase::exec(const std::string &sql)
     // What is held back goes first; a ROLLBACK drops what was held for its transaction.
     if (m_heldBefore)
         heldStep();
-    if (sql == "ROLLBACK")
+    if (sql == "ROLLBACK") {
         m_beforeNext.clear();
+        // (A transaction that ended under its caller is over on the connection already.)
+        if (std::exchange(m_ended, std::nullopt))
+            return SQLITE_OK;
+    } else if (const int rc = refusedAfterEnd()) {
+        return rc;
+    }
     if (!m_connection || !m_connection->isOpen())
         return lost();
     try {
@@ -314,6 +344,8 @@ int PgDatabase::exec(const std::string &sql)
 
 int PgDatabase::execBeforeNext(const std::string &sql)
 {
+    if (const int rc = refusedAfterEnd())
+        return rc;
     if (!m_connection || !m_connection->isOpen())
         return lost();
     m_beforeNext.push_back({translate(sql), {}});
@@ -340,6 +372,12 @@ void PgDatabase::dropHeld()
 
 void PgDatabase::execUnawaited(const std::string &sql)
 {
+    // (A transaction that ended under its caller is over on the connection already.)
+    if (m_ended) {
+        if (sql == "COMMIT" || sql == "ROLLBACK")
+            m_ended.reset();
+        return;
+    }
     if (m_connection && m_connection->isOpen())
         m_connection->holdUntilNext(sql.c_str());
 }
@@ -352,6 +390,9 @@ void PgDatabase::sendUnawaited()
 
 bool PgDatabase::inTransaction() const
 {
+    // Until its caller ends it.
+    if (m_ended)
+        return true;
     if (!m_connection || !m_connection->isOpen())
         return false;
     // (What was sent unawaited, a read's COMMIT, is over once its answer is taken.)

@@ -9,6 +9,7 @@
 #include "backend/pg/Pq.h"
 
 #include <memory>
+#include <optional>
 
 namespace vindral::pq {
 
@@ -44,8 +45,12 @@ public:
 
 private:
     friend class PgStatement;
-    // The step code for a failure, which it keeps as the last one.
+    // The step code for a failure, which it keeps as the last one. A statement refused because
+    // the transaction failed before it has the code of that earlier failure.
     int failed(const Error &error);
+    // While the caller's transaction ended under it (m_ended): that failure's code, for a
+    // statement that is not sent; 0 otherwise.
+    int refusedAfterEnd();
     // failed() for a connection that is gone (or was never made).
     int lost();
     void connect();
@@ -58,6 +63,12 @@ private:
     // What execBeforeNext() and stepLater() hold back, until the next statement's first step or
     // exec().
     std::vector<Connection::Deferred> m_beforeNext;
+    // The failure that ended the caller's transaction under it (Error::endedTransaction: a
+    // statement held back for it failed, and the connection rolled the transaction back). Until
+    // the caller ends the transaction itself (ROLLBACK), it stands for the caller and every
+    // statement fails with that failure, unsent: nothing meant for the transaction may run
+    // outside it, each statement then a transaction of its own.
+    std::optional<Error> m_ended;
     QString m_error;
     int m_errorCode = 0;
 };

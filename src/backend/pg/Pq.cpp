@@ -182,6 +182,11 @@ bool Result::boolean(int row, int column) const
     return PQgetlength(m_result, row, column) == 1 && *PQgetvalue(m_result, row, column) != 0;
 }
 
+std::string_view Result::command() const
+{
+    return m_result ? PQcmdStatus(m_result) : "";
+}
+
 qint64 Result::affected() const
 {
     const char *n = m_result ? PQcmdTuples(m_result) : "";
@@ -363,8 +368,10 @@ void Connection::fail(pg_result *result) const
 void Connection::failInTransaction(Error error)
 {
     const PGTransactionStatusType status = PQtransactionStatus(m_conn);
-    if (status == PQTRANS_INERROR || status == PQTRANS_INTRANS)
+    if (status == PQTRANS_INERROR || status == PQTRANS_INTRANS) {
         PQclear(PQexec(m_conn, "ROLLBACK"));
+        error.endedTransaction = true;
+    }
     throw error;
 }
 
@@ -381,7 +388,17 @@ void Connection::exec(const char *sql)
     settle();
     pg_result *r = PQexec(m_conn, sql);
     check(r, true);
+    // A transaction that failed earlier answers its COMMIT with a rollback, not with an error.
+    const bool rolledBack = std::strcmp(sql, "COMMIT") == 0 && std::strcmp(PQcmdStatus(r), "ROLLBACK") == 0;
     PQclear(r);
+    if (rolledBack)
+        throw rolledBackAtCommit();
+}
+
+Error Connection::rolledBackAtCommit()
+{
+    // (The state of a statement refused in a transaction that failed before it.)
+    return Error{Error::Kind::Other, QStringLiteral("25P02"), QStringLiteral("the transaction had failed: its COMMIT rolled it back")};
 }
 
 Params::Wire Params::wire() const
@@ -666,7 +683,7 @@ void Transaction::commit()
     const bool committed = std::strcmp(PQcmdStatus(r), "COMMIT") == 0;
     PQclear(r);
     if (!committed)
-        throw Error{Error::Kind::Other, {}, QStringLiteral("the transaction was rolled back")};
+        throw Connection::rolledBackAtCommit();
 }
 
 } // namespace vindral::pq

@@ -42,6 +42,9 @@ struct Error
     // The failed statement was one sent ahead of those the caller waits for (runAfter()'s
     // `first`), which therefore did not run.
     bool sentAhead = false;
+    // The connection then ended the transaction the failed statement was part of, though its
+    // caller did not: the connection stands outside any transaction now.
+    bool endedTransaction = false;
 };
 
 // Where the server's database is, from a "postgresql://USER@HOST:PORT/DB" address.
@@ -82,6 +85,8 @@ public:
     bool boolean(int row, int column) const;
     // The number of rows an INSERT, UPDATE or DELETE touched.
     qint64 affected() const;
+    // The command's tag ("COMMIT", "ROLLBACK", "INSERT 0 1" ...).
+    std::string_view command() const;
 
 private:
     pg_result *m_result = nullptr;
@@ -144,8 +149,10 @@ public:
     enum class Wait { Notified, TimedOut, Woken, Lost };
     Wait awaitNotifications(int timeoutMs, int wakeFd, std::vector<std::string> *payloads = nullptr);
 
-    // Runs one or more statements without parameters (schema, settings); throws Error.
+    // Runs one or more statements without parameters (schema, settings); throws Error, also for
+    // a COMMIT that rolled back a transaction that had failed (rolledBackAtCommit()).
     void exec(const char *sql);
+    static Error rolledBackAtCommit();
     // Runs a statement with parameters, with binary results; throws Error.
     Result exec(const std::string &sql, const Params &params);
     // The same, the statement prepared on this connection the first time it runs.
@@ -154,8 +161,9 @@ public:
     // inside a transaction, in order) and then each of `statements` as run() does, all sent at
     // once and answered in one round trip: the results of `statements`, in order. Throws Error
     // (the first failure: the statements after it do not run). When one of `first` fails inside
-    // a transaction, the transaction is rolled back whole before the error is thrown: what the
-    // statements after it relied on (a savepoint released, a row written) did not happen.
+    // a transaction, the transaction is rolled back whole before the error is thrown (marked
+    // endedTransaction): what the statements after it relied on (a savepoint released, a row
+    // written) did not happen.
     struct Statement
     {
         const std::string *sql;
@@ -189,7 +197,7 @@ private:
     // The failure `result` says (nullptr: the connection's), the result cleared.
     Error failure(pg_result *result) const;
     // Rolls back the transaction a failed statement of runAfter()'s `first` was part of (when
-    // the connection still stands in one), and throws its failure.
+    // the connection still stands in one), and throws its failure, marked as having ended it.
     [[noreturn]] void failInTransaction(Error error);
     void check(pg_result *result, bool tuples) const;
     // The name `sql` is prepared under on this connection, prepared now the first time.
