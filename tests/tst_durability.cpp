@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
 #include <QUrl>
@@ -246,17 +247,41 @@ private Q_SLOTS:
     }
 
     // Started on a full disk, the server says so (its lock file cannot be written), not that
-    // another server holds the folder; once there is room it starts.
+    // another server holds the folder, also when the lock of a server that was killed is still
+    // there (it cannot be replaced); once there is room it starts.
+    void aFullDiskIsNamedAtStart_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("first start") << "";
+        QTest::newRow("after a stop") << "stop";
+        QTest::newRow("after a kill") << "kill";
+    }
     void aFullDiskIsNamedAtStart()
     {
+        QFETCH(QString, before);
         ServerProcess server{QStringLiteral(VINDRAL_SERVER)};
         server.useDiskShim(QStringLiteral(VINDRAL_DISK_SHIM));
+        if (!before.isEmpty()) {
+            QVERIFY2(server.start(), qPrintable(server.output()));
+            if (before == QLatin1String("stop"))
+                server.stop();
+            else
+                server.kill();
+        }
         server.setDiskFull(true);
         QCOMPARE(server.startExpectingExit(), 2);
         QVERIFY2(server.output().contains(QStringLiteral("o disco está cheio")), qPrintable(server.output()));
         QVERIFY2(!server.output().contains(QStringLiteral("outro servidor")), qPrintable(server.output()));
         server.setDiskFull(false);
         QVERIFY2(server.start(), qPrintable(server.output()));
+        // Its lock is its own now: a second server on the folder is told that one uses it.
+        QProcess second;
+        second.setProcessChannelMode(QProcess::MergedChannels);
+        second.start(QStringLiteral(VINDRAL_SERVER),
+                     {QStringLiteral("--data-dir"), server.dataDir(), QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")});
+        QVERIFY(second.waitForFinished(30000));
+        const QString said = QString::fromUtf8(second.readAll());
+        QVERIFY2(second.exitCode() != 0 && said.contains(QStringLiteral("outro servidor já usa")), qPrintable(said));
     }
 
     // Commits that meet a full disk, alone or several together, are answered "unavailable" (a

@@ -55,6 +55,7 @@
 #include <QLockFile>
 #include <QLoggingCategory>
 #include <QSocketNotifier>
+#include <QSysInfo>
 #include <QTimer>
 
 #include <mimalloc.h>
@@ -161,6 +162,32 @@ QString whyNotWritable(const QString &folder, int known)
     }
 }
 
+// Whether the server named in the folder's lock still runs (or runs on another machine, which
+// this one cannot tell): a lock whose server ended without removing it (killed, or its machine
+// cut off) is replaced, unless the folder takes no new file now.
+bool lockHolderRuns(const QLockFile &lock)
+{
+    qint64 pid = 0;
+    QString host;
+    QString program;
+    if (!lock.getLockInfo(&pid, &host, &program))
+        return true;
+    if (!host.isEmpty() && host != QSysInfo::machineHostName())
+        return true;
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+// Why the lock of `folder` could not be taken: another server holds it (`heldElsewhere` says
+// so), or the folder takes no new file (a full disk, no permission), which also keeps the lock of
+// a server that ended from being replaced.
+QString whyNotLocked(const QLockFile &lock, const QString &folder, const QString &heldElsewhere)
+{
+    if (lock.error() == QLockFile::LockFailedError && lockHolderRuns(lock))
+        return heldElsewhere;
+    return QStringLiteral("não foi possível gravar a trava %1 da pasta de dados: %2.")
+        .arg(lock.fileName(), whyNotWritable(folder, lock.error() == QLockFile::PermissionError ? EACCES : 0));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -256,7 +283,8 @@ int main(int argc, char *argv[])
         if (!QFileInfo(from).isDir())
             return fail(QStringLiteral("a pasta %1 não existe.").arg(from));
         if (!privatefiles::tryLock(lock))
-            return fail(QStringLiteral("outro servidor usa a pasta de dados %1: pare-o antes de importar.").arg(from));
+            return fail(whyNotLocked(lock, from,
+                                     QStringLiteral("outro servidor usa a pasta de dados %1: pare-o antes de importar.").arg(from)));
         try {
             const pq::ImportReport report = pq::importSqlite(from, *to, Clock::system());
             std::printf("Importados %lld documentos, %lld mudanças, %lld lotes aplicados, %lld contas e %lld arquivos de %s "
@@ -330,14 +358,8 @@ int main(int argc, char *argv[])
     // its layout while the first reads it).
     QLockFile lock(QDir(folder).filePath(QStringLiteral("vindral-server.lock")));
     lock.setStaleLockTime(0);
-    if (!privatefiles::tryLock(lock)) {
-        if (lock.error() == QLockFile::LockFailedError)
-            return fail(QStringLiteral("outro servidor já usa a pasta de dados %1.").arg(folder));
-        // The lock file could not be written: the folder says why.
-        return fail(QStringLiteral("não foi possível gravar a trava %1 da pasta de dados: %2.")
-                        .arg(lock.fileName(), lock.error() == QLockFile::PermissionError ? whyNotWritable(folder, EACCES)
-                                                                                         : whyNotWritable(folder, 0)));
-    }
+    if (!privatefiles::tryLock(lock))
+        return fail(whyNotLocked(lock, folder, QStringLiteral("outro servidor já usa a pasta de dados %1.").arg(folder)));
 
     // The documents' database: PostgreSQL when an address is given, else the folder's file. An
     // address from the command line or the environment (which other users of the machine may
