@@ -7,6 +7,7 @@
 #include "support/ServerProcess.h"
 
 #include <QCborArray>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
@@ -43,6 +44,22 @@ QString pushedName(const QCborMap &push, const QString &path)
         if (d.path == path)
             return d.data.value(QLatin1String("nome")).toString();
     return {};
+}
+
+// What a client holds of a live query's results after a push, as the application applies it
+// (path and name of each document): the documents listed, those named unchanged as it held them;
+// a delta goes on top of what it held, the documents that left taken out.
+using Held = QMap<QString, QString>;
+Held applied(const Held &held, const QCborMap &push)
+{
+    const bool delta = push.value(QLatin1String("delta")).toBool();
+    Held next = delta ? held : Held();
+    for (const WireClient::Document &d : WireClient::documents(push.value(QLatin1String("docs"))))
+        next.insert(d.path, d.unchanged ? held.value(d.path) : d.data.value(QLatin1String("nome")).toString());
+    if (delta)
+        for (const QString &path : WireClient::paths(push.value(QLatin1String("gone"))))
+            next.remove(path);
+    return next;
 }
 
 // The name in a document listener's push (an embedded item holding the document's map).
@@ -84,6 +101,9 @@ class TestInstances : public QObject
                       == 1
                && QTest::qWaitFor([&] { return count("SELECT count(*) " + readers) == 1; }, 10000);
     }
+
+    // The same for the instances' readers of the feed (their last statement).
+    bool cutSecondInstancesFeed(pq::PgDatabase &admin) { return cutSecondInstancesConnection(admin, "SELECT m.value AS followed%"); }
 
     // `count` server programs on a new database of the cluster, started, all with `settings`.
     std::vector<std::unique_ptr<ServerProcess>> instances(int count, const QVariantMap &settings = {})
@@ -363,8 +383,7 @@ private Q_SLOTS:
                     .isEmpty());
 
         pq::PgDatabase admin(pq::Address::parse(m_pg->url(), false));
-        // Each instance's reader of the feed (its last statement).
-        QVERIFY(cutSecondInstancesConnection(admin, "SELECT version, path%"));
+        QVERIFY(cutSecondInstancesFeed(admin));
 
         const QCborMap written = onA->request(QStringLiteral("commit"),
                                               setWrite(QStringLiteral("obras/p1"), project(owner, QStringLiteral("Obra 1"))));
@@ -386,6 +405,134 @@ private Q_SLOTS:
             return false;
         };
         QVERIFY2(QTest::qWaitFor([&] { return covered(1) && covered(2); }, 10000), qPrintable(b.output()));
+    }
+
+    // One writer on the first instance commits three notes of a project at a time (each commit
+    // names all three alike, or deletes all three), as fast as it is answered; a live query of
+    // them on each instance. Every push, on either instance, shows the three as one commit left
+    // them: none, or all three with one name. The second instance's evaluations read the notes
+    // while the first commits: each reads one snapshot holding every commit up to it.
+    void commitsReachAnotherInstanceWhole()
+    {
+        auto servers = instances(2);
+        ServerProcess &a = *servers[0], &b = *servers[1];
+        const ServerAccount owner = a.createAccount(QStringLiteral("dono@obra.com"));
+        ServerAccount onB = owner;
+        b.renewToken(onB);
+        std::unique_ptr<WireClient> writer = a.client(owner);
+        QVERIFY(WireClient::errorCode(writer->request(QStringLiteral("commit"),
+                                                      setWrite(QStringLiteral("obras/o1"), project(owner, QStringLiteral("Obra")))))
+                    .isEmpty());
+        std::vector<std::unique_ptr<WireClient>> listeners;
+        listeners.push_back(a.client(owner));
+        listeners.push_back(b.client(onB));
+        constexpr int Notes = 8;
+        const auto commit = [&](int n) {
+            QCborArray writes;
+            for (int i = 0; i < Notes; ++i) {
+                const QString path = QStringLiteral("obras/o1/notas/n%1").arg(i);
+                writes.append(n % 5 == 4 ? QCborArray{QStringLiteral("delete"), path}
+                                         : QCborArray{QStringLiteral("set"), path, QCborMap{{QStringLiteral("nome"), QStringLiteral("Nota %1").arg(n)}}});
+            }
+            return writer->send(QStringLiteral("commit"), {{QStringLiteral("w"), writes}});
+        };
+        QCOMPARE(WireClient::errorCode(writer->answerTo(commit(0))), QString());
+        // Six queries of the notes (each selects all three): each instance evaluates each.
+        const QString notes = QStringLiteral("obras/o1/notas");
+        const QCborArray byName{QCborArray{QStringLiteral("nome"), false}};
+        const QList<QCborMap> queries{
+            {{QStringLiteral("c"), notes}},
+            {{QStringLiteral("c"), notes}, {QStringLiteral("o"), byName}},
+            {{QStringLiteral("c"), notes}, {QStringLiteral("o"), QCborArray{QCborArray{QStringLiteral("nome"), true}}}},
+            {{QStringLiteral("c"), notes}, {QStringLiteral("l"), 10}},
+            {{QStringLiteral("c"), notes}, {QStringLiteral("f"), QCborArray{QCborArray{QStringLiteral("f"), QStringLiteral("nome"), QStringLiteral(">="), QStringLiteral("Nota")}}}},
+            {{QStringLiteral("c"), notes}, {QStringLiteral("o"), byName}, {QStringLiteral("l"), 20}}};
+        for (const auto &l : listeners) {
+            for (qsizetype q = 0; q < queries.size(); ++q) {
+                QVERIFY(WireClient::errorCode(l->listen(q + 1, {{QStringLiteral("q"), queries.at(q)}})).isEmpty());
+                QVERIFY(l->waitPushes(q + 1, 1));
+            }
+        }
+        constexpr int Commits = 300;
+        for (int n = 1; n <= Commits; ++n) {
+            const QString error = WireClient::errorCode(writer->answerTo(commit(n)));
+            QVERIFY2(error.isEmpty(), qPrintable(QStringLiteral("commit %1: %2").arg(n).arg(error)));
+        }
+        Held last;
+        for (int i = 0; i < Notes; ++i)
+            last.insert(QStringLiteral("obras/o1/notas/n%1").arg(i), QStringLiteral("Nota %1").arg(Commits));
+        for (size_t i = 0; i < listeners.size(); ++i) {
+            WireClient &l = *listeners[i];
+            for (qint64 lid = 1; lid <= queries.size(); ++lid) {
+                const auto held = [&l, lid] {
+                    Held h;
+                    for (const QCborMap &push : l.pushes(lid))
+                        h = applied(h, push);
+                    return h;
+                };
+                QVERIFY2(QTest::qWaitFor([&] { return held() == last; }, 20000), qPrintable(b.output()));
+                Held h;
+                int torn = 0;
+                QString example;
+                for (const QCborMap &push : l.pushes(lid)) {
+                    h = applied(h, push);
+                    const QSet<QString> names(h.begin(), h.end());
+                    if (!h.isEmpty() && (h.size() != Notes || names.size() != 1)) {
+                        ++torn;
+                        if (example.isEmpty())
+                            for (auto it = h.cbegin(); it != h.cend(); ++it)
+                                example += it.key() + QLatin1Char('=') + it.value() + QLatin1Char(' ');
+                    }
+                }
+                QVERIFY2(torn == 0, qPrintable(QStringLiteral("instance %1, query %2: %3 of %4 pushes showed a state no commit left, such as %5")
+                                                   .arg(i)
+                                                   .arg(lid)
+                                                   .arg(torn)
+                                                   .arg(l.pushes(lid).size())
+                                                   .arg(example)));
+            }
+        }
+    }
+
+    // The second instance has not heard of a commit of the first (its reader of the feed cut
+    // off) when its client commits through it: the push of that client's commit names its
+    // version, which covers the other instance's commit, so it shows that commit too. A client
+    // that then moves to the first instance resumes from that version and ends with both.
+    void aPushCoversEveryCommitUpToItsVersion()
+    {
+        auto servers = instances(2, {{QStringLiteral("server_signing_key_secret"), QStringLiteral("segredo")}});
+        ServerProcess &a = *servers[0], &b = *servers[1];
+        const ServerAccount owner = a.createAccount(QStringLiteral("dono@obra.com"));
+        std::unique_ptr<WireClient> onA = a.client(owner);
+        std::unique_ptr<WireClient> onB = b.client(owner);
+        QVERIFY(WireClient::errorCode(onA->request(QStringLiteral("commit"),
+                                                   setWrite(QStringLiteral("obras/p1"), project(owner, QStringLiteral("Obra 0")))))
+                    .isEmpty());
+        QVERIFY(WireClient::errorCode(onB->listen(1, {{QStringLiteral("q"), ownProjects(owner)}})).isEmpty());
+        QVERIFY(QTest::qWaitFor([&] { return !onB->pushes(1).isEmpty() && pushedName(onB->pushes(1).last(), QStringLiteral("obras/p1")) == QLatin1String("Obra 0"); }, 10000));
+
+        pq::PgDatabase admin(pq::Address::parse(m_pg->url(), false));
+        QVERIFY(cutSecondInstancesFeed(admin));
+        const auto allowAgain = qScopeGuard([&] { admin.exec("ALTER DATABASE " + m_database.toStdString() + " ALLOW_CONNECTIONS true"); });
+        const QCborMap other = onA->request(QStringLiteral("commit"), setWrite(QStringLiteral("obras/p1"), project(owner, QStringLiteral("Obra 1"))));
+        QVERIFY(WireClient::errorCode(other).isEmpty());
+        const QCborMap own = onB->request(QStringLiteral("commit"), setWrite(QStringLiteral("obras/p2"), project(owner, QStringLiteral("Segunda"))));
+        QVERIFY(WireClient::errorCode(own).isEmpty());
+        const qint64 ownVersion = WireClient::result(own).toMap().value(QLatin1String("v")).toInteger();
+        QVERIFY(QTest::qWaitFor([&] { return onB->pushes(1).last().value(QLatin1String("v")).toInteger() >= ownVersion; }, 10000));
+        Held held;
+        for (const QCborMap &push : onB->pushes(1))
+            held = applied(held, push);
+        const qint64 version = onB->pushes(1).last().value(QLatin1String("v")).toInteger();
+        QCOMPARE(held.value(QStringLiteral("obras/p2")), QStringLiteral("Segunda"));
+        QCOMPARE(held.value(QStringLiteral("obras/p1")), QStringLiteral("Obra 1"));
+
+        // Moved to the first instance, the client resumes from the version its copy stands at.
+        std::unique_ptr<WireClient> moved = a.client(owner);
+        QVERIFY(WireClient::errorCode(moved->listen(1, {{QStringLiteral("q"), ownProjects(owner)}, {QStringLiteral("rv"), version}})).isEmpty());
+        QVERIFY(moved->waitPushes(1, 1));
+        held = applied(held, moved->pushes(1).first());
+        QCOMPARE(held, (Held{{QStringLiteral("obras/p1"), QStringLiteral("Obra 1")}, {QStringLiteral("obras/p2"), QStringLiteral("Segunda")}}));
     }
 
     // The account e-mails' hourly budget is counted in the database: asks through both

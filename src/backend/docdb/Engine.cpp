@@ -1433,9 +1433,11 @@ bool Engine::noteReached(qint64 version)
 
 void Engine::noteOwnVersions(qint64 last)
 {
+    // The counter stood where what this engine knows ends: no other writer's commit came
+    // between, and the changes of these versions are known too.
+    if (m_follower && m_lockedVersion && *m_lockedVersion == m_knownTo)
+        m_knownTo = std::max(m_knownTo, last);
     // (Another writer's versions read meanwhile may stand beyond this engine's last one.)
-    if (m_lockedVersion && last > *m_lockedVersion && m_follower)
-        m_ownVersions.emplace_back(*m_lockedVersion + 1, last);
     m_version = std::max(m_version, last);
 }
 
@@ -1598,7 +1600,9 @@ Stmt Engine::statement(const std::string &sql)
         return Stmt{prepare(sql), nullptr};
     // Between writes a lost connection is made again (a write that lost its connection fails
     // whole: its transaction went with it).
-    if (!m_inWrite && !m_server->reconnect()) {
+    // (Not inside a delivery's snapshot either: its reads fail with it, rather than go on
+    // outside it.)
+    if (!m_inWrite && !m_inSnapshot && !m_server->reconnect()) {
         m_connectionLost = true;
         qCWarning(lcDocDb).noquote() << QStringLiteral("The database %1 cannot be reached: %2").arg(m_server->name(), m_server->errorMessage());
         throw unreachable();
@@ -1720,7 +1724,7 @@ bool Engine::catalogCurrent()
     return s.step() == SQLITE_ROW && s.integer(0) == m_catalogVersion;
 }
 
-void Engine::beginServerRead(bool held)
+void Engine::beginServerRead(bool held, const std::string &snapshot)
 {
     // A connection lost since the last read (the database restarted) is made again first.
     if (!m_server->reconnect())
@@ -1732,13 +1736,27 @@ void Engine::beginServerRead(bool held)
     if (!m_readVersions)
         m_readVersions = m_server->prepare("SELECT (SELECT value FROM docdb_meta WHERE key = 'catalog'), "
                                            "(SELECT value FROM docdb_meta WHERE key = 'version')");
-    m_server->holdBeforeNext("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY", *m_readVersions);
-    m_versionsHeld = true;
     m_catalogMoved = false;
-    if (held)
-        return;
+    if (snapshot.empty()) {
+        m_server->holdBeforeNext("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY", *m_readVersions);
+        m_versionsHeld = true;
+        if (held)
+            return;
+    }
     try {
-        takeReadVersions();
+        if (snapshot.empty()) {
+            takeReadVersions();
+        } else {
+            // Another transaction's snapshot (the serving connection's delivery), taken before
+            // any statement of this one, with the versions' read in one round trip. (Its name is
+            // the database's own: hex digits and dashes.)
+            if (!std::all_of(snapshot.begin(), snapshot.end(), [](char c) { return std::isxdigit(uchar(c)) || c == '-'; }))
+                fail(QStringLiteral("internal"), QStringLiteral("Malformed snapshot name"));
+            if (m_server->execBeforeNext("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY") != SQLITE_OK
+                || m_server->execBeforeNext("SET TRANSACTION SNAPSHOT '" + snapshot + "'") != SQLITE_OK)
+                fail(QStringLiteral("unavailable"), QStringLiteral("Cannot reach the database"));
+            tookReadVersions(m_readVersions->step());
+        }
         // The writer added tables, key columns, array fields or indexes since the catalog was
         // read: read it again as this snapshot has it.
         if (m_catalogMoved) {
@@ -1753,10 +1771,13 @@ void Engine::beginServerRead(bool held)
 
 void Engine::takeReadVersions()
 {
-    if (!std::exchange(m_versionsHeld, false))
-        return;
+    if (std::exchange(m_versionsHeld, false))
+        tookReadVersions(m_server->heldStep());
+}
+
+void Engine::tookReadVersions(int rc)
+{
     ServerStatement &s = *m_readVersions;
-    const int rc = m_server->heldStep();
     const qint64 catalog = rc == SQLITE_ROW ? s.integer(0) : 0;
     const qint64 version = rc == SQLITE_ROW ? s.integer(1) : 0;
     s.reset();
@@ -1845,7 +1866,7 @@ void Engine::ensureArrayField(const QString &collectionId, const QString &field)
     TableInfo *t = table(collectionId, false);
     if (!t || std::find(t->arrayFields.begin(), t->arrayFields.end(), field) != t->arrayFields.end())
         return;
-    if (m_readOnly)
+    if (readsOnly())
         throw WriterNeeded{};
     // Inside a write of the caller's (the offline cache queries in its own transactions), the
     // field joins that write.
@@ -1996,7 +2017,7 @@ void Engine::ensureIndexes(const Compiled &compiled)
     for (const auto &[name, definition] : compiled.indexes) {
         if (m_indexes.count(name))
             continue;
-        if (m_readOnly) {
+        if (readsOnly()) {
             // The writer makes indexes without a change of the catalog: one it made since the
             // catalog was read is found in the database.
             if (!m_server || !serverHasIndex(name))
@@ -2037,7 +2058,7 @@ bool Engine::beginWrite(bool wait)
 {
     if (std::exchange(m_writeBegun, false))
         return true;
-    if (m_readOnly)
+    if (readsOnly())
         throw WriterNeeded{};
     if (!isOpen())
         throw BackendError(QStringLiteral("unavailable"), QStringLiteral("The database is closed"));
@@ -3714,6 +3735,7 @@ void Engine::enableChangeFeed()
     Stmt s = statement("SELECT value FROM docdb_meta WHERE key = 'version'");
     StatementReset reset{s};
     m_version = s.step() == SQLITE_ROW ? s.integer(0) : 0;
+    m_deliveredTo = m_knownTo = m_version;
     m_changeFeed = true;
     if (const auto connect = m_server ? m_server->connector() : nullptr; connect && !m_follower)
         m_follower = std::make_unique<Follower>(*this, connect, m_version);
@@ -3982,7 +4004,12 @@ void Engine::notifyLocal(const std::vector<Change> &changes)
     if (changes.empty() || m_listeners.empty())
         return;
     if (!m_deferListeners) {
-        deliver(changes, false);
+        if (m_follower) {
+            m_pending.insert(m_pending.end(), changes.begin(), changes.end());
+            deliverShared();
+        } else {
+            deliver(changes, false);
+        }
         return;
     }
     m_pending.insert(m_pending.end(), changes.begin(), changes.end());
@@ -4010,7 +4037,9 @@ void Engine::deliverPending()
         m_deliverAfterSync = true;
         return;
     }
-    if (!m_pending.empty() || m_pendingAll) {
+    if (m_follower) {
+        deliverShared();
+    } else if (!m_pending.empty() || m_pendingAll) {
         const std::vector<Change> changes = std::exchange(m_pending, {});
         if (isOpen())
             deliver(changes, std::exchange(m_pendingAll, false));
@@ -4328,8 +4357,17 @@ void Engine::deliverEach(const std::vector<Change> &changes, bool all)
                 if (!affected)
                     continue;
             }
-            if (!evaluation.results && !evaluation.error)
-                engine.evaluate(l, step.caller, evaluation, &sights[step.reader]);
+            if (!evaluation.results && !evaluation.error && !evaluation.writerNeeded) {
+                try {
+                    engine.evaluate(l, step.caller, evaluation, &sights[step.reader]);
+                } catch (const WriterNeeded &) {
+                    // (On a read connection the group goes to this thread; here, in a delivery's
+                    // snapshot, it waits for the snapshot's end.)
+                    if (&engine != this)
+                        throw;
+                    evaluation.writerNeeded = true;
+                }
+            }
             step.deliver = true;
         }
     };
@@ -4340,19 +4378,27 @@ void Engine::deliverEach(const std::vector<Change> &changes, bool all)
         }
         try {
             // A snapshot of another version would answer for the wrong one. (On a database
-            // server a snapshot may hold other instances' commits not yet taken here: it answers
-            // for a later state than the pushes say, which a client resuming from their version
-            // is sent again.)
-            if (m_server ? engine.version() < m_version : engine.version() != m_version)
+            // server each read connection takes the delivery's snapshot; one that could not
+            // leaves its share to this thread.)
+            if (engine.version() != (m_inSnapshot ? m_snapshotVersion : m_version))
                 throw WriterNeeded{};
             evaluateGroup(engine, g);
         } catch (...) {
             fallBack[g] = 1;
         }
     };
-    const bool beside = m_helpers && groups.size() >= MinGroupsBeside && !m_inWrite && isOpen() && !inTransaction();
+    bool beside = m_helpers && groups.size() >= MinGroupsBeside && !m_inWrite && isOpen() && (m_inSnapshot || !inTransaction());
+    if (beside && m_inSnapshot && m_snapshotName.empty()) {
+        // The read connections evaluate in the delivery's snapshot: it is exported for them.
+        Stmt s = statement("SELECT pg_export_snapshot()");
+        StatementReset reset{s};
+        if (s.step() == SQLITE_ROW)
+            m_snapshotName = s.string(0);
+        else
+            beside = false;
+    }
     if (beside) {
-        m_helpers(groups.size(), besideHere);
+        m_helpers(groups.size(), besideHere, m_snapshotName);
     } else {
         for (size_t g = 0; g < groups.size(); ++g)
             evaluateGroup(*this, g);
@@ -4414,6 +4460,10 @@ void Engine::deliverEach(const std::vector<Change> &changes, bool all)
                             named.insert(std::move(key));
                     }
                 }
+            }
+            if (evaluations[size_t(step.group)].writerNeeded) {
+                m_lookAgain.push_back(step.listener);
+                break;
             }
             deliverQuery(step.listener, evaluations[size_t(step.group)], named);
             break;
@@ -4643,12 +4693,9 @@ public:
     quint64 reads() const { return m_reads; }
 
 private:
-    // Rows of at most this many versions are read at once.
-    static constexpr int Window = 1000;
-
     // Whether the versions announced in `payloads` were read already, or are all the engine's
     // own commits following the last version read without a gap: then no other writer
-    // committed in between and there is nothing to read (the rows would all be left out). The
+    // committed in between and there is nothing to read (the engine knows those commits). The
     // versions read then go past them.
     bool ownOnly(const std::vector<std::string> &payloads)
     {
@@ -4698,60 +4745,56 @@ private:
             m_own.pop_front();
     }
 
-    // The change rows after the last version read, handed to the engine's thread in version
-    // order (a connection lost meanwhile reads them on the next one).
+    // The version the database's commits reached, with the catalog's and the paths the commits
+    // after the last version read changed (one statement, so one state of the database), handed
+    // to the engine's thread when it moved past the last one read (a connection lost meanwhile
+    // reads it on the next one). The engine's delivery reads them again in its own snapshot: these
+    // only tell it whether they may touch its listeners.
     void read(ServerDatabase &db, const std::vector<std::string> &payloads, bool fresh, Engine *engine)
     {
-        const qint64 before = m_after;
-        if (!fresh && ownOnly(payloads)) {
-            // (Versions passed over: the serving thread's record of its own ones up to there goes.)
-            if (m_after != before)
-                QMetaObject::invokeMethod(engine, [engine, readTo = m_after] { engine->forgetOwnVersions(readTo); },
-                                          Qt::QueuedConnection);
+        if (!fresh && ownOnly(payloads))
             return;
-        }
         if (!payloads.empty())
             ++m_reads;
         if (fresh || !m_read)
-            // One statement, so one state of the database: the catalog as of the rows.
-            m_read = db.prepare("SELECT version, path, (SELECT value FROM docdb_meta WHERE key = 'catalog') "
-                                "FROM docdb_changes WHERE version > ?1 AND version <= "
-                                "(SELECT MIN(version) FROM docdb_changes WHERE version > ?1) + "
-                                + std::to_string(Window - 1) + " ORDER BY version");
-        for (;;) {
-            m_read->reset();
-            m_read->bindInt(1, m_after);
-            std::vector<FeedRow> rows;
-            qint64 catalog = 0;
-            int rc;
-            while ((rc = m_read->step()) == SQLITE_ROW) {
-                const std::string_view p = m_read->bytes(1);
-                rows.push_back(FeedRow{m_read->integer(0), QString::fromUtf8(p.data(), qsizetype(p.size()))});
-                catalog = m_read->integer(2);
-            }
-            m_read->reset();
-            if (rc != SQLITE_DONE) {
-                m_read.reset();
-                throw BackendError(QStringLiteral("unavailable"), db.errorMessage());
-            }
-            if (rows.empty())
-                return;
-            const bool gap = rows.front().version > m_after + 1;
-            const bool more = rows.back().version - rows.front().version >= Window - 1;
-            {
-                const std::lock_guard lock(m_ownMutex);
-                m_after = rows.back().version;
-                forgetOwn();
-            }
-            QMetaObject::invokeMethod(
-                engine,
-                [engine, rows = std::move(rows), readTo = m_after, catalog, gap] {
-                    engine->takeOthersCommits(rows, readTo, catalog, gap);
-                },
-                Qt::QueuedConnection);
-            if (!more)
-                return;
+            m_read = db.prepare(changesAfter("followed"));
+        qint64 from;
+        {
+            const std::lock_guard lock(m_ownMutex);
+            from = m_after;
         }
+        m_read->reset();
+        m_read->bindInt(1, from);
+        int rc = m_read->step();
+        const qint64 version = rc == SQLITE_ROW ? m_read->integer(0) : 0;
+        const qint64 catalog = rc == SQLITE_ROW ? m_read->integer(1) : 0;
+        QStringList paths;
+        for (; rc == SQLITE_ROW; rc = m_read->step()) {
+            if (m_read->isNull(2))
+                continue;
+            const std::string_view p = m_read->bytes(3);
+            paths.append(QString::fromUtf8(p.data(), qsizetype(p.size())));
+        }
+        m_read->reset();
+        if (rc != SQLITE_DONE) {
+            m_read.reset();
+            throw BackendError(QStringLiteral("unavailable"), db.errorMessage());
+        }
+        {
+            const std::lock_guard lock(m_ownMutex);
+            if (version <= m_after)
+                return;
+            m_after = version;
+            forgetOwn();
+        }
+        // (Past the rows read at once, what changed is not known here.)
+        const bool complete = version - from <= DeliveryWindow;
+        QMetaObject::invokeMethod(
+            engine,
+            [engine, from, version, catalog, paths = std::move(paths), complete] {
+                engine->takeOthersCommits(from, version, catalog, complete ? &paths : nullptr);
+            },
+            Qt::QueuedConnection);
     }
 
     // Only the listener's thread writes these (it stops before they go).
@@ -4780,61 +4823,180 @@ void Engine::settleOwnCommit(bool stored)
         m_follower->settle(stored);
 }
 
-void Engine::forgetOwnVersions(qint64 readTo)
-{
-    m_ownVersions.erase(m_ownVersions.begin(),
-                        std::find_if(m_ownVersions.begin(), m_ownVersions.end(),
-                                     [readTo](const auto &range) { return range.second > readTo; }));
-}
-
 quint64 Engine::feedReads() const
 {
     return m_follower ? m_follower->reads() : 0;
 }
 
-void Engine::takeOthersCommits(const std::vector<FeedRow> &rows, qint64 readTo, qint64 catalog, bool gap)
+void Engine::takeOthersCommits(qint64 from, qint64 readTo, qint64 catalog, const QStringList *paths)
 {
     if (!isOpen())
         return;
     // Commits waiting for that writer to end go now.
     if (m_writerRetry && m_writerRetry->isActive())
         m_writerRetry->start(0);
-    // A table, key column or array field another writer added is known before its documents
-    // are matched.
+    // A table, key column or array field another writer added is known before what the next
+    // request reads. (The delivery reads it again in its snapshot.)
     if (catalog > m_catalogVersion && !m_inWrite) {
         try {
             loadCatalog();
         } catch (const BackendError &error) {
             qCWarning(lcDocDb) << "Cannot reload the catalog:" << error.toString();
-            gap = true;
         }
     }
-    std::vector<Change> changes;
-    size_t own = 0;
-    for (const FeedRow &row : rows) {
-        while (own < m_ownVersions.size() && m_ownVersions[own].second < row.version)
-            ++own;
-        // This engine's own commit: its listeners heard of it already.
-        if (own < m_ownVersions.size() && m_ownVersions[own].first <= row.version)
-            continue;
-        m_version = std::max(m_version, row.version);
-        if (m_listeners.empty())
-            continue;
-        const qsizetype slash = row.path.lastIndexOf(QLatin1Char('/'));
-        if (slash <= 0)
-            continue;
-        const QString collectionPath = row.path.left(slash);
-        changes.push_back(Change{path::lastSegment(collectionPath), path::key(collectionPath), row.path.mid(slash + 1)});
-    }
-    forgetOwnVersions(readTo);
-    if (m_listeners.empty() || (changes.empty() && !gap))
+    m_version = std::max(m_version, readTo);
+    if (m_listeners.empty())
         return;
-    m_pending.insert(m_pending.end(), changes.begin(), changes.end());
-    m_pendingAll = m_pendingAll || gap;
-    if (m_deliveryQueued)
+    // What they changed: a delivery that finds none of it touching a listener takes no snapshot.
+    if (paths) {
+        for (const QString &documentPath : *paths) {
+            const qsizetype slash = documentPath.lastIndexOf(QLatin1Char('/'));
+            if (slash <= 0)
+                continue;
+            const QString collectionPath = documentPath.left(slash);
+            m_pending.push_back(Change{path::lastSegment(collectionPath), path::key(collectionPath), documentPath.mid(slash + 1)});
+        }
+        if (from <= m_knownTo)
+            m_knownTo = std::max(m_knownTo, readTo);
+    }
+    if (readTo <= m_deliveredTo || m_deliveryQueued)
         return;
     m_deliveryQueued = true;
     QMetaObject::invokeMethod(this, &Engine::deliverPending, Qt::QueuedConnection);
+}
+
+std::string Engine::changesAfter(const char *label)
+{
+    // The store's version, the catalog's, and the change rows of the versions after ?1 (at most
+    // DeliveryWindow of them), one row each (a single one without a change).
+    return std::string("SELECT m.value AS ") + label
+           + ", c.value, f.version, f.path FROM docdb_meta m JOIN docdb_meta c ON c.key = 'catalog' "
+             "LEFT JOIN docdb_changes f ON f.version > ?1 AND f.version <= ?1 + "
+           + std::to_string(DeliveryWindow) + " WHERE m.key = 'version' ORDER BY f.version";
+}
+
+bool Engine::mayTouchListeners(const std::vector<Change> &changes) const
+{
+    QSet<QString> collections, documents;
+    for (const Change &c : changes) {
+        collections.insert(c.collectionId);
+        documents.insert(path::fromKey(c.parentKey) + QLatin1Char('/') + c.id);
+    }
+    for (const auto &l : m_listeners) {
+        if (collections.contains(l->collectionId))
+            return true;
+        // What a view of its collection shows depends on the parent document.
+        const QString collectionPath = l->isQuery ? (l->shape->group ? QString() : l->shape->collectionPath) : l->collectionPath;
+        if (!collectionPath.isEmpty() && m_rules.hasView(collectionPath)
+            && documents.contains(collectionPath.section(QLatin1Char('/'), 0, -2)))
+            return true;
+    }
+    return false;
+}
+
+void Engine::deliverShared()
+{
+    if (!isOpen())
+        return;
+    if (m_listeners.empty()) {
+        // No one to tell: a listener that comes reads the database as it is then.
+        m_pending.clear();
+        m_pendingAll = false;
+        m_deliveredTo = m_knownTo = std::max(m_knownTo, m_version);
+        return;
+    }
+    // Every commit since the last delivery is this engine's own and none touches a listener (or
+    // none came): nothing to evaluate.
+    if (!m_pendingAll && m_knownTo >= m_version && (m_pending.empty() || !mayTouchListeners(m_pending))) {
+        m_pending.clear();
+        m_deliveredTo = m_knownTo;
+        return;
+    }
+    std::vector<Change> changes;
+    bool all = false;
+    if (!beginSnapshot(changes, all)) {
+        // The database is out of reach: the delivery is tried again in a moment (meanwhile
+        // nothing commits, and what did waits, still unknown to the listeners).
+        if (!m_deliveryRetry) {
+            m_deliveryRetry = new QTimer(this);
+            m_deliveryRetry->setSingleShot(true);
+            m_deliveryRetry->setInterval(FollowPollMs);
+            connect(m_deliveryRetry, &QTimer::timeout, this, [this] {
+                if (!m_deliveryQueued)
+                    deliverPending();
+            });
+        }
+        m_deliveryRetry->start();
+        return;
+    }
+    m_pending.clear();
+    all = std::exchange(m_pendingAll, false) || all;
+    m_lookAgain.clear();
+    try {
+        deliver(changes, all);
+    } catch (...) {
+        endSnapshot();
+        throw;
+    }
+    endSnapshot();
+    m_deliveredTo = m_knownTo = std::max(m_knownTo, m_snapshotVersion);
+    // Listeners whose evaluation needed a change of the schema (a key column, an index) first
+    // look again outside the snapshot, where it is made: the database as it is then, under the
+    // version just delivered (a later state than it says, never an earlier one).
+    for (const std::shared_ptr<ListenerState> &l : std::exchange(m_lookAgain, {}))
+        refresh(l);
+}
+
+bool Engine::beginSnapshot(std::vector<Change> &changes, bool &all)
+{
+    try {
+        // The BEGIN, the versions and the change rows after the last delivery, in one round trip.
+        Stmt s = statement(changesAfter("delivered"));
+        StatementReset reset{s};
+        s.bindInt(1, m_deliveredTo);
+        m_server->holdBeforeNext("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY", *s.r);
+        m_inSnapshot = true;
+        m_snapshotName.clear();
+        int rc = s.step();
+        if (rc != SQLITE_ROW)
+            fail(codeFor(rc), QStringLiteral("Cannot read the changes"));
+        const qint64 version = s.integer(0);
+        const qint64 catalog = s.integer(1);
+        // Too many commits since the last delivery: every listener looks again.
+        all = version - m_deliveredTo > DeliveryWindow;
+        QSet<QString> seen;
+        for (; rc == SQLITE_ROW && !all; rc = s.step()) {
+            if (s.isNull(2))
+                continue;
+            const QString documentPath = s.text(3);
+            const qsizetype slash = documentPath.lastIndexOf(QLatin1Char('/'));
+            if (slash <= 0 || seen.contains(documentPath))
+                continue;
+            seen.insert(documentPath);
+            const QString collectionPath = documentPath.left(slash);
+            changes.push_back(Change{path::lastSegment(collectionPath), path::key(collectionPath), documentPath.mid(slash + 1)});
+        }
+        m_snapshotVersion = version;
+        m_version = std::max(m_version, version);
+        // A table, key column or array field another writer added, as this snapshot holds it.
+        if (catalog != m_catalogVersion)
+            loadCatalog();
+        return true;
+    } catch (const BackendError &error) {
+        qCWarning(lcDocDb).noquote() << "Cannot read the commits to deliver:" << error.toString();
+        endSnapshot();
+        return false;
+    }
+}
+
+void Engine::endSnapshot()
+{
+    if (!std::exchange(m_inSnapshot, false))
+        return;
+    m_snapshotName.clear();
+    // Read-only: its COMMIT goes with the connection's next statement, unawaited.
+    if (m_server->inTransaction())
+        m_server->execUnawaited("COMMIT");
 }
 
 void Engine::poll()

@@ -197,13 +197,15 @@ public:
     // FeedLength versions kept). The team server turns it on.
     // On a database server several team server instances may write the same tables: each
     // commit then announces its version (NOTIFY on FeedChannel), and the engine follows the
-    // others' commits on a connection and thread of its own (see Follower): it reads the change
-    // rows after the last version it read, on each announcement and every FollowPollMs should
-    // one be lost, and its listeners hear of those commits as of its own. An announcement of
-    // this engine's own commits alone, right after the last version read, is not read back.
+    // others' commits on a connection and thread of its own (see Follower): it reads the
+    // version the database reached, on each announcement and every FollowPollMs should one be
+    // lost, and its listeners hear of those commits as of its own. An announcement of this
+    // engine's own commits alone, right after the last version read, is not read back. The
+    // listeners hear of every commit in one snapshot of the database (deliverShared()): each
+    // push shows the state its version names, whole.
     void enableChangeFeed();
-    // For tests: how many announcements the change rows were read for (the reads after a
-    // connection and after a wait without one not counted).
+    // For tests: how many announcements the version was read for (the reads after a connection
+    // and after a wait without one not counted).
     quint64 feedReads() const;
     static constexpr const char *FeedChannel = "docdb_feed";
     static constexpr int FollowPollMs = 1000;
@@ -332,17 +334,21 @@ public:
     {
     };
     // Runs work(engine, i) for every i below count and returns once all have run: side by side
-    // on read-only engines of this file (each inside its beginRead()/endRead()) and on this
-    // engine, the calling thread taking part. The team server gives the listeners' evaluations
-    // its read connections this way (ReadPool).
-    using Helpers = std::function<void(size_t count, const std::function<void(Engine &, size_t)> &work)>;
+    // on read-only engines of this file (each inside its beginRead()/endRead(), on a database
+    // server in the snapshot named `snapshot` when given) and on this engine, the calling thread
+    // taking part. The team server gives the listeners' evaluations its read connections this
+    // way (ReadPool).
+    using Helpers =
+        std::function<void(size_t count, const std::function<void(Engine &, size_t)> &work, const std::string &snapshot)>;
     void setHelpers(Helpers helpers) { m_helpers = std::move(helpers); }
     // Fewer query evaluations than this after a commit stay on this thread.
     static constexpr size_t MinGroupsBeside = 4;
     // A read-only engine's reads between these two see one state of the file: the commits made
     // before beginRead() and none after. The catalog and the version are read again when the
     // writer changed them.
-    void beginRead();
+    // On a database server, `snapshot` names one another transaction exported (see
+    // deliverShared()): the read sees exactly what that transaction sees.
+    void beginRead(const std::string &snapshot = {});
     void endRead();
     // beginRead() for one answer: on a database server the read's transaction begins with its
     // first statement, in the same round trip (the version is read there too). A read begun so
@@ -428,11 +434,13 @@ private:
     void loadCatalog();
     bool catalogCurrent();
     // beginRead() of a read-only engine on a database server; `held`: begun with the first
-    // statement (see beginAnswer()).
-    void beginServerRead(bool held);
+    // statement (see beginAnswer()); `snapshot`: the exported snapshot it reads in.
+    void beginServerRead(bool held, const std::string &snapshot = {});
     // Reads the catalog's and the store's versions of a read begun on a database server (run
     // now when no statement ran yet).
     void takeReadVersions();
+    // The same from the versions' statement's step code.
+    void tookReadVersions(int rc);
     // The store's version for a read's answer.
     qint64 readVersion()
     {
@@ -546,27 +554,50 @@ private:
     qint64 recordChanges(const std::vector<WriteOp> &ops);
 
     void notifyLocal(const std::vector<Change> &changes);
-    // A change row another writer of the database committed.
-    struct FeedRow
-    {
-        qint64 version = 0;
-        QString path;
-    };
     class Follower;
     std::unique_ptr<Follower> m_follower;
-    // The commits another writer made, read by the follower (`catalog`: the catalog's version as
-    // of them; `gap`: rows between the last version read and these were trimmed from the feed,
-    // so every listener looks again): their changes go to the listeners, those of this engine's
-    // own commits left out.
-    void takeOthersCommits(const std::vector<FeedRow> &rows, qint64 readTo, qint64 catalog, bool gap);
+    // Writers of the database committed the versions after `from` up to `readTo`, changing
+    // `paths` (none: too many to read), read by the follower with the catalog's version as of
+    // then: the listeners hear of them with the next delivery.
+    void takeOthersCommits(qint64 from, qint64 readTo, qint64 catalog, const QStringList *paths);
+    // The statement of a store's version, its catalog's and the change rows after a version
+    // (`label` names the version's column, telling the follower's from the delivery's).
+    static std::string changesAfter(const char *label);
     // On a database server: the version counter as the write transaction found it once it held
     // the counter row (every writer waits there for the one before it).
     std::optional<qint64> m_lockedVersion;
-    // The versions this engine's commits took, not yet passed by the follower, as ranges.
-    std::vector<std::pair<qint64, qint64>> m_ownVersions;
     void noteOwnVersions(qint64 last);
-    // The follower passed `readTo`: the ranges up to it are no longer needed.
-    void forgetOwnVersions(qint64 readTo);
+    // On a database server other writers share (with the follower), the listeners hear of the
+    // commits in one snapshot of the database (see deliverShared()): the version every listener
+    // has heard of, and the one up to which every commit's changes are known here (in m_pending
+    // or delivered: this engine's own commits, and the others' the follower read, following it
+    // without a commit between whose changes are not).
+    qint64 m_deliveredTo = 0;
+    qint64 m_knownTo = 0;
+    // The delivery's snapshot: a read-only transaction of the serving connection, open while
+    // the listeners are evaluated; its version, and the name it was exported under for the read
+    // connections to evaluate in it too (empty until asked for).
+    bool m_inSnapshot = false;
+    qint64 m_snapshotVersion = 0;
+    std::string m_snapshotName;
+    // Delivers the commits up to the database's current version, every evaluation in one
+    // snapshot whose version the pushes carry: each listener hears of whole commits, and of
+    // every commit up to that version.
+    void deliverShared();
+    // Begins the delivery's snapshot, reads its version, the catalog and the documents the
+    // commits since the last delivery changed (`all`: too many to read, every listener looks
+    // again); false when the database cannot be read now (the delivery is tried again later).
+    bool beginSnapshot(std::vector<Change> &changes, bool &all);
+    void endSnapshot();
+    // Whether a change may touch a listener (its collection, or the parent a view of it depends
+    // on): a delivery that touches none needs no snapshot.
+    bool mayTouchListeners(const std::vector<Change> &changes) const;
+    QTimer *m_deliveryRetry = nullptr;
+    // Commits of at most this many versions are read for one delivery; past them every listener
+    // looks again.
+    static constexpr int DeliveryWindow = 1000;
+    // Listeners whose evaluation in the snapshot needed a change of the schema first.
+    std::vector<std::shared_ptr<ListenerState>> m_lookAgain;
     // Around the COMMIT of versions `first` to `last`: tells the follower (see Follower::expect).
     void expectOwnCommit(qint64 first, qint64 last);
     void settleOwnCommit(bool stored);
@@ -580,6 +611,9 @@ private:
         std::optional<BackendError> error;
         // Whether each change may touch the query's results now (filters and window), by change.
         std::vector<signed char> matches;
+        // Evaluated in a delivery's snapshot, the query needed a change of the schema first: its
+        // listeners look again after it (m_lookAgain).
+        bool writerNeeded = false;
     };
     // Whether a changed document is among the documents the query selects now, ignoring its limit
     // (so that a change it neither selected before nor selects now cannot touch its results).
@@ -628,6 +662,9 @@ private:
     bool m_inWrite = false;
     // A read-only engine (see ReadOnly); the schema it last read the catalog at.
     bool m_readOnly = false;
+    // What would change the database's schema is the writer's (WriterNeeded): on a read-only
+    // engine, and on this one while a delivery's snapshot is open.
+    bool readsOnly() const { return m_readOnly || m_inSnapshot; }
     qint64 m_schemaVersion = -1;
     // Raised by every change of the file's schema (tables, key columns, array fields, indexes):
     // a savepoint rolled back over one makes the catalog be read again.

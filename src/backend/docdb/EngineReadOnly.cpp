@@ -7,10 +7,10 @@
 
 namespace vindral::docdb {
 
-void Engine::beginRead()
+void Engine::beginRead(const std::string &snapshot)
 {
     if (m_server) {
-        beginServerRead(false);
+        beginServerRead(false, snapshot);
         return;
     }
     if (!m_db)

@@ -29,7 +29,9 @@ ReadPool::ReadPool(DocumentStore &store, int threads, Clock &clock, QObject *par
     for (int i = 0; i < threads; ++i)
         m_threads.emplace_back([this] { run(); });
     if (!m_threads.empty())
-        m_writer->setHelpers([this](size_t count, const std::function<void(Engine &, size_t)> &work) { runBatch(count, work); });
+        m_writer->setHelpers([this](size_t count, const std::function<void(Engine &, size_t)> &work, const std::string &snapshot) {
+            runBatch(count, work, snapshot);
+        });
 }
 
 ReadPool::~ReadPool()
@@ -77,7 +79,7 @@ void ReadPool::Batch::take(Engine &engine)
         finished.notify_all();
 }
 
-void ReadPool::runBatch(size_t count, const std::function<void(Engine &, size_t)> &work)
+void ReadPool::runBatch(size_t count, const std::function<void(Engine &, size_t)> &work, const std::string &snapshot)
 {
     const Rules &rules = m_writer->rules();
     if (!m_rules || m_rules->stamp() != rules.stamp())
@@ -85,6 +87,7 @@ void ReadPool::runBatch(size_t count, const std::function<void(Engine &, size_t)
     auto batch = std::make_shared<Batch>();
     batch->work = &work;
     batch->count = count;
+    batch->snapshot = snapshot;
     batch->rules = m_rules;
     batch->now = m_ruleTime ? m_ruleTime() : QDateTime::currentDateTimeUtc();
     {
@@ -268,7 +271,7 @@ void ReadPool::shareOf(Batch &batch, Engine *engine, std::shared_ptr<const Rules
     }
     const Rules::FixedTime at(batch.now);
     try {
-        engine->beginRead();
+        engine->beginRead(batch.snapshot);
     } catch (...) {
         return;
     }

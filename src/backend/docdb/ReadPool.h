@@ -18,7 +18,9 @@
 // The same threads evaluate the live queries a commit touched (Engine::setHelpers()): the serving
 // thread hands out the evaluations and takes part, each read connection takes them one at a time
 // over one snapshot of the file, and the serving thread waits until all are done before anything
-// is pushed. No commit comes in between, so every snapshot is at the version the pushes carry.
+// is pushed. No commit comes in between, so every snapshot is at the version the pushes carry. (On
+// a database server, which other instances write meanwhile, each read connection takes the
+// serving connection's snapshot, exported for the delivery.)
 
 #include "backend/BackendError.h"
 #include "backend/Identity.h"
@@ -38,6 +40,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -82,6 +85,9 @@ private:
     {
         const std::function<void(Engine &, size_t)> *work = nullptr;
         size_t count = 0;
+        // On a database server: the snapshot the serving connection exported, which every read
+        // connection evaluates in.
+        std::string snapshot;
         std::atomic<size_t> next{0};
         std::shared_ptr<const Rules> rules;
         QDateTime now;
@@ -93,7 +99,7 @@ private:
         // Takes the next pieces of work and runs them on `engine` until none is left.
         void take(Engine &engine);
     };
-    void runBatch(size_t count, const std::function<void(Engine &, size_t)> &work);
+    void runBatch(size_t count, const std::function<void(Engine &, size_t)> &work, const std::string &snapshot);
     // A read connection's share of a batch.
     void shareOf(Batch &batch, Engine *engine, std::shared_ptr<const Rules> &rulesInUse);
 
