@@ -2,18 +2,18 @@
 
 // A 12-megapixel test photo as a phone camera would give it: soft diagonal gradients with a brighter
 // "sky" band and a little noise, as JPEG at quality 92. The generator is seeded, so every run and
-// every benchmark works on the same bytes.
+// every benchmark works on the same bytes; a smaller size and another seed give other photos of
+// the same kind.
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
 #include <QRandomGenerator>
 
-inline QByteArray fotoDeTeste()
+inline QByteArray fotoDeTeste(QSize tamanho = QSize(4000, 3000), quint32 semente = 2024)
 {
-    const QSize tamanho(4000, 3000);
     QImage imagem(tamanho, QImage::Format_RGB32);
-    QRandomGenerator rng(2024);
+    QRandomGenerator rng(semente);
     for (int y = 0; y < tamanho.height(); ++y) {
         auto *linha = reinterpret_cast<QRgb *>(imagem.scanLine(y));
         for (int x = 0; x < tamanho.width(); ++x) {

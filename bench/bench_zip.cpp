@@ -1,10 +1,11 @@
 // The full-album archive: the backend function "gerarZipGaleriaMassa" over an album of 300 stored
-// photos of about 300 KB, from the order's request to the requester's notification, against
-// libzip storing the same files directly into one archive written once in the store's folder, in
-// the same run. Prints
+// JPEG photos of about 300 KB, from the order's request to the requester's notification, against
+// libzip storing the same files directly into one archive written once in the store's folder and
+// synced to the disk as ours is, in the same run. Prints
 //   gallery_zip ratio=R          our time over the baseline's (best of the rounds each)
 //   gallery_zip_memory ratio=R   the peak memory growth of our run over the archive's size
 
+#include "BenchPhoto.h"
 #include "BenchSupport.h"
 
 #include "backend/Backend.h"
@@ -18,7 +19,6 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -26,12 +26,15 @@
 
 #include <cstdio>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace vindral;
 
 namespace {
 
 constexpr int Fotos = 300;
-constexpr int TamanhoFoto = 300 * 1024;
+const QSize TamanhoFoto(1100, 825);
 constexpr int Rodadas = 3;
 
 qint64 lerStatus(const char *chave)
@@ -76,12 +79,11 @@ int main(int argc, char **argv)
     const AuthUser dono = esperar(b.auth().createUserWithEmailAndPassword(QStringLiteral("dono@obra.com"), QStringLiteral("Senha#1")));
     esperar(b.adminDb().doc(QStringLiteral("obras/o1")).set({{"usuario_id", dono.uid}, {"uid", dono.uid}, {"nome", "Casa"}}));
 
-    // The album: 300 photos of incompressible bytes (as JPEG data is), each with its document.
-    QRandomGenerator rng(2024);
+    // The album: 300 distinct JPEG photos of about 300 KB, each with its document. They must be
+    // real pictures: the archive takes only files whose content is a JPEG or a PNG.
     QStringList locais;
     for (int i = 0; i < Fotos; ++i) {
-        QByteArray bytes(TamanhoFoto + int(rng.bounded(4096u)), Qt::Uninitialized);
-        rng.fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+        const QByteArray bytes = fotoDeTeste(TamanhoFoto, quint32(2024 + i));
         const QString caminho = QStringLiteral("obras/o1/album_mkt/%1.jpg").arg(1700000000000LL + i);
         const StorageMetadata m = esperar(b.localFiles().putData(caminho, bytes, QStringLiteral("image/jpeg")));
         const QString url = b.localFiles().downloadUrlFor(m);
@@ -118,6 +120,13 @@ int main(int argc, char **argv)
                 std::fprintf(stderr, "baseline archive failed\n");
                 return 1;
             }
+            // Synced to the disk, as ours is before the store names it.
+            const int fd = ::open(QFile::encodeName(arquivo).constData(), O_RDONLY);
+            if (fd < 0 || ::fsync(fd) != 0) {
+                std::fprintf(stderr, "baseline archive not synced\n");
+                return 1;
+            }
+            ::close(fd);
             base = std::min(base, double(t.nsecsElapsed()));
             QFile::remove(arquivo);
         }
