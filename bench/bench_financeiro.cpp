@@ -5,7 +5,8 @@
 //                      reaching the controller's list and totals, against reading all rows by
 //                      date into maps and summing them;
 //   finance_new_entry  a new entry written through the access rules reaching the list and the
-//                      totals, against one raw insert followed by the same re-read and totals;
+//                      totals, against one raw insert, the row put in its place in the list held
+//                      in memory and the totals summed again over the whole list;
 //   finance_search     a change of the search text, against the same filter and totals over the
 //                      same rows held in plain structs: the median over seven search terms of
 //                      each term's ratio.
@@ -148,6 +149,21 @@ void esperar(const std::function<bool()> &pronto)
     }
 }
 
+// The plain way to keep a list current after one insert: the new row, as the read gives it, put
+// in its place by date (newest first), and the totals summed again over the whole list.
+double acrescentarESomar(QList<QVariantMap> &rows, const QString &id, const QVariantMap &e)
+{
+    QVariantMap m = e;
+    m.insert("id", id);
+    const QDateTime data = e["data"].toDateTime();
+    const auto onde = std::find_if(rows.begin(), rows.end(), [&](const QVariantMap &r) { return r["data"].toDateTime() < data; });
+    rows.insert(onde, std::move(m));
+    double entradas = 0, saidas = 0;
+    for (const QVariantMap &r : std::as_const(rows))
+        (r["tipo"].toString() == QLatin1String("receita") ? entradas : saidas) += r["valor"].toDouble();
+    return entradas - saidas;
+}
+
 void imprimir(const char *nome, qint64 ours, qint64 raw)
 {
     std::printf("%s ratio=%.2f\n", nome, double(ours) / double(std::max<qint64>(raw, 1)));
@@ -219,8 +235,9 @@ int main(int argc, char **argv)
                                esperar([&] { return entregues > antes; });
                            }));
         rawNew = std::min(rawNew, timeNs([&] {
-                              raw.insert(QStringLiteral("n%1").arg(r), e);
-                              sink += raw.lerESomar(rows);
+                              const QString id = QStringLiteral("n%1").arg(r);
+                              raw.insert(id, e);
+                              sink += acrescentarESomar(rows, id, e);
                           }));
     }
     if (controller.transacoes().size() != Entries + Rounds) {
