@@ -1,7 +1,9 @@
 // The documents' fonts over the scripts people write names and addresses in, read back from the
-// PDF: each script in regular, bold and italic (the header's subtitle is italic) gives its text
-// back to pdftotext, so no character fell to a font that lacks it; emoji are drawn where they
-// stand, in colour where only the colour font has them.
+// PDF: each script in regular, bold and italic (the header's subtitle is italic) gives back to
+// pdftotext exactly the characters written (what a reader's search and copy find), so no
+// character fell to a font that lacks it and none comes back as another that shares its glyph,
+// as a shaped form or not at all; emoji are drawn where they stand, in colour where only the
+// colour font has them.
 
 #include "ServicesTestSupport.h"
 
@@ -11,6 +13,8 @@
 
 #include <QRegularExpression>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace vindral;
 using namespace vindral::test;
@@ -31,12 +35,11 @@ PdfDocument documento(const QString &texto, Estilo estilo)
     return doc;
 }
 
-// A text as compared: compatibility forms folded (a joined Arabic letter comes back as its
-// presentation form), the directional marks around right-to-left runs and the blanks left out
-// (pdftotext places blanks by the gaps it sees).
+// A text as compared: the directional marks pdftotext puts around right-to-left runs and the
+// blanks left out (it places blanks by the gaps it sees).
 QString comparavel(const QString &texto)
 {
-    QString t = texto.normalized(QString::NormalizationForm_KC);
+    QString t = texto;
     t.remove(QChar(0x202A)).remove(QChar(0x202B)).remove(QChar(0x202C));
     t.remove(QRegularExpression(QStringLiteral("\\s")));
     return t;
@@ -53,38 +56,55 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<int>("estilo");
+        QTest::addColumn<bool>("emOrdem");
+        // Figures beside right-to-left words come back in the order the reader sees them placed,
+        // not as typed: such a text is compared character by character, whatever their order.
+        const QStringList ordemDoLeitor{QStringLiteral("Arabic beside a colon")};
         const QList<QPair<const char *, QString>> escritas{
             {"Latin", QString::fromUtf8("Ação São João Peña Müller Œuvre 98765-4321")},
-            {"Greek", QString::fromUtf8("Αθήνα Οδός")},
+            {"Greek", QString::fromUtf8("Αθήνα Οδός Ελληνικά")},
             {"Cyrillic", QString::fromUtf8("Строительство Москва")},
             {"Arabic", QString::fromUtf8("محمد عبد الله")},
+            {"Arabic beside a colon", QString::fromUtf8("العنوان: شارع النصر 12 - 10:30")},
             {"Hebrew", QString::fromUtf8("שלום ירושלים")},
             {"Devanagari", QString::fromUtf8("भारत")},
             {"Thai", QString::fromUtf8("สวัสดี")},
-            {"Chinese", QString::fromUtf8("建筑工地 北京")},
+            {"Chinese", QString::fromUtf8("建筑工地 北京 工人")},
             {"Japanese", QString::fromUtf8("東京 かな カナ")},
             {"Korean", QString::fromUtf8("서울 건설")},
             {"symbols", QString::fromUtf8("✂ ✔ ☎ € £ ¥ ₹")},
+            {"emoji", QString::fromUtf8("Obra 🏗 🧱 🔨 👷‍♀️ ✅")},
+            {"ligatures and figures", QString::fromUtf8("fi ffl 12:30 98765-4321 +55")},
         };
         const QList<QPair<const char *, Estilo>> estilos{{"regular", Estilo::regular},
                                                          {"bold", Estilo::negrito},
                                                          {"italic", Estilo::italico}};
         for (const auto &[nome, texto] : escritas) {
             for (const auto &[nomeEstilo, estilo] : estilos)
-                QTest::addRow("%s, %s", nome, nomeEstilo) << texto << int(estilo);
+                QTest::addRow("%s, %s", nome, nomeEstilo)
+                    << texto << int(estilo) << !ordemDoLeitor.contains(QLatin1String(nome));
         }
     }
     void escritas()
     {
         QFETCH(QString, texto);
         QFETCH(int, estilo);
+        QFETCH(bool, emOrdem);
         const QString t = textoPorPagina(documento(texto, Estilo(estilo)).montar()).join(QLatin1Char(' '));
-        QVERIFY2(comparavel(t).contains(comparavel(texto)), qPrintable(t));
+        if (emOrdem) {
+            QVERIFY2(comparavel(t).contains(comparavel(texto)), qPrintable(t));
+        } else {
+            // The text above the footer ("Tervalis", the page numbers).
+            QList<uint> lidos = comparavel(t.left(t.indexOf(QStringLiteral("TERVALIS")))).toUcs4();
+            QList<uint> escritos = comparavel(texto).toUcs4();
+            std::sort(lidos.begin(), lidos.end());
+            std::sort(escritos.begin(), escritos.end());
+            QVERIFY2(lidos == escritos, qPrintable(t));
+        }
     }
 
-    // Emoji beyond the basic plane cannot come back as text from the PDF writer's fonts; they are
-    // drawn where they stand: ink between the words around each, in colour for an emoji no
-    // outline font has.
+    // Emoji are drawn where they stand: ink between the words around each, in colour for an emoji
+    // no outline font has.
     void emoji_data()
     {
         QTest::addColumn<QString>("emoji");

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace vindral;
@@ -460,6 +461,17 @@ private Q_SLOTS:
         }
         QVERIFY(p.last().contains(QStringLiteral("Membro 39")));
         QCOMPARE(RelatorioEquipePdf::nomeSugerido(1700000000000), QStringLiteral("Equipe_Vindral_1700000000000.pdf"));
+    }
+
+    // The receipts' text gives back what was written, whatever the script (the receipts are drawn
+    // apart from the page flow).
+    void recibosTextoCopiavel()
+    {
+        FolhaPagamentoModel l = linha(QString::fromUtf8("工人 محمد: 🧱"), "diaria", 5, 100);
+        const QString texto = paginas(recibos({l}, false, true)).join(QString());
+        QString semMarcas = texto;
+        semMarcas.remove(QChar(0x202A)).remove(QChar(0x202B)).remove(QChar(0x202C)).remove(QRegularExpression(QStringLiteral("\\s")));
+        QVERIFY2(semMarcas.contains(QString::fromUtf8("工人محمد:🧱")), qPrintable(texto));
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "pdf/PdfCommons.h"
 #include "pdf/PdfText.h"
+#include "pdf/PdfTextoCopiavel.h"
 
 #include <QBuffer>
 #include <QFontDatabase>
@@ -880,6 +881,7 @@ QByteArray PdfDocument::montar() const
     pdf.setResolution(72);
     pdf.setTitle(m_cab.manchete.isEmpty() ? m_cab.titulo : m_cab.titulo + QStringLiteral(" - ") + m_cab.manchete);
     pdf.setCreator(QStringLiteral("Vindral"));
+    PdfTextoCopiavel copiavel(&pdf);
 
     const qreal kMargem = m_margem;
     const qreal largura = pdf.width() - 2 * kMargem;
@@ -1057,7 +1059,7 @@ QByteArray PdfDocument::montar() const
         l.bloco->pintar(p, QRectF(kMargem, l.y, largura, l.altura));
     }
     p.end();
-    return bytes;
+    return copiavel.aplicar(bytes);
 }
 
 QStringList PdfDocument::texto() const

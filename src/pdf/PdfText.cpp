@@ -1,5 +1,7 @@
 #include "pdf/PdfText.h"
 
+#include "pdf/PdfTextoCopiavel.h"
+
 #include <QCache>
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -8,6 +10,7 @@
 #include <QMutex>
 #include <QPainter>
 #include <QRawFont>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -92,11 +95,16 @@ QImage desenhoDoGlifo(const QRawFont &fonte, quint32 glifo, QRectF *caixa)
     return imagem;
 }
 
-void desenharRun(QPainter &p, const QPointF &origem, const QGlyphRun &run)
+// Draws a run; `copiavel` (when the device records its text) learns what its glyphs stand for.
+void desenharRun(QPainter &p, const QPointF &origem, const QGlyphRun &run, PdfTextoCopiavel *copiavel,
+                 PdfTextoCopiavel::Run textos)
 {
     const QRawFont fonte = run.rawFont();
     if (!fonteColorida(fonte)) {
         p.drawGlyphRun(origem, run);
+        // The writer shows no text drawn without a pen.
+        if (copiavel && p.pen().style() != Qt::NoPen)
+            copiavel->registrar(std::move(textos));
         return;
     }
     const QList<quint32> glifos = run.glyphIndexes();
@@ -107,6 +115,142 @@ void desenharRun(QPainter &p, const QPointF &origem, const QGlyphRun &run)
         if (!imagem.isNull())
             p.drawImage(caixa.translated(origem + posicoes.at(i)), imagem);
     }
+    if (copiavel) {
+        // The same glyphs as text no one sees over the pictures, so that a reader finds them.
+        p.save();
+        p.setPen(QColor(0, 0, 0, 0));
+        p.drawGlyphRun(origem, run);
+        p.restore();
+        copiavel->registrar(std::move(textos));
+    }
+}
+
+// The text each glyph of a line's runs stands for, run by run.
+QList<PdfTextoCopiavel::Run> textosDosGlifos(const QTextLine &linha, const QString &texto, const QList<QGlyphRun> &runs,
+                                             bool semFormas)
+{
+    const qsizetype inicio = linha.textStart();
+    const qsizetype fim = inicio + linha.textLength();
+    if (semFormas) {
+        // Set without shaping, left to right: each glyph is the font's glyph of the next character.
+        QList<PdfTextoCopiavel::Run> simples;
+        qsizetype k = inicio;
+        for (const QGlyphRun &run : runs) {
+            const QList<quint32> glifos = run.glyphIndexes();
+            const QString parte = texto.mid(k, glifos.size());
+            if (k + glifos.size() > fim || run.rawFont().glyphIndexesForString(parte) != glifos)
+                break;
+            simples.append({parte, {}});
+            k += glifos.size();
+        }
+        if (simples.size() == runs.size())
+            return simples;
+    }
+    QList<QStringList> textos;
+    for (const QGlyphRun &run : runs)
+        textos.append(QStringList(run.glyphIndexes().size()));
+    // Shaped: the glyphs of each grapheme are those the line draws for it alone. Graphemes drawn
+    // with the same glyphs (a ligature, Arabic lam-alef) share them; a grapheme without a glyph of
+    // its own (a joiner, a mark) joins the one before it.
+    struct Lugar
+    {
+        qsizetype run;
+        qsizetype glifo;
+        bool operator==(const Lugar &o) const { return run == o.run && glifo == o.glifo; }
+    };
+    QList<std::pair<QList<Lugar>, QString>> grupos;
+    QTextBoundaryFinder grafemas(QTextBoundaryFinder::Grapheme, texto);
+    for (qsizetype a = inicio; a < fim;) {
+        grafemas.setPosition(int(a));
+        qsizetype b = grafemas.toNextBoundary();
+        if (b <= a || b > fim)
+            b = fim;
+        QList<Lugar> lugares;
+        for (const QGlyphRun &parte : linha.glyphRuns(int(a), int(b - a))) {
+            const QList<quint32> glifos = parte.glyphIndexes();
+            const QList<QPointF> posicoes = parte.positions();
+            for (qsizetype r = 0; r < runs.size(); ++r) {
+                if (runs.at(r).rawFont() != parte.rawFont())
+                    continue;
+                const QList<quint32> todos = runs.at(r).glyphIndexes();
+                const QList<QPointF> onde = runs.at(r).positions();
+                for (qsizetype g = 0; g < glifos.size() && g < posicoes.size(); ++g) {
+                    for (qsizetype k = 0; k < todos.size() && k < onde.size(); ++k) {
+                        if (todos.at(k) == glifos.at(g) && (onde.at(k) - posicoes.at(g)).manhattanLength() < 0.01
+                            && !lugares.contains(Lugar{r, k}))
+                            lugares.append({r, k});
+                    }
+                }
+            }
+        }
+        const QString t = texto.mid(a, b - a);
+        if (lugares.isEmpty()) {
+            if (!grupos.isEmpty() && !t.trimmed().isEmpty())
+                grupos.last().second += t;
+        } else if (!grupos.isEmpty() && grupos.last().first == lugares) {
+            grupos.last().second += t;
+        } else {
+            grupos.append({lugares, t});
+        }
+        a = b;
+    }
+    for (const auto &[lugares, t] : grupos) {
+        // Each glyph that is a character's own glyph in its font stands for that character and
+        // for the characters after it that have no glyph of their own (a joiner, a variation
+        // selector); a grapheme none of whose glyphs is a character's own (a ligature, a joined
+        // Arabic letter) is told by its first glyph. A grapheme drawn in pieces (an emoji sequence
+        // the fonts could not join) so gives back each piece once.
+        QList<QString> partes(lugares.size());
+        QList<bool> comeca(lugares.size(), false);
+        qsizetype atual = -1;
+        qsizetype primeira = -1;
+        QString antes;
+        for (const uint c : t.toUcs4()) {
+            const QString caractere = QString::fromUcs4(reinterpret_cast<const char32_t *>(&c), 1);
+            qsizetype alvo = -1;
+            for (qsizetype k = 0; k < lugares.size() && alvo < 0; ++k) {
+                const QGlyphRun &run = runs.at(lugares.at(k).run);
+                if (!comeca.at(k)
+                    && run.rawFont().glyphIndexesForString(caractere)
+                           == QList<quint32>{run.glyphIndexes().at(lugares.at(k).glifo)})
+                    alvo = k;
+            }
+            if (alvo >= 0) {
+                comeca[alvo] = true;
+                atual = alvo;
+                if (primeira < 0)
+                    primeira = alvo;
+                partes[alvo] = caractere;
+            } else if (atual >= 0) {
+                partes[atual] += caractere;
+            } else {
+                antes += caractere;
+            }
+        }
+        if (atual < 0)
+            partes[0] = t;
+        else if (!antes.isEmpty())
+            partes[primeira].prepend(antes);
+        for (qsizetype k = 0; k < lugares.size(); ++k) {
+            QString &destino = textos[lugares.at(k).run][lugares.at(k).glifo];
+            if (destino.isEmpty())
+                destino = partes.at(k);
+        }
+    }
+    // A blank the line draws without a grapheme of its own: the blank.
+    QList<PdfTextoCopiavel::Run> r;
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        const QList<quint32> glifos = runs.at(i).glyphIndexes();
+        const quint32 espaco = runs.at(i).rawFont().glyphIndexesForString(QStringLiteral(" ")).value(0);
+        PdfTextoCopiavel::Run run;
+        for (qsizetype g = 0; g < glifos.size(); ++g) {
+            run.texto += textos.at(i).at(g).isEmpty() && espaco != 0 && glifos.at(g) == espaco ? QStringLiteral(" ")
+                                                                                                  : textos.at(i).at(g);
+            run.fins.append(int(run.texto.size()));
+        }
+        r.append(std::move(run));
+    }
+    return r;
 }
 
 } // namespace
@@ -234,9 +378,15 @@ void PdfText::Layout::draw(QPainter &p, const QPointF &topLeft, int from, int to
     if (from >= to)
         return;
     const QPointF origem = topLeft - QPointF(0, m_tops.at(from));
+    PdfTextoCopiavel *copiavel = PdfTextoCopiavel::de(p);
+    const bool semFormas = m_layout->font().styleStrategy() & QFont::PreferNoShaping;
     for (int i = from; i < to; ++i) {
-        for (const QGlyphRun &run : m_layout->lineAt(i).glyphRuns())
-            desenharRun(p, origem, run);
+        const QTextLine linha = m_layout->lineAt(i);
+        const QList<QGlyphRun> runs = linha.glyphRuns();
+        QList<PdfTextoCopiavel::Run> textos =
+            copiavel ? textosDosGlifos(linha, m_layout->text(), runs, semFormas) : QList<PdfTextoCopiavel::Run>();
+        for (qsizetype r = 0; r < runs.size(); ++r)
+            desenharRun(p, origem, runs.at(r), copiavel, r < textos.size() ? std::move(textos[r]) : PdfTextoCopiavel::Run());
     }
 }
 

@@ -6,14 +6,17 @@
 //   Cyrillic, Arabic, Hebrew, the Indic scripts, Thai, Chinese, Japanese, Korean...), then
 //   symbols in outline fonts (they stay text in the PDF), then the colour emoji, then an outline
 //   font of older emoji as the last resort. A glyph of a colour font is drawn as a picture: the
-//   PDF writer embeds colour fonts without their pictures and would leave a blank;
+//   PDF writer embeds colour fonts without their pictures and would leave a blank, and the same
+//   glyphs are drawn under it as text no one sees, for a reader's search and copy;
 // - shaping: a text of Latin, Greek or Cyrillic letters is set without the font's contextual
 //   alternates (a hyphen or plus between figures becomes a glyph of no character, which a PDF
 //   reader cannot extract); a text of any other script is shaped, so that Arabic letters join
 //   and Indic marks sit in place;
 // - lines: a text wraps at word boundaries (inside a word only when the word alone is wider than
 //   the line) and keeps its line breaks; a laid-out text draws any range of its lines, so that a
-//   long text can continue on the next page.
+//   long text can continue on the next page;
+// - text: on a PDF whose text is recorded (PdfTextoCopiavel), each glyph drawn is told with the
+//   characters it stands for, so that a reader's search and copy find what was written.
 
 #include <QFont>
 #include <QList>

@@ -4,6 +4,7 @@
 #include "l10n/SupportedLocales.h"
 #include "pdf/PdfCommons.h"
 #include "pdf/PdfText.h"
+#include "pdf/PdfTextoCopiavel.h"
 #include "utils/CurrencyHelper.h"
 
 #include <QBuffer>
@@ -279,6 +280,7 @@ QByteArray RhPdfService::montarRecibos(const PdfDocument::Cabecalho &cabecalho, 
     pdf.setResolution(72);
     pdf.setTitle(t.pdfRhReceiptTitle());
     pdf.setCreator(QStringLiteral("Vindral"));
+    PdfTextoCopiavel copiavel(&pdf);
 
     const int porPagina = economizarPapel ? 2 : 1;
     const int total = std::max<int>(1, int((folhas.size() + porPagina - 1) / porPagina));
@@ -316,7 +318,7 @@ QByteArray RhPdfService::montarRecibos(const PdfDocument::Cabecalho &cabecalho, 
     p.end();
     if (paginas)
         *paginas = total;
-    return bytes;
+    return copiavel.aplicar(bytes);
 }
 
 QCoro::Task<bool> RhPdfService::gerarRecibos(PdfHost host, bool economizarPapel, QDateTime dataFim, QDateTime dataInicio,
