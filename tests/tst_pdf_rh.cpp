@@ -369,12 +369,19 @@ private Q_SLOTS:
         for (int i = 0; i < p.size(); ++i) {
             QVERIFY(p.at(i).contains(t.pdfRhClosingTitle().toUpper()));
             QVERIFY(p.at(i).contains(QStringLiteral("Página %1 de %2").arg(i + 1).arg(p.size())));
-            // A page that holds rows of a table repeats its head.
+            // A page that holds rows of a table repeats its head and names the project the rows
+            // are of: its section's title, or, where the table goes on, the title continued.
             if (p.at(i).contains(QStringLiteral("Colaborador "))) {
                 QVERIFY(p.at(i).contains(t.pdfRhColEmployee()));
                 QVERIFY(p.at(i).contains(t.pdfRhColDays()));
+                static const QRegularExpression projeto(QStringLiteral("OBRA \\d"));
+                QVERIFY2(p.at(i).contains(projeto), qPrintable(p.at(i)));
             }
         }
+        bool continuada = false;
+        for (const QString &pagina : p)
+            continuada = continuada || pagina.contains(t.pdfRhProjectContinued(QStringLiteral("Obra 0")).toUpper());
+        QVERIFY(continuada);
         QVERIFY(p.last().contains(dinheiro(t, 3 * 30 * 500)));
     }
 
@@ -461,6 +468,28 @@ private Q_SLOTS:
         }
         QVERIFY(p.last().contains(QStringLiteral("Membro 39")));
         QCOMPARE(RelatorioEquipePdf::nomeSugerido(1700000000000), QStringLiteral("Equipe_Vindral_1700000000000.pdf"));
+    }
+
+    // With every field chosen, a Pix key written as an e-mail (or a long key) stays whole on its
+    // line: the columns share the width by what they hold, not cutting a word while words fit.
+    void equipeChavePixInteira()
+    {
+        QList<Colaborador> membros;
+        const QStringList chaves{QStringLiteral("pix0@exemplo.com"), QStringLiteral("financeiro.obras@construtoralima.com.br"),
+                                 QStringLiteral("123e4567-e89b-12d3-a456-426614174000")};
+        for (const QString &chave : chaves) {
+            Colaborador c;
+            c.nome = QStringLiteral("Maria Aparecida dos Santos");
+            c.cpf = QStringLiteral("111.222.333-44");
+            c.cargo = QStringLiteral("Mestre de Obras");
+            c.chavePix = chave;
+            membros.append(c);
+        }
+        const PdfDocument doc = RelatorioEquipePdf::montar(cabecalho("Relatório de Equipe", "Lista de Colaboradores e Prestadores", "E"),
+                                                           membros, RelatorioEquipePdf::todosOsCampos(), loc("pt"));
+        const QString texto = paginas(doc.montar()).join(QString());
+        for (const QString &chave : chaves)
+            QVERIFY2(texto.contains(chave), qPrintable(texto));
     }
 
     // The receipts' text gives back what was written, whatever the script (the receipts are drawn

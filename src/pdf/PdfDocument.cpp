@@ -131,6 +131,9 @@ struct PdfDocument::Bloco
     bool soSeMaiorQuePagina = false;
     // Painted again at the top of a page that begins with a block of the same table.
     std::shared_ptr<Bloco> cabecalhoTabela;
+    // A table's head row: what is painted in its place on the pages the table goes on to (a
+    // title over the row). Unset: the row itself.
+    std::shared_ptr<Bloco> repetido;
     // Starts a new page unless the beginning of the next block with content fits under it (a
     // section's title).
     bool comProximo = false;
@@ -330,8 +333,49 @@ struct ModeloTabela
     QColor corFilete;
     qreal linhaInferior = 0;
     QColor corLinhaInferior;
+    // Columns that follow their content: each column's widest cell and widest word, with the
+    // cells' inset. Empty: the shares above.
+    QList<qreal> maiores;
+    QList<qreal> minimos;
 
-    qreal largura(int coluna, qreal total) const { return total * partes.value(coluna) / this->total; }
+    qreal largura(int coluna, qreal total) const
+    {
+        if (maiores.isEmpty())
+            return total * partes.value(coluna) / this->total;
+        if (total != m_larguraDe) {
+            m_larguraDe = total;
+            m_larguras = distribuir(total);
+        }
+        return m_larguras.value(coluna);
+    }
+
+private:
+    // The width shared by content: in proportion to the widest cells when they fit; else each
+    // column first as wide as its widest word (no word is cut while the words fit) and the rest
+    // in proportion to what its cells want beyond that; else in proportion to the widest words.
+    QList<qreal> distribuir(qreal total) const
+    {
+        qreal somaMaiores = 0;
+        qreal somaMinimos = 0;
+        for (qsizetype i = 0; i < maiores.size(); ++i) {
+            somaMaiores += maiores.at(i);
+            somaMinimos += minimos.at(i);
+        }
+        QList<qreal> r(maiores.size(), total / std::max<qsizetype>(1, maiores.size()));
+        if (somaMaiores <= 0)
+            return r;
+        for (qsizetype i = 0; i < maiores.size(); ++i) {
+            if (somaMaiores <= total || somaMinimos >= total || somaMaiores <= somaMinimos)
+                r[i] = somaMaiores <= total || somaMinimos <= 0 ? total * maiores.at(i) / somaMaiores
+                                                                : total * minimos.at(i) / somaMinimos;
+            else
+                r[i] = minimos.at(i) + (maiores.at(i) - minimos.at(i)) * (total - somaMinimos) / (somaMaiores - somaMinimos);
+        }
+        return r;
+    }
+
+    mutable qreal m_larguraDe = -1;
+    mutable QList<qreal> m_larguras;
 };
 
 struct LinhaDeTabela
@@ -518,23 +562,35 @@ void PdfDocument::caixaDeTexto(const QList<Trecho> &trechos)
     caixaDeTexto(trechos, Moldura{});
 }
 
-void PdfDocument::secao(const QString &texto)
+namespace {
+
+// A section's bar: the text in capitals on grey with a mark of `cor` on its left (inset 8 left and
+// right, 4 top and bottom), `antes` free above it and `depois` below.
+std::shared_ptr<Caixa> barraDeSecao(const QString &texto, const QColor &cor, qreal antes, qreal depois)
 {
-    Moldura m;
-    // 15 free above, the bar (inset 8 left and right, 4 top and bottom), 10 free below.
-    m.antes = 15;
-    m.depois = 10;
-    m.recuo = QMarginsF(8, 4, 8, 4);
-    m.comProximo = true;
-    const QColor cor = m_cab.cor;
-    m.pintar = [cor](QPainter &p, const QRectF &r, bool, bool) {
+    auto c = std::make_shared<Caixa>();
+    c->moldura.antes = antes;
+    c->moldura.depois = depois;
+    c->moldura.recuo = QMarginsF(8, 4, 8, 4);
+    c->moldura.pintar = [cor](QPainter &p, const QRectF &r, bool, bool) {
         p.fillRect(r, kCinzaFundo);
         p.fillRect(QRectF(r.left(), r.top(), 3, r.height()), cor);
     };
-    Trecho t;
+    PdfDocument::Trecho t;
     t.texto = texto.toUpper();
     t.fonte = fonte(10, true);
-    caixaDeTexto({t}, m, {texto});
+    c->trechos = {t};
+    return c;
+}
+
+} // namespace
+
+void PdfDocument::secao(const QString &texto)
+{
+    // 15 free above the bar, 10 below; it keeps the beginning of what follows with it.
+    const std::shared_ptr<Caixa> barra = barraDeSecao(texto, m_cab.cor, 15, 10);
+    barra->moldura.comProximo = true;
+    caixaDeTexto(barra->trechos, barra->moldura, {texto});
 }
 
 void PdfDocument::paragrafo(const QString &texto, int tamanho, bool negrito, const QColor &cor, bool italico)
@@ -583,12 +639,18 @@ void PdfDocument::tabela(const QStringList &cabecalho, const QList<QStringList> 
     auto modelo = std::make_shared<ModeloTabela>();
     modelo->partes = larguras;
     if (estilo.larguraPeloConteudo) {
-        // Each column's share follows its widest cell.
-        modelo->partes = QList<qreal>(colunas, 0);
+        // Each column's width follows its widest cell and its widest word.
+        modelo->maiores = QList<qreal>(colunas, 0);
+        modelo->minimos = QList<qreal>(colunas, 0);
         const auto medir = [&](const QStringList &celulas, const QFont &f) {
             for (int i = 0; i < colunas; ++i) {
-                for (const QString &parte : celulas.value(i).split(QLatin1Char('\n')))
-                    modelo->partes[i] = std::max(modelo->partes[i], PdfText::advance(parte, f, medidor()) + 2 * estilo.inset);
+                for (const QString &parte : celulas.value(i).split(QLatin1Char('\n'))) {
+                    modelo->maiores[i] =
+                        std::max(modelo->maiores[i], PdfText::advance(parte, f, medidor()) + 2 * estilo.inset);
+                    for (const QString &palavra : parte.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                        modelo->minimos[i] =
+                            std::max(modelo->minimos[i], PdfText::advance(palavra, f, medidor()) + 2 * estilo.inset);
+                }
             }
         };
         medir(cabecalho, fCabecalho);
@@ -630,6 +692,19 @@ void PdfDocument::tabela(const QStringList &cabecalho, const QList<QStringList> 
     };
     m_texto.append(cabecalho);
     auto topo = parteDaLinha(linha(cabecalho, true), {}, {}, true, nullptr);
+    if (!estilo.tituloContinuacao.isEmpty()) {
+        // On a page the table goes on to: the title's bar (4 free under it), then the head row.
+        const std::shared_ptr<Bloco> barra =
+            parteDaCaixa(barraDeSecao(estilo.tituloContinuacao, m_cab.cor, 0, 4), {}, {-1, 0});
+        auto repetido = std::make_shared<Bloco>();
+        repetido->altura = [barra, topo](qreal w, QPaintDevice *d) { return barra->altura(w, d) + topo->altura(w, d); };
+        repetido->pintar = [barra, topo](QPainter &p, const QRectF &r) {
+            const qreal h = barra->altura(r.width(), p.device());
+            barra->pintar(p, QRectF(r.left(), r.top(), r.width(), h));
+            topo->pintar(p, r.adjusted(0, h, 0, 0));
+        };
+        topo->repetido = repetido;
+    }
     m_blocos.append(topo);
     for (const QStringList &l : linhas) {
         m_texto.append(l);
@@ -934,12 +1009,17 @@ QByteArray PdfDocument::montar() const
         }
         return qreal(0);
     };
+    // What a page that begins with a row of a table repeats above it.
+    const auto repeticao = [](const std::shared_ptr<Bloco> &b) {
+        return b->cabecalhoTabela->repetido ? b->cabecalhoTabela->repetido : b->cabecalhoTabela;
+    };
     const auto novaPagina = [&](const std::shared_ptr<Bloco> &b) {
         ++pagina;
         y = topoDa(pagina);
         if (b->cabecalhoTabela) {
-            const qreal hc = b->cabecalhoTabela->altura(largura, &pdf);
-            lugares.append({pagina, y, hc, b->cabecalhoTabela});
+            const std::shared_ptr<Bloco> cabecalho = repeticao(b);
+            const qreal hc = cabecalho->altura(largura, &pdf);
+            lugares.append({pagina, y, hc, cabecalho});
             y += hc;
         }
         inicioDaPagina = y;
@@ -961,7 +1041,7 @@ QByteArray PdfDocument::montar() const
             }
             const bool noTopo = y <= inicioDaPagina + 0.01;
             const qreal cheia = alturaDaPagina(pagina + 1)
-                                - (b->cabecalhoTabela ? b->cabecalhoTabela->altura(largura, &pdf) : 0);
+                                - (b->cabecalhoTabela ? repeticao(b)->altura(largura, &pdf) : 0);
             // Text goes on where the page ends; a row or a title only when it is taller than a page.
             const bool inteiro = b->soSeMaiorQuePagina || b->comProximo;
             if (b->dividir && (!inteiro || h > cheia || (noTopo && !b->comProximo))) {

@@ -67,9 +67,13 @@ public:
         qreal linhaInferior = 0;
         QColor corLinha = QColor(0xFFBDBDBD);
         qreal inset = 4;
-        // Each column's share of the width follows its widest cell (the head's too) instead of
-        // the shares given.
+        // Each column's width follows its content instead of the shares given: in proportion to
+        // its widest cell (the head's too) when the cells fit on one line, and never narrower
+        // than its widest word while the words fit (an e-mail address is not cut).
         bool larguraPeloConteudo = false;
+        // A page on which the table goes on begins with this title (in a section's bar) above the
+        // head row, so that a continued table still says what it is. Empty: the head row alone.
+        QString tituloContinuacao;
     };
 
     // The header's and the footer's heights, and how they are drawn into the top or bottom of an

@@ -74,6 +74,9 @@ PdfDocument RelatorioEquipePdf::montar(PdfDocument::Cabecalho cabecalho, const Q
     estilo.linhaInferior = 0.5;
     estilo.corLinha = QColor(0xFFE0E0E0);
     estilo.inset = 5;
+    // No widths set: each column as its content asks, so that a Pix key (an e-mail, a phone) is
+    // not cut inside a word while the words fit the page.
+    estilo.larguraPeloConteudo = true;
     doc.tabela(cabecalhoTabela, linhas, {}, estilo);
     return doc;
 }

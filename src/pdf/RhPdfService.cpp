@@ -361,7 +361,10 @@ PdfDocument RhPdfService::montarFechamentoGeral(PdfDocument::Cabecalho cabecalho
     for (const auto &[obraId, linhas] : folhas) {
         if (linhas.isEmpty())
             continue;
-        doc.secao(nomes.contains(obraId) ? nomes.value(obraId) : t.pdfRhUnknownProject());
+        const QString nome = nomes.contains(obraId) ? nomes.value(obraId) : t.pdfRhUnknownProject();
+        doc.secao(nome);
+        // A table that goes on to another page names its project there too.
+        estilo.tituloContinuacao = t.pdfRhProjectContinued(nome);
         double totalObra = 0;
         QList<QStringList> corpo;
         for (const FolhaPagamentoModel &l : linhas) {
