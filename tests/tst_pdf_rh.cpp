@@ -467,7 +467,8 @@ private Q_SLOTS:
             QVERIFY(p.at(i).contains(QStringLiteral("Página %1 de %2").arg(i + 1).arg(p.size())));
         }
         QVERIFY(p.last().contains(QStringLiteral("Membro 39")));
-        QCOMPARE(RelatorioEquipePdf::nomeSugerido(1700000000000), QStringLiteral("Equipe_Vindral_1700000000000.pdf"));
+        QCOMPARE(RelatorioEquipePdf::nomeSugerido(QDateTime(QDate(2026, 3, 20), QTime(9, 5, 42))),
+                 QStringLiteral("Equipe_Vindral_20260320_0905.pdf"));
     }
 
     // With every field chosen, a Pix key written as an e-mail (or a long key) stays whole on its

@@ -5,6 +5,7 @@
 #include "pdf/PdfCommons.h"
 #include "pdf/PdfText.h"
 #include "utils/CurrencyHelper.h"
+#include "utils/NomeDeArquivo.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -57,9 +58,9 @@ QString AdminFinanceiroPdfService::idTransacao(const RegistroCompra &r)
     return id.size() > 20 ? id.left(18) + QStringLiteral("...") : id;
 }
 
-QString AdminFinanceiroPdfService::nomeArquivo(qint64 msDesdeEpoca)
+QString AdminFinanceiroPdfService::nomeArquivo(const QDateTime &agora)
 {
-    return QStringLiteral("Extrato_Admin_") + QString::number(msDesdeEpoca) + QStringLiteral(".pdf");
+    return nomeComData(QStringLiteral("Extrato_Admin_"), agora, QStringLiteral(".pdf"));
 }
 
 PdfDocument AdminFinanceiroPdfService::montar(const AppLocalizations &t, const QList<RegistroCompra> &registros,
@@ -200,7 +201,7 @@ QCoro::Task<bool> AdminFinanceiroPdfService::gerarRelatorio(PdfHost host, QList<
     const AppLocalizations &t = SupportedLocales::catalogueFor(host.localeName);
     const QDateTime agora = host.now();
     const PdfDocument doc = montar(t, registros, inicio, fim, email, agora);
-    auto gravacao = PdfCommons::salvar(host, doc.montar(), nomeArquivo(agora.toMSecsSinceEpoch()), PdfCommons::ModoErro::Generico, t,
+    auto gravacao = PdfCommons::salvar(host, doc.montar(), nomeArquivo(agora), PdfCommons::ModoErro::Generico, t,
                                        t.pdfAdminFinTitle());
     co_return co_await gravacao;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The console's revenue statement: the purchase records read for a period (and, optionally, one
 // buyer), their totals and a table of them, on A4 with 32-point margins and a heading of its own
-// (no report frame), saved as "Extrato_Admin_<milliseconds>.pdf".
+// (no report frame), saved as "Extrato_Admin_<yyyyMMdd_HHmm>.pdf".
 
 #include "domain/compras/RegistroCompra.h"
 #include "pdf/PdfDocument.h"
@@ -41,8 +41,8 @@ public:
     // The first present of `payment_intent_id`, `id_compra` and the document's id; beyond 20
     // characters its first 18 and "...".
     static QString idTransacao(const RegistroCompra &r);
-    // "Extrato_Admin_" + the milliseconds + ".pdf".
-    static QString nomeArquivo(qint64 msDesdeEpoca);
+    // "Extrato_Admin_" + the local date and time as yyyyMMdd_HHmm + ".pdf".
+    static QString nomeArquivo(const QDateTime &agora);
 
     static PdfDocument montar(const AppLocalizations &t, const QList<RegistroCompra> &registros, std::optional<QDate> inicio,
                               std::optional<QDate> fim, const QString &email, const QDateTime &agora);

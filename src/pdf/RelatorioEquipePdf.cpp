@@ -1,6 +1,7 @@
 #include "pdf/RelatorioEquipePdf.h"
 
 #include "l10n/AppLocalizations.h"
+#include "utils/NomeDeArquivo.h"
 
 namespace vindral {
 
@@ -38,9 +39,9 @@ QString RelatorioEquipePdf::celula(const Colaborador &c, Campo campo)
     return {};
 }
 
-QString RelatorioEquipePdf::nomeSugerido(qint64 msDesdeEpoca)
+QString RelatorioEquipePdf::nomeSugerido(const QDateTime &agora)
 {
-    return QStringLiteral("Equipe_Vindral_%1.pdf").arg(msDesdeEpoca);
+    return nomeComData(QStringLiteral("Equipe_Vindral_"), agora, QStringLiteral(".pdf"));
 }
 
 PdfDocument RelatorioEquipePdf::montar(PdfDocument::Cabecalho cabecalho, const QList<Colaborador> &membros,

@@ -7,6 +7,7 @@
 #include "domain/equipe/Colaborador.h"
 #include "pdf/PdfDocument.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -26,8 +27,8 @@ public:
     // A member's cell: "CLT" or "Autônomo" for the bond, "-" for a missing Pix key.
     static QString celula(const Colaborador &c, Campo campo);
 
-    // "Equipe_Vindral_" + the milliseconds since the epoch + ".pdf".
-    static QString nomeSugerido(qint64 msDesdeEpoca);
+    // "Equipe_Vindral_" + the local date and time as yyyyMMdd_HHmm + ".pdf".
+    static QString nomeSugerido(const QDateTime &agora);
     // The document. `cabecalho`: the frame's header for the first page. With no field chosen the
     // table is left out.
     static PdfDocument montar(PdfDocument::Cabecalho cabecalho, const QList<Colaborador> &membros,

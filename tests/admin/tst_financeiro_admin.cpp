@@ -351,7 +351,8 @@ private Q_SLOTS:
         QVERIFY(longo.texto().contains(pt.pdfAdminFinPartial(1000)));
         QVERIFY(!longo.montar().isEmpty());
         QVERIFY(longo.paginas() > 20);
-        QCOMPARE(AdminFinanceiroPdfService::nomeArquivo(1765432100123), QStringLiteral("Extrato_Admin_1765432100123.pdf"));
+        QCOMPARE(AdminFinanceiroPdfService::nomeArquivo(QDateTime(QDate(2026, 3, 20), QTime(18, 40, 3))),
+                 QStringLiteral("Extrato_Admin_20260320_1840.pdf"));
     }
 
     void exportacao_data()

@@ -382,7 +382,9 @@ private Q_SLOTS:
         const QString destino = c.f.dir.filePath("saida");
         c.f.device().fakePicker()->enqueue({destino});
         emTempoVirtual(c.f.clock, ctrl->executarDownload());
-        QCOMPARE(c.f.device().fakePicker()->lastSuggestedName().left(17), QStringLiteral("exportacao_notas_"));
+        // Named by the moment of the export as a person reads it.
+        QCOMPARE(c.f.device().fakePicker()->lastSuggestedName(),
+                 QStringLiteral("exportacao_notas_%1.zip").arg(c.f.clock.now().toLocalTime().toString("yyyyMMdd_HHmm")));
         const QStringList nomes = entradasDoZip(destino + ".zip");
         QCOMPARE(nomes, (QStringList{"nota_Cimento CPII_0.jpg", "nota_Cimento CPII_1.jpg", "material_Cimento CPII_2.jpg"}));
         QVERIFY2(c.mensagem().contains(QStringLiteral("nota_Areia_3.jpg")), qPrintable(c.mensagem()));

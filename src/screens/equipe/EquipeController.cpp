@@ -489,7 +489,7 @@ QCoro::Task<> EquipeController::executarRelatorioEquipe(QStringList ids, QList<i
                                              QStringLiteral("Emitido em ") + agora.toString(QStringLiteral("dd/MM/yyyy")));
         const PdfDocument::Cabecalho cab = co_await leitura;
         const QByteArray bytes = RelatorioEquipePdf::montar(cab, membros, escolhidos, t).montar();
-        auto salvamento = PdfCommons::salvar(host, bytes, RelatorioEquipePdf::nomeSugerido(agora.toMSecsSinceEpoch()),
+        auto salvamento = PdfCommons::salvar(host, bytes, RelatorioEquipePdf::nomeSugerido(agora),
                                              PdfCommons::ModoErro::Generico, t,
                                              QStringLiteral("Salvar Relatório de Equipe"));
         co_await salvamento;

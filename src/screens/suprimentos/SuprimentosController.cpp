@@ -17,6 +17,7 @@
 #include "services/StorageService.h"
 #include "services/ErrorMessage.h"
 #include "utils/CurrencyHelper.h"
+#include "utils/NomeDeArquivo.h"
 #include "utils/ZipWriter.h"
 #include "widgets/ValoresQml.h"
 
@@ -376,7 +377,8 @@ QCoro::Task<> SuprimentosController::executarDownload()
             if (entradas.isEmpty())
                 throw std::runtime_error(l.supplyExportNothing().toStdString());
             auto escolha = step(s->saveFile(
-                QStringLiteral("exportacao_notas_%1.zip").arg((s->clock ? s->clock->now() : QDateTime::currentDateTimeUtc()).toMSecsSinceEpoch()),
+                nomeComData(QStringLiteral("exportacao_notas_"), s->clock ? s->clock->now() : QDateTime::currentDateTimeUtc(),
+                            QStringLiteral(".zip")),
                 {QStringLiteral("ZIP (*.zip)")}, QString()));
             const std::optional<QString> caminho = co_await escolha;
             if (caminho) {
