@@ -175,6 +175,43 @@ private Q_SLOTS:
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
     }
 
+    // A report with more photos than the PDF takes says how many are left out, in the reader's
+    // language: on the last photo page, or in the report's first lines when no photo could be
+    // read. Within the limit nothing is said.
+    void fotosForaDoPdf_data()
+    {
+        QTest::addColumn<int>("enderecos");
+        QTest::addColumn<int>("lidas");
+        QTest::addColumn<QByteArray>("lingua");
+        QTest::addColumn<QString>("aviso");
+        QTest::newRow("25, pt") << 25 << 20 << QByteArray("pt")
+                                << "Fotos deste relatório que não estão neste PDF: 5 (até 20 fotos por relatório).";
+        QTest::newRow("21, en") << 21 << 20 << QByteArray("en")
+                                << "Photos of this report not included in this PDF: 1 (up to 20 photos per report).";
+        QTest::newRow("23, none read, es") << 23 << 0 << QByteArray("es")
+                                           << "Fotos de este informe que no están en este PDF: 3 (hasta 20 fotos por informe).";
+        QTest::newRow("20: within the limit") << 20 << 20 << QByteArray("pt") << QString();
+    }
+    void fotosForaDoPdf()
+    {
+        QFETCH(int, enderecos);
+        QFETCH(int, lidas);
+        QFETCH(QByteArray, lingua);
+        QFETCH(QString, aviso);
+        RdoPdfService::Relatorio r = relatorio();
+        r.fotosPorPagina = 4;
+        for (int i = 0; i < enderecos; ++i)
+            r.fotos.append(QStringLiteral("https://exemplo/foto%1.jpg").arg(i));
+        const QList<QImage> imgs(lidas, foto(80, 60));
+        const QStringList paginas = textoPorPagina(RdoPdfService::montar(semLogo(), r, imgs, {}, loc(lingua.constData())).montar());
+        const int paginasDeFotos = (lidas + 3) / 4;
+        for (int i = 0; i < paginas.size(); ++i) {
+            const bool aqui = !aviso.isEmpty() && i == std::max(0, paginasDeFotos - 1);
+            QVERIFY2(paginas.at(i).simplified().contains(aviso.isEmpty() ? QStringLiteral("PDF:") : aviso) == aqui,
+                     qPrintable(paginas.at(i)));
+        }
+    }
+
     // The weather by the interface's language; any other stored value unchanged.
     void clima_data()
     {

@@ -260,6 +260,10 @@ PdfDocument RdoPdfService::montar(PdfDocument::Cabecalho cabecalho, const Relato
     PdfDocument::Cabecalho cabFotos = cab;
     cabFotos.titulo = t.clientRdoViewPhotoGallery();
     cabFotos.subtitulo = QStringLiteral("DATA: ") + data;
+    // The photos past the first 20 are not read: the last photo page says how many there are
+    // (or, without photo pages, the report's first lines do).
+    const qsizetype fora = std::max<qsizetype>(0, r.fotos.size() - MaxFotos);
+    const QString aviso = fora > 0 ? t.pdfRdoPhotosNotShown(int(fora), MaxFotos) : QString();
     for (qsizetype i = 0; i < ordem.size(); i += porPagina) {
         QList<QImage> pagina;
         QList<QSize> tamanhosDaPagina;
@@ -267,12 +271,24 @@ PdfDocument RdoPdfService::montar(PdfDocument::Cabecalho cabecalho, const Relato
             pagina.append(postas.at(ordem.at(k)));
             tamanhosDaPagina.append(tamanhos.at(ordem.at(k)));
         }
-        doc.paginaFixa(cabFotos, [pagina, tamanhosDaPagina, porPagina](QPainter &p, const QRectF &area) {
-            const QList<QRectF> molduras = moldurasDaPagina(area, tamanhosDaPagina, porPagina);
+        const QString avisoDaPagina = i + porPagina >= ordem.size() ? aviso : QString();
+        doc.paginaFixa(cabFotos, [pagina, tamanhosDaPagina, porPagina, avisoDaPagina](QPainter &p, const QRectF &area) {
+            QRectF fotos = area;
+            if (!avisoDaPagina.isEmpty()) {
+                // The notice in the photo area's last line, under the photos.
+                const QFont f = PdfCommons::fontItalic(9);
+                const qreal h = PdfText::height(avisoDaPagina, f, area.width(), p.device());
+                fotos.setBottom(area.bottom() - h - 8);
+                escrever(p, QRectF(area.left(), area.bottom() - h, area.width(), h), f, QColor(0xFF616161),
+                         Qt::AlignHCenter | Qt::TextWordWrap, avisoDaPagina);
+            }
+            const QList<QRectF> molduras = moldurasDaPagina(fotos, tamanhosDaPagina, porPagina);
             for (qsizetype k = 0; k < molduras.size(); ++k)
                 pintarMoldura(p, molduras.at(k), pagina.at(k));
         });
     }
+    if (ordem.isEmpty() && !aviso.isEmpty())
+        doc.caixa(aviso, QColor(0xFF616161));
 
     // The status line: weather icon and text on the left, progress on the right.
     const QString clima = t.pdfRdoWeather(climaTraduzido(r.clima, t).toUpper());

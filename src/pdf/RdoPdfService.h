@@ -1,6 +1,7 @@
 #pragma once
-// The PDF of one daily report: photo pages first (the first 20 addresses; portrait photos
-// first, 1, 2 or 4 to a page, each page under the photographic-record header), then the report
+// The PDF of one daily report: photo pages first (the first 20 addresses, the last page saying
+// how many more the report holds; portrait photos first, 1, 2 or 4 to a page, each page under the
+// photographic-record header), then the report
 // pages: the status line with the weather icon and progress, the workforce table (when asked for
 // and there is any), the activities as bullets, the observations in a red box, and the signature
 // block above the footer of every page. Saved through the frame's save step.
