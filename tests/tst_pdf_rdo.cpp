@@ -175,6 +175,26 @@ private Q_SLOTS:
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
     }
 
+    // The workforce row of a collaborator paid by the hour shows the hours entered, as the form
+    // does; a day and half a day as before.
+    void presencaEmHoras()
+    {
+        RdoPdfService::Relatorio r = relatorio();
+        r.equipe = {QVariantMap{{"nome", "Ana"}, {"cargo", "Eletricista"}, {"tipo_pagamento", "porHora"}, {"presenca", 8.0}},
+                    QVariantMap{{"nome", "Bia"}, {"cargo", "Pintora"}, {"tipo_pagamento", "porHora"}, {"presenca", 0.5}},
+                    QVariantMap{{"nome", "Caio"}, {"cargo", "Pedreiro"}, {"tipo_pagamento", "diaria"}, {"presenca", 1.0}},
+                    QVariantMap{{"nome", "Davi"}, {"cargo", "Servente"}, {"tipo_pagamento", "mensal"}, {"presenca", 0.5}}};
+        for (const char *lingua : {"pt", "en", "es"}) {
+            const AppLocalizations &t = loc(lingua);
+            const QString texto =
+                textoPorPagina(RdoPdfService::montar(semLogo(), r, {}, {}, t).montar()).join(QLatin1Char(' ')).simplified();
+            QVERIFY2(texto.contains(QStringLiteral("Ana Eletricista 8.0 h")), qPrintable(texto));
+            QVERIFY2(texto.contains(QStringLiteral("Bia Pintora 0.5 h")), qPrintable(texto));
+            QVERIFY2(texto.contains(QStringLiteral("Caio Pedreiro ") + t.rdoFormLaborFullDay()), qPrintable(texto));
+            QVERIFY2(texto.contains(QStringLiteral("Davi Servente ") + t.rdoFormLaborHalfDay()), qPrintable(texto));
+        }
+    }
+
     // A report with more photos than the PDF takes says how many are left out, in the reader's
     // language: on the last photo page, or in the report's first lines when no photo could be
     // read. Within the limit nothing is said.

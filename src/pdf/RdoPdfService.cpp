@@ -1,5 +1,6 @@
 #include "pdf/RdoPdfService.h"
 
+#include "domain/diarios/Rdo.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/SupportedLocales.h"
 #include "pdf/PdfCommons.h"
@@ -324,8 +325,13 @@ PdfDocument RdoPdfService::montar(PdfDocument::Cabecalho cabecalho, const Relato
             const double valor = presenca.isNull() ? 1.0 : presenca.toDouble(&numero);
             if (!presenca.isNull() && !numero)
                 throw std::invalid_argument("presenca não é um número");
+            // A collaborator paid by the hour shows the hours entered, as the form does.
+            const QString presente = !presenca.isNull() && PresencaRdo::emHoras(m)
+                                         ? t.rdoFormLaborHoursValue(QString::number(valor, 'f', 1))
+                                     : valor < 1 ? t.rdoFormLaborHalfDay()
+                                                 : t.rdoFormLaborFullDay();
             linhas.append({textoOuTraco(m.value(QStringLiteral("nome"))), textoOuTraco(m.value(QStringLiteral("cargo"))),
-                           valor < 1 ? t.rdoFormLaborHalfDay() : t.rdoFormLaborFullDay()});
+                           presente});
         }
         for (auto it = r.maoObra.cbegin(); it != r.maoObra.cend(); ++it)
             linhas.append({t.pdfRdoAvulso(it.key()), t.pdfRdoExtra(), quantidade(it.value()) + QStringLiteral(" un.")});

@@ -208,6 +208,34 @@ private Q_SLOTS:
         QCOMPARE(v.climaRotulo, QStringLiteral("Ensolarado"));
     }
 
+    // The presence badge shows what the form entered: a day or half a day, or the hours of a
+    // collaborator paid by the hour (never "a full day" for 8 hours, nor half a day for 0.5 hours).
+    void presenca_data()
+    {
+        QTest::addColumn<QVariantMap>("entrada");
+        QTest::addColumn<bool>("meioDia");
+        QTest::addColumn<QString>("horas");
+        QTest::newRow("daily, full day") << m({{"tipo_pagamento", "diaria"}, {"presenca", 1.0}}) << false << QString();
+        QTest::newRow("monthly, half a day") << m({{"tipo_pagamento", "mensal"}, {"presenca", 0.5}}) << true << QString();
+        QTest::newRow("hourly, 8 hours") << m({{"tipo_pagamento", "porHora"}, {"presenca", 8.0}}) << false << "8.0 h";
+        QTest::newRow("hourly, half an hour") << m({{"tipo_pagamento", "porHora"}, {"presenca", 0.5}}) << false << "0.5 h";
+        QTest::newRow("hourly, 7.5 hours") << m({{"tipo_pagamento", "porHora"}, {"presenca", 7.5}}) << false << "7.5 h";
+        QTest::newRow("no pay basis stored") << m({{"presenca", 8}}) << false << QString();
+    }
+    void presenca()
+    {
+        QFETCH(QVariantMap, entrada);
+        QFETCH(bool, meioDia);
+        QFETCH(QString, horas);
+        Projeto p;
+        entrada.insert("nome", "Ana");
+        auto c = abrir(p, m({{"equipe_presente", QVariantList{entrada}}, {"data", "2026-03-05"}}), false);
+        QCOMPARE(c->equipe()->count(), 1);
+        const ColaboradorVisao v = c->equipe()->record<ColaboradorVisao>(0);
+        QCOMPARE(v.meioDia, meioDia);
+        QCOMPARE(v.horas, horas);
+    }
+
     // The export: the PDF through the save dialog, the audit record with the options.
     void exportacao()
     {

@@ -2,6 +2,7 @@
 
 #include "backend/docdb/FieldValue.h"
 #include "domain/DocumentFields.h"
+#include "domain/equipe/Colaborador.h"
 
 namespace vindral {
 
@@ -75,6 +76,11 @@ docdb::Fields PresencaRdo::toDocument() const
             {QStringLiteral("valor_padrao"), valorPadrao},
             {QStringLiteral("tipo_pagamento"), tipoPagamento},
             {QStringLiteral("presenca"), presenca}};
+}
+
+bool PresencaRdo::emHoras(const docdb::Fields &entrada)
+{
+    return Colaborador::tipoDe(entrada.value(QStringLiteral("tipo_pagamento"))) == TipoContrato::porHora;
 }
 
 // ---- the record ----------------------------------------------------------------------------------

@@ -73,6 +73,10 @@ struct PresencaRdo
 
     docdb::Fields toDocument() const;
     bool operator==(const PresencaRdo &) const = default;
+
+    // Whether a stored attendance entry counts hours: its collaborator was paid by the hour
+    // (`tipo_pagamento` "porHora"), so its `presenca` is the hours worked, not a day or half a day.
+    static bool emHoras(const docdb::Fields &entrada);
 };
 
 // A count of people of one role on site: a report's extra labour, the workforce tally of a day.

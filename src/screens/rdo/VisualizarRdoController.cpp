@@ -313,9 +313,13 @@ void VisualizarRdoController::montarListas()
         const QVariant p = entrada.value(QStringLiteral("presenca"));
         bool ok = false;
         const double presenca = p.isValid() && !p.isNull() ? p.toDouble(&ok) : 1.0;
+        // Hours are shown as hours: 8 hours are not "a full day", 0.5 hours not half of one.
+        const bool horas = ok && PresencaRdo::emHoras(m);
         equipe.append(ColaboradorVisao{nome.isEmpty() ? QStringLiteral("?") : nome.left(1).toUpper(), nome,
                                        entrada.textOnly(QStringLiteral("cargo"), QStringLiteral("Cargo")),
-                                       (ok || !p.isValid() || p.isNull()) && presenca < 1});
+                                       !horas && (ok || !p.isValid() || p.isNull()) && presenca < 1,
+                                       horas ? catalogue().rdoFormLaborHoursValue(QString::number(presenca, 'f', 1))
+                                             : QString()});
     }
     m_equipe->setRecords(equipe);
 

@@ -56,8 +56,9 @@ public:
     QString assinaturaFonte;
 };
 
-// A collaborator present on the day: the name's initial, the name, the role, and whether the
-// presence was half a day.
+// A collaborator present on the day: the name's initial, the name, the role, whether the
+// presence was half a day, and the hours worked as the form shows them ("8.0 h") for a
+// collaborator paid by the hour (empty otherwise).
 struct ColaboradorVisao
 {
     Q_GADGET
@@ -65,12 +66,14 @@ struct ColaboradorVisao
     Q_PROPERTY(QString nome MEMBER nome)
     Q_PROPERTY(QString cargo MEMBER cargo)
     Q_PROPERTY(bool meioDia MEMBER meioDia)
+    Q_PROPERTY(QString horas MEMBER horas)
 
 public:
     QString inicial;
     QString nome;
     QString cargo;
     bool meioDia = false;
+    QString horas;
     bool operator==(const ColaboradorVisao &) const = default;
 };
 

@@ -231,6 +231,7 @@ BasePage {
                             required property string nome
                             required property string cargo
                             required property bool meioDia
+                            required property string horas
                             required property int index
                             objectName: "rdoVerMembro_" + index
                             Layout.fillWidth: true
@@ -249,19 +250,22 @@ BasePage {
                                 Label { text: colaborador.cargo; font.pixelSize: AppTheme.fontSize12; color: page.colors.grey }
                             }
                             Rectangle {
+                                // Hours and half days in amber, as the form shows them.
+                                readonly property bool ambar: colaborador.meioDia || colaborador.horas !== ""
                                 implicitWidth: rotuloPresenca.implicitWidth + AppTheme.space16
                                 implicitHeight: rotuloPresenca.implicitHeight + AppTheme.space8
                                 radius: AppTheme.radius8
-                                color: colaborador.meioDia ? AppTheme.alpha(page.colors.gold, 0.2) : AppTheme.alpha(page.colors.primary, 0.1)
-                                border.color: colaborador.meioDia ? page.colors.gold : page.colors.primary
-                                border.width: colaborador.meioDia ? 1 : 0
+                                color: ambar ? AppTheme.alpha(page.colors.gold, 0.2) : AppTheme.alpha(page.colors.primary, 0.1)
+                                border.color: ambar ? page.colors.gold : page.colors.primary
+                                border.width: ambar ? 1 : 0
                                 Label {
                                     id: rotuloPresenca
                                     anchors.centerIn: parent
-                                    text: colaborador.meioDia ? L10n.t.rdoFormLaborHalfDay : L10n.t.rdoFormLaborFullDay
+                                    text: colaborador.horas !== "" ? colaborador.horas
+                                          : colaborador.meioDia ? L10n.t.rdoFormLaborHalfDay : L10n.t.rdoFormLaborFullDay
                                     font.pixelSize: AppTheme.fontSize12
                                     font.bold: true
-                                    color: colaborador.meioDia ? page.colors.gold : page.colors.primary
+                                    color: parent.ambar ? page.colors.gold : page.colors.primary
                                 }
                             }
                         }
