@@ -2,7 +2,7 @@
 // only one instance may run at a time (mail delivery, the deferred-deletion sweep) run in one of
 // them, and another takes them over when that one is killed; an archive ordered from an instance
 // killed while building it is built by another, once; an instance told to stop answers
-// what it is answering and sends its clients on, and an application given both addresses moves
+// what it had started and sends its clients on at once, and an application given both addresses moves
 // to the other instance when its own stops or dies, its writes neither lost nor doubled.
 
 #include "backend/Backend.h"
@@ -27,7 +27,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 #include <csignal>
@@ -279,36 +281,78 @@ private Q_SLOTS:
             QVERIFY(QDir(QDir(server->dataDir()).filePath(QStringLiteral("files"))).isEmpty());
     }
 
-    // Told to stop, an instance answers the commits it has in flight, then closes every
-    // connection with the hint to move, and ends by itself.
-    void stoppingAnswersWhatIsInFlight()
+    // Told to stop, an instance starts nothing more, answers what it had started and then sends
+    // each client on at once, one that writes every 100 ms (and so is never quiet) included: it
+    // ends by itself long before its deadline. What the close left unanswered was not stored,
+    // and sent again to the other instance it is stored once, with the rest.
+    void aWritingClientIsMovedWhenItsInstanceStops()
     {
         const QString database = newDatabase();
         QVERIFY2(!database.isEmpty(), qPrintable(m_pg->error()));
-        std::unique_ptr<test::ServerProcess> server = instance(database);
-        QVERIFY2(server->start(), qPrintable(server->output()));
-        const test::ServerAccount owner = server->createAccount(QStringLiteral("dono@obra.com"), test::ServerProcess::defaultPassword(), false);
-        std::unique_ptr<test::WireClient> client = server->client(owner);
-        QList<qint64> sent;
-        for (int n = 1; n <= 20; ++n) {
+        std::unique_ptr<test::ServerProcess> first = instance(database);
+        std::unique_ptr<test::ServerProcess> second = instance(database);
+        for (test::ServerProcess *server : {first.get(), second.get()})
+            server->setSetting(QStringLiteral("server_signing_key_secret"), QStringLiteral("segredo das instâncias"));
+        first->setSetting(QStringLiteral("server_shutdown_seconds"), 3600);
+        QVERIFY2(first->start(), qPrintable(first->output()));
+        QVERIFY2(second->start(), qPrintable(second->output()));
+        const test::ServerAccount owner = first->createAccount(QStringLiteral("dono@obra.com"), test::ServerProcess::defaultPassword(), false);
+        const auto batch = [&owner](int n) {
             const QCborMap project{{QStringLiteral("usuario_id"), owner.uid}, {QStringLiteral("uid"), owner.uid},
                                    {QStringLiteral("nome"), QStringLiteral("Obra %1").arg(n)}};
-            sent << client->send(QStringLiteral("commit"),
-                                 {{QStringLiteral("w"), QCborArray{QCborArray{QStringLiteral("set"), QStringLiteral("obras/p%1").arg(n), project}}},
-                                  {QStringLiteral("c"), QStringLiteral("copia1")},
-                                  {QStringLiteral("m"), n}});
-        }
-        // Sent (out of this process) before the signal; some still in flight there.
-        QCoreApplication::processEvents();
-        QCOMPARE(::kill(pid_t(server->pid()), SIGTERM), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(!client->isOpen(), 15000);
+            return QCborMap{{QStringLiteral("w"), QCborArray{setDocument(QStringLiteral("obras/p%1").arg(n), project)}},
+                            {QStringLiteral("c"), QStringLiteral("copia1")},
+                            {QStringLiteral("m"), n}};
+        };
+        const auto stored = [&owner](test::WireClient &c) {
+            const QCborArray mine{QCborArray{QStringLiteral("f"), QStringLiteral("usuario_id"), QStringLiteral("=="), owner.uid}};
+            const QCborMap answer = c.request(QStringLiteral("query.count"),
+                                              {{QStringLiteral("q"), QCborMap{{QStringLiteral("c"), QStringLiteral("obras")}, {QStringLiteral("f"), mine}}}});
+            return test::WireClient::result(answer)[QLatin1String("n")].toInteger();
+        };
+
+        std::unique_ptr<test::WireClient> client = first->client(owner);
+        QHash<qint64, int> sent; // request id: batch number
+        int written = 0;
+        const auto write = [&] {
+            if (client->isOpen()) {
+                ++written;
+                sent.insert(client->send(QStringLiteral("commit"), batch(written)), written);
+            }
+        };
+        QTimer writer;
+        writer.setInterval(100);
+        connect(&writer, &QTimer::timeout, this, write);
+        writer.start();
+        QTRY_VERIFY_WITH_TIMEOUT(written >= 5, 15000);
+        // A few more as the signal goes: those the instance reads after its stop began are not
+        // started.
+        QCOMPARE(::kill(pid_t(first->pid()), SIGTERM), 0);
+        for (int i = 0; i < 3; ++i)
+            write();
+        QTRY_VERIFY2_WITH_TIMEOUT(!client->isOpen(), qPrintable(first->output()), 30000);
+        writer.stop();
         QCOMPARE(client->closeCode(), 4001);
-        for (qint64 id : std::as_const(sent)) {
-            QVERIFY2(client->hasAnswer(id), qPrintable(server->output()));
-            QVERIFY(test::WireClient::errorCode(client->answerTo(id, 0)).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!first->running(), 30000);
+        QVERIFY2(first->output(400).contains(QStringLiteral("Conexões encerradas.")), qPrintable(first->output()));
+
+        std::unique_ptr<test::WireClient> moved = second->client(owner);
+        QList<int> unanswered;
+        for (auto it = sent.cbegin(); it != sent.cend(); ++it) {
+            if (client->hasAnswer(it.key()))
+                QCOMPARE(test::WireClient::errorCode(client->answerTo(it.key(), 0)), QString());
+            else
+                unanswered << it.value();
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!server->running(), 15000);
-        QVERIFY2(server->output(400).contains(QStringLiteral("Conexões encerradas.")), qPrintable(server->output()));
+        QCOMPARE(stored(*moved), qint64(written - unanswered.size()));
+        // Sent again in their order, as a client's queue sends them.
+        std::sort(unanswered.begin(), unanswered.end());
+        for (int n : std::as_const(unanswered)) {
+            const QCborMap again = moved->request(QStringLiteral("commit"), batch(n));
+            QCOMPARE(test::WireClient::errorCode(again), QString());
+            QVERIFY(!test::WireClient::result(again)[QLatin1String("dup")].toBool());
+        }
+        QCOMPARE(stored(*moved), qint64(written));
     }
 
     // An application whose first address does not answer signs up through the next one, with

@@ -1260,6 +1260,30 @@ private Q_SLOTS:
         }
     }
 
+    // A stopping server starts nothing that reaches it after its stop began: the connection is
+    // closed with the hint to move and the request left unanswered, and the application sends
+    // such a request again to the next address, where it is answered as if nothing happened.
+    void requestsAStoppingServerDidNotStartGoToTheNextOne()
+    {
+        Team first;
+        Team second(HttpTls{}, QStringLiteral("second"));
+        Raw raw(first.socketUrl());
+        QCOMPARE(raw.hello().value(QLatin1String("t")).toString(), QStringLiteral("welcome"));
+        Connectivity net;
+        remote::RemoteConnection app(first.socketUrl(), first.clock, net);
+        app.setOtherUrls({second.socketUrl()});
+        await(app.open());
+        // Both sent as the stop begins: the server reads them on this thread, at its next turn.
+        raw.send({{QStringLiteral("t"), QStringLiteral("req")}, {QStringLiteral("id"), 1}, {QStringLiteral("op"), QStringLiteral("ping")}});
+        auto asking = app.request(QStringLiteral("ping"), {}, remote::RemoteConnection::Caller::Anyone);
+        first.server->teamServer()->drain();
+        QCOMPARE(await(std::move(asking)), QCborValue(true));
+        QCOMPARE(app.serverUrl(), second.socketUrl());
+        QTRY_VERIFY(raw.closed);
+        QCOMPARE(int(raw.socket.closeCode()), remote::ServerStoppingCloseCode);
+        QVERIFY(raw.received.isEmpty());
+    }
+
     // A commit message the server reads straight from its bytes, and ones it leaves to the
     // generic reading (malformed, or unusual), each answered as the generic reading answers it.
     void commitMessagesGetTheGenericAnswer_data()

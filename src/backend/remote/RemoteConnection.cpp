@@ -19,6 +19,18 @@ BackendError unavailable(const QString &message)
     return BackendError(QStringLiteral("unavailable"), message);
 }
 
+// A request left unanswered when a stopping server closed its connection (close code
+// ServerStoppingCloseCode): the server had not started it, and it goes again on the next
+// connection. Whoever catches it as any BackendError sees a connection that dropped.
+class NotStarted : public BackendError
+{
+public:
+    NotStarted()
+        : BackendError(QStringLiteral("unavailable"), QStringLiteral("O servidor encerrou a conexão antes de atender o pedido."))
+    {
+    }
+};
+
 // Error codes after which a signed-in request is worth sending once more with a renewed token.
 bool tokenWasRefused(const QString &code)
 {
@@ -108,7 +120,7 @@ RemoteConnection::~RemoteConnection()
     const auto waiters = std::exchange(m_openWaiters, {});
     for (const auto &w : waiters)
         w->finish(std::make_exception_ptr(unavailable(QStringLiteral("A conexão com o servidor foi encerrada."))));
-    failPending(unavailable(QStringLiteral("A conexão com o servidor foi encerrada.")));
+    failPending(std::make_exception_ptr(unavailable(QStringLiteral("A conexão com o servidor foi encerrada."))));
 }
 
 void RemoteConnection::setOtherUrls(const QList<QUrl> &urls)
@@ -236,19 +248,24 @@ void RemoteConnection::onDisconnected()
         if (m_events.unreachable)
             m_events.unreachable();
     }
-    failPending(was == State::Open
-                    ? unavailable(QStringLiteral("A conexão com o servidor caiu antes da resposta; a operação pode "
-                                                 "não ter sido concluída."))
-                    : reason);
+    // A stopping server answered what it had started and asks its clients to move: they come
+    // back at once, to the next address when there are several, as after any cut, and send
+    // there what it left unanswered (it started none of it).
+    const bool stopping = m_socket && m_socket->closeCode() == ServerStoppingCloseCode;
+    std::exception_ptr unanswered;
+    if (was != State::Open)
+        unanswered = std::make_exception_ptr(reason);
+    else if (stopping)
+        unanswered = std::make_exception_ptr(NotStarted());
+    else
+        unanswered = std::make_exception_ptr(unavailable(
+            QStringLiteral("A conexão com o servidor caiu antes da resposta; a operação pode não ter sido concluída.")));
     if (was == State::Open) {
         qCInfo(lcRemote).noquote() << "Conexão com o servidor encerrada:" << reason.message();
         Q_EMIT openChanged(false);
         if (m_events.openChanged)
             m_events.openChanged(false);
     }
-    // A stopping server answered what it had and asks its clients to move: they come back at
-    // once, to the next address when there are several, as after any cut.
-    const bool stopping = m_socket && m_socket->closeCode() == ServerStoppingCloseCode;
     if (m_urls.size() > 1 && was != State::Closed) {
         m_urlIndex = (m_urlIndex + 1) % m_urls.size();
         m_serverUrl = m_urls[m_urlIndex];
@@ -256,14 +273,17 @@ void RemoteConnection::onDisconnected()
     }
     if (reason.code() != ProtocolVersionError)
         scheduleReconnect(stopping ? 0 : -1);
+    // Last, the connection closed and the next address chosen: a request sent again opens the
+    // next connection from here.
+    failPending(unanswered);
 }
 
-void RemoteConnection::failPending(const BackendError &error)
+void RemoteConnection::failPending(const std::exception_ptr &error)
 {
     const auto pending = std::exchange(m_pending, {});
     for (const auto &p : pending) {
         m_clock.cancel(p->timer);
-        p->finish(QCborValue(), std::make_exception_ptr(error));
+        p->finish(QCborValue(), error);
     }
 }
 
@@ -389,31 +409,39 @@ QCoro::Task<> RemoteConnection::ensureAuthenticated(bool forceRefresh)
 QCoro::Task<QCborValue> RemoteConnection::request(QString op, QCborMap args, Caller caller, qint64 timeoutMs)
 {
     const std::shared_ptr<bool> alive = m_alive;
-    for (int attempt = 0;; ++attempt) {
-        auto opening = ensureOpen();
-        co_await opening;
-        if (!*alive)
-            throwOffline();
-        if (caller == Caller::Current) {
-            auto authenticating = ensureAuthenticated(attempt > 0);
-            co_await authenticating;
+    bool renewed = false;
+    for (;;) {
+        bool sent = false;
+        bool renew = false;
+        try {
+            auto opening = ensureOpen();
+            co_await opening;
             if (!*alive)
                 throwOffline();
-        }
-        bool retry = false;
-        try {
+            if (caller == Caller::Current) {
+                auto authenticating = ensureAuthenticated(renewed);
+                co_await authenticating;
+                if (!*alive)
+                    throwOffline();
+            }
+            sent = true;
             auto sending = send(op, args, timeoutMs);
             co_return co_await sending;
+        } catch (const NotStarted &) {
+            // Its server stopped before starting it (or the `auth` before it): the next
+            // connection takes it.
         } catch (const BackendError &e) {
             // The token ran out (or was replaced) since the server took it: once more, renewed.
-            if (caller != Caller::Current || attempt > 0 || !tokenWasRefused(e.code()))
+            if (!sent || caller != Caller::Current || renewed || !tokenWasRefused(e.code()))
                 throw;
-            retry = true;
+            renew = true;
         }
         if (!*alive)
             throwOffline();
-        if (retry)
+        if (renew) {
+            renewed = true;
             m_sentToken.reset();
+        }
     }
 }
 

@@ -138,7 +138,7 @@ private:
     void onDisconnected();
     void onMessage(const QByteArray &bytes);
     void finishOpening(std::exception_ptr error);
-    void failPending(const BackendError &error);
+    void failPending(const std::exception_ptr &error);
     // `delayMs` < 0: the growing delay between attempts.
     void scheduleReconnect(qint64 delayMs = -1);
     void scheduleRenewal(qint64 ttlMs);

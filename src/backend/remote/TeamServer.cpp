@@ -12,8 +12,6 @@
 #include "core/Clock.h"
 
 #include <QCborArray>
-#include <QElapsedTimer>
-#include <QTimer>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QScopeGuard>
@@ -225,8 +223,11 @@ public:
 
     void onMessage(const QByteArray &bytes)
     {
+        // The server is stopping: nothing more is started here. The client hears the close once
+        // what was started is answered, and sends what is left unanswered again on its next
+        // connection.
         if (m_draining)
-            m_quiet.start();
+            return;
         // The server counts this message among those it holds until it is handled.
         m_handlingBytes = bytes.size();
         const auto handled = qScopeGuard([this] { m_handlingBytes = 0; });
@@ -321,12 +322,12 @@ public:
     }
 
     // The server is stopping: the connection closes, with the hint that sends its client to
-    // another instance, once every request it is answering has its answer on the way. What
-    // arrives meanwhile is answered too (its client sent it before it heard of the close).
+    // another instance, once every request it started has its answer on the way (the answers go
+    // out before the close). What arrives meanwhile is not started (see onMessage()): a request
+    // left unanswered by that close was not started, and its client sends it again.
     void drain()
     {
         m_draining = true;
-        m_quiet.start();
         closeIfDrained();
     }
 
@@ -334,19 +335,6 @@ public:
     {
         if (!m_draining || m_drainClosed || !m_peer || m_inFlight > 0 || m_waitsForSync)
             return;
-        // Messages its client sent before it heard of the stop may still be on their way (in
-        // the sockets, or read and not yet handled here): the connection closes once it has
-        // been quiet a moment since the stop began or its last message came.
-        if (const qint64 wait = DrainQuietMs - m_quiet.elapsed(); wait > 0) {
-            if (!m_quietCheck) {
-                m_quietCheck = true;
-                QTimer::singleShot(wait, this, [this] {
-                    m_quietCheck = false;
-                    closeIfDrained();
-                });
-            }
-            return;
-        }
         m_drainClosed = true;
         m_peer->close(ServerStoppingCloseCode, QByteArrayLiteral("server-stopping"));
     }
@@ -867,9 +855,6 @@ private:
     int m_inFlight = 0;
     bool m_draining = false;
     bool m_drainClosed = false;
-    bool m_quietCheck = false;
-    QElapsedTimer m_quiet; // since the stop began or the last message came, while stopping
-    static constexpr qint64 DrainQuietMs = 250;
     qint64 m_handlingBytes = 0;
     QString m_token;
     QString m_sessionId;

@@ -83,9 +83,9 @@ public:
     // Takes the WebSocket connections at remote::SocketPath. maxMessageBytes bounds one message.
     void serve(LocalServer &server, qint64 maxMessageBytes = 32 * 1024 * 1024);
     int connectionCount() const { return int(m_connections.size()); }
-    // The server is stopping: each connection is closed with the reconnect hint
-    // (remote::ServerStoppingCloseCode) once its requests in flight are answered; drained() comes
-    // when none is left.
+    // The server is stopping: each connection starts no request from now on, and is closed with
+    // the reconnect hint (remote::ServerStoppingCloseCode) once the requests it started are
+    // answered (its client sends the others again); drained() comes when none is left.
     void drain();
 
 Q_SIGNALS:
