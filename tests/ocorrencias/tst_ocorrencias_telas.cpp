@@ -329,6 +329,18 @@ private Q_SLOTS:
         const auto comRotulo = form->findAll([&](QQuickItem *i) { return i->property("text").toString() == rotulo; });
         QCOMPARE(comRotulo.size(), 1);
         VERIFY_SCENE_NAMED(*form);
+
+        // A submit with both fields empty marks both; each message goes once its field is filled,
+        // the other stays until its own field is.
+        QVERIFY(form->click(QStringLiteral("registrarOcorrencia")));
+        QQuickItem *erroTitulo = form->waitFor(QStringLiteral("erroTituloOcorrencia"));
+        QQuickItem *erroDescricao = form->waitFor(QStringLiteral("erroDescricaoOcorrencia"));
+        QTRY_VERIFY(form->isShown(erroTitulo) && form->isShown(erroDescricao));
+        QVERIFY(form->typeInto(form->waitFor(QStringLiteral("campoTituloOcorrencia")), QStringLiteral("Porta")));
+        QTRY_VERIFY(!form->isShown(erroTitulo));
+        QVERIFY(form->isShown(erroDescricao));
+        QVERIFY(form->typeInto(form->waitFor(QStringLiteral("campoDescricaoOcorrencia")), QStringLiteral("Emperrada")));
+        QTRY_VERIFY(!form->isShown(erroDescricao));
         VERIFY_SCENE_QUIET(*form);
     }
 

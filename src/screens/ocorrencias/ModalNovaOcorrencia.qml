@@ -139,8 +139,10 @@ Pane {
                         Layout.fillWidth: true
                         placeholderText: L10n.t.occFormTitleLabel
                         Accessible.name: placeholderText
+                        onTextChanged: estado.tituloEditado(text)
                     }
                     Text {
+                        objectName: "erroTituloOcorrencia"
                         visible: estado.erroTitulo !== ""
                         text: estado.erroTitulo
                         font.pixelSize: AppTheme.fontSize12
@@ -156,8 +158,10 @@ Pane {
                         wrapMode: TextEdit.Wrap
                         placeholderText: L10n.t.occFormDescLabel
                         Accessible.name: placeholderText
+                        onTextChanged: estado.descricaoEditada(text)
                     }
                     Text {
+                        objectName: "erroDescricaoOcorrencia"
                         visible: estado.erroDescricao !== ""
                         text: estado.erroDescricao
                         font.pixelSize: AppTheme.fontSize12

@@ -289,6 +289,22 @@ void ModalNovaOcorrenciaState::setErro(const QString &e)
     Q_EMIT changed();
 }
 
+void ModalNovaOcorrenciaState::tituloEditado(const QString &texto)
+{
+    if (texto.isEmpty() || m_erroTitulo.isEmpty())
+        return;
+    m_erroTitulo.clear();
+    Q_EMIT changed();
+}
+
+void ModalNovaOcorrenciaState::descricaoEditada(const QString &texto)
+{
+    if (texto.isEmpty() || m_erroDescricao.isEmpty())
+        return;
+    m_erroDescricao.clear();
+    Q_EMIT changed();
+}
+
 QCoro::Task<bool> ModalNovaOcorrenciaState::executarSalvar(QString titulo, QString descricao)
 {
     if (m_salvando)

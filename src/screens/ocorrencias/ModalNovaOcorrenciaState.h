@@ -105,6 +105,10 @@ public:
     Q_INVOKABLE void setVisibilidadeCliente(bool v);
     // Selects or deselects a member; the author's chip only tells that the author is not notified.
     Q_INVOKABLE void alternarMembro(const QString &email);
+    // An edit of the title or the description: a field's message, shown since a submit found it
+    // empty, goes once the field holds text again.
+    Q_INVOKABLE void tituloEditado(const QString &texto);
+    Q_INVOKABLE void descricaoEditada(const QString &texto);
     // Hands the incident over; `titulo` and `descricao` as typed (the view has validated them).
     Q_INVOKABLE void salvar(const QString &titulo, const QString &descricao) { executarSalvar(titulo, descricao); }
     QCoro::Task<bool> executarSalvar(QString titulo, QString descricao);
