@@ -39,14 +39,14 @@ QVariantMap obraDoCliente(const QString &dono, const QString &nome)
     return o;
 }
 
-std::unique_ptr<Scene> janela()
+std::unique_ptr<Scene> janela(QSize tamanho = QSize(1366, 768))
 {
     return Scene::loadQml("import QtQuick\nimport Vindral\n"
-                          "Item { width: 1366; height: 768\n"
+                          "Item { anchors.fill: parent\n"
                           "  NavigatorView { objectName: \"pilha\"; anchors.fill: parent; navigator: App.navigator }\n"
                           "  DialogLayer { host: App.dialogs }\n"
                           "  MessageBar { service: App.messages }\n}\n",
-                          {}, QSize(1366, 768));
+                          {}, tamanho);
 }
 
 } // namespace
@@ -206,6 +206,40 @@ private Q_SLOTS:
         QTRY_COMPARE(f.app->navigator()->depth(), 2);
         QCOMPARE(f.app->navigator()->pages().back().source, moduleUrl(u"screens/area_cliente/tabs/galeria/GaleriaMasterScreen.qml"));
         QTRY_VERIFY(!c.find(QStringLiteral("clienteGaleria")) || !c.isShown(c.find(QStringLiteral("clienteGaleria"))));
+        VERIFY_SCENE_QUIET(c);
+    }
+
+    // In a window 700 wide a long project name is cut before the bell, which stays in view, and
+    // a long client name and address are cut inside the menu's card, within the drawer.
+    void textosLongosCabem()
+    {
+        Fixture f;
+        Backend &b = backendDeServicos(f);
+        const AuthUser dono = entrarVerificado(b, kDono);
+        const QString longo = QStringLiteral("Residencial Jardim das Acácias Torre Norte Bloco B Apartamentos 101 a 1208");
+        const AuthUser cliente = entrarVerificado(b, kCliente);
+        await(b.adminDb().doc("usuarios/" + cliente.uid).set({{"nome", longo}, {"telefone", "11987654321"}}));
+        await(b.adminDb().doc("obras/o1").set(obraDoCliente(dono.uid, longo)));
+        auto cena = janela(QSize(700, 768));
+        Scene &c = *cena;
+        f.app->navigator()->pushAndRemoveAll(moduleUrl(u"screens/area_cliente/AreaClienteHome.qml"),
+                                             {{"obraId", "o1"}, {"nomeObra", longo}});
+        QQuickItem *sino = c.waitFor(QStringLiteral("clienteSino"));
+        QVERIFY(c.waitForPageTransitions());
+        c.settle();
+        const QRectF cabecalho = c.sceneRect(c.waitFor(QStringLiteral("clienteCabecalho")));
+        QVERIFY2(c.sceneRect(sino).right() <= cabecalho.right(), qPrintable(QString::number(c.sceneRect(sino).right())));
+        QVERIFY(c.sceneRect(c.find(QStringLiteral("clienteNomeObra"))).right() <= c.sceneRect(sino).left());
+
+        QVERIFY(c.click(QStringLiteral("clienteMenu")));
+        QObject *gaveta = c.root()->findChild<QObject *>(QStringLiteral("clienteGaveta"));
+        QTRY_VERIFY(gaveta->property("opened").toBool());
+        QQuickItem *nome = c.waitFor(QStringLiteral("clientePerfilNome"));
+        QTRY_COMPARE(nome->property("text").toString(), longo);
+        c.settle();
+        const QRectF cartao = c.sceneRect(c.find(QStringLiteral("clientePerfilHeader")));
+        QVERIFY2(c.sceneRect(nome).right() <= cartao.right(), qPrintable(QString::number(c.sceneRect(nome).right())));
+        QVERIFY(cartao.right() <= gaveta->property("width").toReal());
         VERIFY_SCENE_QUIET(c);
     }
 

@@ -86,7 +86,10 @@ BasePage {
         padding: AppTheme.space8
         radius: AppTheme.radius20
         blurSource: paginas
+        // As wide as the card: a long name is cut, and the bell stays at the end in view.
         RowLayout {
+            anchors.left: parent.left
+            anchors.right: parent.right
             spacing: AppTheme.space12
             RoundButton {
                 objectName: "clienteMenu"

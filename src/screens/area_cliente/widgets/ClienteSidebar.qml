@@ -79,7 +79,10 @@ SideMenu {
             objectName: "clientePerfilHeader"
             Layout.fillWidth: true
             padding: AppTheme.space12
+            // As wide as the card: a long name or address is cut inside it.
             RowLayout {
+                anchors.left: parent.left
+                anchors.right: parent.right
                 spacing: AppTheme.space12
                 Item {
                     implicitWidth: 64
