@@ -1,5 +1,6 @@
 #include "models/RdoLista.h"
 
+#include "domain/DiasLocais.h"
 #include "backend/ArchiveAccess.h"
 
 #include "l10n/AppLocalizations.h"
@@ -147,9 +148,7 @@ bool RdoLista::passaFiltros(const Rdo &rdo, const QString &termo, const QString 
 
 std::pair<QDateTime, QDateTime> RdoLista::limitesPeriodo(const QDate &inicio, const QDate &fim)
 {
-    const QDateTime de(inicio, QTime(0, 0));
-    const QDateTime ate = QDateTime(fim, QTime(0, 0)).addSecs(86400);
-    return {de, ate};
+    return {dias::inicio(inicio), dias::depois(fim)};
 }
 
 bool RdoLista::pertoDoFim(double posicao, double maximo)

@@ -50,7 +50,7 @@ QCoro::Task<QList<QPair<QString, QList<FolhaPagamentoModel>>>> FolhaPagamentoSer
         const LancamentosRepository lancamentos(contexto);
         const folha::Periodo periodo = folha::Periodo::de(inicio, fim);
         const QDateTime de = periodo.inicio.toUTC();
-        const QDateTime ate = periodo.fim.toUTC();
+        const QDateTime antes = periodo.antes.toUTC();
         // Each project is priced with its owner's team: a co-manager's project with the owner's
         // collaborators (the rule lets the owner's managers read them). A team that cannot be read
         // leaves the pay basis to what the attendance entries carry.
@@ -74,9 +74,9 @@ QCoro::Task<QList<QPair<QString, QList<FolhaPagamentoModel>>>> FolhaPagamentoSer
                 equipes.insert(dono, equipe);
             }
 
-            auto leituraRelatorios = diarios.entre(obraId, de, ate);
+            auto leituraRelatorios = diarios.entre(obraId, de, antes);
             const QList<Rdo> relatorios = co_await leituraRelatorios;
-            auto leituraDespesas = lancamentos.despesasEntre(obraId, de, ate);
+            auto leituraDespesas = lancamentos.despesasEntre(obraId, de, antes);
             const QList<Lancamento> despesas = co_await leituraDespesas;
             resultado.append({obraId, folha::calcularObra(periodo, equipes.value(dono), relatorios, despesas)});
         }

@@ -25,9 +25,9 @@ using namespace vindral::test;
 
 namespace {
 
-QDateTime local(int d, int m, int h = 0, int min = 0, int s = 0)
+QDateTime local(int d, int m, int h = 0, int min = 0, int s = 0, int ms = 0)
 {
-    return QDateTime(QDate(2026, m, d), QTime(h, min, s), Qt::LocalTime);
+    return QDateTime(QDate(2026, m, d), QTime(h, min, s, ms), Qt::LocalTime);
 }
 
 // A purchase as the backend stores it; `status` left out when "-", `data` when invalid.
@@ -93,13 +93,13 @@ private Q_SLOTS:
         QTest::addColumn<QDate>("inicio");
         QTest::addColumn<QDate>("fim");
         QTest::addColumn<QStringList>("esperados");
-        // a 10/03 09:00 pago, b 12/03 23:59:59 reembolsado, c 13/03 00:00 no status,
+        // a 10/03 09:00 pago, b 12/03 23:59:59.600 reembolsado, c 13/03 00:00 no status,
         // d without a time "Reembolsado", e 11/03 reembolso_recusado; read in this order.
         QTest::newRow("buyer: newest first, untimed kept in place") << true << "Todos" << QDate() << QDate()
                                                                    << QStringList{"c", "b", "e", "a", "d"};
         QTest::newRow("ledger keeps the database's order") << false << "Todos" << QDate() << QDate()
                                                            << QStringList{"a", "b", "c", "d", "e"};
-        QTest::newRow("buyer: end day whole up to 23:59:59") << true << "Todos" << QDate(2026, 3, 11) << QDate(2026, 3, 12)
+        QTest::newRow("buyer: end day whole, its last second too") << true << "Todos" << QDate(2026, 3, 11) << QDate(2026, 3, 12)
                                                             << QStringList{"b", "e"};
         QTest::newRow("buyer: start after end") << true << "Todos" << QDate(2026, 3, 13) << QDate(2026, 3, 12) << QStringList{};
         QTest::newRow("buyer: any date drops the untimed") << true << "Todos" << QDate(2026, 1, 1) << QDate() << QStringList{"c", "b", "e", "a"};
@@ -117,7 +117,7 @@ private Q_SLOTS:
         QFETCH(QStringList, esperados);
         const QList<RegistroCompra> lidos{
             RegistroCompra::fromDocument("a", compra("u", "pago", local(10, 3, 9))),
-            RegistroCompra::fromDocument("b", compra("u", "reembolsado", local(12, 3, 23, 59, 59))),
+            RegistroCompra::fromDocument("b", compra("u", "reembolsado", local(12, 3, 23, 59, 59, 600))),
             RegistroCompra::fromDocument("c", compra("u", "-", local(13, 3))),
             RegistroCompra::fromDocument("d", compra("u", "Reembolsado", QDateTime())),
             RegistroCompra::fromDocument("e", compra("u", "reembolso_recusado", local(11, 3, 8))),
@@ -175,7 +175,7 @@ private Q_SLOTS:
         c.gravar("usuarios", {{"nome", "Ana"}, {"email", "ana@obra.com"}}, "uidAna");
         for (int i = 0; i < 205; ++i)
             c.gravar(RegistroCompra::Colecao, compra(i % 2 ? "uidAna" : "sumiu", "pago", local(1, 2).addSecs(60 * i)), QStringLiteral("r%1").arg(i, 3, 10, QLatin1Char('0')));
-        c.gravar(RegistroCompra::Colecao, compra("uidAna", "pago", local(5, 3, 23, 59, 59)), "fimDoDia");
+        c.gravar(RegistroCompra::Colecao, compra("uidAna", "pago", local(5, 3, 23, 59, 59, 600)), "fimDoDia");
         c.gravar(RegistroCompra::Colecao, compra("uidAna", "pago", local(6, 3, 0, 0, 0)), "diaSeguinte");
         auto s = razao(c);
         QTRY_VERIFY(!s->carregando());
@@ -359,14 +359,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("email");
         QTest::addColumn<QDate>("inicio");
+        QTest::addColumn<QDate>("fim");
         QTest::addColumn<QString>("mensagem");
         QTest::addColumn<bool>("arquivo");
-        QTest::newRow("every buyer") << "" << QDate() << "✅ PDF gerado com sucesso! (3 registros)" << true;
-        QTest::newRow("exact e-mail, lower-cased") << " ANA@obra.com " << QDate() << "✅ PDF gerado com sucesso! (2 registros)" << true;
-        QTest::newRow("a prefix is no account") << "ana@" << QDate() << "Erro ao exportar: Nenhum usuário encontrado com este e-mail."
-                                                << false;
-        QTest::newRow("nothing in the period") << "" << QDate(2026, 4, 1)
+        QTest::newRow("every buyer") << "" << QDate() << QDate() << "✅ PDF gerado com sucesso! (4 registros)" << true;
+        QTest::newRow("exact e-mail, lower-cased") << " ANA@obra.com " << QDate() << QDate() << "✅ PDF gerado com sucesso! (2 registros)"
+                                                   << true;
+        QTest::newRow("a prefix is no account") << "ana@" << QDate() << QDate()
+                                                << "Erro ao exportar: Nenhum usuário encontrado com este e-mail." << false;
+        QTest::newRow("nothing in the period") << "" << QDate(2026, 4, 1) << QDate()
                                                << "Erro ao exportar: Nenhum dado encontrado para os filtros selecionados." << false;
+        QTest::newRow("end day whole, its last second too") << "" << QDate() << QDate(2026, 3, 2)
+                                                            << "✅ PDF gerado com sucesso! (3 registros)" << true;
     }
 
     // From the dialog's request to the saved file, or the failure's red bar; nothing is stored.
@@ -374,6 +378,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, email);
         QFETCH(QDate, inicio);
+        QFETCH(QDate, fim);
         QFETCH(QString, mensagem);
         QFETCH(bool, arquivo);
         Console c;
@@ -381,6 +386,7 @@ private Q_SLOTS:
         c.gravar(RegistroCompra::Colecao, compra("uidAna", "pago", local(1, 3)));
         c.gravar(RegistroCompra::Colecao, compra("uidAna", "reembolsado", local(2, 3)));
         c.gravar(RegistroCompra::Colecao, compra("outro", "pago", local(3, 3)));
+        c.gravar(RegistroCompra::Colecao, compra("outro", "pago", local(2, 3, 23, 59, 59, 600)));
         const QString destino = c.f.dir.filePath(QStringLiteral("extrato.pdf"));
         c.f.device().fakePicker()->enqueue({destino});
         auto s = razao(c);
@@ -388,8 +394,9 @@ private Q_SLOTS:
         // The dialog hands its request back trimmed.
         ExportacaoFinanceiraState dialogo;
         dialogo.setEmail(email);
-        if (inicio.isValid())
-            dialogo.definirDatas(inicio, std::nullopt);
+        if (inicio.isValid() || fim.isValid())
+            dialogo.definirDatas(inicio.isValid() ? std::optional(inicio) : std::nullopt,
+                                 fim.isValid() ? std::optional(fim) : std::nullopt);
         emTempoVirtual(c.f.clock, s->processarExportacao(dialogo.pedido()));
         QCOMPARE(c.f.app->messages()->current().text, mensagem);
         QCOMPARE(QFile::exists(destino), arquivo);
@@ -399,7 +406,7 @@ private Q_SLOTS:
             QVERIFY(f.read(4) == "%PDF");
             QVERIFY(c.f.device().fakePicker()->lastSuggestedName().startsWith(QStringLiteral("Extrato_Admin_")));
         }
-        QCOMPARE(await(c.b->adminDb().collection(RegistroCompra::Colecao).get()).docs().size(), 3);
+        QCOMPARE(await(c.b->adminDb().collection(RegistroCompra::Colecao).get()).docs().size(), 4);
     }
 
     void tela_data()

@@ -53,9 +53,9 @@ QStringList descricoesDe(const RecordListModel *cartoes)
     return out;
 }
 
-QDateTime local(int d, int h, int m, int s)
+QDateTime local(int d, int h, int m, int s, int ms = 0)
 {
-    return QDateTime(QDate(2026, 3, d), QTime(h, m, s));
+    return QDateTime(QDate(2026, 3, d), QTime(h, m, s, ms));
 }
 
 const AppLocalizations &pt()
@@ -120,7 +120,8 @@ private Q_SLOTS:
         QCOMPARE(s.eficienciaOferecida(), eficiencia);
     }
 
-    // The range runs from the first day's start to the last day's 23:59:59; entries without a
+    // The range runs from the first day's start to the last day's end (23:59:59.600 is in it, the
+    // next midnight is not); entries without a
     // date drop out of a range. Search reads the description only; the figures ignore filters.
     void filtros_data()
     {
@@ -142,7 +143,7 @@ private Q_SLOTS:
         QFETCH(QStringList, descricoes);
         ClienteFinanceiroState s;
         s.processarObra(Obra::fromDocument("o1", {}));
-        s.processarLancamentos(lidos({lanc("despesa", 10, local(3, 23, 59, 59), "Fundação", "a"),
+        s.processarLancamentos(lidos({lanc("despesa", 10, local(3, 23, 59, 59, 600), "Fundação", "a"),
                                       lanc("despesa", 20, local(4, 0, 0, 0), "Fundação", "b"),
                                       lanc("receita", 30, local(1, 0, 0, 0), {}, "c"), lanc("receita", 40, {}, {}, "d")}));
         s.setBusca(busca);

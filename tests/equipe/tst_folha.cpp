@@ -292,8 +292,9 @@ private Q_SLOTS:
         QCOMPARE(FolhaPagamentoService::gerarTagPeriodo(dia(2, 23, 10), dia(31, 1)), QStringLiteral("20260302_20260331"));
     }
 
-    // Over stored documents, as the manager of a project "dono" owns: the period's bounds (a report
-    // at 23:59:59.000 of the last day counts, one a second later does not; income and entries out
+    // Over stored documents, as the manager of a project "dono" owns: the period's bounds (the last
+    // day is whole: a report at 23:59:59.600 of it counts, one at the next midnight does not; an
+    // advance in that last second counts too; income and entries out
     // of the period are no advances), the owner's team prices the line, the bonus posting is found
     // by the duplicate test and is no advance.
     void servico()
@@ -307,7 +308,7 @@ private Q_SLOTS:
                             .set({{"data", quando.toUTC()}, {"equipe_presente", QVariantList{presente("c1", "Ana", 1.0, 150.0)}}}));
         };
         rel("r1", dia(2));
-        rel("r2", dia(3, 23, 59, 59));
+        rel("r2", dia(3, 23, 59, 59, 600));
         rel("r3", dia(4, 0, 0, 0));
         const auto lanc = [&](const char *id, const char *tipo, double valor, const QDateTime &quando) {
             test::await(f->admin.doc(QStringLiteral("obras/o1/financeiro/") + id)
@@ -316,6 +317,7 @@ private Q_SLOTS:
         lanc("v1", "despesa", 100.0, dia(2, 12));
         lanc("v2", "receita", 1000.0, dia(2, 12));
         lanc("v3", "despesa", 1000.0, dia(4, 0));
+        lanc("v4", "despesa", 20.0, dia(3, 23, 59, 59, 600));
 
         f->user = test::quem("eng");
         AuthUser eng;
@@ -330,7 +332,7 @@ private Q_SLOTS:
         QCOMPARE(linhas.first().valorReferencia, 3000.0);
         QCOMPARE(linhas.first().diasTrabalhados, 2.0);
         QCOMPARE(linhas.first().totalBruto, 3000.0);
-        QCOMPARE(linhas.first().adiantamentos, 100.0);
+        QCOMPARE(linhas.first().adiantamentos, 120.0);
 
         QVERIFY(test::await(servico.verificarLancamentosExistentes("o1", dia(2), dia(3), "R$", pt)).isEmpty());
         test::await(servico.lancarDespesaAutomatica("o1", "c1", pt.rhPayrollDescBonusAuto("Meta", "Ana"), 150.0, dia(3, 10), dia(2),
@@ -338,7 +340,7 @@ private Q_SLOTS:
         QCOMPARE(test::await(servico.verificarLancamentosExistentes("o1", dia(2), dia(3), "R$", pt)),
                  QStringList{QStringLiteral("- Bônus/Extra (Meta) - Ana (R$ 150.00) gerado em 3/3")});
         linhas = test::await(servico.calcularFolha(dia(2), dia(3), QStringLiteral("o1")));
-        QCOMPARE(linhas.first().adiantamentos, 100.0);
+        QCOMPARE(linhas.first().adiantamentos, 120.0);
 
         // A stored entry of the period without a date fails the test instead of passing it.
         test::await(f->admin.doc("obras/o1/financeiro/sem-data")

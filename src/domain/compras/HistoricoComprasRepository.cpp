@@ -24,8 +24,8 @@ docdb::Query consultaRecentes(const DataContext &contexto, const QString &uid, c
         q = q.where(RegistroCompra::Chave::usuarioUid, docdb::Op::Equal, uid);
     if (periodo.desde)
         q = q.where(RegistroCompra::Chave::data, docdb::Op::GreaterOrEqual, periodo.desde->toUTC());
-    if (periodo.ate)
-        q = q.where(RegistroCompra::Chave::data, docdb::Op::LessOrEqual, periodo.ate->toUTC());
+    if (periodo.antes)
+        q = q.where(RegistroCompra::Chave::data, docdb::Op::Less, periodo.antes->toUTC());
     return q.orderBy(RegistroCompra::Chave::data, docdb::Direction::Descending).limit(limite);
 }
 

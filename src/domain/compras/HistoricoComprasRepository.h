@@ -17,12 +17,12 @@ public:
     Subscription listenDoUsuario(const QString &uid, QObject *owner, std::function<void(const QList<RegistroCompra> &)> onNext,
                                  OnError onError = {}) const;
 
-    // The moments a period's query compares `data` with: from `desde` and up to `ate`, both
-    // included, either open when none.
+    // The moments a period's query compares `data` with: from `desde` (included) to `antes`
+    // (left out), either open when none.
     struct Periodo
     {
         std::optional<QDateTime> desde;
-        std::optional<QDateTime> ate;
+        std::optional<QDateTime> antes;
     };
     // Follows the newest `limite` records of all buyers within the period, newest first.
     Subscription listenRecentes(Periodo periodo, int limite, QObject *owner, std::function<void(const QList<RegistroCompra> &)> onNext,

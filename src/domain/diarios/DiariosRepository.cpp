@@ -41,13 +41,13 @@ QCoro::Task<RecordPage<Rdo>> DiariosRepository::page(QString obraId, int tamanho
     co_return decode<Rdo>(pagina, [&obraId](const StoredDocument &d) { return Rdo::fromDocument(obraId, d.id, d.data); });
 }
 
-QCoro::Task<QList<Rdo>> DiariosRepository::entre(QString obraId, QDateTime de, QDateTime ate) const
+QCoro::Task<QList<Rdo>> DiariosRepository::entre(QString obraId, QDateTime de, QDateTime antes) const
 {
     const docdb::Query q = context()
                                .database()
                                .collection(Rdo::colecao(obraId))
                                .where(Rdo::Chave::data, docdb::Op::GreaterOrEqual, de)
-                               .where(Rdo::Chave::data, docdb::Op::LessOrEqual, ate);
+                               .where(Rdo::Chave::data, docdb::Op::Less, antes);
     auto leitura = readAll(q);
     const QList<StoredDocument> docs = co_await leitura;
     QList<Rdo> relatorios;

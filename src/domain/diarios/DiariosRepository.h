@@ -39,9 +39,9 @@ public:
                                       QObject *receiver, std::function<void(const RecordPage<Rdo> &)> onNext,
                                       OnError onError = {}) const;
 
-    // Every report whose `data` lies from `de` to `ate`, both included (payroll's period), in no
-    // particular order.
-    QCoro::Task<QList<Rdo>> entre(QString obraId, QDateTime de, QDateTime ate) const;
+    // Every report whose `data` lies from `de` (included) to `antes` (left out): payroll's
+    // period, in no particular order.
+    QCoro::Task<QList<Rdo>> entre(QString obraId, QDateTime de, QDateTime antes) const;
 
     // Writes the new report's whole document at its id (Rdo::toDocument).
     QCoro::Task<> criar(Rdo rdo) const;

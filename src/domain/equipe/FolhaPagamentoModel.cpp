@@ -1,5 +1,7 @@
 #include "domain/equipe/FolhaPagamentoModel.h"
 
+#include "domain/DiasLocais.h"
+
 #include "domain/diarios/Rdo.h"
 #include "domain/financeiro/Lancamento.h"
 
@@ -78,6 +80,7 @@ Periodo Periodo::de(const QDateTime &inicio, const QDateTime &fim)
     p.fim = fimDoPeriodo(fim);
     p.primeiroDia = p.inicio.date();
     const QDate ultimo = p.fim.date();
+    p.antes = dias::depois(ultimo);
     if (!p.primeiroDia.isValid() || !ultimo.isValid() || ultimo < p.primeiroDia)
         return p;
     // A day whose midnight does not exist locally (a clock moved forward at 00:00) starts at its

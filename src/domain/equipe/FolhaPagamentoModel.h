@@ -62,7 +62,10 @@ QDateTime fimDoPeriodo(const QDateTime &fim);
 struct Periodo
 {
     QDateTime inicio; // inicioDoPeriodo
-    QDateTime fim;    // fimDoPeriodo
+    QDateTime fim;    // fimDoPeriodo, the end the documents show
+    // The first moment after the last day: what the period's reads stay before, so that the
+    // last day is whole (a report at 23:59:59.600 is in it).
+    QDateTime antes;
     QDate primeiroDia;
     // The start of each day of the period and of the day after its last, in UTC milliseconds.
     QList<qint64> iniciosDosDias;

@@ -79,13 +79,13 @@ QCoro::Task<QList<Lancamento>> LancamentosRepository::linkedTo(QString obraId, Q
     co_return decoded(co_await leitura);
 }
 
-QCoro::Task<QList<Lancamento>> LancamentosRepository::despesasEntre(QString obraId, QDateTime de, QDateTime ate) const
+QCoro::Task<QList<Lancamento>> LancamentosRepository::despesasEntre(QString obraId, QDateTime de, QDateTime antes) const
 {
     const docdb::Query q = context()
                                .database()
                                .collection(colecao(obraId))
                                .where(Lancamento::Chave::data, docdb::Op::GreaterOrEqual, de)
-                               .where(Lancamento::Chave::data, docdb::Op::LessOrEqual, ate)
+                               .where(Lancamento::Chave::data, docdb::Op::Less, antes)
                                .where(Lancamento::Chave::tipo, docdb::Op::Equal, Lancamento::Despesa);
     auto leitura = readAll(q);
     const QList<StoredDocument> docs = co_await leitura;

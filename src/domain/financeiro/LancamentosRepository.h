@@ -34,10 +34,10 @@ public:
     // answers the id.
     QCoro::Task<QString> add(QString obraId, Lancamento entrada,
                              Lancamento::Origem origem = Lancamento::Origem::Formulario) const;
-    // Payroll's reads: the expenses ("despesa") whose `data` lies from `de` to `ate`, both included,
+    // Payroll's reads: the expenses ("despesa") whose `data` lies from `de` (included) to `antes`,
     // and the entries payroll posted itself for a period (`gerado_automaticamente` true and the
     // period's `tag_periodo_folha`).
-    QCoro::Task<QList<Lancamento>> despesasEntre(QString obraId, QDateTime de, QDateTime ate) const;
+    QCoro::Task<QList<Lancamento>> despesasEntre(QString obraId, QDateTime de, QDateTime antes) const;
     QCoro::Task<QList<Lancamento>> lancadosPelaFolha(QString obraId, QString tagPeriodo) const;
     // Writes the form's six keys over the stored entry `entrada.id`; fails with "not-found" when it
     // does not exist.

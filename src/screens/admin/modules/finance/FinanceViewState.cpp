@@ -2,6 +2,7 @@
 
 #include "backend/BackendError.h"
 #include "core/ModuleFiles.h"
+#include "domain/DiasLocais.h"
 #include "domain/conta/UsuariosRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "models/RecordListModel.h"
@@ -21,16 +22,6 @@ namespace vindral {
 
 namespace {
 
-QDateTime inicioDoDia(const QDate &dia)
-{
-    return QDateTime(dia, QTime(0, 0), Qt::LocalTime);
-}
-
-QDateTime fimDoDia(const QDate &dia)
-{
-    return QDateTime(dia, QTime(23, 59, 59), Qt::LocalTime);
-}
-
 QString textoDia(const std::optional<QDate> &dia)
 {
     return dia ? dia->toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("--/--/----");
@@ -42,9 +33,9 @@ HistoricoComprasRepository::Periodo FiltroFinanceiro::periodo() const
 {
     HistoricoComprasRepository::Periodo p;
     if (inicio)
-        p.desde = inicioDoDia(*inicio);
+        p.desde = dias::inicio(*inicio);
     if (fim)
-        p.ate = fimDoDia(*fim);
+        p.antes = dias::depois(*fim);
     return p;
 }
 
@@ -55,11 +46,8 @@ QList<RegistroCompra> FiltroFinanceiro::visiveis(QList<RegistroCompra> registros
         std::stable_sort(registros.begin(), registros.end(), [](const RegistroCompra &a, const RegistroCompra &b) {
             return a.data && (!b.data || *a.data > *b.data);
         });
-        const HistoricoComprasRepository::Periodo p = periodo();
-        registros.removeIf([&p](const RegistroCompra &r) {
-            if ((p.desde || p.ate) && !r.data)
-                return true;
-            return (p.desde && *r.data < *p.desde) || (p.ate && *r.data > *p.ate);
+        registros.removeIf([this](const RegistroCompra &r) {
+            return !dias::dentro(r.data.value_or(QDateTime()), inicio, fim);
         });
     }
     if (status != Todos)

@@ -71,7 +71,8 @@ struct FiltroFinanceiro
     std::optional<QDate> inicio;
     std::optional<QDate> fim;
 
-    // 00:00 of the start day and 23:59:59 of the end day, local time.
+    // From the start day's first moment to the end day's last (before the next day's first),
+    // local time.
     HistoricoComprasRepository::Periodo periodo() const;
     // The records one snapshot shows: a selected buyer's records (read unordered and whole) are
     // sorted newest first and cut to the period here; the status applies in both modes.

@@ -4,6 +4,7 @@
 #include "backend/BackendError.h"
 #include "core/ModuleFiles.h"
 #include "domain/DataContext.h"
+#include "domain/DiasLocais.h"
 #include "screens/area_cliente/ClienteController.h"
 #include "domain/conta/UsuariosRepository.h"
 #include "domain/financeiro/MetricasFinanceiras.h"
@@ -251,20 +252,13 @@ void ClienteFinanceiroState::recalcular()
 
     // The list: search, range and stage, in stream order.
     const QString busca = m_busca.toLower();
-    const QDateTime de = m_inicio ? QDateTime(*m_inicio, QTime(0, 0)) : QDateTime();
-    const QDateTime ate = m_fim ? QDateTime(*m_fim, QTime(23, 59, 59)) : QDateTime();
     m_filtradas.clear();
     QList<CartaoLancamentoCliente> cartoes;
     for (const Lancamento &e : std::as_const(m_lancamentos)) {
         if (!busca.isEmpty() && !e.descricao.value_or(QString()).toLower().contains(busca))
             continue;
-        if (m_inicio) {
-            if (!e.data)
-                continue;
-            const QDateTime local = e.data->toLocalTime();
-            if (local < de || local > ate)
-                continue;
-        }
+        if (m_inicio && !dias::dentro(e.data.value_or(QDateTime()), m_inicio, m_fim))
+            continue;
         if (m_etapa && e.etapa() != *m_etapa)
             continue;
         m_filtradas.append(e);
