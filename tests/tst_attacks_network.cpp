@@ -858,6 +858,29 @@ private Q_SLOTS:
         QVERIFY(server.answers());
     }
 
+    // A setting written as a value of another kind is never read as empty: balancers listed as a
+    // JSON list would otherwise count everyone behind them as one address (whose wrong passwords
+    // then lock them all out). The server refuses to start and names the key.
+    void aSettingOfTheWrongKindStopsTheServer_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("balancers as a JSON list") << "server_trusted_proxies" << QVariant(QVariantList{QStringLiteral("127.0.0.9")});
+        QTest::newRow("balancers as a number") << "server_trusted_proxies" << QVariant(10);
+        QTest::newRow("connections per address as a word") << "server_connections_per_address" << QVariant(QStringLiteral("muitas"));
+        QTest::newRow("e-mails per address as true") << "account_emails_per_address_per_hour" << QVariant(true);
+    }
+
+    void aSettingOfTheWrongKindStopsTheServer()
+    {
+        QFETCH(QString, key);
+        QFETCH(QVariant, value);
+        ServerProcess server{QStringLiteral(VINDRAL_SERVER)};
+        server.setSetting(key, value);
+        QVERIFY(server.startExpectingExit() > 0);
+        QVERIFY2(server.output().contains(QLatin1Char('"') + key + QLatin1Char('"')), qPrintable(server.output()));
+    }
+
     // An upload that meets a full disk (here: the server may write no file past 8 MiB) is answered
     // 507 and leaves no part file; the next upload that fits is stored.
     void anUploadOnAFullDiskIsAnsweredAndLeavesNothing()

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -599,6 +600,34 @@ private Q_SLOTS:
         QTest::newRow("team server without host") << QByteArray("{}") << "VINDRAL_SERVER_URL=wss://" << "server_url";
         QTest::newRow("public address of another scheme") << QByteArray("{\"server_public_url\": \"ftp://x.com\"}") << "" << "server_public_url";
         QTest::newRow("bank site with a path") << QByteArray("{\"bank_web_host\": \"https://banco.example/downloads\"}") << "" << "bank_web_host";
+        QTest::newRow("balancers as a list") << QByteArray(R"({"server_trusted_proxies": ["10.0.0.5"]})") << "" << "server_trusted_proxies";
+        QTest::newRow("mail host as a number") << QByteArray(R"({"smtp_host": 25})") << "" << "smtp_host";
+        QTest::newRow("administrator as null") << QByteArray(R"({"super_admin_email": null})") << "" << "super_admin_email";
+        QTest::newRow("port as true") << QByteArray(R"({"smtp_port": true})") << "" << "smtp_port";
+        QTest::newRow("read connections as a word") << QByteArray(R"({"server_read_connections": "muitas"})") << "" << "server_read_connections";
+    }
+
+    // No setting is read quietly as empty or as its default: a value of the wrong kind for any
+    // key the application reads stops the start, naming that key.
+    void everySettingRefusesAValueOfTheWrongKind_data()
+    {
+        QTest::addColumn<QString>("key");
+        QStringList keys = Settings::defaults().keys();
+        keys << QStringLiteral("server_read_connections") << QStringLiteral("server_files_dir")
+             << QStringLiteral("server_signing_key_secret");
+        for (const QString &key : keys)
+            QTest::newRow(qPrintable(key)) << key;
+    }
+
+    void everySettingRefusesAValueOfTheWrongKind()
+    {
+        QFETCH(QString, key);
+        try {
+            Settings::fromMap({{key, QJsonArray{QStringLiteral("10.0.0.5")}}});
+            QFAIL("a list was taken");
+        } catch (const BackendError &e) {
+            QVERIFY2(e.message().contains(QLatin1Char('"') + key + QLatin1Char('"')), qPrintable(e.message()));
+        }
     }
 
     void badSettingsAreAClearErrorAndStayAsWritten()

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QThread>
 #include <QJsonObject>
@@ -29,7 +30,8 @@ BackendError invalid(const QString &origin, const QString &what)
     return BackendError(QStringLiteral("invalid-argument"), QStringLiteral("Configuração inválida em %1: %2").arg(origin, what));
 }
 
-// A whole number from JSON (a number without fraction) or from the environment (its digits).
+// A whole number from JSON (a number without fraction) or from the environment (its digits);
+// none for anything else (true and false are no numbers).
 std::optional<qint64> wholeNumber(const QVariant &value)
 {
     bool ok = false;
@@ -37,10 +39,85 @@ std::optional<qint64> wholeNumber(const QVariant &value)
         const qint64 n = value.toString().trimmed().toLongLong(&ok);
         return ok ? std::optional<qint64>(n) : std::nullopt;
     }
+    switch (value.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        break;
+    default:
+        return std::nullopt;
+    }
     const double d = value.toDouble(&ok);
     if (!ok || d != double(qint64(d)))
         return std::nullopt;
     return qint64(d);
+}
+
+// The keys read as texts (addresses, names, secrets, lists written as one text). A value of
+// another kind would be read as an empty text, quietly turning the setting off (a list of
+// balancers read as none), so it stops the start instead.
+constexpr const char *TextKeys[] = {
+    "backend_host",
+    "web_address",
+    "support_email",
+    "super_admin_email",
+    "batch_export_endpoint",
+    "functions_base_url",
+    "public_ip_service_url",
+    "flag_service_url",
+    "click_to_chat_url",
+    "bank_web_host",
+    "google_client_id",
+    "google_client_secret",
+    "google_authorization_endpoint",
+    "google_token_endpoint",
+    "google_userinfo_endpoint",
+    "smtp_host",
+    "smtp_user",
+    "smtp_password",
+    "smtp_from",
+    "smtp_security",
+    "storage_bucket",
+    "signup_background_url",
+    "server_url",
+    "server_ca_certificates",
+    "server_public_url",
+    "server_tls_certificate",
+    "server_tls_private_key",
+    "server_database_url",
+    "server_files_dir",
+    "server_trusted_proxies",
+    "server_signing_key_secret",
+};
+
+// A value as the file or the environment holds it: a text as it is, anything else as JSON.
+QString written(const QJsonValue &value)
+{
+    if (value.isString())
+        return value.toString();
+    const QByteArray json = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(json.mid(1, json.size() - 2));
+}
+
+// What a JSON value is, as the message of a refused one says it.
+QString kindOf(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Array:
+        return QStringLiteral("uma lista");
+    case QJsonValue::Object:
+        return QStringLiteral("um objeto");
+    case QJsonValue::Double:
+        return QStringLiteral("um número");
+    case QJsonValue::Bool:
+        return QStringLiteral("um valor lógico");
+    case QJsonValue::Null:
+        return QStringLiteral("null");
+    default:
+        return QStringLiteral("outro valor");
+    }
 }
 
 // A settings file written before the server bounded idle and unauthenticated connections on
@@ -244,6 +321,7 @@ void Settings::validate(const QString &origin) const
         {"archives_per_project", 1, 1000},
         {"server_job_takeover_seconds", 1, 3600},
         {"server_shutdown_seconds", 1, 3600},
+        {"server_read_connections", 0, 1000},
     };
     for (const Range &r : ranges) {
         const QString key = QLatin1String(r.key);
@@ -255,7 +333,13 @@ void Settings::validate(const QString &origin) const
                                       .arg(key)
                                       .arg(r.min)
                                       .arg(r.max)
-                                      .arg(value(key).toString()));
+                                      .arg(written(m_values.value(key))));
+    }
+    for (const char *name : TextKeys) {
+        const QString key = QLatin1String(name);
+        if (m_values.contains(key) && !m_values.value(key).isString())
+            throw invalid(origin, QStringLiteral("\"%1\" deve ser um texto entre aspas (\"\" quando vazio), não %2.")
+                                      .arg(key, kindOf(m_values.value(key))));
     }
     // The embedded backend serves this machine only: its server listens on a loopback address.
     const QString host = backendHost().trimmed();

@@ -5,9 +5,11 @@
 // file that cannot be read is never overwritten. Secrets (SMTP password, OAuth client secret)
 // live only here or in the environment and are never logged.
 //
-// The values are checked when loaded: a file that does not parse, or a value out of its range
-// (ports, time-outs, sizes, a backend host that is not this machine's loopback address, ...),
-// fails with BackendError "invalid-argument" whose message names the file and the key.
+// The values are checked when loaded: a file that does not parse, a value of the wrong kind (a
+// list, a number or null where a text goes, a text or true where a number goes), or a value out
+// of its range (ports, time-outs, sizes, a backend host that is not this machine's loopback
+// address, ...), fails with BackendError "invalid-argument" whose message names the file and the
+// key.
 
 #include <QJsonObject>
 #include <QProcessEnvironment>
