@@ -703,6 +703,50 @@ QString strangerUsesUpTheVictimsEmails(ServerProcess &server)
     return toVictim() == 7 ? QString() : QStringLiteral("%1 e-mails reached the victim (7 expected)").arg(toVictim());
 }
 
+// Fourteen addresses ask five password-reset e-mails each for the victim, all at once: no more
+// than the inbox's ceiling (ten an hour from everyone who is not its owner) reach it, and the
+// victim's own request from home, where she signed in, still sends one.
+QString manyAddressesFloodOneInbox(ServerProcess &server)
+{
+    const ServerAccount victim = server.createAccount(QStringLiteral("vitima3@obra.test"));
+    if (const QString e = realClientSignsInAndReads(server, victim); !e.isEmpty())
+        return e;
+    const auto toVictim = [&] { return mailsTo(server, victim.email); };
+    // Her verification e-mail, asked before the address was verified, is one of the ten.
+    if (!QTest::qWaitFor([&] { return toVictim() == 1; }, 15000))
+        return QStringLiteral("the verification e-mail did not go out");
+    const QCborMap reset{{QStringLiteral("name"), QStringLiteral("customPasswordResetEmail")},
+                         {QStringLiteral("data"), QCborMap{{QStringLiteral("email"), victim.email}}}};
+    std::vector<std::unique_ptr<RawWebSocket>> flood;
+    for (int address = 0; address < 14; ++address) {
+        auto c = std::make_unique<RawWebSocket>(attacker(address), server.port());
+        if (!c->open())
+            return QStringLiteral("no connection from %1").arg(attacker(address));
+        for (int i = 0; i < 5; ++i)
+            c->request(QStringLiteral("fn.call"), reset);
+        flood.push_back(std::move(c));
+    }
+    const auto answered = [&] {
+        return std::all_of(flood.begin(), flood.end(), [](const auto &c) { return c->answers().size() == 5; });
+    };
+    if (!QTest::qWaitFor(answered, 30000))
+        return QStringLiteral("the flood's requests were not all answered");
+    for (const auto &c : flood)
+        for (const QCborMap &a : c->answers())
+            if (!WireClient::errorCode(a).isEmpty())
+                return QStringLiteral("a request answered %1 (the screens expect success)").arg(WireClient::errorCode(a));
+    // The count is read once ten are in.
+    (void)QTest::qWaitFor([&] { return toVictim() >= 10; }, 15000);
+    if (toVictim() != 10)
+        return QStringLiteral("%1 e-mails reached the victim from fourteen addresses").arg(toVictim() - 1);
+    auto home = server.client();
+    const QCborMap own = home->request(QStringLiteral("fn.call"), reset);
+    if (!WireClient::errorCode(own).isEmpty())
+        return QStringLiteral("the victim's request answered ") + WireClient::errorCode(own);
+    return QTest::qWaitFor([&] { return toVictim() == 11; }, 15000) ? QString()
+                                                                     : QStringLiteral("the victim's own request sent no e-mail");
+}
+
 // Six wrong passwords for the victim from the attacker's address lock that address, not the
 // victim at home; fifty from ten addresses lock every address the victim never signed in from,
 // not the victim's own.
@@ -809,6 +853,7 @@ private Q_SLOTS:
         // Two password hashes of 64 MiB run at once.
         QTest::newRow("five addresses keep the hash queue full") << Attack{hashQueueFlood, 2 * 64 + 32} << QVariantMap{};
         QTest::newRow("a stranger asks the victim's reset e-mails") << Attack{strangerUsesUpTheVictimsEmails} << QVariantMap{};
+        QTest::newRow("fourteen addresses ask the victim's reset e-mails") << Attack{manyAddressesFloodOneInbox} << QVariantMap{};
         QTest::newRow("wrong passwords from other addresses") << Attack{wrongPasswordsFromElsewhere, 2 * 64 + 32} << QVariantMap{};
     }
 

@@ -985,6 +985,57 @@ private Q_SLOTS:
         QCOMPARE(mailsTo(QStringLiteral("vitima@obra.com")), 4);
     }
 
+    // Many callers together put no more than the ceiling into one inbox within the hour; the
+    // inbox's owner (its verified account signed in, or asking without an account from a network
+    // it signed in from with its password) has a share of its own that they cannot spend.
+    void anInboxHasACeilingThatLeavesTheOwnersOwnShare()
+    {
+        Team team({}, QStringLiteral("server"),
+                  {{QStringLiteral("account_emails_per_address_per_hour"), 2},
+                   {QStringLiteral("account_emails_per_inbox_per_hour"), 3}});
+        AuthBackend &accounts = team.server->authBackend();
+        const QString vitima = QStringLiteral("vitima@obra.com");
+        Backend &dona = team.client(QStringLiteral("dona"));
+        // Her own verification e-mail, asked before the address was verified, is one of the three.
+        team.signUpVerified(dona, vitima);
+        const auto mailsToVictim = [&] {
+            return await(team.server->adminDb().collection(QStringLiteral("mail")).where(QStringLiteral("to"), docdb::Op::Equal, vitima).get()).size();
+        };
+        const QCborMap reset{{QStringLiteral("name"), AccountEmailFunctions::PasswordResetEmail},
+                             {QStringLiteral("data"), QCborMap{{QStringLiteral("email"), vitima}}}};
+        // Three other accounts ask twice each: two more reach the inbox.
+        for (const char *name : {"b", "c", "d"}) {
+            const AuthSession s = await(accounts.createUser(QString::fromLatin1(name) + QStringLiteral("@obra.com"), kSenha));
+            Raw raw(team.socketUrl());
+            raw.hello();
+            raw.request(QStringLiteral("auth"), {{QStringLiteral("token"), await(accounts.issueIdToken(s.refreshToken)).token}});
+            for (int i = 0; i < 2; ++i)
+                QVERIFY(Raw::code(raw.request(QStringLiteral("fn.call"), reset)).isEmpty());
+        }
+        QCOMPARE(mailsToVictim(), 3);
+        // Nor does a caller without an account from a network she never signed in from.
+        Raw anonimo(team.socketUrl());
+        anonimo.hello();
+        QVERIFY(Raw::code(anonimo.request(QStringLiteral("fn.call"), reset)).isEmpty());
+        QCOMPARE(mailsToVictim(), 3);
+        // She, signed in, still gets hers.
+        await(dona.functionsClient().call(AccountEmailFunctions::PasswordResetEmail, QVariantMap{{QStringLiteral("email"), vitima}}));
+        QCOMPARE(mailsToVictim(), 4);
+        // Once she has signed in with her password from this network, a request from it without
+        // an account is hers too (up to that caller's share for the inbox).
+        await(team.client(QStringLiteral("outra")).auth().signInWithEmailAndPassword(vitima, kSenha));
+        QVERIFY(Raw::code(anonimo.request(QStringLiteral("fn.call"), reset)).isEmpty());
+        QCOMPARE(mailsToVictim(), 5);
+        // An hour later the strangers' ceiling is free again.
+        team.clock.advance(60 * 60 * 1000);
+        Raw depois(team.socketUrl());
+        depois.hello();
+        const AuthSession e = await(accounts.createUser(QStringLiteral("e@obra.com"), kSenha));
+        depois.request(QStringLiteral("auth"), {{QStringLiteral("token"), await(accounts.issueIdToken(e.refreshToken)).token}});
+        QVERIFY(Raw::code(depois.request(QStringLiteral("fn.call"), reset)).isEmpty());
+        QCOMPARE(mailsToVictim(), 6);
+    }
+
     void keptSignInSurvivesRestartsAndTokensRenewSilently()
     {
         Team team;

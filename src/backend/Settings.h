@@ -96,9 +96,11 @@ public:
     int passwordHashQueue() const { return integer(QStringLiteral("password_hash_queue"), 32); }
     int passwordHashPerAddress() const { return integer(QStringLiteral("password_hash_per_address"), 8); }
     // Account e-mails (verification, password reset) per hour to one address asked by one caller,
-    // and per caller (an account, or a network).
+    // per caller (an account, or a network), and to one address from everyone but its owner
+    // together (its owner has as many of its own).
     int accountEmailsPerAddressPerHour() const { return integer(QStringLiteral("account_emails_per_address_per_hour"), 5); }
     int accountEmailsPerCallerPerHour() const { return integer(QStringLiteral("account_emails_per_caller_per_hour"), 10); }
+    int accountEmailsPerInboxPerHour() const { return integer(QStringLiteral("account_emails_per_inbox_per_hour"), 10); }
     qint64 uploadMaxBytes() const;
     // Every picture this process decodes: the most pixels it may have, the most scans of a JPEG,
     // and the memory all decodes may hold at once.

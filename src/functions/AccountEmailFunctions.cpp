@@ -75,18 +75,10 @@ QVariant sucesso()
     return docdb::Fields{{QStringLiteral("success"), true}}.toValue();
 }
 
-// An account, or the network of a caller without one (empty: a caller in this process).
-QString callerKey(const Identity &who, const QString &address)
-{
-    if (who.isSignedIn() && !who.uid.isEmpty())
-        return QStringLiteral("uid:") + who.uid;
-    return address.isEmpty() ? QString() : QStringLiteral("ip:") + address;
-}
-
 QCoro::Task<QVariant> sendAccountEmail(Backend *backend, Kind kind, Identity who, QVariant data)
 {
     // Read before the first wait, while the registry still names this call's address.
-    const QString caller = callerKey(who, backend->functions().callerAddress());
+    const QString address = backend->functions().callerAddress();
     const docdb::Fields payload = docdb::Fields::fromValue(data);
     const QString email = AuthBackend::normalizeEmail(payload.text(QStringLiteral("email")));
     if (email.isEmpty())
@@ -95,15 +87,17 @@ QCoro::Task<QVariant> sendAccountEmail(Backend *backend, Kind kind, Identity who
     const std::optional<AuthUser> user = co_await lookup;
     if (!user)
         throw BackendError(QStringLiteral("not-found"), QStringLiteral("Nenhuma conta com este e-mail."));
-    // How many account e-mails went out in the last hour, per receiving address and caller
-    // together and per caller (an account, or the network of a caller without one), so that
-    // nobody can fill someone's inbox with them, nor use up the hour's share of that inbox for
-    // its owner: what a stranger asks for counts against the stranger's share only. Past the
-    // hour's share the answer is the same success (the screens say the e-mail was sent, and
-    // whoever asks learns nothing of the limit), but nothing more goes to that inbox.
+    // How many account e-mails went out in the last hour: per receiving address and caller
+    // together, per caller (an account, or the network of a caller without one), and per inbox
+    // from everyone but its owner together, so that no one caller nor many of them can fill
+    // someone's inbox, nor use up the hour's share of that inbox for its owner (whose own
+    // requests count against a share of their own). Past a share the answer is the same success
+    // (the screens say the e-mail was sent, and whoever asks learns nothing of the limit), but
+    // nothing more goes to that inbox.
     const Settings &settings = backend->settings();
-    auto taking = backend->authBackend().takeEmailBudget(user->email, caller, settings.accountEmailsPerAddressPerHour(),
-                                                         settings.accountEmailsPerCallerPerHour());
+    auto taking = backend->authBackend().takeEmailBudget(
+        user->email, who.uid, address,
+        {settings.accountEmailsPerAddressPerHour(), settings.accountEmailsPerCallerPerHour(), settings.accountEmailsPerInboxPerHour()});
     if (!co_await taking) {
         qCWarning(lcAccountEmail).noquote() << (kind == Kind::Verify ? "E-mail de verificação não enviado:"
                                                                      : "E-mail de redefinição de senha não enviado:")

@@ -935,16 +935,31 @@ QCoro::Task<std::optional<AuthUser>> AuthBackend::getUserByEmail(QString email)
     co_return account ? std::optional<AuthUser>(account->user) : std::nullopt;
 }
 
-QCoro::Task<bool> AuthBackend::takeEmailBudget(QString to, QString caller, int perAddress, int perCaller)
+QCoro::Task<bool> AuthBackend::takeEmailBudget(QString to, QString callerUid, QString address, EmailLimits limits)
 {
-    QStringList budgets{QStringLiteral("to:") + to + QLatin1Char('\n') + caller};
-    QList<int> limits{perAddress};
-    if (!caller.isEmpty()) {
-        budgets.append(caller);
-        limits.append(perCaller);
-    }
+    to = normalizeEmail(to);
+    // The caller: an account, or the network of a caller without one (empty: this process).
+    const QString caller = !callerUid.isEmpty() ? QStringLiteral("uid:") + callerUid
+                           : address.isEmpty()  ? QString()
+                                                : QStringLiteral("ip:") + address;
     const qint64 now = d->clock.now().toMSecsSinceEpoch();
-    auto taking = d->apart([&] { return d->store->takeFromBudgets(budgets, limits, now, EmailBudgetWindowMs); });
+    auto taking = d->apart([&] {
+        const auto account = d->store->accountByEmail(to);
+        // A caller signed in is the owner only as that account; one without an account, by the
+        // network it asks from.
+        const bool owner = address.isEmpty()
+                           || (account && account->user.emailVerified
+                               && (!callerUid.isEmpty() ? account->user.uid == callerUid
+                                                        : d->store->signedInFrom(to, address, now - kKnownSourceMs)));
+        QStringList budgets{QStringLiteral("to:") + to + QLatin1Char('\n') + caller,
+                            (owner ? QStringLiteral("owner:") : QStringLiteral("inbox:")) + to};
+        QList<int> bounds{limits.perAddress, limits.perInbox};
+        if (!caller.isEmpty()) {
+            budgets.append(caller);
+            bounds.append(limits.perCaller);
+        }
+        return d->store->takeFromBudgets(budgets, bounds, now, EmailBudgetWindowMs);
+    });
     co_return co_await taking;
 }
 

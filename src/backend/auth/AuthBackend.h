@@ -169,13 +169,25 @@ public:
     // administrator's deletion of a user); false when there was none.
     QCoro::Task<bool> removeUser(QString uid);
     QCoro::Task<std::optional<AuthUser>> getUserByEmail(QString email);
-    // http://<host>:<port>/auth/action?mode=verifyEmail&oobCode=... (one use, 24 h).
-    // One more account e-mail to `to` asked by `caller` (an account or a network; empty: this
-    // process) within the hour's budgets: at most `perAddress` to that inbox from that caller and
-    // `perCaller` from that caller; counted when it fits. Kept with the accounts, so that every
-    // instance on one database counts together.
-    QCoro::Task<bool> takeEmailBudget(QString to, QString caller, int perAddress, int perCaller);
+    // How many account e-mails (verification, password reset) an hour may send: to one inbox
+    // asked by one caller, asked by one caller, and to one inbox from everyone who is not its
+    // owner together (the owner has as many again of its own).
+    struct EmailLimits
+    {
+        int perAddress = 5;
+        int perCaller = 10;
+        int perInbox = 10;
+    };
+    // One more account e-mail to `to`, asked by the account `callerUid` (empty: nobody signed in)
+    // from the network `address` (empty: this process), within the hour's limits; counted when it
+    // fits. The inbox's owner is its account once verified, asking signed in, or without an
+    // account from a network it signed in from with its password within kKnownSourceMs, or this
+    // process (the embedded application): strangers who fill the inbox's ceiling leave the
+    // owner's own e-mails untouched. Kept with the accounts, so that every instance on one
+    // database counts together.
+    QCoro::Task<bool> takeEmailBudget(QString to, QString callerUid, QString address, EmailLimits limits);
     static constexpr qint64 EmailBudgetWindowMs = 60 * 60 * 1000;
+    // http://<host>:<port>/auth/action?mode=verifyEmail&oobCode=... (one use, 24 h).
     QCoro::Task<QString> generateEmailVerificationLink(QString email);
     // http://<host>:<port>/auth/action?mode=resetPassword&oobCode=... (one use, 1 h).
     QCoro::Task<QString> generatePasswordResetLink(QString email);
