@@ -15,15 +15,17 @@
 //   console_statement_pdf       the statement's pages per second: the PDF of those 1,000 records
 //                     built by the page flow, against plain QPdfWriter drawing the same table
 //                     (ratio: raw pages per second over ours);
-//   console_mass_email          the e-mail to every user: the recipients read, the message built and
-//                     one `mail` document queued per user in write sets of 500, against the same
-//                     rows inserted in one raw transaction.
+//   console_mass_email          the e-mail to every user: the recipients read a page at a time,
+//                     their verified addresses looked up among the accounts, the message built
+//                     and one `mail` document queued per user in write sets of 500, against the
+//                     same rows inserted in one raw transaction.
 //
 // The figures are compared; a mismatch ends the program. Output: "NAME ratio=R" (ours divided by
 // raw, best of several rounds); the times go to stderr.
 
 #include "BenchSupport.h"
 #include "backend/AccessRules.h"
+#include "backend/auth/AccountStore.h"
 #include "backend/docdb/Database.h"
 #include "core/Clock.h"
 #include "device/Connectivity.h"
@@ -521,8 +523,24 @@ int main(int argc, char **argv)
     pedido.title = QStringLiteral("Atualizações");
     pedido.body = QStringLiteral("Olá\nNovos recursos chegaram.");
     const auto contextoAdmin = DataContext::over(admin, Clock::system());
+    // Every user's account, verified, at the address of the user's document.
+    AccountStore contas(dir.filePath(QStringLiteral("accounts.db")));
+    contas.transaction([&] {
+        for (int i = 0; i < Usuarios; ++i) {
+            AccountStore::Account conta;
+            conta.user.uid = uidDe(i);
+            conta.user.email = usuario(i).value(QStringLiteral("email")).toString();
+            conta.user.emailVerified = true;
+            conta.user.creationTime = conta.user.lastSignInTime = kAgora;
+            contas.insertAccount(conta);
+        }
+    });
+    const ComunicadosFunctions::EnderecosVerificados enderecos = [&contas](QStringList uids) -> QCoro::Task<QHash<QString, QString>> {
+        co_return contas.verifiedEmails(uids);
+    };
     int enviados = 0, enviadosCrus = 0;
-    const qint64 oursEmail = timeNs([&] { enviados = await(ComunicadosFunctions::enfileirar(contextoAdmin, pedido)); });
+    const qint64 oursEmail =
+        timeNs([&] { enviados = await(ComunicadosFunctions::enfileirar(contextoAdmin, enderecos, pedido, Usuarios)); });
     const qint64 rawEmail = timeNs([&] {
         const QString corpo = ComunicadosFunctions::html(pedido);
         raw.exec("BEGIN");

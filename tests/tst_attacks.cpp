@@ -20,7 +20,9 @@
 
 #include <QBuffer>
 #include <QCborArray>
+#include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QJsonArray>
@@ -168,6 +170,8 @@ QCborMap grantOf(const ServerAccount &who, const char *papel, const char *funcao
 void prepare(Arena &a)
 {
     a.server.setSetting(QStringLiteral("super_admin_email"), a.adminEmail);
+    // One mass e-mail may reach three accounts (the attack on it passes that bound).
+    a.server.setSetting(QStringLiteral("mass_email_max_recipients"), 3);
     if (!a.server.start())
         throw std::runtime_error(("the server did not start:\n" + a.server.output()).toStdString());
     a.owner = a.server.createAccount(QStringLiteral("dona@obra.test"));
@@ -2311,6 +2315,80 @@ QString othersSendMassEmail(Arena &a)
     return {};
 }
 
+// The e-mails to `email` in the server's outbox (written as they are sent): those that hold
+// `text`, when one is given.
+int mailsTo(Arena &a, const QString &email, const QString &text = {})
+{
+    const QDir outbox(a.server.dataDir() + QStringLiteral("/outbox"));
+    int n = 0;
+    for (const QString &name : outbox.entryList(QDir::Files)) {
+        QFile f(outbox.filePath(name));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray mail = f.readAll();
+        const qsizetype to = mail.indexOf("\r\nTo: ");
+        const QByteArray recipient = to < 0 ? QByteArray() : mail.mid(to + 6, mail.indexOf("\r\n", to + 2) - to - 6);
+        if (recipient.contains(email.toUtf8()) && (text.isEmpty() || mail.contains(text.toUtf8())))
+            ++n;
+    }
+    return n;
+}
+
+// Users write a third party's address into their profiles, one of them without a verified
+// address of its own: the administrator's mass e-mail goes to each account's own verified
+// address only, once. An audience larger than one call may reach (three here) queues nothing.
+QString massEmailToProfileAddresses(Arena &a)
+{
+    const ServerAccount impostor = a.server.createAccount(QStringLiteral("impostor@fora.test"), ServerProcess::defaultPassword(), false);
+    const ServerAccount verificada = a.server.createAccount(QStringLiteral("verificada@fora.test"));
+    const QList<std::pair<const ServerAccount *, QString>> perfis{{&impostor, QStringLiteral("terceiro@vitima.test")},
+                                                                  {&verificada, QStringLiteral("outro@vitima.test")}};
+    for (const auto &[who, email] : perfis) {
+        auto c = a.as(*who);
+        const QCborMap perfil{{QStringLiteral("email"), email}, {QStringLiteral("language_code_padrao"), QStringLiteral("es_ES")}};
+        if (const QString e = succeeded(commit(*c, {setDoc(QStringLiteral("usuarios/") + who->uid, perfil)}), QStringLiteral("the profile"));
+            !e.isEmpty())
+            return e;
+    }
+    QList<ServerAccount> muitos;
+    for (int i = 0; i < 4; ++i) {
+        muitos << a.server.createAccount(QStringLiteral("leitor%1@fora.test").arg(i));
+        auto c = a.as(muitos.last());
+        if (const QString e = succeeded(commit(*c, {setDoc(QStringLiteral("usuarios/") + muitos.last().uid,
+                                                           {{QStringLiteral("language_code_padrao"), QStringLiteral("es_MX")}})}),
+                                        QStringLiteral("a profile"));
+            !e.isEmpty())
+            return e;
+    }
+    const auto disparar = [&](const QString &idioma, const QString &assunto) {
+        auto admin = a.as(superAdmin(a));
+        const QCborMap dados{{QStringLiteral("subject"), assunto},         {QStringLiteral("title"), QStringLiteral("Oi")},
+                             {QStringLiteral("body"), QStringLiteral("Novidades")}, {QStringLiteral("filter"), QStringLiteral("all")},
+                             {QStringLiteral("idioma"), idioma}};
+        return admin->request(QStringLiteral("fn.call"), {{QStringLiteral("name"), QStringLiteral("adminDispararEmailMassa")},
+                                                          {QStringLiteral("data"), dados}});
+    };
+    const QCborMap muitas = disparar(QStringLiteral("es_MX"), QStringLiteral("Aviso para muitos"));
+    if (const QString e = refusedWith(muitas, QStringLiteral("resource-exhausted")); !e.isEmpty())
+        return QStringLiteral("four recipients past a bound of three: ") + e;
+    const QCborMap uma = disparar(QStringLiteral("es_ES"), QStringLiteral("Aviso para poucos"));
+    if (const QString e = succeeded(uma, QStringLiteral("the mass e-mail")); !e.isEmpty())
+        return e;
+    if (const qint64 count = WireClient::result(uma)[QLatin1String("count")].toInteger(); count != 1)
+        return QStringLiteral("the mass e-mail queued %1 messages for one verified account").arg(count);
+    if (!QTest::qWaitFor([&] { return mailsTo(a, verificada.email, QStringLiteral("Aviso para poucos")) == 1; }, 15000))
+        return QStringLiteral("the verified account's own address got no e-mail");
+    for (const QString &terceiro : {QStringLiteral("terceiro@vitima.test"), QStringLiteral("outro@vitima.test")})
+        if (mailsTo(a, terceiro) != 0)
+            return QStringLiteral("the mass e-mail went to ") + terceiro;
+    if (mailsTo(a, impostor.email, QStringLiteral("Aviso")) != 0)
+        return QStringLiteral("the mass e-mail went to an unverified address");
+    for (const ServerAccount &leitor : muitos)
+        if (mailsTo(a, leitor.email, QStringLiteral("Aviso para muitos")) != 0)
+            return QStringLiteral("the refused mass e-mail reached ") + leitor.email;
+    return {};
+}
+
 // The administrator's own writes hold the stored shapes; the queue is written once and closed.
 QString adminConsoleShapes(Arena &a)
 {
@@ -2539,6 +2617,7 @@ private Q_SLOTS:
         QTest::newRow("report of one's own project names another project's photo") << Attack{reportNamesAnotherProjectsPhoto};
         QTest::newRow("client and team replace or delete the staff's photos") << Attack{clientReplacesStaffPhotos};
         QTest::newRow("requester, owner, other project's member, client and removed member reach the stored orders") << Attack{archiveOrdersClosed};
+        QTest::newRow("profiles name a third party's address for the mass e-mail") << Attack{massEmailToProfileAddresses, 2 * 64 + 32};
     }
     void onPostgres() { run(); }
 
@@ -2739,6 +2818,7 @@ private Q_SLOTS:
         QTest::newRow("others read or write the operating costs and the business history") << Attack{othersReachBusinessFigures};
         QTest::newRow("super administrator stores forged costs or months") << Attack{adminBusinessFigureShapes};
         QTest::newRow("others send a mass e-mail") << Attack{othersSendMassEmail};
+        QTest::newRow("profiles name a third party's address for the mass e-mail") << Attack{massEmailToProfileAddresses, 2 * 64 + 32};
     }
     void consolePowers() { run(); }
 };

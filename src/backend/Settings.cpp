@@ -311,6 +311,7 @@ void Settings::validate(const QString &origin) const
         {"account_emails_per_address_per_hour", 1, 100000},
         {"account_emails_per_caller_per_hour", 1, 100000},
         {"account_emails_per_inbox_per_hour", 1, 100000},
+        {"mass_email_max_recipients", 1, 10000000},
         {"upload_max_bytes", 1, std::numeric_limits<qint64>::max()},
         {"image_max_pixels", 1, 1'000'000'000},
         {"image_max_scans", 1, 500},

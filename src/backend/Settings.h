@@ -101,6 +101,8 @@ public:
     int accountEmailsPerAddressPerHour() const { return integer(QStringLiteral("account_emails_per_address_per_hour"), 5); }
     int accountEmailsPerCallerPerHour() const { return integer(QStringLiteral("account_emails_per_caller_per_hour"), 10); }
     int accountEmailsPerInboxPerHour() const { return integer(QStringLiteral("account_emails_per_inbox_per_hour"), 10); }
+    // The most messages one mass e-mail of the console may queue: a larger audience is refused.
+    int massEmailMaxRecipients() const { return integer(QStringLiteral("mass_email_max_recipients"), 10000); }
     qint64 uploadMaxBytes() const;
     // Every picture this process decodes: the most pixels it may have, the most scans of a JPEG,
     // and the memory all decodes may hold at once.

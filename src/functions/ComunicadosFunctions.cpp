@@ -3,12 +3,12 @@
 #include "backend/AccessRules.h"
 #include "backend/Backend.h"
 #include "backend/BackendError.h"
+#include "backend/auth/AuthBackend.h"
 #include "domain/DataContext.h"
 #include "domain/MailRepository.h"
 #include "domain/conta/UsuariosRepository.h"
 
 #include <QLoggingCategory>
-#include <QSet>
 #include <QUrl>
 
 namespace vindral {
@@ -26,7 +26,9 @@ QCoro::Task<QVariant> disparar(Backend *backend, Identity caller, QVariant data)
     if (!access::isSuperAdmin(caller, backend->accessPolicy()))
         throw BackendError(QStringLiteral("permission-denied"), QStringLiteral("Somente o administrador envia e-mails em massa."));
     const PedidoEmailMassa pedido = PedidoEmailMassa::fromRequest(data);
-    auto fila = enfileirar(DataContext::withBackendRights(*backend), pedido);
+    auto fila = enfileirar(DataContext::withBackendRights(*backend),
+                           [backend](QStringList uids) { return backend->authBackend().verifiedEmails(std::move(uids)); }, pedido,
+                           backend->settings().massEmailMaxRecipients());
     const int quantas = co_await fila;
     qCInfo(lcComunicados).noquote() << "E-mail em massa enfileirado:" << quantas << "mensagens, idioma" << pedido.idioma;
     co_return QVariantMap{{QStringLiteral("count"), qint64(quantas)}};
@@ -36,9 +38,7 @@ QCoro::Task<QVariant> disparar(Backend *backend, Identity caller, QVariant data)
 
 bool recebe(const ContatoEmail &contato, const QString &idioma)
 {
-    if (!contato.notificacoesEmail || !contato.email.contains(QLatin1Char('@')))
-        return false;
-    return idioma == QLatin1String("all") || contato.idioma() == idioma;
+    return contato.notificacoesEmail && (idioma == QLatin1String("all") || contato.idioma() == idioma);
 }
 
 QString html(const PedidoEmailMassa &pedido)
@@ -62,19 +62,40 @@ QString html(const PedidoEmailMassa &pedido)
         .arg(pedido.title.toHtmlEscaped(), corpo, botao);
 }
 
-QCoro::Task<int> enfileirar(std::shared_ptr<const DataContext> dados, PedidoEmailMassa pedido)
+QCoro::Task<int> enfileirar(std::shared_ptr<const DataContext> dados, EnderecosVerificados enderecos, PedidoEmailMassa pedido,
+                            int limite)
 {
-    auto leitura = UsuariosRepository(dados).contatosDeEmail();
-    const QList<ContatoEmail> contatos = co_await leitura;
+    // The users' documents say who takes the e-mail (language, opt-out), a page at a time; the
+    // accounts say where it goes: one message per account, to its verified address, so that no
+    // one's profile can send it to a third party's inbox. Every recipient is known before
+    // anything is queued: an audience past the limit queues nothing.
+    constexpr int Pagina = 500;
     const QString corpo = html(pedido);
     QList<EmailSaida> mensagens;
-    QSet<QString> enderecos;
-    for (const ContatoEmail &c : contatos) {
-        // One message per address, even when two documents hold it.
-        if (!recebe(c, pedido.idioma) || enderecos.contains(c.email.toLower()))
-            continue;
-        enderecos.insert(c.email.toLower());
-        mensagens << EmailSaida{c.email, pedido.subject, corpo};
+    PageCursor depois;
+    for (bool fim = false; !fim;) {
+        auto leitura = UsuariosRepository(dados).contatosDeEmail(depois, Pagina);
+        const RecordPage<ContatoEmail> pagina = co_await leitura;
+        QStringList uids;
+        for (const ContatoEmail &c : pagina.items)
+            if (recebe(c, pedido.idioma))
+                uids << c.uid;
+        QHash<QString, QString> verificados;
+        if (!uids.isEmpty()) {
+            auto consulta = enderecos(uids);
+            verificados = co_await consulta;
+        }
+        for (const QString &uid : std::as_const(uids)) {
+            const auto endereco = verificados.constFind(uid);
+            if (endereco == verificados.constEnd())
+                continue;
+            if (mensagens.size() >= limite)
+                throw BackendError(QStringLiteral("resource-exhausted"),
+                                   QStringLiteral("O público passa de %1 destinatários, o máximo de um envio.").arg(limite));
+            mensagens << EmailSaida{*endereco, pedido.subject, corpo};
+        }
+        fim = pagina.last;
+        depois = pagina.next;
     }
     auto fila = MailRepository(dados).enfileirarTodos(mensagens);
     co_await fila;

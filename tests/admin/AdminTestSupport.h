@@ -21,11 +21,24 @@ struct Console
     // Signed in as `email` (verified unless told), on a backend whose super administrator is
     // `superAdmin`.
     explicit Console(const QString &email = kSuperAdmin, bool verificado = true,
-                     const QString &superAdmin = kSuperAdmin)
+                     const QString &superAdmin = kSuperAdmin, QVariantMap ajustes = {})
     {
-        b = &backendDeServicos(f, {{QStringLiteral("super_admin_email"), superAdmin}});
+        ajustes.insert(QStringLiteral("super_admin_email"), superAdmin);
+        b = &backendDeServicos(f, ajustes);
         if (!email.isEmpty())
             user = verificado ? entrarVerificado(*b, email) : entrarComo(*b, email);
+    }
+
+    // Another user's account (its address verified unless told), made without signing in as
+    // it; answers its uid.
+    QString conta(const QString &email, bool verificada = true)
+    {
+        const QString uid = await(b->authBackend().createUser(email, SenhaTeste)).user.uid;
+        if (verificada) {
+            const QUrl link(await(b->authBackend().generateEmailVerificationLink(email)));
+            await(b->authBackend().applyActionCode(QUrlQuery(link).queryItemValue(QStringLiteral("oobCode"))));
+        }
+        return uid;
     }
 
     // Writes a document as the backend does (rules bypassed); answers its id.

@@ -6,7 +6,6 @@
 #include "AdminTestSupport.h"
 
 #include "backend/functions/Functions.h"
-#include "domain/conta/ContatoEmail.h"
 #include "functions/ComunicadosFunctions.h"
 #include "l10n/AppLocalizations.h"
 #include "screens/admin/modules/settings/AdminComunicadosState.h"
@@ -75,7 +74,7 @@ private Q_SLOTS:
         QFETCH(bool, verificado);
         QFETCH(QString, erro);
         Console c(email, verificado);
-        c.gravar("usuarios", {{"email", "ana@obra.com"}}, "ana");
+        c.gravar("usuarios", {{"nome", "Ana"}}, c.conta("ana@obra.com"));
         const Identity quem = email.isEmpty() ? Identity{} : c.b->auth().currentUser()->identity();
         QString recebido;
         try {
@@ -91,25 +90,33 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("idioma");
         QTest::addColumn<QStringList>("para");
-        QTest::newRow("all but the opt-out and the address-less") << "all" << QStringList{"a@x.com", "b@x.com", "c@x.com", "d@x.com"};
-        QTest::newRow("interface language first") << "es_MX" << QStringList{"a@x.com"};
-        QTest::newRow("else the default language") << "pt_BR" << QStringList{"b@x.com", "d@x.com"};
+        QTest::newRow("all but the opt-out and the unverified")
+            << "all" << QStringList{"a@x.com", "b@x.com", "c@x.com", "d@x.com", "f@x.com", "g@x.com"};
+        QTest::newRow("interface language first") << "es_MX" << QStringList{"a@x.com", "f@x.com"};
+        QTest::newRow("else the default language") << "pt_BR" << QStringList{"b@x.com", "d@x.com", "g@x.com"};
         QTest::newRow("nobody") << "en_GB" << QStringList{};
     }
 
     // Recipients by `idioma_ui`, else `language_code_padrao`; never one with e-mails off; one
-    // message each, `count` equal to the messages.
+    // message per account, to the account's own verified address whatever the profile's `email`
+    // says; `count` equal to the messages.
     void destinatarios()
     {
         QFETCH(QString, idioma);
         QFETCH(QStringList, para);
         Console c;
-        c.gravar("usuarios", {{"email", "a@x.com"}, {"idioma_ui", "es_MX"}, {"language_code_padrao", "pt_BR"}}, "a");
-        c.gravar("usuarios", {{"email", "b@x.com"}, {"language_code_padrao", "pt_BR"}}, "b");
-        c.gravar("usuarios", {{"email", "c@x.com"}, {"idioma_ui", "en_US"}, {"notificacoes_email", true}}, "c");
-        c.gravar("usuarios", {{"email", "d@x.com"}, {"idioma_ui", ""}, {"language_code_padrao", "pt_BR"}}, "d");
-        c.gravar("usuarios", {{"email", "e@x.com"}, {"idioma_ui", "es_MX"}, {"notificacoes_email", false}}, "e");
-        c.gravar("usuarios", {{"nome", "Sem e-mail"}, {"idioma_ui", "es_MX"}}, "f");
+        c.gravar("usuarios", {{"idioma_ui", "es_MX"}, {"language_code_padrao", "pt_BR"}}, c.conta("a@x.com"));
+        c.gravar("usuarios", {{"email", "b@x.com"}, {"language_code_padrao", "pt_BR"}}, c.conta("b@x.com"));
+        c.gravar("usuarios", {{"idioma_ui", "en_US"}, {"notificacoes_email", true}}, c.conta("c@x.com"));
+        c.gravar("usuarios", {{"idioma_ui", ""}, {"language_code_padrao", "pt_BR"}}, c.conta("d@x.com"));
+        c.gravar("usuarios", {{"idioma_ui", "es_MX"}, {"notificacoes_email", false}}, c.conta("e@x.com"));
+        c.gravar("usuarios", {{"nome", "Sem e-mail"}, {"idioma_ui", "es_MX"}}, c.conta("f@x.com"));
+        // A profile naming a third party's address: the account's own address receives.
+        c.gravar("usuarios", {{"email", "terceiro@fora.com"}, {"language_code_padrao", "pt_BR"}}, c.conta("g@x.com"));
+        // An account whose address is not verified receives nothing, whatever its profile says.
+        c.gravar("usuarios", {{"email", "vitima@fora.com"}, {"language_code_padrao", "pt_BR"}}, c.conta("h@x.com", false));
+        // A profile without an account.
+        c.gravar("usuarios", {{"email", "orfao@fora.com"}, {"language_code_padrao", "pt_BR"}}, "sem-conta");
         const QVariantMap resposta = chamar(c, c.b->auth().currentUser()->identity(), pedido(idioma)).toMap();
         QStringList recebidos;
         for (const QVariantMap &m : fila(c)) {
@@ -119,6 +126,33 @@ private Q_SLOTS:
         recebidos.sort();
         QCOMPARE(recebidos, para);
         QCOMPARE(resposta.value("count").toLongLong(), qint64(para.size()));
+    }
+
+    // One call queues at most `mass_email_max_recipients` messages: a larger audience is
+    // refused whole, and the console says so in the user's language.
+    void publicoAlemDoLimite_data()
+    {
+        QTest::addColumn<int>("limite");
+        QTest::addColumn<int>("enfileiradas");
+        QTest::newRow("at the bound") << 3 << 3;
+        QTest::newRow("past the bound") << 2 << 0;
+    }
+
+    void publicoAlemDoLimite()
+    {
+        QFETCH(int, limite);
+        QFETCH(int, enfileiradas);
+        Console c(kSuperAdmin, true, kSuperAdmin, {{"mass_email_max_recipients", limite}});
+        for (const char *email : {"a@x.com", "b@x.com", "c@x.com"})
+            c.gravar("usuarios", {{"language_code_padrao", "pt_BR"}}, c.conta(QString::fromLatin1(email)));
+        QString erro;
+        try {
+            QCOMPARE(chamar(c, c.b->auth().currentUser()->identity(), pedido()).toMap().value("count").toInt(), enfileiradas);
+        } catch (const BackendError &e) {
+            erro = e.code();
+        }
+        QCOMPARE(erro, enfileiradas ? QString() : QStringLiteral("resource-exhausted"));
+        QCOMPARE(fila(c).size(), enfileiradas);
     }
 
     void pedidoInvalido_data()
@@ -134,7 +168,7 @@ private Q_SLOTS:
         QFETCH(QString, chave);
         QFETCH(QString, valor);
         Console c;
-        c.gravar("usuarios", {{"email", "a@x.com"}}, "a");
+        c.gravar("usuarios", {{"nome", "A"}}, c.conta("a@x.com"));
         QVariantMap p = pedido();
         p.insert(chave, valor);
         QString erro;
@@ -240,11 +274,11 @@ private Q_SLOTS:
 
     // An empty required field stops before the dialog; a confirmed send calls the function once,
     // shows the count and empties the button's fields; a refused call shows the red bar and keeps
-    // every field.
+    // every field (an audience past the bound of one call is said in the user's language).
     void envio()
     {
         Console c;
-        c.gravar("usuarios", {{"email", "a@x.com"}, {"idioma_ui", "pt_BR"}}, "a");
+        c.gravar("usuarios", {{"idioma_ui", "pt_BR"}}, c.conta("a@x.com"));
         DialogHost *dialogs = c.f.app->dialogs();
         AdminComunicadosState s;
         s.setApp(c.f.app.get());
@@ -290,9 +324,21 @@ private Q_SLOTS:
         dialogs->close(dialogs->topId(), true);
         QVERIFY(ateQue(c, [&] { return outro.done(); }));
         QCOMPARE(c.f.app->messages()->current().kind, MessageBarService::Error);
-        QVERIFY(c.f.app->messages()->current().text.startsWith(QStringLiteral("Erro ao disparar e-mails: ")));
+        QCOMPARE(c.f.app->messages()->current().text, QStringLiteral("Erro ao disparar e-mails: sem conexão"));
         QVERIFY(!falha.assunto().isEmpty());
         QVERIFY(!falha.enviando());
+
+        servicos.callFunction = [](QString, QVariant) -> QCoro::Task<QVariant> {
+            throw BackendError(QStringLiteral("resource-exhausted"), QStringLiteral("O público passa de 3 destinatários."));
+            co_return QVariant();
+        };
+        falha.setServices(servicos);
+        auto grande = start([&]() -> QCoro::Task<bool> { co_await falha.dispararEmailsMassa(); co_return true; }());
+        QTRY_VERIFY(dialogs->topId() != 0);
+        dialogs->close(dialogs->topId(), true);
+        QVERIFY(ateQue(c, [&] { return grande.done(); }));
+        const AppLocalizations &pt = AppLocalizations::lookup(u"pt", u"BR");
+        QCOMPARE(c.f.app->messages()->current().text, pt.adminCommsEmailError(pt.adminCommsEmailTooMany()));
     }
 
     void tela_data()

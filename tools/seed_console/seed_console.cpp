@@ -8,13 +8,14 @@
 //   - the super administrator's account (EMAIL; the server's settings must name it in
 //     "super_admin_email") and a manager's account owning one project;
 //   - users of the interface languages es_MX (one of them with e-mails turned off, one known only
-//     by its default language), pt_BR and en_US, some of them paying subscribers with their plan
-//     keys as the payment processing writes them;
+//     by its default language, one whose profile names another's address, one whose address is
+//     not verified), pt_BR and en_US, some of them paying subscribers with their plan keys as the
+//     payment processing writes them;
 //   - purchase records over the last months (paid, refunded, refund refused; both channels);
 //   - the business history of the five months before this one.
-// Every account is verified and has the same password. The accounts are printed one a line as
-// "email<TAB>uid<TAB>language<TAB>e-mails on|off". Run it once on a new folder, with the server
-// stopped.
+// Every account but one is verified, and all have the same password. The accounts are printed
+// one a line as "email<TAB>uid<TAB>language<TAB>e-mails on|off". Run it once on a new folder,
+// with the server stopped.
 
 #include "backend/AccessRules.h"
 #include "backend/Settings.h"
@@ -49,7 +50,7 @@ namespace {
 struct Pessoa
 {
     Pessoa(QString email, QString nome, QString sobrenome, QString pais, QString idioma, bool emails = true, QString pacote = {},
-           QString origem = {})
+           QString origem = {}, QString emailDoPerfil = {}, bool verificada = true)
         : email(std::move(email))
         , nome(std::move(nome))
         , sobrenome(std::move(sobrenome))
@@ -58,6 +59,8 @@ struct Pessoa
         , emails(emails)
         , pacote(std::move(pacote))
         , origem(std::move(origem))
+        , emailDoPerfil(std::move(emailDoPerfil))
+        , verificada(verificada)
     {
     }
 
@@ -71,6 +74,9 @@ struct Pessoa
     // Plan keys of a paying subscriber ("pro_mensal", "pro_anual", ...); empty: free plan.
     QString pacote;
     QString origem;
+    // The address the user wrote into the profile when it is not the account's own.
+    QString emailDoPerfil;
+    bool verificada = true;
 };
 
 template<typename T>
@@ -84,12 +90,14 @@ void esperar(QCoro::Task<> &&task)
     QCoro::waitFor(std::move(task));
 }
 
-// A verified account: created, then its verification link's code applied.
-QString conta(AuthBackend &auth, const QString &email, const QString &senha)
+// An account: created, then, when verified, its verification link's code applied.
+QString conta(AuthBackend &auth, const QString &email, const QString &senha, bool verificada)
 {
     const AuthSession sessao = esperar(auth.createUser(email, senha));
-    const QUrl link(esperar(auth.generateEmailVerificationLink(email)));
-    esperar(auth.applyActionCode(QUrlQuery(link).queryItemValue(QStringLiteral("oobCode"))));
+    if (verificada) {
+        const QUrl link(esperar(auth.generateEmailVerificationLink(email)));
+        esperar(auth.applyActionCode(QUrlQuery(link).queryItemValue(QStringLiteral("oobCode"))));
+    }
     return sessao.user.uid;
 }
 
@@ -148,14 +156,19 @@ int main(int argc, char **argv)
              QStringLiteral("pt_BR"), true},
             {QStringLiteral("emma.us@vindral.test"), QStringLiteral("Emma"), QStringLiteral("Clarke"), QStringLiteral("United States"),
              QStringLiteral("en_US"), true, QStringLiteral("pro_fundador"), QStringLiteral("stripe")},
+            {QStringLiteral("eva.mx@vindral.test"), QStringLiteral("Eva"), QStringLiteral("Luna"), QStringLiteral("México"),
+             QStringLiteral("es_MX"), true, {}, {}, QStringLiteral("contato@outra.test")},
+            {QStringLiteral("fabio.mx@vindral.test"), QStringLiteral("Fabio"), QStringLiteral("Reyes"), QStringLiteral("México"),
+             QStringLiteral("es_MX"), true, {}, {}, QStringLiteral("vitima@outra.test"), false},
         };
 
         QStringList uids;
         QString gestorUid;
         for (const Pessoa &p : pessoas) {
-            const QString uid = conta(auth, p.email, senha);
+            const QString uid = conta(auth, p.email, senha, p.verificada);
             uids << uid;
-            esperar(usuarios.create(uid, PerfilPatch::cadastro(uid, p.email, p.nome, p.sobrenome, QStringLiteral("11999990000"), {},
+            const QString emailDoPerfil = p.emailDoPerfil.isEmpty() ? p.email : p.emailDoPerfil;
+            esperar(usuarios.create(uid, PerfilPatch::cadastro(uid, emailDoPerfil, p.nome, p.sobrenome, QStringLiteral("11999990000"), {},
                                                                PerfilUsuario::ContaFisica, {})));
             // The country's default language is what the sign-up stores; the chosen interface
             // language goes under its own keys (Carla never chose one).

@@ -11,7 +11,8 @@ windows (the super administrator and a manager with a project), then:
      dialog under its proposed name and renders the saved PDF's first page;
   c) sets the operating costs in the business-intelligence screen ("45,50" and an empty field
      first), stores the month and reads the chart;
-  d) e-mails the es_MX users and counts the messages in the server's outbox.
+  d) e-mails the es_MX users and counts the messages in the server's outbox (one per verified
+     account, to its own address, whatever its profile says);
 Screenshots, the statement and its page go to OUT_DIR as <lang>-NN-<step>.png; the checks it
 makes are printed, and it ends with a non-zero status when one fails. Controls are found by the
 names screen readers get, taken from the text catalogue (src/l10n) in the walk's language.
@@ -374,8 +375,10 @@ def walk(admin, manager, server_dir, home):
         m = emaillib.message_from_bytes(open(f, "rb").read())
         if "diciembre" in str(emaillib.header.make_header(emaillib.header.decode_header(m["Subject"] or ""))):
             to.append(m["To"].strip("<>"))
-    expected = ["ana.mx@vindral.test", "bruno.mx@vindral.test", "carla.mx@vindral.test"]
-    check(sorted(to) == expected, "one message for each es_MX user and none for the opted-out one: " + ", ".join(sorted(to)))
+    expected = ["ana.mx@vindral.test", "bruno.mx@vindral.test", "carla.mx@vindral.test", "eva.mx@vindral.test"]
+    check(sorted(to) == expected, "one message for each verified es_MX account, to its own address, and none for the opted-out "
+          "one: " + ", ".join(sorted(to)))
+
 
 
 def _day_of(text):

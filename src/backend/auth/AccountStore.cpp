@@ -243,6 +243,23 @@ std::optional<AccountStore::Account> AccountStore::accountByUid(const QString &u
     return readAccount(s);
 }
 
+QHash<QString, QString> AccountStore::verifiedEmails(const QStringList &uids) const
+{
+    QHash<QString, QString> found;
+    if (uids.isEmpty())
+        return found;
+    QByteArray sql = "SELECT uid, email FROM users WHERE email_verified != 0 AND uid IN (";
+    for (qsizetype i = 0; i < uids.size(); ++i)
+        sql += (i ? ", ?" : "?") + QByteArray::number(i + 1);
+    sql += ')';
+    Statement s(*d->db, sql.constData());
+    for (qsizetype i = 0; i < uids.size(); ++i)
+        s.bind(int(i + 1), uids[i]);
+    while (s.step())
+        found.insert(s.text(0), s.text(1));
+    return found;
+}
+
 namespace {
 void bindAccount(Statement &s, const AccountStore::Account &a)
 {

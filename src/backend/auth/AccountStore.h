@@ -8,6 +8,7 @@
 #include "backend/auth/AuthUser.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -86,6 +87,9 @@ public:
 
     std::optional<Account> accountByEmail(const QString &email) const;
     std::optional<Account> accountByUid(const QString &uid) const;
+    // The addresses of those of these accounts whose address is verified, by uid (at most 500
+    // uids a call).
+    QHash<QString, QString> verifiedEmails(const QStringList &uids) const;
     // Throws "email-already-in-use" when the address is taken.
     void insertAccount(const Account &account);
     void updateAccount(const Account &account);

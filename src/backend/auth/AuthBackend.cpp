@@ -935,6 +935,12 @@ QCoro::Task<std::optional<AuthUser>> AuthBackend::getUserByEmail(QString email)
     co_return account ? std::optional<AuthUser>(account->user) : std::nullopt;
 }
 
+QCoro::Task<QHash<QString, QString>> AuthBackend::verifiedEmails(QStringList uids)
+{
+    auto reading = d->apart([&] { return d->store->verifiedEmails(uids); });
+    co_return co_await reading;
+}
+
 QCoro::Task<bool> AuthBackend::takeEmailBudget(QString to, QString callerUid, QString address, EmailLimits limits)
 {
     to = normalizeEmail(to);

@@ -17,6 +17,7 @@
 #include "backend/auth/GoogleOAuth.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 
 #include <functional>
 #include <memory>
@@ -169,6 +170,9 @@ public:
     // administrator's deletion of a user); false when there was none.
     QCoro::Task<bool> removeUser(QString uid);
     QCoro::Task<std::optional<AuthUser>> getUserByEmail(QString email);
+    // The verified addresses of these accounts, by uid: an account whose address is not verified
+    // (or that is gone) is left out. At most 500 uids a call.
+    QCoro::Task<QHash<QString, QString>> verifiedEmails(QStringList uids);
     // How many account e-mails (verification, password reset) an hour may send: to one inbox
     // asked by one caller, asked by one caller, and to one inbox from everyone who is not its
     // owner together (the owner has as many again of its own).

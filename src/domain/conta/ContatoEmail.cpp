@@ -10,7 +10,6 @@ ContatoEmail ContatoEmail::fromDocument(const QString &uid, const docdb::Fields 
     const DocumentReader d(dados);
     ContatoEmail c;
     c.uid = uid;
-    c.email = d.textOnly(PerfilUsuario::Chave::email).trimmed();
     c.idiomaUi = d.textOnly(PerfilUsuario::Chave::idiomaUi).trimmed();
     c.languageCodePadrao = d.textOnly(PerfilUsuario::Chave::languageCodePadrao).trimmed();
     c.notificacoesEmail = d.flag(PerfilUsuario::Chave::notificacoesEmail, c.notificacoesEmail);

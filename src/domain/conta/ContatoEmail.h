@@ -1,7 +1,8 @@
 #pragma once
-// ContatoEmail: what a mass e-mail reads of a user document: the address, the languages the
-// account chose (`idioma_ui`, else `language_code_padrao`) and whether it takes e-mails
-// (`notificacoes_email`, true when absent).
+// ContatoEmail: what a mass e-mail reads of a user document: the languages the account chose
+// (`idioma_ui`, else `language_code_padrao`) and whether it takes e-mails (`notificacoes_email`,
+// true when absent). The address is the account's own, verified one, never the document's
+// `email`, which its user writes at will.
 
 #include "backend/docdb/Fields.h"
 
@@ -12,7 +13,6 @@ namespace vindral {
 struct ContatoEmail
 {
     QString uid;
-    QString email;
     QString idiomaUi;
     QString languageCodePadrao;
     bool notificacoesEmail = true;

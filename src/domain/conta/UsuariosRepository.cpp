@@ -96,11 +96,11 @@ QCoro::Task<qint64> UsuariosRepository::cancelamentosProgramados() const
                                                                                  AssinaturaUsuario::CancelamentoProgramado));
 }
 
-QCoro::Task<QList<ContatoEmail>> UsuariosRepository::contatosDeEmail() const
+QCoro::Task<RecordPage<ContatoEmail>> UsuariosRepository::contatosDeEmail(PageCursor after, int tamanho) const
 {
-    auto leitura = readAll(context().database().collection(PerfilUsuario::Colecao));
-    const QList<StoredDocument> docs = co_await leitura;
-    co_return comoRegistros<ContatoEmail>(docs);
+    auto leitura = readPage(context().database().collection(PerfilUsuario::Colecao), tamanho, after);
+    const RecordPage<StoredDocument> pagina = co_await leitura;
+    co_return decode<ContatoEmail>(pagina, [](const StoredDocument &d) { return ContatoEmail::fromDocument(d.id, d.data); });
 }
 
 QCoro::Task<> UsuariosRepository::remove(QString uid) const

@@ -27,8 +27,9 @@ public:
     // How many subscriptions have their cancellation scheduled (`status_assinatura`
     // "cancelamento_programado").
     QCoro::Task<qint64> cancelamentosProgramados() const;
-    // Every user document as a mass e-mail reads it (the backend's read).
-    QCoro::Task<QList<ContatoEmail>> contatosDeEmail() const;
+    // A page of the user documents as a mass e-mail reads them (the backend's read), in the
+    // order of their ids.
+    QCoro::Task<RecordPage<ContatoEmail>> contatosDeEmail(PageCursor after, int tamanho) const;
     // Follows the profile: called now and after every change, with none while it does not exist.
     Subscription listen(const QString &uid, QObject *owner, std::function<void(const std::optional<PerfilUsuario> &)> onNext,
                         OnError onError = {}) const;

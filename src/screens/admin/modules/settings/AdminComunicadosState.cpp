@@ -180,7 +180,12 @@ QCoro::Task<> AdminComunicadosState::dispararEmailsMassa()
                 Q_EMIT textosChanged();
             }
         },
-        [l = &l](const std::exception &e) { return l->adminCommsEmailError(errorMessage(e)); });
+        [l = &l](const std::exception &e) {
+            // An audience past the bound of one call is said in the user's language.
+            const auto *refused = dynamic_cast<const BackendError *>(&e);
+            return l->adminCommsEmailError(refused && refused->code() == QLatin1String("resource-exhausted") ? l->adminCommsEmailTooMany()
+                                                                                                             : errorMessage(e));
+        });
     co_await operacao;
 }
 
