@@ -38,6 +38,21 @@ struct Collection
     QVariantMap change;
 };
 
+// An audit record of `obra` as the audit trail writes one (the backend adds its time).
+QVariantMap registroAuditoria(const QString &uid, const QString &obra)
+{
+    return {{"usuario_uid", uid},
+            {"usuario_email", ""},
+            {"obra_id", obra},
+            {"tipo_acao", "download_rdo_pdf"},
+            {"arquivo", "rdo.pdf"},
+            {"detalhe", "PDF"},
+            {"ip_address", "IP Restrito/Desconhecido"},
+            {"plataforma", "WINDOWS"},
+            {"is_web", false},
+            {"mes_ano", "3/2025"}};
+}
+
 QMap<QString, Collection> collections()
 {
     auto byId = [](const char *coll) {
@@ -65,7 +80,7 @@ QMap<QString, Collection> collections()
               },
               QStringLiteral("usuario_id"), {{"lida", true}}});
     c.insert(QStringLiteral("logs_consumo_digital"),
-             {byId("logs_consumo_digital"), owned("usuario_uid", {{"tipo_acao", "download_rdo_pdf"}}),
+             {byId("logs_consumo_digital"), owned("usuario_uid", registroAuditoria(QString(), QStringLiteral("Sistema Global"))),
               QStringLiteral("usuario_uid"), {{"detalhe", "x"}}});
     c.insert(QStringLiteral("mail"),
              {byId("mail"),
@@ -401,6 +416,9 @@ private Q_SLOTS:
         QTest::newRow("recipient changes the sender") << "notificationSender" << false;
         QTest::newRow("recipient marks the download used") << "notificationDownload" << true;
         QTest::newRow("audit record in another's name") << "auditAsOther" << false;
+        QTest::newRow("audit record of one's own project") << "auditOwnProject" << true;
+        QTest::newRow("audit record of a project one is only invited to") << "auditInvitedProject" << false;
+        QTest::newRow("audit record of another's project") << "auditOthersProject" << false;
         QTest::newRow("project created for another owner") << "projectForOther" << false;
         QTest::newRow("manager hands the project over") << "projectHandOver" << false;
         QTest::newRow("manager edits the project") << "projectEditByManager" << true;
@@ -479,7 +497,13 @@ private Q_SLOTS:
         else if (what == QLatin1String("notificationDownload"))
             code = test::errorOf(notificacoes.doc(QStringLiteral("n1")).update({{"download_usado", true}, {"lida", true}}));
         else if (what == QLatin1String("auditAsOther"))
-            code = test::errorOf(f.db.collection(QStringLiteral("logs_consumo_digital")).add({{"usuario_uid", "u2"}}));
+            code = test::errorOf(f.db.collection(QStringLiteral("logs_consumo_digital")).add(registroAuditoria(QStringLiteral("u2"), QStringLiteral("o2"))));
+        else if (what.startsWith(QLatin1String("audit"))) {
+            const QString obra = what == QLatin1String("auditOwnProject") ? QStringLiteral("o2")
+                                 : what == QLatin1String("auditInvitedProject") ? QStringLiteral("o1")
+                                                                                 : QStringLiteral("o3");
+            code = test::errorOf(f.db.collection(QStringLiteral("logs_consumo_digital")).add(registroAuditoria(QStringLiteral("u1"), obra)));
+        }
         else if (what == QLatin1String("projectForOther"))
             code = test::errorOf(obras.add({{"usuario_id", "u2"}}));
         else if (what.startsWith(QLatin1String("projectEdit")) || what == QLatin1String("projectHandOver")) {

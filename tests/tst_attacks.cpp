@@ -38,6 +38,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <tuple>
 
 using namespace vindral::test;
 
@@ -615,6 +616,67 @@ QString listenToOthersNotices(Arena &a)
     return c->pushes(1).size() == over.size() ? QString() : QStringLiteral("a hidden notice was pushed");
 }
 
+// An audit record as the audit trail writes one, of `obra`, with what a forger would like it to
+// say: another address, another time and another place.
+QCborMap auditRecord(const ServerAccount &who, const QString &obra)
+{
+    return {{QStringLiteral("usuario_uid"), who.uid},
+            {QStringLiteral("usuario_email"), QStringLiteral("outra@fora.test")},
+            {QStringLiteral("obra_id"), obra},
+            {QStringLiteral("tipo_acao"), QStringLiteral("download_rdo_pdf")},
+            {QStringLiteral("arquivo"), QStringLiteral("RDO_01.pdf")},
+            {QStringLiteral("detalhe"), QStringLiteral("PDF do relatório")},
+            {QStringLiteral("ip_address"), QStringLiteral("203.0.113.66")},
+            {QStringLiteral("plataforma"), QStringLiteral("WINDOWS")},
+            {QStringLiteral("data_hora"), QCborValue(QCborKnownTags::UnixTime_t, 946684800)},
+            {QStringLiteral("is_web"), false},
+            {QStringLiteral("mes_ano"), QStringLiteral("1/2000")}};
+}
+
+// Audit records of a project the writer has no role in (a stranger, an account not verified that
+// was never invited, a path passed off as a project), or of a shape the trail never writes, are
+// refused. The client's own record of its project is stored with the time, the account's address
+// and the client's address the server knows, whatever it said.
+QString forgedAuditRecords(Arena &a)
+{
+    const ServerAccount unverified = a.server.createAccount(QStringLiteral("sem.verificar@fora.test"), ServerProcess::defaultPassword(), false);
+    const QList<std::tuple<const char *, const ServerAccount *, QCborMap>> forged{
+        {"a stranger, of another's project", &a.stranger, auditRecord(a.stranger, a.projectP)},
+        {"an unverified account, of another's project", &unverified, auditRecord(unverified, a.projectP)},
+        {"the client, of a project it is not in", &a.client, auditRecord(a.client, a.projectQ)},
+        {"the client, of a path passed off as its project", &a.client,
+         auditRecord(a.client, a.projectP + QStringLiteral("/membros/") + a.client.uid)},
+        {"the client, in another's name", &a.client, auditRecord(a.owner, a.projectP)},
+        {"the client, with a key the trail never writes", &a.client,
+         [&] { QCborMap m = auditRecord(a.client, a.projectP); m.insert(QStringLiteral("verificado"), true); return m; }()},
+        {"the client, with the address as a number", &a.client,
+         [&] { QCborMap m = auditRecord(a.client, a.projectP); m.insert(QStringLiteral("arquivo"), 7); return m; }()},
+    };
+    int n = 0;
+    for (const auto &[what, who, record] : forged) {
+        auto c = a.as(*who);
+        if (const QString e = refusedWith(commit(*c, {setDoc(QStringLiteral("logs_consumo_digital/forjado-%1").arg(++n), record)})); !e.isEmpty())
+            return QLatin1String(what) + QStringLiteral(": ") + e;
+    }
+    auto client = a.as(a.client);
+    const QString path = QStringLiteral("logs_consumo_digital/do-cliente");
+    if (const QString e = succeeded(commit(*client, {setDoc(path, auditRecord(a.client, a.projectP))}), QStringLiteral("the client's record"));
+        !e.isEmpty())
+        return e;
+    const QCborMap stored = docData(getDoc(*client, path));
+    if (stored.value(QLatin1String("ip_address")).toString() != QLatin1String("127.0.0.1"))
+        return QStringLiteral("the record keeps the address the client gave: ") + stored.value(QLatin1String("ip_address")).toString();
+    if (stored.value(QLatin1String("usuario_email")).toString() != a.client.email)
+        return QStringLiteral("the record keeps the e-mail the client gave: ") + stored.value(QLatin1String("usuario_email")).toString();
+    const QDateTime when = stored.value(QLatin1String("data_hora")).toDateTime();
+    if (!when.isValid() || qAbs(when.secsTo(QDateTime::currentDateTimeUtc())) > 600)
+        return QStringLiteral("the record keeps the time the client gave (%1)").arg(when.toString(Qt::ISODate));
+    // Nor may anyone change or remove it afterwards.
+    if (const QString e = refusedWith(commit(*client, {updateDoc(path, {{QStringLiteral("ip_address"), QStringLiteral("203.0.113.66")}})})); !e.isEmpty())
+        return QStringLiteral("the client changes its record: ") + e;
+    return refusedWith(commit(*client, {deleteDoc(path)}));
+}
+
 // Queries of the collections judged document by document, over the owner's documents and
 // beside them, as the stranger: the same answers.
 QString perDocumentCollections(Arena &a)
@@ -624,7 +686,7 @@ QString perDocumentCollections(Arena &a)
         setDoc(QStringLiteral("tickets_suporte/t-dona"), {{QStringLiteral("id_usuario"), a.owner.uid}, {QStringLiteral("uid"), a.owner.uid},
                                                            {QStringLiteral("usuarioId"), a.owner.uid}, {QStringLiteral("status"), QStringLiteral("aberto")},
                                                            {QStringLiteral("tipo"), QStringLiteral("financeiro")}, {QStringLiteral("mensagem"), QStringLiteral("Fatura")}}),
-        setDoc(QStringLiteral("logs_consumo_digital/l-dona"), {{QStringLiteral("usuario_uid"), a.owner.uid}, {QStringLiteral("tipo_acao"), QStringLiteral("download_rdo_pdf")}}),
+        setDoc(QStringLiteral("logs_consumo_digital/l-dona"), auditRecord(a.owner, a.projectP)),
         setDoc(QStringLiteral("usuarios/%1/almoxarifado/betoneira").arg(a.owner.uid),
                {{QStringLiteral("nome"), QStringLiteral("Betoneira")}, {QStringLiteral("obra_id"), a.projectP}, {QStringLiteral("status"), QStringLiteral("em_uso")}}),
     };
@@ -2617,6 +2679,7 @@ private Q_SLOTS:
         QTest::newRow("report of one's own project names another project's photo") << Attack{reportNamesAnotherProjectsPhoto};
         QTest::newRow("client and team replace or delete the staff's photos") << Attack{clientReplacesStaffPhotos};
         QTest::newRow("requester, owner, other project's member, client and removed member reach the stored orders") << Attack{archiveOrdersClosed};
+        QTest::newRow("audit records of another's project, another time and another place") << Attack{forgedAuditRecords, 2 * 64 + 32};
         QTest::newRow("profiles name a third party's address for the mass e-mail") << Attack{massEmailToProfileAddresses, 2 * 64 + 32};
     }
     void onPostgres() { run(); }
@@ -2663,6 +2726,8 @@ private Q_SLOTS:
         QTest::newRow("stranger lists the grants of every project") << Attack{grantsOfEveryProject};
         QTest::newRow("unverified account on an invited address exports reports") << Attack{unverifiedInvitedAddress, 160};
         QTest::newRow("profile claims an address to be invited in its place") << Attack{profileClaimsAnAddress};
+        // The unverified account's sign-up hashes a password.
+        QTest::newRow("audit records of another's project, another time and another place") << Attack{forgedAuditRecords, 2 * 64 + 32};
     }
     void roles() { run(); }
 

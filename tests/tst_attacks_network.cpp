@@ -903,6 +903,50 @@ private Q_SLOTS:
         QVERIFY(server.answers());
     }
 
+    // An audit record keeps the client's address as the server knows it, whatever the record
+    // says: the client a listed balancer names, or the peer itself when an unlisted one forges
+    // the balancer's header.
+    void theAuditTrailKeepsTheClientsAddress_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("behind the listed balancer") << "127.0.0.9" << "203.0.113.7";
+        QTest::newRow("a forged header from another peer") << attacker() << attacker();
+    }
+
+    void theAuditTrailKeepsTheClientsAddress()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, stored);
+        ServerProcess server{QStringLiteral(VINDRAL_SERVER)};
+        server.setSetting(QStringLiteral("server_trusted_proxies"), QStringLiteral("127.0.0.9"));
+        QVERIFY2(server.start(), qPrintable(server.output()));
+        const ServerAccount dona = server.createAccount(QStringLiteral("dona.auditoria@obra.test"));
+        const QCborArray obra{QStringLiteral("set"), QStringLiteral("obras/casa"),
+                              QCborMap{{QStringLiteral("usuario_id"), dona.uid}, {QStringLiteral("uid"), dona.uid},
+                                       {QStringLiteral("nome"), QStringLiteral("Casa")}}};
+        QVERIFY(WireClient::errorCode(server.client(dona)->request(QStringLiteral("commit"), {{QStringLiteral("w"), QCborArray{obra}}})).isEmpty());
+
+        RawWebSocket c(from, server.port(), QByteArray(), "X-Forwarded-For: 203.0.113.7\r\n");
+        QVERIFY(c.open());
+        const auto answer = [&](qint64 id) {
+            (void)QTest::qWaitFor([&] { return c.answers().contains(id); }, 15000);
+            return c.answers().value(id);
+        };
+        QVERIFY(WireClient::errorCode(answer(c.request(QStringLiteral("auth"), {{QStringLiteral("token"), dona.idToken}}))).isEmpty());
+        const QCborMap registro{{QStringLiteral("usuario_uid"), dona.uid},        {QStringLiteral("usuario_email"), dona.email},
+                                {QStringLiteral("obra_id"), QStringLiteral("casa")}, {QStringLiteral("tipo_acao"), QStringLiteral("download_rdo_pdf")},
+                                {QStringLiteral("arquivo"), QStringLiteral("RDO.pdf")}, {QStringLiteral("detalhe"), QStringLiteral("PDF")},
+                                {QStringLiteral("ip_address"), QStringLiteral("198.51.100.1")}, {QStringLiteral("plataforma"), QStringLiteral("WINDOWS")},
+                                {QStringLiteral("is_web"), false},                  {QStringLiteral("mes_ano"), QStringLiteral("3/2025")}};
+        const QCborArray escrita{QStringLiteral("set"), QStringLiteral("logs_consumo_digital/r1"), registro};
+        QVERIFY(WireClient::errorCode(answer(c.request(QStringLiteral("commit"), {{QStringLiteral("w"), QCborArray{escrita}}}))).isEmpty());
+        const QCborMap lido = server.client(dona)->request(QStringLiteral("doc.get"), {{QStringLiteral("p"), QStringLiteral("logs_consumo_digital/r1")}});
+        const QCborValue d = WireClient::result(lido)[QLatin1String("d")];
+        const QCborMap doc = QCborValue::fromCbor(d.isTag() ? d.taggedValue().toByteArray() : d.toByteArray()).toMap();
+        QCOMPARE(doc.value(QLatin1String("ip_address")).toString(), stored);
+    }
+
     // A setting written as a value of another kind is never read as empty: balancers listed as a
     // JSON list would otherwise count everyone behind them as one address (whose wrong passwords
     // then lock them all out). The server refuses to start and names the key.

@@ -6,6 +6,7 @@
 
 #include "core/VirtualClock.h"
 #include "backend/LocalServer.h"
+#include "domain/conta/LogsConsumoDigitalRepository.h"
 #include "shell/AuditoriaService.h"
 
 #include <QTest>
@@ -60,6 +61,7 @@ private Q_SLOTS:
         ServicoDeIp ip(f.clock, 200, "  203.0.113.7\n");
         Backend &b = test::backendDeServicos(f, {{QStringLiteral("public_ip_service_url"), ip.url()}});
         const AuthUser u = test::entrarComo(b, QStringLiteral("gestor@obra.com"));
+        test::await(b.adminDb().doc(QStringLiteral("obras/o1")).set({{QStringLiteral("usuario_id"), u.uid}}));
         test::Registro registro;
 
         test::emTempoVirtual(f.clock, f.app->auditoria().registrarDownload(
@@ -126,11 +128,15 @@ private Q_SLOTS:
         QVERIFY(registros(b).isEmpty());
 
         const AuthUser u = test::entrarComo(b, QStringLiteral("gestor@obra.com"));
-        const QVariantMap alheio{{QStringLiteral("usuario_uid"), QStringLiteral("outro")}, {QStringLiteral("tipo_acao"), QStringLiteral("t")}};
-        QCOMPARE(test::failureCode(b.db().collection(QStringLiteral("logs_consumo_digital")).add(alheio)),
+        const auto registroDe = [](const QString &uid) {
+            return RegistroConsumo{uid, QString(), QStringLiteral("Sistema Global"), QStringLiteral("t"), QString(), QStringLiteral("d"),
+                                   AuditoriaService::IpDesconhecido, QStringLiteral("3/2025")}
+                .toDocument();
+        };
+        QCOMPARE(test::failureCode(b.db().collection(QStringLiteral("logs_consumo_digital")).add(registroDe(QStringLiteral("outro")))),
                  QStringLiteral("permission-denied"));
-        const docdb::DocumentReference proprio = test::await(
-            b.db().collection(QStringLiteral("logs_consumo_digital")).add({{QStringLiteral("usuario_uid"), u.uid}}));
+        const docdb::DocumentReference proprio =
+            test::await(b.db().collection(QStringLiteral("logs_consumo_digital")).add(registroDe(u.uid)));
         QCOMPARE(test::failureCode(proprio.update({{QStringLiteral("tipo_acao"), QStringLiteral("outra")}})),
                  QStringLiteral("permission-denied"));
         QCOMPARE(test::failureCode(proprio.remove()), QStringLiteral("permission-denied"));

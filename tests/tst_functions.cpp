@@ -25,7 +25,7 @@ struct Functions
 {
     VirtualClock clock;
     FunctionRegistry registry;
-    Identity current{QStringLiteral("u1"), QStringLiteral("u1@example.com"), true, false};
+    Identity current = Identity::user(QStringLiteral("u1"), QStringLiteral("u1@example.com"));
     FunctionsClient client{registry, [this] { return current; }, clock};
 
     Functions()

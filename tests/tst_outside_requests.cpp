@@ -115,7 +115,7 @@ private Q_SLOTS:
         QVERIFY(s.waitImagesLoaded());
 
         // An audit record asks for the public address only where a service is configured.
-        await(run.context().auditoria().registrarAcao(QStringLiteral("teste"), QStringLiteral("obra-1"),
+        await(run.context().auditoria().registrarAcao(QStringLiteral("teste"), QStringLiteral("Sistema Global"),
                                                                       QStringLiteral("DOWNLOAD_PDF")));
         const auto registros = await(b.adminDb().collection(QStringLiteral("logs_consumo_digital")).get());
         QCOMPARE(registros.size(), 1);

@@ -13,6 +13,9 @@ struct Identity
     QString email;
     bool emailVerified = false;
     bool isAdmin = false;
+    // Where a team server's client connects from, as the server knows it (its peer, or the client
+    // a listed balancer names); empty for a caller in this process.
+    QString address;
 
     bool isSignedIn() const { return isAdmin || !uid.isEmpty(); }
 

@@ -189,7 +189,7 @@ private Q_SLOTS:
                                {Obra::Chave::membros, QVariantList{membro(kBia, "Cliente", {{M::status, "grace_period"},
                                                                                             {M::dataInicioCarencia, agora.addSecs(-16 * kDia)}})}}};
         const DocumentLookup lookup = [&](const QString &p) { return p == QLatin1String("obras/o1") ? std::optional(obra) : std::nullopt; };
-        const Identity bia{QStringLiteral("biaUid"), kBia, true, false};
+        const Identity bia = Identity::user(QStringLiteral("biaUid"), kBia);
         AccessPolicy policy;
         policy.now = [agora] { return agora; };
         QCOMPARE(access::projectRole(QStringLiteral("o1"), bia, lookup, policy), ProjectRole::None);

@@ -87,10 +87,10 @@ QString failureCode(QCoro::Task<T> task)
 inline QCoro::Task<Identity> verifyTestToken(QString token)
 {
     if (token == QLatin1String("other-token"))
-        co_return Identity{QStringLiteral("u2"), QStringLiteral("u2@example.com"), true, false};
+        co_return Identity::user(QStringLiteral("u2"), QStringLiteral("u2@example.com"));
     if (token != QLatin1String("good-token"))
         throw BackendError(QStringLiteral("invalid-id-token"));
-    co_return Identity{QStringLiteral("u1"), QStringLiteral("u1@example.com"), true, false};
+    co_return Identity::user(QStringLiteral("u1"), QStringLiteral("u1@example.com"));
 }
 
 struct HttpReply

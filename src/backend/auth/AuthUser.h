@@ -30,7 +30,7 @@ struct AuthUser
     bool superAdmin = false;
 
     bool hasProvider(const QString &id) const { return providers.contains(id); }
-    Identity identity() const { return Identity{uid, email, emailVerified, false}; }
+    Identity identity() const { return Identity::user(uid, email, emailVerified); }
     friend bool operator==(const AuthUser &, const AuthUser &) = default;
 };
 

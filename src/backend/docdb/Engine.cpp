@@ -3134,6 +3134,20 @@ void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTi
         break;
     }
 
+    // A caller's new document of a collection whose fields the backend vouches for gets them
+    // from the backend, before the rules judge it.
+    if (ruled && !existing && op.kind != WriteOp::Kind::Delete && m_rules.fillsServerFields(collectionId)) {
+        RuleRequest f;
+        f.operation = RuleRequest::Operation::Create;
+        f.path = op.collectionPath + QLatin1Char('/') + op.id;
+        f.caller = caller;
+        Fields filled = detail::decodeDocument(blob.data(), qsizetype(blob.size()));
+        if (m_rules.fillServerFields(f, now, filled)) {
+            blob.clear();
+            detail::encodeDocument(blob, filled);
+        }
+    }
+
     if (ruled) {
         RuleRequest r;
         r.operation = op.kind == WriteOp::Kind::Delete ? RuleRequest::Operation::Delete

@@ -41,22 +41,46 @@ bool RuleRequest::everyAlternative(const std::function<bool(const QueryConstrain
 void Rules::add(const QString &pattern, Rule rule, QueryRule query)
 {
     m_entries.push_back(
-        Entry{pattern.split(QLatin1Char('/'), Qt::SkipEmptyParts), std::move(rule), std::move(query), {}, {}, false});
+        Entry{pattern.split(QLatin1Char('/'), Qt::SkipEmptyParts), std::move(rule), std::move(query), {}, {}, false, {}});
     m_stamp = ++g_lastStamp;
 }
 
 void Rules::addView(const QString &pattern, QStringList keys, ViewRule hides)
 {
-    Entry entry{pattern.split(QLatin1Char('/'), Qt::SkipEmptyParts), {}, {}, std::move(keys), std::move(hides), false};
+    Entry entry{pattern.split(QLatin1Char('/'), Qt::SkipEmptyParts), {}, {}, std::move(keys), std::move(hides), false, {}};
     m_entries.push_back(std::move(entry));
     m_stamp = ++g_lastStamp;
 }
 
 void Rules::addKeysOnlyView(const QString &pattern, QStringList keys, ViewRule narrows)
 {
-    Entry entry{pattern.split(QLatin1Char('/'), Qt::SkipEmptyParts), {}, {}, std::move(keys), std::move(narrows), true};
+    Entry entry{pattern.split(QLatin1Char('/'), Qt::SkipEmptyParts), {}, {}, std::move(keys), std::move(narrows), true, {}};
     m_entries.push_back(std::move(entry));
     m_stamp = ++g_lastStamp;
+}
+
+void Rules::addServerFields(const QString &pattern, ServerFields fill)
+{
+    Entry entry{pattern.split(QLatin1Char('/'), Qt::SkipEmptyParts), {}, {}, {}, {}, false, std::move(fill)};
+    if (entry.segments.size() >= 2)
+        m_filledCollections.insert(entry.segments.at(entry.segments.size() - 2));
+    m_entries.push_back(std::move(entry));
+    m_stamp = ++g_lastStamp;
+}
+
+bool Rules::fillServerFields(RuleRequest &request, const QDateTime &now, Fields &document) const
+{
+    if (request.caller.isAdmin)
+        return false;
+    const QStringList segments = request.path.split(QLatin1Char('/'));
+    bool filled = false;
+    for (const Entry &e : m_entries) {
+        if (!e.fill || !match(e, segments, false, false, request.params))
+            continue;
+        e.fill(request, now, document);
+        filled = true;
+    }
+    return filled;
 }
 
 Rules::FixedTime::FixedTime(const QDateTime &now)
@@ -79,6 +103,7 @@ const QDateTime *Rules::fixedTime()
 void Rules::clear()
 {
     m_entries.clear();
+    m_filledCollections.clear();
     m_stamp = ++g_lastStamp;
 }
 

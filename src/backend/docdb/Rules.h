@@ -29,6 +29,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -92,6 +93,9 @@ using Rule = std::function<bool(const RuleRequest &request)>;
 using QueryRule = std::function<QueryAccess(const RuleRequest &request)>;
 // Whether the keys of a view are hidden from the request's caller (see Rules::addView()).
 using ViewRule = std::function<bool(const RuleRequest &request)>;
+// Writes into a document a caller creates the fields the backend vouches for (who wrote it, from
+// where, when: `now` is the commit's time), whatever the caller sent in them.
+using ServerFields = std::function<void(const RuleRequest &request, const QDateTime &now, Fields &document)>;
 
 class Rules
 {
@@ -112,6 +116,10 @@ public:
     // documents without every other key (a read, a live document's pushes, a write's answer).
     // `narrows` decides for the request's caller from the caller and the path's wildcards alone.
     void addKeysOnlyView(const QString &pattern, QStringList keys, ViewRule narrows);
+    // The fields the backend writes itself into the documents callers create at `pattern`: they
+    // are set in the document as it will be stored, before the rules decide the create (and its
+    // answer tells the caller what was stored). The backend's own code writes as it says.
+    void addServerFields(const QString &pattern, ServerFields fill);
     void clear();
     // Changes with every add() and clear() (a copy keeps it): a copy held elsewhere is still
     // the same rules while the stamps agree.
@@ -152,6 +160,12 @@ public:
     std::optional<QStringList> shownKeys(RuleRequest &request) const;
     // Whether some view of addKeysOnlyView() covers documents of the collection (its path).
     bool hasKeysOnlyView(const QString &collectionPath) const;
+    // Whether documents of collections of this id get server's fields (addServerFields()).
+    bool fillsServerFields(const QString &collectionId) const { return m_filledCollections.contains(collectionId); }
+    // Fills the server's fields of a document the request's caller creates at request.path (a
+    // Create); false, the document untouched, when no pattern of addServerFields() covers it or
+    // the caller is the backend's own code.
+    bool fillServerFields(RuleRequest &request, const QDateTime &now, Fields &document) const;
 
 private:
     struct Entry
@@ -164,10 +178,13 @@ private:
         QStringList keys;
         ViewRule hides;
         bool only;
+        ServerFields fill;
     };
     static bool match(const Entry &entry, const QStringList &segments, bool list, bool group,
                       QHash<QString, QString> &params);
     std::vector<Entry> m_entries;
+    // The collection ids whose documents get server's fields (addServerFields()).
+    QSet<QString> m_filledCollections;
     quint64 m_stamp = 0;
 };
 

@@ -166,7 +166,8 @@ public:
         , m_peer(peer)
         , m_sender(peer->sender())
         , m_peerId(peer->id())
-        , m_network(clientNetwork(peer->peerAddress()))
+        , m_address(peer->peerAddress())
+        , m_network(clientNetwork(m_address))
     {
         if (m_services.store)
             m_docs = new docdb::ServedDocuments(
@@ -606,6 +607,7 @@ private:
         }
         m_token = token.toString();
         m_identity = verified.identity;
+        m_identity.address = m_address;
         ++m_identityChanges;
         m_expiresAt = verified.expiresAt;
         m_sessionId = sessionOfToken;
@@ -845,6 +847,9 @@ private:
     // peer's number there.
     const std::function<void(QByteArray)> m_sender;
     const quint64 m_peerId;
+    // The client's address (the trusted-proxy rule applied), and its network as the
+    // per-address bounds count it.
+    const QString m_address;
     const QString m_network;
     // Counted among the signed-in connections of this account, and of the network (from the
     // first `auth` that succeeded on: the connection may send large messages from then on).

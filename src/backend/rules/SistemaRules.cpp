@@ -104,6 +104,37 @@ bool pushGlobalValid(const docdb::Fields &doc)
            && doc.value(QStringLiteral("data")).metaType().id() == QMetaType::QDateTime;
 }
 
+// An audit record as the audit trail writes it: its eleven keys, each of its stored kind.
+bool auditRecordValid(const docdb::Fields &doc)
+{
+    static const QStringList textos{QStringLiteral("usuario_uid"), QStringLiteral("usuario_email"), QStringLiteral("obra_id"),
+                                    QStringLiteral("tipo_acao"),   QStringLiteral("arquivo"),       QStringLiteral("detalhe"),
+                                    QStringLiteral("ip_address"),  QStringLiteral("plataforma"),    QStringLiteral("mes_ano")};
+    static const QSet<QString> chaves = [] {
+        QSet<QString> c(textos.cbegin(), textos.cend());
+        c << QStringLiteral("data_hora") << QStringLiteral("is_web");
+        return c;
+    }();
+    if (!onlyKeys(doc, chaves))
+        return false;
+    for (const QString &chave : textos)
+        if (!isText(doc.value(chave)))
+            return false;
+    return doc.value(QStringLiteral("is_web")).metaType().id() == QMetaType::Bool;
+}
+
+// The label of the actions the audit trail records outside a project.
+constexpr const char *ForaDeObra = "Sistema Global";
+
+// The project of an audit record: one the caller has a role in, or the label of actions outside
+// a project.
+bool auditedProject(const QString &obraId, const RuleRequest &r, const AccessPolicy &policy)
+{
+    if (obraId == QLatin1String(ForaDeObra))
+        return true;
+    return !obraId.isEmpty() && !obraId.contains(u'/') && roleIn(obraId, r.caller, r.lookup, std::nullopt, policy) != ProjectRole::None;
+}
+
 } // namespace
 
 void installSistemaRules(docdb::Rules &rules, const AccessPolicy &policy)
@@ -186,8 +217,17 @@ void installSistemaRules(docdb::Rules &rules, const AccessPolicy &policy)
         QStringLiteral("historico_compras/{id}"), [policy](const RuleRequest &r) { return r.isRead() && isSuperAdmin(r.caller, policy); },
         [policy](const RuleRequest &r) { return allowedOr(isSuperAdmin(r.caller, policy), QueryAccess::Denied); });
 
-    // Audit records name the user who acted: written in that user's own name, never changed or
-    // removed, read by that user and the super administrator.
+    // Audit records name the user who acted: written in that user's own name, of a project they
+    // have a role in (or of the label of actions outside a project), never changed or removed,
+    // read by that user and the super administrator. The backend stamps what it knows of the
+    // action: when it was stored, the account's address and where the client connects from (in
+    // this process the caller's own lookup of its public address stands).
+    rules.addServerFields(QStringLiteral("logs_consumo_digital/{id}"), [](const RuleRequest &r, const QDateTime &now, docdb::Fields &doc) {
+        doc.setTimestamp(QStringLiteral("data_hora"), now);
+        doc.setText(QStringLiteral("usuario_email"), r.caller.email);
+        if (!r.caller.address.isEmpty())
+            doc.setText(QStringLiteral("ip_address"), r.caller.address);
+    });
     rules.add(
         QStringLiteral("logs_consumo_digital/{id}"),
         [policy](const RuleRequest &r) {
@@ -199,7 +239,8 @@ void installSistemaRules(docdb::Rules &rules, const AccessPolicy &policy)
             case Operation::List:
                 return isSuperAdmin(r.caller, policy) || (r.existing && r.existing->value(actor).toString() == r.caller.uid);
             case Operation::Create:
-                return r.incoming && isText(r.incoming->value(actor)) && r.incoming->value(actor).toString() == r.caller.uid;
+                return r.incoming && auditRecordValid(*r.incoming) && r.incoming->value(actor).toString() == r.caller.uid
+                       && auditedProject(r.incoming->value(QStringLiteral("obra_id")).toString(), r, policy);
             case Operation::Update:
             case Operation::Delete:
                 return false;
