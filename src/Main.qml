@@ -21,6 +21,14 @@ ApplicationWindow {
     // turn of the event loop, so that it does not hold up the other listeners of the frame.
     property bool drawn: false
     onFrameSwapped: if (!drawn) WidgetLogic.later(() => window.drawn = true)
+    // The one tooltip every item's ToolTip.text shares may show what a user wrote (a file's name,
+    // an area's): it shows its text as written, never as markup (whose image tags would be
+    // fetched). Made once the first frame is on screen, before any tooltip can show.
+    onDrawnChanged: {
+        const texto = pilha.ToolTip.toolTip.contentItem as Text
+        if (texto)
+            texto.textFormat = Text.PlainText
+    }
 
     // The sync notice and the message bar are made the first time they have something to show
     // (most starts show neither), and kept from then on.

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 #include <functional>
 
 namespace {
@@ -282,6 +284,168 @@ QStringList checkQmlTokens(const QString &src)
                     blurStack.removeLast();
                 }
             }
+        }
+    }
+    return problems;
+}
+
+// A QML text with its comments blanked and the insides of its string literals replaced by
+// underscores (the quotes kept), so that braces, semicolons and slashes in them count for nothing.
+QString maskedQml(const QString &text)
+{
+    QString out = text;
+    enum { Code, Line, Block, Double, Single, Template } state = Code;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const QChar c = out[i];
+        const QChar next = i + 1 < out.size() ? out[i + 1] : QChar();
+        switch (state) {
+        case Code:
+            if (c == u'/' && next == u'/') {
+                state = Line;
+                out[i] = u' ';
+            } else if (c == u'/' && next == u'*') {
+                state = Block;
+                out[i] = u' ';
+            } else if (c == u'"') {
+                state = Double;
+            } else if (c == u'\'') {
+                state = Single;
+            } else if (c == u'`') {
+                state = Template;
+            }
+            break;
+        case Line:
+            if (c == u'\n')
+                state = Code;
+            else
+                out[i] = u' ';
+            break;
+        case Block:
+            if (c == u'*' && next == u'/') {
+                out[i] = out[i + 1] = u' ';
+                ++i;
+                state = Code;
+            } else if (c != u'\n') {
+                out[i] = u' ';
+            }
+            break;
+        case Double:
+        case Single:
+        case Template:
+            if (c == u'\\' && next != u'\n') {
+                out[i] = out[i + 1] = u'_';
+                ++i;
+            } else if ((state == Double && c == u'"') || (state == Single && c == u'\'') || (state == Template && c == u'`')) {
+                state = Code;
+            } else if (c != u'\n') {
+                out[i] = u'_';
+            }
+            break;
+        }
+    }
+    return out;
+}
+
+// The texts that Qt Quick would read as markup, where another user's words may be (a name, a
+// title, a message): a Text or Label whose text is computed (anything but catalogue texts and
+// literals joined) without a textFormat of its own, and a ToolTip element with a computed text
+// and the style's own content item (which reads markup), as "file:line: what". Markup in such a
+// text would restyle what the reader sees, and an image in it would be fetched from anywhere.
+QStringList checkQmlTextFormats(const QString &src)
+{
+    static const QRegularExpression elementOpening(QStringLiteral(R"((?:^|[:\s])((?:[A-Z]\w*\.)*([A-Z]\w*))\s*$)"));
+    static const QRegularExpression plainTerms(QStringLiteral(
+        R"re(^\(?\s*(?:L10n\.t\.\w+(?:\.to(?:Upper|Lower)Case\(\))?|"_*"|'_*'|\d+)(?:\s*\+\s*(?:L10n\.t\.\w+(?:\.to(?:Upper|Lower)Case\(\))?|"_*"|'_*'|\d+))*\s*\)?$)re"));
+    // Catalogue texts and literals joined, or a choice among such (whatever chooses).
+    const auto plainText = [](QString expression) {
+        expression = expression.trimmed();
+        if (expression.endsWith(u';'))
+            expression.chop(1);
+        // The parts between the top-level '?' and ':' of a choice; a part before a '?' chooses.
+        QStringList results;
+        int depth = 0;
+        qsizetype from = 0;
+        for (qsizetype i = 0; i <= expression.size(); ++i) {
+            const QChar c = i < expression.size() ? expression[i] : QChar(u':');
+            if (c == u'(' || c == u'[')
+                ++depth;
+            else if (c == u')' || c == u']')
+                --depth;
+            else if (depth == 0 && (c == u'?' || c == u':')) {
+                if (c == u':')
+                    results << expression.mid(from, i - from).trimmed();
+                from = i + 1;
+            }
+        }
+        return std::all_of(results.cbegin(), results.cend(), [](const QString &r) { return plainTerms.match(r).hasMatch(); });
+    };
+    static const QRegularExpression binding(QStringLiteral(R"(^(text|textFormat|contentItem)\s*:(.*)$)"), QRegularExpression::DotMatchesEverythingOption);
+    QStringList problems;
+    struct Frame
+    {
+        QString type; // empty for a block that is no element (a function, a grouped property)
+        int textLine = 0;
+        bool computedText = false;
+        bool textFormat = false;
+        bool contentItem = false;
+    };
+    for (const QString &file : filesUnder(src, {QStringLiteral("*.qml")})) {
+        const QString text = maskedQml(readText(src + u'/' + file));
+        QList<Frame> frames(1);
+        qsizetype statement = 0;
+        int line = 1;
+        // A binding of the innermost element, from its statement's text; `endsAt`: the text that
+        // follows it, to tell an expression that goes on over the next line.
+        const auto take = [&](const QString &stmt, qsizetype endsAt, bool opensBlock) {
+            Frame &f = frames.last();
+            if (f.type.isEmpty())
+                return;
+            const auto m = binding.match(stmt.trimmed());
+            if (!m.hasMatch())
+                return;
+            if (m.captured(1) == QLatin1String("textFormat")) {
+                f.textFormat = true;
+            } else if (m.captured(1) == QLatin1String("contentItem")) {
+                f.contentItem = true;
+            } else {
+                qsizetype after = endsAt;
+                while (after < text.size() && text[after].isSpace())
+                    ++after;
+                const bool goesOn = after < text.size() && QStringLiteral("?:+.&|-*/").contains(text[after]);
+                f.textLine = line;
+                f.computedText = opensBlock || goesOn || !plainText(m.captured(2));
+            }
+        };
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (c == u'{') {
+                const QString stmt = text.mid(statement, i - statement);
+                const auto m = elementOpening.match(stmt);
+                const bool element = m.hasMatch() && !stmt.trimmed().startsWith(QLatin1String("on"));
+                take(stmt.left(element ? m.capturedStart(1) : stmt.size()).trimmed() + (element ? QStringLiteral(" x") : QString()), i,
+                     !element);
+                Frame opened;
+                opened.type = element ? m.captured(2) : QString();
+                frames.append(opened);
+                statement = i + 1;
+            } else if (c == u'}') {
+                const QString stmt = text.mid(statement, i - statement);
+                take(stmt, i, false);
+                if (frames.size() > 1) {
+                    const Frame f = frames.takeLast();
+                    const QString where = file + u':' + QString::number(f.textLine) + QStringLiteral(": ");
+                    if ((f.type == QLatin1String("Text") || f.type == QLatin1String("Label")) && f.computedText && !f.textFormat)
+                        problems << where + f.type + QStringLiteral(" shows a computed text without a textFormat");
+                    if (f.type == QLatin1String("ToolTip") && f.computedText && !f.contentItem)
+                        problems << where + QStringLiteral("ToolTip shows a computed text in the style's own text item");
+                }
+                statement = i + 1;
+            } else if (c == u';' || c == u'\n') {
+                take(text.mid(statement, i - statement), i + 1, false);
+                statement = i + 1;
+            }
+            if (c == u'\n')
+                ++line;
         }
     }
     return problems;
@@ -816,6 +980,12 @@ private Q_SLOTS:
         QVERIFY2(reportNone(problems), "QML writes its own colours, font sizes or radii (listed above)");
     }
 
+    void qmlSaysHowItsComputedTextsAreRead()
+    {
+        const QStringList problems = checkQmlTextFormats(kSourceDir + QStringLiteral("/src"));
+        QVERIFY2(reportNone(problems), "computed texts that Qt Quick would read as markup (listed above)");
+    }
+
     // ---- the rules on planted trees ----
 
     void plantedIncludes_data()
@@ -1157,6 +1327,40 @@ private Q_SLOTS:
         QTest::newRow("radius property") << "Item { property real radius: 24 }\n" << "corner radius";
         QTest::newRow("rectangle after a shadow") << "Item {\n  DropShadow { radius: 8 }\n  Rectangle { radius: 8 }\n}\n"
                                                   << "page.qml:3: corner radius";
+    }
+
+    void plantedTextFormats_data()
+    {
+        QTest::addColumn<QString>("qml");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("catalogue and literals") << "Item {\n  Label { text: L10n.t.title.toUpperCase() + \": \" }\n  Text { text: \"a{b\" }\n}\n" << "";
+        QTest::newRow("declared format") << "Label {\n  text: modelo.nome\n  textFormat: Text.PlainText\n}\n" << "";
+        QTest::newRow("one line with its format") << "Label { text: modelo.nome; textFormat: Text.PlainText }\n" << "";
+        QTest::newRow("computed on a delegate") << "ListView {\n  delegate: Label {\n    required property string nome\n    text: nome\n  }\n}\n"
+                                                << "page.qml:4: Label shows a computed text without a textFormat";
+        QTest::newRow("catalogue with an argument") << "Text { text: L10n.t.greeting(pessoa.nome) }\n" << "Text shows a computed text";
+        QTest::newRow("expression over two lines") << "Label {\n  text: L10n.t.a\n        + pessoa.nome\n}\n" << "Label shows a computed text";
+        QTest::newRow("a block") << "Label {\n  text: {\n    return pessoa.nome\n  }\n}\n" << "Label shows a computed text";
+        QTest::newRow("the format of a nested label") << "Label {\n  text: pessoa.nome\n  Label { textFormat: Text.PlainText }\n}\n"
+                                                       << "page.qml:2: Label shows";
+        QTest::newRow("comment and handler") << "Label {\n  // text: pessoa.nome\n  onTextChanged: { text = x }\n}\n" << "";
+        QTest::newRow("tooltip of the style") << "Item {\n  ToolTip { text: obra.escopo }\n}\n" << "ToolTip shows a computed text";
+        QTest::newRow("tooltip with its own label")
+            << "ToolTip {\n  id: t\n  text: obra.escopo\n  contentItem: Label { text: t.text; textFormat: Text.PlainText }\n}\n" << "";
+    }
+
+    void plantedTextFormats()
+    {
+        QFETCH(QString, qml);
+        QFETCH(QString, problem);
+        Planted tree({{QStringLiteral("page.qml"), qml}});
+        const QStringList problems = checkQmlTextFormats(tree.root());
+        if (problem.isEmpty()) {
+            QVERIFY2(problems.isEmpty(), qPrintable(join(problems)));
+        } else {
+            QCOMPARE(problems.size(), 1);
+            QVERIFY2(problems.first().contains(problem), qPrintable(problems.first()));
+        }
     }
 
     void plantedQml()

@@ -48,6 +48,7 @@ Rectangle {
                     Behavior on color { ColorAnimation { duration: 200 } }
                 }
                 contentItem: Text {
+                    textFormat: Text.PlainText
                     text: pilula.text
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter

@@ -22,6 +22,7 @@ Item {
         color: AppTheme.alpha(avatar.colors.primary, 0.15)
         Text {
             anchors.centerIn: parent
+            textFormat: Text.PlainText
             text: avatar.inicial
             font.pixelSize: AppTheme.fontSize18
             font.bold: true

@@ -44,18 +44,21 @@ Button {
 
         Label {
             visible: aviso.waitingWrites > 0
+            textFormat: Text.PlainText
             text: L10n.t.syncPendingWrites(aviso.waitingWrites)
             color: App.theme.colors.text
             font.pixelSize: AppTheme.fontSize12
         }
         Label {
             visible: aviso.waitingFiles > 0
+            textFormat: Text.PlainText
             text: L10n.t.syncPendingUploads(aviso.waitingFiles)
             color: App.theme.colors.text
             font.pixelSize: AppTheme.fontSize12
         }
         Label {
             visible: aviso.refusedCount > 0
+            textFormat: Text.PlainText
             text: L10n.t.syncRefusedCount(aviso.refusedCount)
             color: App.theme.colors.error
             font.pixelSize: AppTheme.fontSize12

@@ -53,15 +53,16 @@ T.AbstractButton {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: AppTheme.space2
-            Label { Layout.fillWidth: true; text: cartao.text; font.bold: true; color: cartao.colors.text; elide: Text.ElideRight }
+            Label { Layout.fillWidth: true; textFormat: Text.PlainText; text: cartao.text; font.bold: true; color: cartao.colors.text; elide: Text.ElideRight }
             Label {
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: L10n.t.responsibleLabel + " " + cartao.responsavel
                 font.pixelSize: AppTheme.fontSize12
                 color: cartao.colors.grey
                 elide: Text.ElideRight
             }
-            Label { Layout.fillWidth: true; text: cartao.dataTexto; font.pixelSize: AppTheme.fontSize11; color: cartao.colors.grey }
+            Label { Layout.fillWidth: true; textFormat: Text.PlainText; text: cartao.dataTexto; font.pixelSize: AppTheme.fontSize11; color: cartao.colors.grey }
         }
         AppIcon { Layout.rightMargin: AppTheme.space12; name: "chevron_right"; size: 20; color: cartao.colors.grey }
     }

@@ -42,6 +42,7 @@ Item {
             spacing: AppTheme.space2
             Text {
                 width: parent.width
+                textFormat: Text.PlainText
                 text: linha.titulo
                 font.pixelSize: AppTheme.fontSize14
                 font.bold: true
@@ -50,6 +51,7 @@ Item {
             }
             Text {
                 width: parent.width
+                textFormat: Text.PlainText
                 text: linha.descricao
                 font.pixelSize: AppTheme.fontSize12
                 color: root.colors.text

@@ -34,6 +34,7 @@ Pane {
             Label {
                 objectName: frame.titleName
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: frame.title
                 font.pixelSize: AppTheme.fontSize18
                 font.bold: true

@@ -65,6 +65,7 @@ Item {
                     anchors.margins: 12
                     Label {
                         objectName: "cartaoDia"
+                        textFormat: Text.PlainText
                         text: card.cartao.dia || ""
                         color: card.colors.white
                         font.pixelSize: AppTheme.fontSize28
@@ -72,6 +73,7 @@ Item {
                         lineHeight: 1
                     }
                     Label {
+                        textFormat: Text.PlainText
                         text: card.cartao.mes || ""
                         color: AppTheme.alpha(card.colors.white, 0.9)
                         font.pixelSize: AppTheme.fontSize14
@@ -92,6 +94,7 @@ Item {
                         objectName: "cartaoClima"
                         anchors.centerIn: parent
                         width: Math.min(implicitWidth, parent.width - 8)
+                        textFormat: Text.PlainText
                         text: card.climaTexto
                         color: card.colors.white
                         font.pixelSize: AppTheme.fontSize10
@@ -111,6 +114,7 @@ Item {
                 Layout.alignment: Qt.AlignVCenter
                 spacing: 0
                 Label {
+                    textFormat: Text.PlainText
                     text: card.cartao.diaSemana || ""
                     font.pixelSize: AppTheme.fontSize13
                     font.weight: Font.DemiBold
@@ -127,6 +131,7 @@ Item {
                         Label {
                             objectName: card.pessoasObjectName
                             Layout.maximumWidth: 160
+                            textFormat: Text.PlainText
                             text: card.pessoasTexto
                             font.pixelSize: AppTheme.fontSize12
                             font.weight: Font.Medium
@@ -141,6 +146,7 @@ Item {
                         Label {
                             objectName: "cartaoFotos"
                             Layout.maximumWidth: 120
+                            textFormat: Text.PlainText
                             text: card.fotosTexto
                             font.pixelSize: AppTheme.fontSize12
                             font.bold: true
@@ -160,6 +166,7 @@ Item {
                     Label {
                         objectName: "cartaoObservacoes"
                         Layout.fillWidth: true
+                        textFormat: Text.PlainText
                         text: card.observacoesTexto
                         font.pixelSize: AppTheme.fontSize12
                         font.weight: card.cartao.temObservacoes ? Font.Medium : Font.Normal

@@ -50,7 +50,7 @@ RowLayout {
         text: row.cancelText
         flat: true
         Accessible.name: text
-        contentItem: Label { text: row.cancelText; color: row.colors.grey; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
+        contentItem: Label { textFormat: Text.PlainText; text: row.cancelText; color: row.colors.grey; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
         onClicked: row.canceled()
     }
 
@@ -63,7 +63,7 @@ RowLayout {
         text: row.confirmText
         Accessible.name: text
         background: Rectangle { radius: AppTheme.radius8; color: row.colors.redAccent }
-        contentItem: Label { text: row.confirmText; font.bold: true; color: row.colors.white; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
+        contentItem: Label { textFormat: Text.PlainText; text: row.confirmText; font.bold: true; color: row.colors.white; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
         onClicked: row.confirmed()
     }
     Button {

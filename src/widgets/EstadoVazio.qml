@@ -75,6 +75,7 @@ Flickable {
             }
         }
         contentItem: Text {
+            textFormat: Text.PlainText
             text: button.text.toUpperCase()
             font.pixelSize: AppTheme.fontSize12
             font.bold: true
@@ -143,6 +144,7 @@ Flickable {
 
         Text {
             Layout.fillWidth: true
+            textFormat: Text.PlainText
             text: root.title
             font.pixelSize: AppTheme.fontSize16
             font.bold: true
@@ -154,6 +156,7 @@ Flickable {
         Text {
             Layout.fillWidth: true
             Layout.topMargin: 8
+            textFormat: Text.PlainText
             text: root.subtitle
             font.pixelSize: AppTheme.fontSize12
             opacity: 0.7

@@ -87,6 +87,7 @@ Item {
 
         contentItem: Label {
             objectName: "substituirMensagem"
+            textFormat: Text.PlainText
             text: L10n.t.fileDialogReplaceMessage(substituir.fileName)
             wrapMode: Text.Wrap
             font.pixelSize: AppTheme.fontSize14
@@ -137,6 +138,7 @@ Item {
         }
 
         contentItem: Label {
+            textFormat: Text.PlainText
             text: L10n.t.fileDialogFolderMissing(pastaInexistente.folder)
             wrapMode: Text.Wrap
             font.pixelSize: AppTheme.fontSize14

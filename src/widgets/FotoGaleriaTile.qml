@@ -73,6 +73,7 @@ Item {
                 anchors.leftMargin: AppTheme.space4
                 anchors.rightMargin: AppTheme.space4
                 horizontalAlignment: tile.alinharDataDireita ? Text.AlignRight : Text.AlignLeft
+                textFormat: Text.PlainText
                 text: tile.dataTexto
                 font.pixelSize: AppTheme.fontSize10
                 color: tile.colors.white

@@ -35,6 +35,7 @@ ColumnLayout {
             Layout.fillWidth: true
             spacing: AppTheme.space8
             Label {
+                textFormat: Text.PlainText
                 text: grupo.rotulo
                 font.pixelSize: AppTheme.fontSize14
                 font.bold: true

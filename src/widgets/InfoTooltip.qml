@@ -54,6 +54,7 @@ T.AbstractButton {
 
             Text {
                 width: dialog.availableWidth
+                textFormat: Text.PlainText
                 text: root.title
                 font.bold: true
                 font.pixelSize: AppTheme.fontSize18
@@ -62,6 +63,7 @@ T.AbstractButton {
             }
             Text {
                 width: dialog.availableWidth
+                textFormat: Text.PlainText
                 text: root.message
                 font.pixelSize: AppTheme.fontSize14
                 lineHeight: 1.5

@@ -30,6 +30,7 @@ ColumnLayout {
             spacing: AppTheme.space8
             Text {
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: cabeca.text
                 font.pixelSize: AppTheme.fontSize14
                 font.bold: true
@@ -48,6 +49,7 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.bottomMargin: AppTheme.space8
         visible: item.aberto
+        textFormat: Text.PlainText
         text: item.resposta
         font.pixelSize: AppTheme.fontSize13
         color: item.colors.grey

@@ -37,6 +37,7 @@ Menu {
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
+                    textFormat: Text.PlainText
                     text: entry.text
                     font.pixelSize: AppTheme.fontSize14
                     color: App.theme.colors.text

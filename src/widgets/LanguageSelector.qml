@@ -70,6 +70,7 @@ T.AbstractButton {
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
+            textFormat: Text.PlainText
             text: root.text
             font.bold: true
             font.pixelSize: AppTheme.fontSize13

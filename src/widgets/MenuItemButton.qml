@@ -51,6 +51,7 @@ T.AbstractButton {
             Layout.fillWidth: true
             // The button itself carries the text for screen readers.
             Accessible.ignored: true
+            textFormat: Text.PlainText
             text: root.rotulo
             elide: Text.ElideRight
             font.weight: root.selecionado ? Font.DemiBold : Font.Normal

@@ -80,6 +80,7 @@ Rectangle {
         anchors.right: action.visible ? action.left : parent.right
         anchors.rightMargin: action.visible ? 8 : 16
         anchors.verticalCenter: parent.verticalCenter
+        textFormat: Text.PlainText
         text: bar.service ? bar.service.text : ""
         color: bar.textColor
         font.weight: bar.service !== null && bar.service.bold ? Font.Bold : Font.Medium

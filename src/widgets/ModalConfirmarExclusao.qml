@@ -21,6 +21,7 @@ ConfirmFrame {
     Label {
         objectName: "exclusaoMensagem"
         Layout.fillWidth: true
+        textFormat: Text.PlainText
         text: root.mensagem
         wrapMode: Text.Wrap
         color: root.colors.text

@@ -43,11 +43,13 @@ Rectangle {
         }
         Label {
             visible: modal.status !== null && modal.status.pendingWrites > 0
+            textFormat: Text.PlainText
             text: modal.status ? L10n.t.syncPendingWrites(modal.status.pendingWrites) : ""
             color: App.theme.colors.text
         }
         Label {
             visible: modal.status !== null && modal.status.pendingUploads > 0
+            textFormat: Text.PlainText
             text: modal.status ? L10n.t.syncPendingUploads(modal.status.pendingUploads) : ""
             color: App.theme.colors.text
         }
@@ -95,6 +97,7 @@ Rectangle {
                             Label {
                                 objectName: "refusedWhat"
                                 Layout.fillWidth: true
+                                textFormat: Text.PlainText
                                 text: item.what
                                 color: App.theme.colors.text
                                 font.bold: true
@@ -102,6 +105,7 @@ Rectangle {
                             }
                             Label {
                                 Layout.fillWidth: true
+                                textFormat: Text.PlainText
                                 text: item.when + " — " + item.reason
                                 color: App.theme.colors.error
                                 font.pixelSize: AppTheme.fontSize12

@@ -82,11 +82,13 @@ Rectangle {
                 spacing: AppTheme.space8
 
                 Label {
+                    textFormat: Text.PlainText
                     text: parent.modelData.icone
                     color: App.theme.colors.primary
                 }
                 Label {
                     Layout.fillWidth: true
+                    textFormat: Text.PlainText
                     text: parent.modelData.texto
                     color: App.theme.colors.text
                     wrapMode: Text.Wrap

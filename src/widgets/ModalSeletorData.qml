@@ -37,6 +37,7 @@ Rectangle {
 
         Label {
             objectName: "datePickerSelected"
+            textFormat: Text.PlainText
             text: root.escolhida.toLocaleDateString(root.local, "dd/MM/yyyy")
             font.pixelSize: AppTheme.fontSize24
             font.bold: true

@@ -59,6 +59,7 @@ Rectangle {
 
         Label {
             objectName: "periodoEscolhido"
+            textFormat: Text.PlainText
             text: root.texto(root.escolhaInicio) + " - " + root.texto(root.escolhaFim)
             font.pixelSize: AppTheme.fontSize20
             font.bold: true

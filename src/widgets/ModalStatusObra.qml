@@ -127,6 +127,7 @@ Rectangle {
                     }
                     Text {
                         Layout.fillWidth: true
+                        textFormat: Text.PlainText
                         text: opcao.text
                         font.pixelSize: AppTheme.fontSize15
                         font.weight: opcao.selecionada ? Font.Bold : Font.Medium
@@ -165,6 +166,7 @@ Rectangle {
                 Text {
                     anchors.centerIn: parent
                     visible: !estado.salvando
+                    textFormat: Text.PlainText
                     text: salvar.text
                     font.pixelSize: AppTheme.fontSize14
                     font.bold: true

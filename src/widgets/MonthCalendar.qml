@@ -85,6 +85,7 @@ ColumnLayout {
         Label {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
+            textFormat: Text.PlainText
             text: calendario.local.standaloneMonthName(calendario.mes) + " " + calendario.ano
             font.pixelSize: AppTheme.fontSize16
             font.bold: true
@@ -110,6 +111,7 @@ ColumnLayout {
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 horizontalAlignment: Text.AlignHCenter
+                textFormat: Text.PlainText
                 text: calendario.local.dayName((calendario.local.firstDayOfWeek + index) % 7, Locale.ShortFormat)
                 font.pixelSize: AppTheme.fontSize12
                 color: calendario.colors.grey
@@ -140,6 +142,7 @@ ColumnLayout {
                 Accessible.name: dia.toLocaleDateString(calendario.local, "dd/MM/yyyy")
                 Label {
                     anchors.centerIn: parent
+                    textFormat: Text.PlainText
                     text: celula.dia.getDate()
                     font.pixelSize: AppTheme.fontSize14
                     color: celula.marcada ? calendario.colors.onPrimary : (celula.permitido ? calendario.colors.text : calendario.colors.disabled)

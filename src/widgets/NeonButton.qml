@@ -55,6 +55,7 @@ T.AbstractButton {
         Text {
             anchors.fill: parent
             visible: !root.loading
+            textFormat: Text.PlainText
             text: root.text
             color: root.tint
             font.bold: true

@@ -42,6 +42,7 @@ ColumnLayout {
     Text {
         Layout.fillWidth: true
         visible: root.label !== ""
+        textFormat: Text.PlainText
         text: root.label
         font.pixelSize: AppTheme.fontSize12
         color: root.colors.fieldLabel
@@ -89,6 +90,7 @@ ColumnLayout {
             width: field.width - field.leftPadding - field.rightPadding
             anchors.verticalCenter: parent.verticalCenter
             visible: field.text === "" && field.preeditText === ""
+            textFormat: Text.PlainText
             text: field.placeholderText
             font: field.font
             color: field.placeholderTextColor
@@ -134,6 +136,7 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.leftMargin: 12
         visible: root.errorText !== ""
+        textFormat: Text.PlainText
         text: root.errorText
         font.pixelSize: AppTheme.fontSize12
         color: root.colors.error

@@ -129,6 +129,7 @@ Item {
 
                     Text {
                         Layout.fillWidth: true
+                        textFormat: Text.PlainText
                         text: card.f.nome
                         font.pixelSize: AppTheme.fontSize16
                         font.bold: true
@@ -193,6 +194,7 @@ Item {
                     Text {
                         Layout.preferredWidth: implicitWidth
                         Layout.minimumWidth: 0
+                        textFormat: Text.PlainText
                         text: card.f.nome
                         font.pixelSize: AppTheme.fontSize18
                         font.bold: true
@@ -280,6 +282,7 @@ Item {
         AppIcon { name: "location_on"; size: 14; color: card.colors.grey }
         Text {
             Layout.fillWidth: true
+            textFormat: Text.PlainText
             text: card.f.endereco
             font.pixelSize: AppTheme.fontSize12
             color: card.colors.grey
@@ -298,6 +301,7 @@ Item {
             AppIcon { name: figura.icone; size: 12; color: card.colors.grey }
             Text {
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: figura.rotulo
                 font.pixelSize: AppTheme.fontSize10
                 color: card.colors.grey
@@ -306,6 +310,7 @@ Item {
         }
         Text {
             Layout.fillWidth: true
+            textFormat: Text.PlainText
             text: figura.valor
             font.pixelSize: AppTheme.fontSize13
             font.bold: true
@@ -351,6 +356,7 @@ Item {
         }
         Text {
             objectName: "progressText"
+            textFormat: Text.PlainText
             text: card.f.progressoTexto
             font.pixelSize: AppTheme.fontSize12
             font.bold: true
@@ -378,6 +384,7 @@ Item {
             anchors.centerIn: parent
             spacing: AppTheme.space4
             Text {
+                textFormat: Text.PlainText
                 text: card.f.statusRotulo
                 font.pixelSize: AppTheme.fontSize10
                 font.bold: true
@@ -415,6 +422,7 @@ Item {
             spacing: AppTheme.space4
             AppIcon { name: "checklist"; size: 12; color: card.colors.white }
             Text {
+                textFormat: Text.PlainText
                 text: card.f.escopoTexto
                 font.pixelSize: AppTheme.fontSize10
                 font.bold: true
@@ -425,7 +433,7 @@ Item {
             anchors.fill: parent
             onClicked: dica.visible = !dica.visible
         }
-        ToolTip {
+        PlainToolTip {
             id: dica
             text: card.f.escopoDica
             timeout: 3000

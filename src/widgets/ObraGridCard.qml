@@ -117,6 +117,7 @@ Item {
                     id: percent
                     objectName: "percentText"
                     anchors.centerIn: parent
+                    textFormat: Text.PlainText
                     text: card.f.percentual
                     font.pixelSize: AppTheme.fontSize11
                     font.bold: true
@@ -134,6 +135,7 @@ Item {
 
             Text {
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: card.f.nome
                 font.pixelSize: AppTheme.fontSize16
                 font.bold: true
@@ -142,6 +144,7 @@ Item {
             }
             Text {
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: card.f.endereco
                 font.pixelSize: AppTheme.fontSize12
                 color: AppTheme.alpha(card.colors.white, 0.7)

@@ -92,6 +92,7 @@ Item {
                 Text {
                     id: rotuloStatus
                     anchors.centerIn: parent
+                    textFormat: Text.PlainText
                     text: estado.statusRotulo
                     font.pixelSize: AppTheme.fontSize10
                     font.bold: true
@@ -141,6 +142,7 @@ Item {
                         spacing: AppTheme.space4
                         AppIcon { name: "swap_horiz"; size: 16; color: root.colors.white }
                         Text {
+                            textFormat: Text.PlainText
                             text: trocar.text
                             font.pixelSize: AppTheme.fontSize11
                             font.bold: true
@@ -159,6 +161,7 @@ Item {
             spacing: AppTheme.space2
             Text {
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: estado.nome
                 font.pixelSize: AppTheme.fontSize18
                 font.bold: true
@@ -171,6 +174,7 @@ Item {
                 spacing: AppTheme.space4
                 AppIcon { name: "person"; size: 14; color: AppTheme.alpha(root.colors.white, 0.7) }
                 Text {
+                    textFormat: Text.PlainText
                     text: estado.cliente
                     font.pixelSize: AppTheme.fontSize12
                     color: AppTheme.alpha(root.colors.white, 0.7)

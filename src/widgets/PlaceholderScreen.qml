@@ -32,6 +32,7 @@ BasePage {
             objectName: "standInTitle"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
+            textFormat: Text.PlainText
             text: page.heading
             font.pixelSize: AppTheme.fontSize24
             font.bold: true

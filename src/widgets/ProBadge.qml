@@ -26,6 +26,7 @@ Item {
     Text {
         id: label
         anchors.centerIn: parent
+        textFormat: Text.PlainText
         text: root.text
         color: App.theme.colors.black
         font.pixelSize: AppTheme.fontSize10

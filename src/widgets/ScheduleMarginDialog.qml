@@ -39,8 +39,8 @@ Rectangle {
             AppIcon { name: root.negativo ? "warning" : "check_circle"; size: 24; color: root.destaque }
             Label { text: L10n.t.clientScheduleModalTitle; font.pixelSize: AppTheme.fontSize18; font.bold: true; color: root.colors.text }
         }
-        Label { objectName: root.subtitleObjectName; Layout.fillWidth: true; text: root.subtitulo; font.bold: true; color: root.destaque; wrapMode: Text.Wrap }
-        Label { objectName: root.textObjectName; Layout.fillWidth: true; text: root.texto; color: root.colors.text; wrapMode: Text.Wrap }
+        Label { objectName: root.subtitleObjectName; Layout.fillWidth: true; textFormat: Text.PlainText; text: root.subtitulo; font.bold: true; color: root.destaque; wrapMode: Text.Wrap }
+        Label { objectName: root.textObjectName; Layout.fillWidth: true; textFormat: Text.PlainText; text: root.texto; color: root.colors.text; wrapMode: Text.Wrap }
         Button {
             objectName: root.buttonObjectName
             Layout.alignment: Qt.AlignRight

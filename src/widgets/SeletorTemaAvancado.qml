@@ -100,6 +100,7 @@ GlassCard {
                                 }
                                 Text {
                                     anchors.verticalCenter: parent.verticalCenter
+                                    textFormat: Text.PlainText
                                     text: option.text
                                     font.pixelSize: AppTheme.fontSize13
                                     font.bold: option.selected

@@ -177,6 +177,7 @@ Rectangle {
                     spacing: AppTheme.space4
                     Text {
                         Layout.fillWidth: true
+                        textFormat: Text.PlainText
                         text: menu.defaultName ? perfil.text : estado.name
                         font.pixelSize: menu.inDrawer ? AppTheme.fontSize16 : AppTheme.fontSize14
                         font.bold: true
@@ -227,6 +228,7 @@ Rectangle {
                         objectName: "menuInicial"
                         anchors.centerIn: parent
                         visible: estado.photo === ""
+                        textFormat: Text.PlainText
                         text: estado.initial
                         font.bold: true
                         color: menu.colors.onPrimary
@@ -241,6 +243,7 @@ Rectangle {
                 Label {
                     objectName: "menuNome"
                     Layout.fillWidth: true
+                    textFormat: Text.PlainText
                     text: estado.name
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -254,6 +257,7 @@ Rectangle {
 
         Label {
             visible: menu.caption !== ""
+            textFormat: Text.PlainText
             text: menu.caption
             font.pixelSize: AppTheme.fontSize11
             font.bold: true
@@ -290,6 +294,7 @@ Rectangle {
                         Text {
                             visible: slot.modelData.caption !== undefined
                             Layout.topMargin: AppTheme.space8
+                            textFormat: Text.PlainText
                             text: slot.modelData.caption !== undefined ? slot.modelData.caption : ""
                             font.pixelSize: AppTheme.fontSize10
                             font.bold: true
@@ -355,6 +360,7 @@ Rectangle {
                         color: sair.hovered || !menu.pointer || menu.look === "client" ? menu.colors.error : menu.colors.icon
                     }
                     Text {
+                        textFormat: Text.PlainText
                         text: sair.text
                         font.pixelSize: AppTheme.fontSize14
                         font.bold: menu.look !== "wide"
@@ -425,6 +431,7 @@ Rectangle {
             }
             Text {
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: button.text
                 font.pixelSize: menu.inDrawer ? AppTheme.fontSize15 : AppTheme.fontSize14
                 font.bold: button.selecionada

@@ -65,6 +65,7 @@ Rectangle {
                     Text {
                         objectName: "updateTitle"
                         Layout.fillWidth: true
+                        textFormat: Text.PlainText
                         text: page.live ? page.gate.texto("title") : ""
                         font.pixelSize: AppTheme.fontSize22
                         font.bold: true
@@ -76,6 +77,7 @@ Rectangle {
                     Text {
                         objectName: "updateDescription"
                         Layout.fillWidth: true
+                        textFormat: Text.PlainText
                         text: page.live ? page.gate.texto("desc") : ""
                         font.pixelSize: AppTheme.fontSize15
                         color: App.theme.colors.text
@@ -110,6 +112,7 @@ Rectangle {
                                 }
                                 Text {
                                     anchors.verticalCenter: parent.verticalCenter
+                                    textFormat: Text.PlainText
                                     text: download.text
                                     font.bold: true
                                     font.letterSpacing: 1

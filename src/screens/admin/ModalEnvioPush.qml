@@ -39,6 +39,7 @@ Rectangle {
 
         Label {
             Layout.fillWidth: true
+            textFormat: Text.PlainText
             text: L10n.t.adminUsersPushTitle(root.nome)
             wrapMode: Text.Wrap
             font.pixelSize: AppTheme.fontSize18
@@ -60,6 +61,7 @@ Rectangle {
         }
         Label {
             Layout.alignment: Qt.AlignRight
+            textFormat: Text.PlainText
             text: texto.length + "/5000"
             font.pixelSize: AppTheme.fontSize11
             color: root.colors.grey

@@ -39,6 +39,7 @@ BasePage {
         }
         Text {
             Layout.fillWidth: true
+            textFormat: Text.PlainText
             text: secao.texto
             wrapMode: Text.WordWrap
             font.pixelSize: AppTheme.fontSize14
@@ -186,6 +187,7 @@ BasePage {
                                         id: biBreakEvenText
                                         objectName: "biBreakEvenText"
                                         Layout.fillWidth: true
+                                        textFormat: Text.PlainText
                                         text: page.noVerde ? L10n.t.adminBiGamificationGreen(page.logica.acimaBreakEven)
                                                            : L10n.t.adminBiGamificationRed(page.logica.faltamBreakEven)
                                         wrapMode: Text.WordWrap
@@ -227,6 +229,7 @@ BasePage {
                                     }
                                     Text {
                                         Layout.fillWidth: true
+                                        textFormat: Text.PlainText
                                         text: L10n.t.adminBiChurnCount(page.logica.cancelamentos)
                                         wrapMode: Text.WordWrap
                                         font.pixelSize: AppTheme.fontSize14
@@ -290,6 +293,7 @@ BasePage {
                                             spacing: AppTheme.space2
                                             Text {
                                                 Layout.fillWidth: true
+                                                textFormat: Text.PlainText
                                                 text: canal.nome
                                                 elide: Text.ElideRight
                                                 font.pixelSize: AppTheme.fontSize16
@@ -298,6 +302,7 @@ BasePage {
                                             }
                                             Text {
                                                 Layout.fillWidth: true
+                                                textFormat: Text.PlainText
                                                 text: L10n.t.adminBiPlatformSubscribers(canal.assinantes)
                                                 elide: Text.ElideRight
                                                 font.pixelSize: AppTheme.fontSize12
@@ -312,12 +317,14 @@ BasePage {
                                             spacing: AppTheme.space2
                                             Text {
                                                 Layout.alignment: Qt.AlignRight
+                                                textFormat: Text.PlainText
                                                 text: L10n.t.adminBiPlatformGross(estado.simbolo, canal.bruto.toFixed(2))
                                                 font.pixelSize: AppTheme.fontSize12
                                                 color: AppTheme.alpha(page.colors.text, 0.7)
                                             }
                                             Text {
                                                 Layout.alignment: Qt.AlignRight
+                                                textFormat: Text.PlainText
                                                 text: L10n.t.adminBiPlatformNet(estado.simbolo, canal.liquido.toFixed(2))
                                                 font.pixelSize: AppTheme.fontSize14
                                                 font.bold: true

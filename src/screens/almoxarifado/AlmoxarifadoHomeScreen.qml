@@ -34,6 +34,7 @@ BasePage {
         Label {
             id: rotulo
             anchors.centerIn: parent
+            textFormat: Text.PlainText
             text: parent.texto
             font.pixelSize: AppTheme.fontSize11
             font.bold: true
@@ -230,8 +231,8 @@ BasePage {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: AppTheme.space2
-                Label { Layout.fillWidth: true; text: cartao.info.nome; font.bold: true; color: page.colors.text; elide: Text.ElideRight }
-                Label { Layout.fillWidth: true; text: cartao.info.linha; font.pixelSize: AppTheme.fontSize12; color: page.colors.grey; elide: Text.ElideRight }
+                Label { Layout.fillWidth: true; textFormat: Text.PlainText; text: cartao.info.nome; font.bold: true; color: page.colors.text; elide: Text.ElideRight }
+                Label { Layout.fillWidth: true; textFormat: Text.PlainText; text: cartao.info.linha; font.pixelSize: AppTheme.fontSize12; color: page.colors.grey; elide: Text.ElideRight }
                 Flow {
                     Layout.fillWidth: true
                     spacing: AppTheme.space6
@@ -276,7 +277,7 @@ BasePage {
                         text: L10n.t.commonBtnDelete
                         Accessible.name: text
                         onTriggered: controller.excluir(cartao.docId, cartao.info.nome)
-                        contentItem: Label { leftPadding: itemExcluir.leftPadding; text: itemExcluir.text; color: page.colors.redAccent }
+                        contentItem: Label { leftPadding: itemExcluir.leftPadding; textFormat: Text.PlainText; text: itemExcluir.text; color: page.colors.redAccent }
                     }
                 }
             }

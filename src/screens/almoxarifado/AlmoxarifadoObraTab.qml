@@ -234,8 +234,8 @@ Item {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: AppTheme.space2
-                Label { Layout.fillWidth: true; text: cartao.info.nome; font.bold: true; color: root.colors.text; elide: Text.ElideRight }
-                Label { Layout.fillWidth: true; text: cartao.info.linha; font.pixelSize: AppTheme.fontSize12; color: root.colors.grey; elide: Text.ElideRight }
+                Label { Layout.fillWidth: true; textFormat: Text.PlainText; text: cartao.info.nome; font.bold: true; color: root.colors.text; elide: Text.ElideRight }
+                Label { Layout.fillWidth: true; textFormat: Text.PlainText; text: cartao.info.linha; font.pixelSize: AppTheme.fontSize12; color: root.colors.grey; elide: Text.ElideRight }
             }
             Rectangle {
                 readonly property color cor: root.corDe(cartao.info.cor)
@@ -243,7 +243,7 @@ Item {
                 implicitHeight: children[0].implicitHeight + AppTheme.space4
                 radius: AppTheme.radius6
                 color: AppTheme.alpha(cor, 0.15)
-                Label { anchors.centerIn: parent; text: cartao.info.badge; font.pixelSize: AppTheme.fontSize11; font.bold: true; color: root.corDe(cartao.info.cor) }
+                Label { anchors.centerIn: parent; textFormat: Text.PlainText; text: cartao.info.badge; font.pixelSize: AppTheme.fontSize11; font.bold: true; color: root.corDe(cartao.info.cor) }
             }
             ToolButton {
                 objectName: "menuFerramentaObra"

@@ -32,8 +32,8 @@ Pane {
         property string valor
         Layout.fillWidth: true
         spacing: AppTheme.space8
-        Label { Layout.alignment: Qt.AlignTop; text: parent.rotulo; font.bold: true; color: root.colors.disabled }
-        Label { Layout.alignment: Qt.AlignTop; Layout.fillWidth: true; text: parent.valor; color: root.colors.text; wrapMode: Text.Wrap }
+        Label { Layout.alignment: Qt.AlignTop; textFormat: Text.PlainText; text: parent.rotulo; font.bold: true; color: root.colors.disabled }
+        Label { Layout.alignment: Qt.AlignTop; Layout.fillWidth: true; textFormat: Text.PlainText; text: parent.valor; color: root.colors.text; wrapMode: Text.Wrap }
     }
 
     GlassCard {
@@ -90,6 +90,7 @@ Pane {
                                 AppIcon { name: "apartment"; size: 18; color: root.colors.grey }
                                 Label {
                                     Layout.fillWidth: true
+                                    textFormat: Text.PlainText
                                     text: root.revisao >= 0 && root.controller ? root.controller.nomeAlocacao(alocacao.modelData) : ""
                                     color: root.colors.text
                                     elide: Text.ElideRight
@@ -99,7 +100,7 @@ Pane {
                                     implicitHeight: unidades.implicitHeight + AppTheme.space4
                                     radius: AppTheme.radius6
                                     color: AppTheme.alpha(root.colors.warning, 0.15)
-                                    Label { id: unidades; anchors.centerIn: parent; text: root.detalhes.alocacaoUnidades[alocacao.index]; font.bold: true; color: root.colors.warning }
+                                    Label { id: unidades; anchors.centerIn: parent; textFormat: Text.PlainText; text: root.detalhes.alocacaoUnidades[alocacao.index]; font.bold: true; color: root.colors.warning }
                                 }
                             }
                         }

@@ -27,8 +27,8 @@ Pane {
         property string valor
         Layout.fillWidth: true
         spacing: AppTheme.space8
-        Label { Layout.alignment: Qt.AlignTop; text: parent.rotulo; font.bold: true; color: root.colors.grey }
-        Label { Layout.alignment: Qt.AlignTop; Layout.fillWidth: true; text: parent.valor; color: root.colors.text; wrapMode: Text.Wrap }
+        Label { Layout.alignment: Qt.AlignTop; textFormat: Text.PlainText; text: parent.rotulo; font.bold: true; color: root.colors.grey }
+        Label { Layout.alignment: Qt.AlignTop; Layout.fillWidth: true; textFormat: Text.PlainText; text: parent.valor; color: root.colors.text; wrapMode: Text.Wrap }
     }
 
     GlassCard {

@@ -32,8 +32,8 @@ Pane {
         property string valor
         Layout.fillWidth: true
         spacing: AppTheme.space8
-        Label { Layout.alignment: Qt.AlignTop; text: parent.rotulo; font.bold: true; color: root.colors.disabled }
-        Label { Layout.alignment: Qt.AlignTop; Layout.fillWidth: true; text: parent.valor; color: root.colors.text; wrapMode: Text.Wrap }
+        Label { Layout.alignment: Qt.AlignTop; textFormat: Text.PlainText; text: parent.rotulo; font.bold: true; color: root.colors.disabled }
+        Label { Layout.alignment: Qt.AlignTop; Layout.fillWidth: true; textFormat: Text.PlainText; text: parent.valor; color: root.colors.text; wrapMode: Text.Wrap }
     }
 
     GlassCard {
@@ -78,6 +78,7 @@ Pane {
                             id: status
                             objectName: "statusMovimento"
                             anchors.centerIn: parent
+                            textFormat: Text.PlainText
                             text: root.detalhes.status
                             font.bold: true
                             color: parent.corBadge

@@ -16,7 +16,7 @@ ConfirmFrame {
     title: L10n.t.deleteToolTitle
     warning: true
 
-    Label { Layout.fillWidth: true; text: L10n.t.deleteToolConfirmation(root.nome); wrapMode: Text.Wrap; color: root.colors.text }
+    Label { Layout.fillWidth: true; textFormat: Text.PlainText; text: L10n.t.deleteToolConfirmation(root.nome); wrapMode: Text.Wrap; color: root.colors.text }
     DialogButtons {
         cancelName: "exclusaoCancelar"
         confirmName: "exclusaoConfirmar"

@@ -66,7 +66,7 @@ Pane {
             spacing: AppTheme.space6
             Item { Layout.fillWidth: true }
             AppIcon { visible: escolha.marcada; name: escolha.valor === "OK" ? "check_circle" : "cancel"; size: 18; color: escolha.cor }
-            Label { text: escolha.text; color: escolha.marcada ? escolha.cor : root.colors.text; font.bold: escolha.marcada }
+            Label { textFormat: Text.PlainText; text: escolha.text; color: escolha.marcada ? escolha.cor : root.colors.text; font.bold: escolha.marcada }
             Item { Layout.fillWidth: true }
         }
     }
@@ -97,6 +97,7 @@ Pane {
                     Label {
                         objectName: "tituloMovimentacao"
                         Layout.fillWidth: true
+                        textFormat: Text.PlainText
                         text: L10n.t.moveModalTitle(root.nomeFerramenta)
                         font.pixelSize: AppTheme.fontSize18
                         font.bold: true
@@ -105,6 +106,7 @@ Pane {
                     }
                 }
                 Label {
+                    textFormat: Text.PlainText
                     text: estado.lote ? L10n.t.moveAvailableBalance(estado.disponivel) : L10n.t.moveRigorousControl
                     font.pixelSize: AppTheme.fontSize12
                     color: root.colors.grey
@@ -166,7 +168,7 @@ Pane {
                             estado.responsavel = text
                         }
                     }
-                    Label { visible: estado.erroResponsavel !== ""; text: estado.erroResponsavel; font.pixelSize: AppTheme.fontSize12; color: root.colors.redAccent }
+                    Label { visible: estado.erroResponsavel !== ""; textFormat: Text.PlainText; text: estado.erroResponsavel; font.pixelSize: AppTheme.fontSize12; color: root.colors.redAccent }
                 }
 
                 ColumnLayout {
@@ -200,7 +202,7 @@ Pane {
                         contentItem: AppIcon { name: "remove_circle_outline"; size: 22; color: root.colors.icon }
                         onClicked: estado.menos()
                     }
-                    Label { objectName: "quantidade"; text: estado.quantidade; font.bold: true; font.pixelSize: AppTheme.fontSize18; color: root.colors.text }
+                    Label { objectName: "quantidade"; textFormat: Text.PlainText; text: estado.quantidade; font.bold: true; font.pixelSize: AppTheme.fontSize18; color: root.colors.text }
                     ToolButton {
                         objectName: "quantidadeMais"
                         text: "+"

@@ -61,6 +61,7 @@ Pane {
             AppIcon { Layout.alignment: Qt.AlignHCenter; name: tile.icone; size: 22; color: tile.marcado ? root.colors.primary : root.colors.grey }
             Label {
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: tile.text
                 horizontalAlignment: Text.AlignHCenter
                 font.bold: tile.marcado

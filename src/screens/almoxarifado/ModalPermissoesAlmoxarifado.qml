@@ -71,8 +71,8 @@ Pane {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: AppTheme.space2
-                    Label { Layout.fillWidth: true; text: linha.nome; font.bold: true; color: root.colors.text; elide: Text.ElideRight }
-                    Label { text: linha.funcao; font.pixelSize: AppTheme.fontSize11; color: root.colors.primary }
+                    Label { Layout.fillWidth: true; textFormat: Text.PlainText; text: linha.nome; font.bold: true; color: root.colors.text; elide: Text.ElideRight }
+                    Label { textFormat: Text.PlainText; text: linha.funcao; font.pixelSize: AppTheme.fontSize11; color: root.colors.primary }
                 }
                 Switch {
                     objectName: "permissao_" + linha.uid

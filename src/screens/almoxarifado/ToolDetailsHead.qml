@@ -22,7 +22,7 @@ ColumnLayout {
 
     RowLayout {
         Layout.fillWidth: true
-        Label { Layout.fillWidth: true; text: head.titulo; font.pixelSize: AppTheme.fontSize18; font.bold: true; color: head.colors.text }
+        Label { Layout.fillWidth: true; textFormat: Text.PlainText; text: head.titulo; font.pixelSize: AppTheme.fontSize18; font.bold: true; color: head.colors.text }
         ToolButton {
             objectName: head.closeObjectName
             text: L10n.t.dashboardBtnClose
@@ -39,6 +39,6 @@ ColumnLayout {
         radius: AppTheme.radius12
         url: head.detalhes.foto
     }
-    Label { Layout.fillWidth: true; text: head.detalhes.nome; font.pixelSize: AppTheme.fontSize22; font.bold: true; color: head.colors.text; wrapMode: Text.Wrap }
-    Label { text: head.detalhes.tipo; color: head.colors.primary; font.bold: true }
+    Label { Layout.fillWidth: true; textFormat: Text.PlainText; text: head.detalhes.nome; font.pixelSize: AppTheme.fontSize22; font.bold: true; color: head.colors.text; wrapMode: Text.Wrap }
+    Label { textFormat: Text.PlainText; text: head.detalhes.tipo; color: head.colors.primary; font.bold: true }
 }

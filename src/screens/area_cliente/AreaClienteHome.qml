@@ -104,6 +104,7 @@ BasePage {
                 Label {
                     objectName: "clienteNomeObra"
                     Layout.fillWidth: true
+                    textFormat: Text.PlainText
                     text: page.nomeObra.toUpperCase()
                     font.pixelSize: AppTheme.fontSize16
                     font.bold: true
@@ -160,6 +161,7 @@ BasePage {
                 Label {
                     objectName: "clienteAvisoCarenciaTexto"
                     Layout.fillWidth: true
+                    textFormat: Text.PlainText
                     text: L10n.t.clientGracePeriodDesc(estado.diasCarencia)
                     wrapMode: Text.Wrap
                     font.pixelSize: AppTheme.fontSize11
@@ -204,6 +206,7 @@ BasePage {
                     }
                     Label {
                         Layout.alignment: Qt.AlignHCenter
+                        textFormat: Text.PlainText
                         text: aba.modelData.texto
                         font.pixelSize: AppTheme.fontSize11
                         font.bold: aba.selecionada

@@ -130,6 +130,7 @@ BasePage {
                     Label {
                         objectName: "obraStatus_" + cartao.index
                         anchors.centerIn: parent
+                        textFormat: Text.PlainText
                         text: cartao.status
                         font.pixelSize: AppTheme.fontSize10
                         font.bold: true
@@ -155,6 +156,7 @@ BasePage {
                             Label {
                                 objectName: "obraNome_" + cartao.index
                                 Layout.fillWidth: true
+                                textFormat: Text.PlainText
                                 text: cartao.nome
                                 elide: Text.ElideRight
                                 maximumLineCount: 1

@@ -57,12 +57,13 @@ Item {
             trackColor: root.dark ? AppTheme.alpha(root.colors.white, 0.05) : AppTheme.alpha(root.colors.grey, 0.1)
             Label {
                 anchors.centerIn: parent
+                textFormat: Text.PlainText
                 text: medidor.valorTexto
                 font.pixelSize: AppTheme.fontSize16
                 font.bold: true
                 color: root.colors.text
             }
-            ToolTip { id: dicaMedidor; text: medidor.dica; timeout: 8000; width: Math.min(300, root.width - 32) }
+            PlainToolTip { id: dicaMedidor; text: medidor.dica; timeout: 8000; width: Math.min(300, root.width - 32) }
             TapHandler { onTapped: dicaMedidor.open() }
             Accessible.role: Accessible.Button
             Accessible.name: medidor.legenda
@@ -70,7 +71,7 @@ Item {
         RowLayout {
             Layout.alignment: Qt.AlignHCenter
             spacing: AppTheme.space4
-            Label { text: medidor.legenda; font.pixelSize: AppTheme.fontSize12; color: AppTheme.alpha(root.colors.text, 0.7) }
+            Label { textFormat: Text.PlainText; text: medidor.legenda; font.pixelSize: AppTheme.fontSize12; color: AppTheme.alpha(root.colors.text, 0.7) }
             AppIcon { name: "info_outline"; size: 12; color: root.colors.hint }
         }
     }
@@ -155,6 +156,7 @@ Item {
                             Rectangle { width: 8; height: 8; radius: width / 2; color: controller.corSaude }
                             Label {
                                 objectName: "statusTexto"
+                                textFormat: Text.PlainText
                                 text: String(root.p.statusTexto).toUpperCase()
                                 font.pixelSize: AppTheme.fontSize14
                                 font.bold: true
@@ -177,6 +179,7 @@ Item {
                         Label {
                             objectName: "desempenhoTexto"
                             Layout.alignment: Qt.AlignRight
+                            textFormat: Text.PlainText
                             text: root.p.desempenhoTexto
                             font.pixelSize: AppTheme.fontSize13
                             color: root.colors.text
@@ -196,6 +199,7 @@ Item {
                         Label {
                             objectName: "atividadeTexto"
                             Layout.fillWidth: true
+                            textFormat: Text.PlainText
                             text: root.p.atividadeTexto
                             font.pixelSize: AppTheme.fontSize13
                             color: root.colors.text
@@ -215,9 +219,9 @@ Item {
                 visible: opacity > 0
                 Behavior on opacity { NumberAnimation { duration: 300 } }
                 AppIcon { name: "bar_chart"; size: 18; color: controller.corSaude }
-                Label { objectName: "resumoTexto"; text: root.p.resumoTexto; font.pixelSize: AppTheme.fontSize13; font.bold: true; color: root.colors.text }
+                Label { objectName: "resumoTexto"; textFormat: Text.PlainText; text: root.p.resumoTexto; font.pixelSize: AppTheme.fontSize13; font.bold: true; color: root.colors.text }
                 Rectangle { width: 1; height: 14; color: root.colors.divider }
-                Label { objectName: "tempoTexto"; text: root.p.tempoTexto; font.pixelSize: AppTheme.fontSize13; color: root.colors.text }
+                Label { objectName: "tempoTexto"; textFormat: Text.PlainText; text: root.p.tempoTexto; font.pixelSize: AppTheme.fontSize13; color: root.colors.text }
             }
 
             // The strip that folds and unfolds the dashboard.
@@ -298,6 +302,7 @@ Item {
                         Label {
                             objectName: "anelResumoTexto"
                             anchors.centerIn: parent
+                            textFormat: Text.PlainText
                             text: estado.entrega.anelTexto
                             font.pixelSize: AppTheme.fontSize12
                             font.bold: true
@@ -317,13 +322,14 @@ Item {
                         spacing: AppTheme.space4
                         RowLayout {
                             spacing: AppTheme.space6
-                            Label { objectName: "legendaEntrega"; text: estado.entrega.legenda; font.pixelSize: AppTheme.fontSize12; color: AppTheme.alpha(root.colors.text, 0.7) }
+                            Label { objectName: "legendaEntrega"; textFormat: Text.PlainText; text: estado.entrega.legenda; font.pixelSize: AppTheme.fontSize12; color: AppTheme.alpha(root.colors.text, 0.7) }
                             AppIcon { visible: !estado.entrega.temData; name: "warning"; size: 14; color: root.colors.error }
                         }
                         Label {
                             objectName: "mesEntrega"
                             visible: estado.entrega.temData
                             Layout.fillWidth: true
+                            textFormat: Text.PlainText
                             text: estado.entrega.mes
                             font.pixelSize: AppTheme.fontSize22
                             font.bold: true
@@ -387,6 +393,7 @@ Item {
                             }
                             Label {
                                 Layout.fillWidth: true
+                                textFormat: Text.PlainText
                                 text: cartaoFase.nome
                                 font.pixelSize: AppTheme.fontSize14
                                 font.bold: true
@@ -403,6 +410,7 @@ Item {
                                     id: badge
                                     objectName: "badgeFase"
                                     anchors.centerIn: parent
+                                    textFormat: Text.PlainText
                                     text: cartaoFase.badge
                                     font.pixelSize: AppTheme.fontSize12
                                     font.bold: true
@@ -420,8 +428,8 @@ Item {
                                 Layout.leftMargin: AppTheme.space24
                                 spacing: AppTheme.space8
                                 Rectangle { width: 2; Layout.fillHeight: true; color: root.colors.divider }
-                                Label { Layout.fillWidth: true; text: subEtapa.modelData; font.pixelSize: AppTheme.fontSize12; color: root.colors.text; elide: Text.ElideRight; maximumLineCount: 1 }
-                                Label { text: cartaoFase.subPercentuais[subEtapa.index]; font.pixelSize: AppTheme.fontSize12; font.bold: true; color: root.destaque }
+                                Label { Layout.fillWidth: true; textFormat: Text.PlainText; text: subEtapa.modelData; font.pixelSize: AppTheme.fontSize12; color: root.colors.text; elide: Text.ElideRight; maximumLineCount: 1 }
+                                Label { textFormat: Text.PlainText; text: cartaoFase.subPercentuais[subEtapa.index]; font.pixelSize: AppTheme.fontSize12; font.bold: true; color: root.destaque }
                             }
                         }
                     }

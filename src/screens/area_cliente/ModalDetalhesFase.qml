@@ -29,8 +29,8 @@ Rectangle {
         anchors.fill: parent
         anchors.margins: AppTheme.space24
         spacing: AppTheme.space10
-        Label { objectName: "detalhesTitulo"; Layout.fillWidth: true; text: root.titulo; font.pixelSize: AppTheme.fontSize18; font.bold: true; color: root.colors.text; wrapMode: Text.Wrap }
-        Label { objectName: "detalhesProgresso"; text: root.progresso; color: root.colors.text }
+        Label { objectName: "detalhesTitulo"; Layout.fillWidth: true; textFormat: Text.PlainText; text: root.titulo; font.pixelSize: AppTheme.fontSize18; font.bold: true; color: root.colors.text; wrapMode: Text.Wrap }
+        Label { objectName: "detalhesProgresso"; textFormat: Text.PlainText; text: root.progresso; color: root.colors.text }
         Label { visible: !root.vazio; text: L10n.t.timelinePhaseSubIncluded; font.bold: true; color: root.colors.text }
         Repeater {
             model: root.textos
@@ -42,7 +42,7 @@ Rectangle {
                 Layout.fillWidth: true
                 spacing: AppTheme.space6
                 AppIcon { name: "arrow_right"; size: 18; color: root.colors.primary }
-                Label { Layout.fillWidth: true; text: itemFase.modelData; color: root.colors.text; wrapMode: Text.Wrap }
+                Label { Layout.fillWidth: true; textFormat: Text.PlainText; text: itemFase.modelData; color: root.colors.text; wrapMode: Text.Wrap }
                 Rectangle {
                     objectName: "tagAtrasada"
                     visible: root.atrasadas[itemFase.index] === true

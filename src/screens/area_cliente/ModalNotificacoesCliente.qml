@@ -50,6 +50,7 @@ Rectangle {
             Layout.fillWidth: true
             Label {
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: painel.titulo
                 font.pixelSize: AppTheme.fontSize16
                 font.bold: true
@@ -148,6 +149,7 @@ Rectangle {
                             Layout.fillWidth: true
                             Label {
                                 Layout.fillWidth: true
+                                textFormat: Text.PlainText
                                 text: linha.titulo
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
@@ -156,6 +158,7 @@ Rectangle {
                             }
                             Label {
                                 objectName: "notificacaoHora_" + linha.index
+                                textFormat: Text.PlainText
                                 text: linha.hora
                                 font.pixelSize: AppTheme.fontSize11
                                 color: painel.colors.grey
@@ -163,6 +166,7 @@ Rectangle {
                         }
                         Label {
                             Layout.fillWidth: true
+                            textFormat: Text.PlainText
                             text: linha.mensagem
                             elide: Text.ElideRight
                             maximumLineCount: 2
@@ -199,6 +203,7 @@ Rectangle {
             spacing: AppTheme.space12
             Label {
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: painel.aberta ? painel.aberta.titulo : ""
                 font.bold: true
                 font.pixelSize: AppTheme.fontSize18
@@ -211,6 +216,7 @@ Rectangle {
                 Label {
                     id: mensagemTexto
                     width: detalhe.availableWidth
+                    textFormat: Text.PlainText
                     text: painel.aberta ? painel.aberta.mensagem : ""
                     wrapMode: Text.Wrap
                     color: painel.colors.text

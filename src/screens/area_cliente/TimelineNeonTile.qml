@@ -54,6 +54,7 @@ AbstractButton {
                 objectName: "tileData"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignRight
+                textFormat: Text.PlainText
                 text: estado.dataTexto
                 font.pixelSize: AppTheme.fontSize11
                 font.bold: root.isEmAndamento
@@ -64,6 +65,7 @@ AbstractButton {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignRight
                 visible: root.isEmAndamento || estado.concluida
+                textFormat: Text.PlainText
                 text: estado.percentualTexto
                 font.pixelSize: AppTheme.fontSize11
                 font.bold: true
@@ -126,6 +128,7 @@ AbstractButton {
                     Label {
                         objectName: "tileNome"
                         Layout.fillWidth: true
+                        textFormat: Text.PlainText
                         text: estado.nome
                         font.pixelSize: AppTheme.fontSize14
                         font.bold: true

@@ -64,6 +64,7 @@ Item {
                 AppIcon { visible: !botao.ocupado; anchors.verticalCenter: parent.verticalCenter; name: "cloud_upload"; size: 20; color: botao.conteudo }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
+                    textFormat: Text.PlainText
                     text: botao.text
                     font.pixelSize: AppTheme.fontSize12
                     font.bold: true

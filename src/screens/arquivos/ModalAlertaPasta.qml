@@ -27,6 +27,7 @@ Rectangle {
         anchors.margins: AppTheme.space24
         spacing: AppTheme.space16
         Text {
+            textFormat: Text.PlainText
             text: dialogo.titulo
             font.pixelSize: AppTheme.fontSize18
             font.bold: true
@@ -35,6 +36,7 @@ Rectangle {
         Text {
             objectName: "alertaPastaMensagem"
             Layout.fillWidth: true
+            textFormat: Text.PlainText
             text: dialogo.mensagem
             font.pixelSize: AppTheme.fontSize14
             color: dialogo.colors.text

@@ -52,7 +52,7 @@ Rectangle {
                     contentItem: RowLayout {
                         spacing: AppTheme.space12
                         AppIcon { name: "folder"; size: 22; color: dialogo.colors.primary }
-                        Label { Layout.fillWidth: true; text: opcao.modelData; elide: Text.ElideRight; color: dialogo.colors.text }
+                        Label { Layout.fillWidth: true; textFormat: Text.PlainText; text: opcao.modelData; elide: Text.ElideRight; color: dialogo.colors.text }
                     }
                 }
             }

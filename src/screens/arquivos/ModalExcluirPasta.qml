@@ -33,6 +33,7 @@ Rectangle {
         }
         Text {
             Layout.fillWidth: true
+            textFormat: Text.PlainText
             text: L10n.t.filesDeleteFolderDesc(dialogo.pasta)
             font.pixelSize: AppTheme.fontSize14
             color: dialogo.colors.text
@@ -55,7 +56,7 @@ Rectangle {
                 text: L10n.t.commonBtnDeleteCaps
                 Accessible.name: text
                 palette.buttonText: dialogo.colors.error
-                contentItem: Text { text: botaoExcluir.text; font.bold: true; color: dialogo.colors.error; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
+                contentItem: Text { textFormat: Text.PlainText; text: botaoExcluir.text; font.bold: true; color: dialogo.colors.error; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
                 onClicked: App.dialogs.close(dialogo.dialogId, true)
             }
         }

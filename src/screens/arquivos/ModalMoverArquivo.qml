@@ -34,6 +34,7 @@ Rectangle {
             Text {
                 Layout.fillWidth: true
                 Layout.bottomMargin: AppTheme.space8
+                textFormat: Text.PlainText
                 text: L10n.t.filesMoveToFolderTitle(dialogo.nome)
                 font.pixelSize: AppTheme.fontSize18
                 font.bold: true
@@ -54,7 +55,7 @@ Rectangle {
                     contentItem: RowLayout {
                         spacing: AppTheme.space12
                         AppIcon { name: "folder_open"; size: 22; color: dialogo.colors.grey }
-                        Label { Layout.fillWidth: true; text: opcao.modelData; elide: Text.ElideRight; color: dialogo.colors.text }
+                        Label { Layout.fillWidth: true; textFormat: Text.PlainText; text: opcao.modelData; elide: Text.ElideRight; color: dialogo.colors.text }
                     }
                 }
             }

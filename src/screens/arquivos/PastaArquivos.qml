@@ -47,6 +47,7 @@ Rectangle {
                 AppIcon { name: pasta.fixa ? "folder" : "folder_special"; size: 24; color: pasta.colors.primary }
                 Label {
                     Layout.fillWidth: true
+                    textFormat: Text.PlainText
                     text: pasta.nome + " (" + pasta.quantidade + ")"
                     font.bold: true
                     elide: Text.ElideRight
@@ -113,10 +114,10 @@ Rectangle {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: AppTheme.space2
-                        Label { Layout.fillWidth: true; text: item.nome; elide: Text.ElideRight; color: pasta.colors.text }
+                        Label { Layout.fillWidth: true; textFormat: Text.PlainText; text: item.nome; elide: Text.ElideRight; color: pasta.colors.text }
                         RowLayout {
                             spacing: AppTheme.space8
-                            Label { text: item.subtitulo; font.pixelSize: AppTheme.fontSize12; color: pasta.colors.hint }
+                            Label { textFormat: Text.PlainText; text: item.subtitulo; font.pixelSize: AppTheme.fontSize12; color: pasta.colors.hint }
                             Rectangle {
                                 visible: item.offline
                                 implicitWidth: children[0].implicitWidth + 8

@@ -127,6 +127,7 @@ BasePage {
             Label {
                 anchors.centerIn: parent
                 visible: !estado.isLoading
+                textFormat: Text.PlainText
                 text: salvar.text
                 font.bold: true
                 font.pixelSize: AppTheme.fontSize15

@@ -39,6 +39,7 @@ BasePage {
             border.color: page.colors.outlinedBorder
         }
         contentItem: Text {
+            textFormat: Text.PlainText
             text: botao.text
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
@@ -112,6 +113,7 @@ BasePage {
                     spacing: AppTheme.space4
                     Text {
                         Layout.fillWidth: true
+                        textFormat: Text.PlainText
                         text: cartao.titulo
                         font.pixelSize: AppTheme.fontSize18
                         font.bold: true
@@ -120,6 +122,7 @@ BasePage {
                     }
                     Text {
                         Layout.fillWidth: true
+                        textFormat: Text.PlainText
                         text: cartao.descricao
                         font.pixelSize: AppTheme.fontSize13
                         color: page.colors.fieldLabel
@@ -477,6 +480,7 @@ BasePage {
                                 spacing: AppTheme.space6
                                 Text {
                                     Layout.fillWidth: true
+                                    textFormat: Text.PlainText
                                     text: "👉 " + linha.texto
                                     font.pixelSize: AppTheme.fontSize14
                                     font.weight: linha.negrito ? Font.Bold : Font.Medium

@@ -130,6 +130,7 @@ BasePage {
                         contentItem: Text {
                             leftPadding: AppTheme.space12
                             rightPadding: padroes.indicator.width
+                            textFormat: Text.PlainText
                             text: padroes.displayText
                             elide: Text.ElideRight
                             verticalAlignment: Text.AlignVCenter
@@ -145,6 +146,7 @@ BasePage {
                             Accessible.name: text
                             highlighted: padroes.highlightedIndex === index
                             contentItem: Text {
+                                textFormat: Text.PlainText
                                 text: opcaoPadrao.modelData
                                 elide: Text.ElideRight
                                 font.pixelSize: AppTheme.fontSize14
@@ -189,6 +191,7 @@ BasePage {
                         objectName: "totalText"
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignHCenter
+                        textFormat: Text.PlainText
                         text: estado.totalTexto
                         font.pixelSize: AppTheme.fontSize32
                         font.bold: true
@@ -206,6 +209,7 @@ BasePage {
                             id: base
                             objectName: "baseText"
                             anchors.centerIn: parent
+                            textFormat: Text.PlainText
                             text: estado.baseTexto
                             font.pixelSize: AppTheme.fontSize12
                             font.bold: true
@@ -216,6 +220,7 @@ BasePage {
                         objectName: "updatedText"
                         Layout.alignment: Qt.AlignHCenter
                         visible: estado.atualizadoTexto.length > 0
+                        textFormat: Text.PlainText
                         text: estado.atualizadoTexto
                         font.pixelSize: AppTheme.fontSize11
                         color: page.colors.grey

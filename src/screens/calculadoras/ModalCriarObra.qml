@@ -37,6 +37,7 @@ Pane {
         Label {
             objectName: "criarObraPergunta"
             Layout.fillWidth: true
+            textFormat: Text.PlainText
             text: L10n.t.proposalDialogCreateDesc(root.nomeObra)
             wrapMode: Text.Wrap
             color: root.colors.text

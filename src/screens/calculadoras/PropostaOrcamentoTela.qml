@@ -228,6 +228,7 @@ BasePage {
                                 Component {
                                     id: textoPalavra
                                     Text {
+                                        textFormat: Text.PlainText
                                         text: palavra.modelData.texto
                                         font.pixelSize: AppTheme.fontSize13
                                         font.bold: palavra.modelData.negrito
@@ -337,6 +338,7 @@ BasePage {
                             AppIcon { Layout.alignment: Qt.AlignTop; name: "remove_circle_outline"; size: 16; color: page.colors.redAccent }
                             Text {
                                 Layout.fillWidth: true
+                                textFormat: Text.PlainText
                                 text: extra.modelData
                                 wrapMode: Text.Wrap
                                 font.pixelSize: AppTheme.fontSize13

@@ -105,6 +105,7 @@ Item {
                             Rectangle { implicitWidth: 8; implicitHeight: 8; radius: width / 2; color: root.corVeredito }
                             Label {
                                 objectName: "cronogramaVeredito"
+                                textFormat: Text.PlainText
                                 text: (root.c.vereditoTexto || "").toUpperCase()
                                 font.bold: true
                                 color: root.corVeredito
@@ -127,6 +128,7 @@ Item {
                         Label {
                             objectName: "cronogramaDesvio"
                             Layout.alignment: Qt.AlignRight
+                            textFormat: Text.PlainText
                             text: root.c.desvioTexto || ""
                             font.bold: true
                             color: root.colors.text
@@ -147,6 +149,7 @@ Item {
                         Label {
                             objectName: "cronogramaAtividade"
                             Layout.fillWidth: true
+                            textFormat: Text.PlainText
                             text: L10n.t.cronogramaActivityHeader + " " + (root.c.atividadeTexto || "")
                             color: root.colors.text
                             wrapMode: Text.Wrap
@@ -165,9 +168,9 @@ Item {
                 visible: opacity > 0
                 Behavior on opacity { NumberAnimation { duration: 300 } }
                 AppIcon { name: "bar_chart"; size: 18; color: root.corVeredito }
-                Label { objectName: "cronogramaResumo"; text: root.c.resumoTexto || ""; font.bold: true; color: root.colors.text }
+                Label { objectName: "cronogramaResumo"; textFormat: Text.PlainText; text: root.c.resumoTexto || ""; font.bold: true; color: root.colors.text }
                 Rectangle { implicitWidth: 1; implicitHeight: 16; color: root.colors.divider }
-                Label { text: root.c.tempoTexto || ""; color: root.colors.text }
+                Label { textFormat: Text.PlainText; text: root.c.tempoTexto || ""; color: root.colors.text }
             }
 
             AbstractButton {
@@ -259,12 +262,12 @@ Item {
                 value: medidor.valor
                 color: medidor.cor
                 trackColor: root.dark ? AppTheme.alpha(root.colors.white, 0.08) : AppTheme.alpha(root.colors.grey, 0.2)
-                Label { anchors.centerIn: parent; text: medidor.texto; font.bold: true; color: root.colors.text }
+                Label { anchors.centerIn: parent; textFormat: Text.PlainText; text: medidor.texto; font.bold: true; color: root.colors.text }
             }
             RowLayout {
                 Layout.alignment: Qt.AlignHCenter
                 spacing: AppTheme.space4
-                Label { text: medidor.rotulo; font.pixelSize: AppTheme.fontSize12; color: root.colors.hint }
+                Label { textFormat: Text.PlainText; text: medidor.rotulo; font.pixelSize: AppTheme.fontSize12; color: root.colors.hint }
                 AppIcon { name: "info_outline"; size: 12; color: root.colors.hint }
             }
         }
@@ -273,7 +276,7 @@ Item {
             text: medidor.dica
             timeout: 5000
             width: Math.min(360, implicitWidth)
-            contentItem: Label { text: balao.text; wrapMode: Text.Wrap; color: root.colors.text }
+            contentItem: Label { textFormat: Text.PlainText; text: balao.text; wrapMode: Text.Wrap; color: root.colors.text }
         }
     }
 }

@@ -60,7 +60,7 @@ GlassCard {
             anchors.centerIn: parent
             spacing: AppTheme.space4
             AppIcon { visible: tag.icone !== ""; name: tag.icone; size: 14; color: tag.cor }
-            Label { text: tag.rotulo; font.pixelSize: AppTheme.fontSize12; font.bold: true; color: tag.cor }
+            Label { textFormat: Text.PlainText; text: tag.rotulo; font.pixelSize: AppTheme.fontSize12; font.bold: true; color: tag.cor }
         }
     }
 
@@ -94,12 +94,13 @@ GlassCard {
                         implicitHeight: 24
                         radius: width / 2
                         color: root.colors.blueDeep
-                        Label { anchors.centerIn: parent; text: root.indice + 1; font.pixelSize: AppTheme.fontSize12; font.bold: true; color: root.colors.white }
+                        Label { anchors.centerIn: parent; textFormat: Text.PlainText; text: root.indice + 1; font.pixelSize: AppTheme.fontSize12; font.bold: true; color: root.colors.white }
                     }
                     AppIcon { name: root.temSubEtapas ? "format_list_bulleted" : "touch_app"; size: 20; color: root.colors.primary }
                     Label {
                         objectName: "etapaNome_" + root.indice
                         Layout.fillWidth: true
+                        textFormat: Text.PlainText
                         text: root.nome || ""
                         font.bold: true
                         font.pixelSize: AppTheme.fontSize16
@@ -188,6 +189,7 @@ GlassCard {
             AppIcon { name: "calendar_today"; size: 14; color: root.atrasada ? root.colors.error : root.colors.hint }
             Label {
                 objectName: "etapaDatas_" + root.indice
+                textFormat: Text.PlainText
                 text: root.datasTexto || ""
                 font.pixelSize: AppTheme.fontSize12
                 font.bold: root.atrasada === true
@@ -205,7 +207,7 @@ GlassCard {
                     visible: (root.medicaoTexto || "") !== ""
                     spacing: AppTheme.space4
                     AppIcon { name: "history"; size: 12; color: root.colors.hint }
-                    Label { text: L10n.t.etapaCardMeasuredAt(root.medicaoTexto || ""); font.pixelSize: AppTheme.fontSize10; color: root.colors.hint }
+                    Label { textFormat: Text.PlainText; text: L10n.t.etapaCardMeasuredAt(root.medicaoTexto || ""); font.pixelSize: AppTheme.fontSize10; color: root.colors.hint }
                 }
                 RowLayout {
                     visible: root.micro === true
@@ -217,6 +219,7 @@ GlassCard {
             Item { Layout.fillWidth: true }
             Label {
                 objectName: "etapaConcluidoTexto_" + root.indice
+                textFormat: Text.PlainText
                 text: root.concluidoTexto || ""
                 font.pixelSize: AppTheme.fontSize20
                 font.bold: true
@@ -260,7 +263,7 @@ GlassCard {
                     }
                 }
             }
-            ToolTip {
+            PlainToolTip {
                 parent: barra.handle
                 visible: barra.pressed
                 text: CurrencyHelper.numero(L10n.localeName, barra.value, 1) + "%"
@@ -268,6 +271,7 @@ GlassCard {
         }
         Label {
             Layout.alignment: Qt.AlignRight
+            textFormat: Text.PlainText
             text: L10n.t.etapaCardWeight(root.pesoTexto || "0.0")
             font.pixelSize: AppTheme.fontSize12
             color: root.colors.hint
@@ -301,13 +305,14 @@ GlassCard {
                         spacing: AppTheme.space2
                         RowLayout {
                             Layout.fillWidth: true
-                            Label { Layout.fillWidth: true; text: sub.nome || ""; elide: Text.ElideRight; color: root.colors.text }
-                            Label { text: sub.resumo || ""; font.pixelSize: AppTheme.fontSize12; font.bold: true; color: root.colors.primary }
+                            Label { Layout.fillWidth: true; textFormat: Text.PlainText; text: sub.nome || ""; elide: Text.ElideRight; color: root.colors.text }
+                            Label { textFormat: Text.PlainText; text: sub.resumo || ""; font.pixelSize: AppTheme.fontSize12; font.bold: true; color: root.colors.primary }
                         }
                         RowLayout {
                             visible: (sub.datasTexto || "") !== ""
                             spacing: AppTheme.space6
                             Label {
+                                textFormat: Text.PlainText
                                 text: sub.datasTexto || ""
                                 font.pixelSize: AppTheme.fontSize10
                                 font.bold: sub.atrasada === true

@@ -54,7 +54,7 @@ Rectangle {
                 flat: true
                 onClicked: App.dialogs.close(root.dialogId, "descartar")
                 background: Rectangle { radius: AppTheme.radius8; color: "transparent"; border.color: root.colors.error; border.width: 1 }
-                contentItem: Label { text: botaoDescartar.text; horizontalAlignment: Text.AlignHCenter; color: root.colors.error; font.bold: true }
+                contentItem: Label { textFormat: Text.PlainText; text: botaoDescartar.text; horizontalAlignment: Text.AlignHCenter; color: root.colors.error; font.bold: true }
             }
             Button {
                 id: botaoSalvar
@@ -64,7 +64,7 @@ Rectangle {
                 Accessible.name: text
                 onClicked: App.dialogs.close(root.dialogId, "salvar")
                 background: Rectangle { radius: AppTheme.radius8; color: root.colors.primary }
-                contentItem: Label { text: botaoSalvar.text; horizontalAlignment: Text.AlignHCenter; color: root.colors.onPrimary; font.bold: true }
+                contentItem: Label { textFormat: Text.PlainText; text: botaoSalvar.text; horizontalAlignment: Text.AlignHCenter; color: root.colors.onPrimary; font.bold: true }
             }
         }
     }

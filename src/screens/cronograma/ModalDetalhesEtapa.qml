@@ -36,6 +36,7 @@ Rectangle {
             Label {
                 id: r
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: detalhe.rotulo
                 color: root.colors.hint
                 maximumLineCount: 2
@@ -44,6 +45,7 @@ Rectangle {
             }
             Label {
                 id: v
+                textFormat: Text.PlainText
                 text: detalhe.valor
                 font.bold: true
                 color: root.colors.text
@@ -58,6 +60,7 @@ Rectangle {
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.margins: AppTheme.space24
+        textFormat: Text.PlainText
         text: root.d.titulo
         font.pixelSize: AppTheme.fontSize18
         font.bold: true
@@ -125,6 +128,7 @@ Rectangle {
                         }
                         Label {
                             Layout.fillWidth: true
+                            textFormat: Text.PlainText
                             text: subEtapa.modelData
                             font.bold: subEtapa.ponderada
                             color: root.colors.text
@@ -132,6 +136,7 @@ Rectangle {
                         }
                         Label {
                             visible: subEtapa.ponderada
+                            textFormat: Text.PlainText
                             text: root.d.subPesos[subEtapa.index]
                             font.pixelSize: AppTheme.fontSize12
                             font.bold: true
@@ -141,6 +146,7 @@ Rectangle {
                     Label {
                         visible: subEtapa.ponderada && text !== ""
                         Layout.leftMargin: 24
+                        textFormat: Text.PlainText
                         text: root.d.subDatas[subEtapa.index]
                         font.pixelSize: AppTheme.fontSize12
                         color: root.colors.grey
@@ -159,7 +165,7 @@ Rectangle {
         text: L10n.t.adminAuditBtnClose
         flat: true
         Accessible.name: text
-        contentItem: Label { text: fechar.text; color: root.colors.primary; font.bold: true }
+        contentItem: Label { textFormat: Text.PlainText; text: fechar.text; color: root.colors.primary; font.bold: true }
         onClicked: App.dialogs.close(root.dialogId)
     }
 }

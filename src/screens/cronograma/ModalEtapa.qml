@@ -104,6 +104,7 @@ Rectangle {
                     AppIcon { name: "error"; size: 20; color: root.colors.error }
                     Label {
                         Layout.fillWidth: true
+                        textFormat: Text.PlainText
                         text: estado.erro
                         font.bold: true
                         color: root.colors.error
@@ -137,6 +138,7 @@ Rectangle {
                             wrapMode: Text.Wrap
                         }
                         Label {
+                            textFormat: Text.PlainText
                             text: CurrencyHelper.formatarComLocale(L10n.localeName, estado.saldo)
                             font.bold: true
                             color: caixaSaldo.limite ? root.colors.error : root.colors.text
@@ -145,6 +147,7 @@ Rectangle {
                     Label {
                         objectName: "etapaLimiteMsg"
                         visible: estado.mensagemLimite !== ""
+                        textFormat: Text.PlainText
                         text: estado.mensagemLimite
                         font.bold: true
                         color: root.colors.error
@@ -178,6 +181,7 @@ Rectangle {
                     anchors.leftMargin: AppTheme.space12
                     anchors.verticalCenter: parent.verticalCenter
                     anchors.verticalCenterOffset: 6
+                    textFormat: Text.PlainText
                     text: root.simbolo + " "
                     color: root.colors.hint
                 }
@@ -250,6 +254,7 @@ Rectangle {
                 objectName: "etapaSoma"
                 visible: estado.micro && estado.somaTexto !== ""
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: estado.somaTexto
                 font.pixelSize: AppTheme.fontSize12
                 color: root.colors.warning
@@ -321,6 +326,7 @@ Rectangle {
                                     AppIcon { name: "date_range"; size: 18; color: datas.texto !== "" ? root.colors.primary : root.colors.hint }
                                     Label {
                                         Layout.fillWidth: true
+                                        textFormat: Text.PlainText
                                         text: datas.text
                                         font.bold: datas.texto !== ""
                                         color: datas.texto !== "" ? root.colors.primary : root.colors.hint
@@ -399,6 +405,7 @@ Rectangle {
                 color: root.colors.primary
             }
             contentItem: Label {
+                textFormat: Text.PlainText
                 text: botaoSalvar.text
                 horizontalAlignment: Text.AlignHCenter
                 font.bold: true
@@ -426,6 +433,7 @@ Rectangle {
             spacing: AppTheme.space4
             Label {
                 Layout.leftMargin: AppTheme.space10
+                textFormat: Text.PlainText
                 text: botao.rotulo
                 font.pixelSize: AppTheme.fontSize12
                 color: root.colors.hint
@@ -435,6 +443,7 @@ Rectangle {
                 spacing: AppTheme.space6
                 AppIcon { name: "calendar_today"; size: 16; color: root.colors.primary }
                 Label {
+                    textFormat: Text.PlainText
                     text: botao.valor !== "" ? botao.valor : L10n.t.supplyBtnSelect
                     font.bold: botao.valor !== ""
                     color: botao.valor !== "" ? root.colors.text : root.colors.hint

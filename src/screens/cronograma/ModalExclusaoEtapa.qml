@@ -38,6 +38,7 @@ Rectangle {
         Label {
             objectName: "exclusaoEtapaTexto"
             Layout.fillWidth: true
+            textFormat: Text.PlainText
             text: L10n.t.scheduleActionDeleteWarn(root.nome)
             wrapMode: Text.Wrap
             color: root.colors.text
@@ -59,7 +60,7 @@ Rectangle {
             Accessible.name: text
             onClicked: App.dialogs.close(root.dialogId, true)
             background: Rectangle { radius: AppTheme.radius8; color: root.colors.error }
-            contentItem: Label { text: botaoConfirmar.text; horizontalAlignment: Text.AlignHCenter; color: root.colors.white; font.bold: true }
+            contentItem: Label { textFormat: Text.PlainText; text: botaoConfirmar.text; horizontalAlignment: Text.AlignHCenter; color: root.colors.white; font.bold: true }
         }
     }
 }

@@ -48,7 +48,7 @@ Column {
             display: AbstractButton.IconOnly
             Accessible.name: text
             onClicked: estado.toggleModoSelecao()
-            ToolTip { visible: sairSelecao.hovered; text: sairSelecao.text }
+            PlainToolTip { visible: sairSelecao.hovered; text: sairSelecao.text }
             contentItem: Item {
                 implicitWidth: 24
                 implicitHeight: 24
@@ -58,6 +58,7 @@ Column {
         Label {
             objectName: "diariosContagemSelecao"
             Layout.fillWidth: true
+            textFormat: Text.PlainText
             text: estado.rotuloSelecionados
             font.pixelSize: AppTheme.fontSize14
             font.bold: true
@@ -90,6 +91,7 @@ Column {
                 }
                 AppIcon { visible: !estado.exportando; name: "picture_as_pdf"; size: 18; color: root.colors.white }
                 Label {
+                    textFormat: Text.PlainText
                     text: exportar.text
                     font.bold: true
                     color: root.colors.white
@@ -122,7 +124,7 @@ Column {
             display: AbstractButton.IconOnly
             Accessible.name: text
             onClicked: estado.toggleModoSelecao()
-            ToolTip { visible: lote.hovered; text: lote.text }
+            PlainToolTip { visible: lote.hovered; text: lote.text }
             contentItem: Item {
                 implicitWidth: 24
                 implicitHeight: 24
@@ -141,7 +143,7 @@ Column {
             display: AbstractButton.IconOnly
             Accessible.name: text
             onClicked: estado.mostrarFiltros = !estado.mostrarFiltros
-            ToolTip {
+            PlainToolTip {
                 visible: filtros.hovered
                 text: filtros.text
             }
@@ -222,7 +224,7 @@ Column {
                     Accessible.role: Accessible.Button
                     Accessible.name: estado.temPeriodo ? L10n.t.rdoFilterClearDate : L10n.t.rdoFilterFilterDate
                     Accessible.onPressAction: estado.selecionarData()
-                    ToolTip {
+                    PlainToolTip {
                         visible: hoverData.hovered
                         text: botaoData.Accessible.name
                     }
@@ -243,6 +245,7 @@ Column {
                         Label {
                             objectName: "diariosPeriodo"
                             visible: estado.temPeriodo
+                            textFormat: Text.PlainText
                             text: estado.periodoTexto
                             font.pixelSize: AppTheme.fontSize12
                             font.bold: true
@@ -298,6 +301,7 @@ Column {
                             Label {
                                 id: rotuloChip
                                 anchors.centerIn: parent
+                                textFormat: Text.PlainText
                                 text: chip.rotulo
                                 font.pixelSize: AppTheme.fontSize12
                                 font.bold: chip.selecionado

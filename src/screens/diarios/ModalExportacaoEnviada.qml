@@ -62,6 +62,7 @@ Pane {
             HoverHandler { cursorShape: Qt.PointingHandCursor }
             background: Rectangle { radius: AppTheme.radius8; color: root.colors.primary }
             contentItem: Label {
+                textFormat: Text.PlainText
                 text: ok.text
                 font.bold: true
                 color: root.colors.white

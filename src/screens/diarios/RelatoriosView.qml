@@ -111,6 +111,7 @@ Item {
                                     id: selo
                                     objectName: "selo_" + cartao.modelData.id
                                     anchors.centerIn: parent
+                                    textFormat: Text.PlainText
                                     text: cartao.modelData.disponivel ? L10n.t.reportsBadgeGenerated(estado.totalGerais)
                                                                      : L10n.t.reportsBadgeSoon
                                     font.pixelSize: AppTheme.fontSize10
@@ -122,6 +123,7 @@ Item {
                         Item { Layout.fillHeight: true }
                         Label {
                             Layout.fillWidth: true
+                            textFormat: Text.PlainText
                             text: cartao.modelData.titulo
                             font.pixelSize: AppTheme.fontSize15
                             font.bold: true
@@ -131,6 +133,7 @@ Item {
                         }
                         Label {
                             Layout.fillWidth: true
+                            textFormat: Text.PlainText
                             text: cartao.modelData.desc
                             font.pixelSize: AppTheme.fontSize11
                             lineHeight: 1.3

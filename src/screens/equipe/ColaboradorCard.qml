@@ -53,6 +53,7 @@ GlassCard {
                 objectName: "avatarInitial"
                 anchors.centerIn: parent
                 visible: card.fotoUrl === ""
+                textFormat: Text.PlainText
                 text: card.inicial
                 font.pixelSize: AppTheme.fontSize20
                 font.bold: true
@@ -66,6 +67,7 @@ GlassCard {
             Label {
                 objectName: "memberName"
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: card.nome
                 font.pixelSize: AppTheme.fontSize16
                 font.bold: true
@@ -82,6 +84,7 @@ GlassCard {
                 Label {
                     id: cargo
                     anchors.centerIn: parent
+                    textFormat: Text.PlainText
                     text: card.cargo
                     font.pixelSize: AppTheme.fontSize10
                     font.bold: true
@@ -91,6 +94,7 @@ GlassCard {
             Label {
                 objectName: "memberRate"
                 visible: card.ativo
+                textFormat: Text.PlainText
                 text: card.valorTexto
                 font.pixelSize: AppTheme.fontSize12
                 color: card.colors.grey

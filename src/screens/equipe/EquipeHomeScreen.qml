@@ -98,6 +98,7 @@ BasePage {
                         Label {
                             objectName: "teamTitle"
                             Layout.fillWidth: true
+                            textFormat: Text.PlainText
                             text: (estado.visaoDono ? L10n.t.teamHomeTitleMyTeam : L10n.t.teamHomeTitleProjectTeam).toUpperCase()
                             font.pixelSize: AppTheme.fontSize18
                             font.bold: true
@@ -106,6 +107,7 @@ BasePage {
                         }
                         Label {
                             objectName: "teamCount"
+                            textFormat: Text.PlainText
                             text: L10n.t.teamHomeActiveMembers(estado.quantidade)
                             font.pixelSize: AppTheme.fontSize12
                             color: page.colors.grey
@@ -152,6 +154,7 @@ BasePage {
                                     color: estado.mostrarInativos ? page.colors.primary : page.colors.icon
                                 }
                                 Label {
+                                    textFormat: Text.PlainText
                                     text: filtro.text
                                     font.pixelSize: AppTheme.fontSize12
                                     color: estado.mostrarInativos ? page.colors.primary : page.colors.text

@@ -118,6 +118,7 @@ Rectangle {
                                 border.color: sheet.colors.primary
                             }
                             contentItem: Label {
+                                textFormat: Text.PlainText
                                 text: chip.text
                                 horizontalAlignment: Text.AlignHCenter
                                 verticalAlignment: Text.AlignVCenter
@@ -140,6 +141,7 @@ Rectangle {
                     Label {
                         objectName: "exportContagem"
                         Layout.fillWidth: true
+                        textFormat: Text.PlainText
                         text: L10n.t.teamExportInList(estado.quantidadeSelecionada)
                         font.pixelSize: AppTheme.fontSize12
                         font.bold: true
@@ -174,8 +176,8 @@ Rectangle {
                             ColumnLayout {
                                 Layout.fillWidth: true
                                 spacing: AppTheme.space2
-                                Label { text: linha.nome; font.pixelSize: AppTheme.fontSize14; font.weight: Font.DemiBold; color: sheet.colors.text }
-                                Label { text: linha.cargo; font.pixelSize: AppTheme.fontSize12; color: sheet.colors.disabled }
+                                Label { textFormat: Text.PlainText; text: linha.nome; font.pixelSize: AppTheme.fontSize14; font.weight: Font.DemiBold; color: sheet.colors.text }
+                                Label { textFormat: Text.PlainText; text: linha.cargo; font.pixelSize: AppTheme.fontSize12; color: sheet.colors.disabled }
                             }
                             Rectangle {
                                 visible: !linha.ativo

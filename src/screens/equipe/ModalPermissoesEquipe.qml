@@ -117,6 +117,7 @@ Drawer {
                         spacing: AppTheme.space2
                         Label {
                             Layout.fillWidth: true
+                            textFormat: Text.PlainText
                             text: linha.email
                             color: linha.cliente ? sheet.colors.disabled : sheet.colors.text
                             elide: Text.ElideRight
@@ -125,6 +126,7 @@ Drawer {
                             spacing: AppTheme.space4
                             AppIcon { visible: linha.cliente; name: "lock"; size: 12; color: sheet.colors.grey }
                             Label {
+                                textFormat: Text.PlainText
                                 text: linha.funcao
                                 font.pixelSize: AppTheme.fontSize12
                                 color: sheet.colors.grey

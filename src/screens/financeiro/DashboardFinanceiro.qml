@@ -39,8 +39,8 @@ Rectangle {
         spacing: AppTheme.space4
         RowLayout {
             Layout.fillWidth: true
-            Label { Layout.fillWidth: true; text: barra.rotulo; font.pixelSize: AppTheme.fontSize12; color: root.colors.text }
-            Label { text: root.formatar(barra.valor); font.pixelSize: AppTheme.fontSize12; font.bold: true; color: barra.cor }
+            Label { Layout.fillWidth: true; textFormat: Text.PlainText; text: barra.rotulo; font.pixelSize: AppTheme.fontSize12; color: root.colors.text }
+            Label { textFormat: Text.PlainText; text: root.formatar(barra.valor); font.pixelSize: AppTheme.fontSize12; font.bold: true; color: barra.cor }
         }
         BarraProgresso {
             Layout.fillWidth: true
@@ -69,11 +69,11 @@ Rectangle {
             ColumnLayout {
                 Layout.fillWidth: true
                 Label { text: "Eficiência de Gasto"; font.pixelSize: AppTheme.fontSize11; color: root.colors.hint }
-                Label { objectName: "eficienciaGasto"; text: root.eficienciaGasto.toFixed(1) + "%"; font.bold: true; color: root.colors.text }
+                Label { objectName: "eficienciaGasto"; textFormat: Text.PlainText; text: root.eficienciaGasto.toFixed(1) + "%"; font.bold: true; color: root.colors.text }
             }
             ColumnLayout {
                 Label { text: "Saldo Contrato"; font.pixelSize: AppTheme.fontSize11; color: root.colors.hint }
-                Label { objectName: "saldoContrato"; text: root.formatar(root.saldoContrato); font.bold: true; color: root.colors.text }
+                Label { objectName: "saldoContrato"; textFormat: Text.PlainText; text: root.formatar(root.saldoContrato); font.bold: true; color: root.colors.text }
             }
         }
     }

@@ -65,6 +65,7 @@ ColumnLayout {
                 AppIcon { anchors.horizontalCenter: parent.horizontalCenter; name: botao.icone; size: 20; color: root.acento }
                 Label {
                     anchors.horizontalCenter: parent.horizontalCenter
+                    textFormat: Text.PlainText
                     text: botao.text
                     font.pixelSize: AppTheme.fontSize10
                     font.bold: true
@@ -90,6 +91,7 @@ ColumnLayout {
             border.width: 1
         }
         contentItem: Label {
+            textFormat: Text.PlainText
             text: chip.text
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter

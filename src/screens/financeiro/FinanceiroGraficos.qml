@@ -47,6 +47,7 @@ GlassCard {
                 Label {
                     id: chip
                     anchors.centerIn: parent
+                    textFormat: Text.PlainText
                     text: L10n.t.financeChartPhysicalPrefix + " " + root.progressoFisico.toFixed(1) + "%"
                     font.pixelSize: AppTheme.fontSize11
                     font.bold: true
@@ -67,12 +68,14 @@ GlassCard {
             Label {
                 objectName: "usado"
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: L10n.t.financeChartUsedPercentage((root.fracaoUsada * 100).toFixed(1))
                 font.pixelSize: AppTheme.fontSize12
                 color: root.acento
             }
             Label {
                 objectName: "disponivel"
+                textFormat: Text.PlainText
                 text: L10n.t.financeChartAvailableSpace(root.formatar(root.receitas - root.despesas))
                 font.pixelSize: AppTheme.fontSize12
                 color: root.colors.hint

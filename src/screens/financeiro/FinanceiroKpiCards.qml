@@ -41,6 +41,7 @@ RowLayout {
                 AppIcon { name: cartao.icone; size: 14; color: cartao.cor }
                 Label {
                     Layout.fillWidth: true
+                    textFormat: Text.PlainText
                     text: cartao.rotulo
                     font.pixelSize: AppTheme.fontSize10
                     font.bold: true
@@ -50,6 +51,7 @@ RowLayout {
             }
             Label {
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: cartao.valor
                 font.bold: true
                 font.pixelSize: AppTheme.fontSize16

@@ -102,6 +102,7 @@ ColumnLayout {
                         spacing: AppTheme.space2
                         Label {
                             Layout.fillWidth: true
+                            textFormat: Text.PlainText
                             text: cartaoLinha.descricao
                             font.bold: true
                             elide: Text.ElideRight
@@ -110,7 +111,7 @@ ColumnLayout {
                         RowLayout {
                             Layout.fillWidth: true
                             spacing: AppTheme.space4
-                            Label { text: cartaoLinha.data; font.pixelSize: AppTheme.fontSize12; color: root.colors.hint }
+                            Label { textFormat: Text.PlainText; text: cartaoLinha.data; font.pixelSize: AppTheme.fontSize12; color: root.colors.hint }
                             Rectangle {
                                 visible: cartaoLinha.temEtapa
                                 implicitWidth: 4
@@ -122,6 +123,7 @@ ColumnLayout {
                                 objectName: "etapa"
                                 Layout.fillWidth: true
                                 visible: cartaoLinha.temEtapa
+                                textFormat: Text.PlainText
                                 text: cartaoLinha.etapa
                                 font.pixelSize: AppTheme.fontSize12
                                 color: root.acento
@@ -131,6 +133,7 @@ ColumnLayout {
                     }
                     Label {
                         objectName: "valor"
+                        textFormat: Text.PlainText
                         text: cartaoLinha.valor
                         font.bold: true
                         color: cartaoLinha.receita ? root.colors.successForest : root.colors.redDeep

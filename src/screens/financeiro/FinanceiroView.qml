@@ -100,8 +100,8 @@ ColumnLayout {
                     required property string nome
                     required property string texto
                     Layout.fillWidth: true
-                    Label { Layout.fillWidth: true; text: linhaDespesa.nome; color: root.colors.text; elide: Text.ElideRight }
-                    Label { text: linhaDespesa.texto; font.bold: true; color: root.colors.redAccent }
+                    Label { Layout.fillWidth: true; textFormat: Text.PlainText; text: linhaDespesa.nome; color: root.colors.text; elide: Text.ElideRight }
+                    Label { textFormat: Text.PlainText; text: linhaDespesa.texto; font.bold: true; color: root.colors.redAccent }
                 }
             }
         }
@@ -211,6 +211,7 @@ ColumnLayout {
                                 Layout.fillWidth: true
                                 Label {
                                     objectName: "tituloStatus"
+                                    textFormat: Text.PlainText
                                     text: root.painel.eficiencia === "adiantado" ? L10n.t.clientFinStatusAhead
                                           : root.painel.eficiencia === "seguranca" ? L10n.t.financeViewStatusSafe
                                           : L10n.t.clientFinStatusBalanced
@@ -220,6 +221,7 @@ ColumnLayout {
                                 Label {
                                     Layout.fillWidth: true
                                     wrapMode: Text.Wrap
+                                    textFormat: Text.PlainText
                                     text: root.painel.eficiencia === "adiantado" ? L10n.t.financeViewStatusAheadMsg
                                           : root.painel.eficiencia === "seguranca" ? L10n.t.financeViewStatusSafeMsg
                                           : L10n.t.financeViewStatusBalancedMsg
@@ -367,12 +369,13 @@ ColumnLayout {
             Layout.alignment: Qt.AlignHCenter
             spacing: AppTheme.space4
             AppIcon { name: mini.icone; size: 14; color: root.acento }
-            Label { text: mini.rotulo; font.pixelSize: AppTheme.fontSize11; font.bold: true; color: root.colors.hint }
+            Label { textFormat: Text.PlainText; text: mini.rotulo; font.pixelSize: AppTheme.fontSize11; font.bold: true; color: root.colors.hint }
             InfoTooltip { title: mini.rotulo; message: mini.dica; Accessible.name: mini.rotulo }
         }
         Label {
             objectName: mini.objectName + "Valor"
             Layout.alignment: Qt.AlignHCenter
+            textFormat: Text.PlainText
             text: mini.valor
             font.pixelSize: AppTheme.fontSize18
             font.bold: true
@@ -398,7 +401,7 @@ ColumnLayout {
             spacing: AppTheme.space4
             Item { Layout.fillWidth: true }
             AppIcon { name: aba.icone; size: 16; color: aba.selecionada ? root.colors.white : root.colors.text }
-            Label { text: aba.text; font.pixelSize: AppTheme.fontSize12; color: aba.selecionada ? root.colors.white : root.colors.text }
+            Label { textFormat: Text.PlainText; text: aba.text; font.pixelSize: AppTheme.fontSize12; color: aba.selecionada ? root.colors.white : root.colors.text }
             Item { Layout.fillWidth: true }
         }
     }
@@ -418,6 +421,7 @@ ColumnLayout {
             thickness: 8
             Label {
                 anchors.centerIn: parent
+                textFormat: Text.PlainText
                 text: medidor.valor.toFixed(1) + "%"
                 font.pixelSize: AppTheme.fontSize16
                 font.bold: true
@@ -426,7 +430,7 @@ ColumnLayout {
         }
         RowLayout {
             Layout.alignment: Qt.AlignHCenter
-            Label { text: medidor.rotulo; font.pixelSize: AppTheme.fontSize12; color: root.colors.text }
+            Label { textFormat: Text.PlainText; text: medidor.rotulo; font.pixelSize: AppTheme.fontSize12; color: root.colors.text }
             InfoTooltip { title: medidor.rotulo; message: medidor.dica; Accessible.name: medidor.rotulo }
         }
     }
@@ -453,11 +457,11 @@ ColumnLayout {
             spacing: AppTheme.space4
             RowLayout {
                 AppIcon { name: kpi.icone; size: 16; color: kpi.cor }
-                Label { Layout.fillWidth: true; text: kpi.titulo; font.pixelSize: AppTheme.fontSize12; font.bold: true; color: root.colors.text; elide: Text.ElideRight }
+                Label { Layout.fillWidth: true; textFormat: Text.PlainText; text: kpi.titulo; font.pixelSize: AppTheme.fontSize12; font.bold: true; color: root.colors.text; elide: Text.ElideRight }
                 InfoTooltip { title: kpi.titulo; message: kpi.dica; Accessible.name: kpi.titulo }
             }
-            Label { objectName: kpi.objectName + "Valor"; text: kpi.valor; font.pixelSize: AppTheme.fontSize18; font.bold: true; color: kpi.cor }
-            Label { objectName: kpi.objectName + "Sub"; text: kpi.subtitulo; font.pixelSize: AppTheme.fontSize11; color: root.colors.hint }
+            Label { objectName: kpi.objectName + "Valor"; textFormat: Text.PlainText; text: kpi.valor; font.pixelSize: AppTheme.fontSize18; font.bold: true; color: kpi.cor }
+            Label { objectName: kpi.objectName + "Sub"; textFormat: Text.PlainText; text: kpi.subtitulo; font.pixelSize: AppTheme.fontSize11; color: root.colors.hint }
         }
     }
 
@@ -468,7 +472,7 @@ ColumnLayout {
         property color cor
         Layout.fillWidth: true
         spacing: AppTheme.space2
-        Label { Layout.alignment: Qt.AlignHCenter; text: figura.rotulo; font.pixelSize: AppTheme.fontSize11; color: root.colors.hint }
-        Label { objectName: figura.objectName + "Valor"; Layout.alignment: Qt.AlignHCenter; text: figura.valor; font.bold: true; color: figura.cor }
+        Label { Layout.alignment: Qt.AlignHCenter; textFormat: Text.PlainText; text: figura.rotulo; font.pixelSize: AppTheme.fontSize11; color: root.colors.hint }
+        Label { objectName: figura.objectName + "Valor"; Layout.alignment: Qt.AlignHCenter; textFormat: Text.PlainText; text: figura.valor; font.bold: true; color: figura.cor }
     }
 }

@@ -61,6 +61,7 @@ Pane {
             Behavior on color { ColorAnimation { duration: 200 } }
         }
         contentItem: Label {
+            textFormat: Text.PlainText
             text: metade.text
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
@@ -141,11 +142,12 @@ Pane {
                 displayText: currentIndex < 0 ? L10n.t.financeModalStepHint : estado.traduzir(currentText)
                 Accessible.name: L10n.t.financeModalStepLabel
                 onActivated: index => estado.etapaVinculada = root.nomesEtapas[index]
-                delegate: ItemDelegate {
+                delegate: PlainMenuItem {
                     required property var modelData
                     required property int index
                     width: comboEtapa.width
                     text: estado.traduzir(modelData)
+                    highlighted: comboEtapa.highlightedIndex === index
                     Accessible.name: text
                 }
             }
@@ -196,7 +198,7 @@ Pane {
                 spacing: AppTheme.space8
                 Item { Layout.fillWidth: true }
                 AppIcon { name: "save"; size: 20; color: root.colors.white }
-                Label { text: salvar.text; font.bold: true; color: root.colors.white }
+                Label { textFormat: Text.PlainText; text: salvar.text; font.bold: true; color: root.colors.white }
                 Item { Layout.fillWidth: true }
             }
         }

@@ -37,8 +37,8 @@ Pane {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: AppTheme.space2
-                Label { text: opcao.text; font.bold: true; color: root.colors.text }
-                Label { Layout.fillWidth: true; text: opcao.descricao; wrapMode: Text.Wrap; font.pixelSize: AppTheme.fontSize12; color: root.colors.hint }
+                Label { textFormat: Text.PlainText; text: opcao.text; font.bold: true; color: root.colors.text }
+                Label { Layout.fillWidth: true; textFormat: Text.PlainText; text: opcao.descricao; wrapMode: Text.Wrap; font.pixelSize: AppTheme.fontSize12; color: root.colors.hint }
             }
             AppIcon { name: "chevron_right"; size: 20; color: root.colors.hint }
         }

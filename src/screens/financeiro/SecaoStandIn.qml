@@ -31,6 +31,7 @@ Item {
             objectName: "secaoNome"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
+            textFormat: Text.PlainText
             text: root.nome
             font.pixelSize: AppTheme.fontSize18
             font.bold: true
@@ -41,6 +42,7 @@ Item {
             objectName: "secaoObra"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
+            textFormat: Text.PlainText
             text: root.obraId
             font.pixelSize: AppTheme.fontSize12
             color: App.theme.colors.grey
@@ -50,6 +52,7 @@ Item {
             Layout.fillWidth: true
             visible: root.detalhe !== ""
             horizontalAlignment: Text.AlignHCenter
+            textFormat: Text.PlainText
             text: root.detalhe
             font.pixelSize: AppTheme.fontSize12
             color: App.theme.colors.grey

@@ -71,6 +71,7 @@ GlassCard {
                         color: AppTheme.alpha(card.colors.primary, 0.12)
                         Label {
                             anchors.centerIn: parent
+                            textFormat: Text.PlainText
                             text: card.inicial
                             font.bold: true
                             color: card.colors.primary
@@ -81,6 +82,7 @@ GlassCard {
                         spacing: AppTheme.space4
                         Label {
                             Layout.fillWidth: true
+                            textFormat: Text.PlainText
                             text: card.nome
                             font.bold: true
                             color: card.colors.text
@@ -89,6 +91,7 @@ GlassCard {
                         RowLayout {
                             spacing: AppTheme.space8
                             Label {
+                                textFormat: Text.PlainText
                                 text: card.cargo
                                 font.pixelSize: AppTheme.fontSize12
                                 color: card.colors.grey
@@ -101,6 +104,7 @@ GlassCard {
                                 Label {
                                     objectName: "cardLiquido"
                                     anchors.centerIn: parent
+                                    textFormat: Text.PlainText
                                     text: card.liquidoTexto
                                     font.pixelSize: AppTheme.fontSize12
                                     font.bold: true
@@ -134,12 +138,14 @@ GlassCard {
                         spacing: AppTheme.space2
                         Label {
                             Layout.fillWidth: true
+                            textFormat: Text.PlainText
                             text: parent.modelData.rotulo
                             font.pixelSize: AppTheme.fontSize10
                             color: card.colors.grey
                             elide: Text.ElideRight
                         }
                         Label {
+                            textFormat: Text.PlainText
                             text: parent.modelData.valor
                             font.bold: true
                             color: parent.modelData.erro ? card.colors.redAccent : card.colors.text
@@ -171,6 +177,7 @@ GlassCard {
                         spacing: AppTheme.space2
                         Label {
                             Layout.fillWidth: true
+                            textFormat: Text.PlainText
                             text: card.adiantamentosTexto || ""
                             font.bold: true
                             color: card.colors.text
@@ -220,6 +227,7 @@ GlassCard {
                                 spacing: AppTheme.space2
                                 Label {
                                     Layout.fillWidth: true
+                                    textFormat: Text.PlainText
                                     text: card.bonusTexto || ""
                                     font.bold: card.bonus > 0
                                     color: card.bonus > 0 ? card.colors.warning : card.colors.text
@@ -229,6 +237,7 @@ GlassCard {
                                     objectName: "cardMotivo"
                                     Layout.fillWidth: true
                                     visible: card.motivoBonus !== ""
+                                    textFormat: Text.PlainText
                                     text: card.motivoBonus
                                     font.pixelSize: AppTheme.fontSize12
                                     color: card.colors.grey

@@ -88,7 +88,7 @@ BasePage {
                         anchors.centerIn: parent
                         spacing: AppTheme.space8
                         AppIcon { name: "calendar_today"; size: 18; color: page.colors.primary }
-                        Label { text: chipPeriodo.text; color: page.colors.text; font.bold: true }
+                        Label { textFormat: Text.PlainText; text: chipPeriodo.text; color: page.colors.text; font.bold: true }
                         AppIcon { name: "edit"; size: 14; color: page.colors.primary }
                     }
                 }
@@ -106,6 +106,7 @@ BasePage {
                 objectName: "folhaTotal"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
+                textFormat: Text.PlainText
                 text: estado.totalTexto
                 font.pixelSize: AppTheme.fontSize32
                 font.bold: true
@@ -275,6 +276,7 @@ BasePage {
                     anchors.left: parent.left
                     anchors.leftMargin: AppTheme.space8
                     anchors.verticalCenter: parent.verticalCenter
+                    textFormat: Text.PlainText
                     text: estado.simboloMoeda + " "
                     color: page.colors.grey
                 }

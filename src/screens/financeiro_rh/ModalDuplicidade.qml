@@ -61,6 +61,7 @@ Rectangle {
                 delegate: Label {
                     required property string modelData
                     width: ListView.view.width
+                    textFormat: Text.PlainText
                     text: "• " + modelData
                     font.pixelSize: AppTheme.fontSize12
                     color: root.colors.text

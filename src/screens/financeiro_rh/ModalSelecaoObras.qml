@@ -131,6 +131,7 @@ Rectangle {
                                 Label {
                                     objectName: "selecaoPeriodoTexto"
                                     Layout.fillWidth: true
+                                    textFormat: Text.PlainText
                                     text: estado.periodoTexto
                                     font.bold: true
                                     color: sheet.colors.text
@@ -156,6 +157,7 @@ Rectangle {
                     Label {
                         objectName: "selecaoContagem"
                         Layout.fillWidth: true
+                        textFormat: Text.PlainText
                         text: L10n.t.payrollModalSelectionSubtitle(estado.quantidadeSelecionada, estado.quantidadeObras)
                         font.bold: true
                         color: sheet.colors.text
@@ -177,6 +179,7 @@ Rectangle {
                     clip: true
                     model: estado.obras
                     delegate: CheckDelegate {
+                        id: opcaoObra
                         required property string docId
                         required property string nome
                         required property bool selecionado
@@ -185,6 +188,14 @@ Rectangle {
                         checked: selecionado
                         Accessible.name: text
                         onClicked: estado.alternarObra(docId)
+                        // The project's name as written, never as markup.
+                        contentItem: Label {
+                            rightPadding: opcaoObra.indicator.width + opcaoObra.spacing
+                            text: opcaoObra.text
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            verticalAlignment: Text.AlignVCenter
+                        }
                     }
                 }
             }
@@ -216,6 +227,7 @@ Rectangle {
                     Label {
                         anchors.centerIn: parent
                         visible: !estado.gerando
+                        textFormat: Text.PlainText
                         text: gerar.text
                         font.bold: true
                         color: sheet.colors.white

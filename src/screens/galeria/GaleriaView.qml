@@ -81,6 +81,7 @@ Item {
                 AppIcon { anchors.verticalCenter: parent.verticalCenter; name: aba.icone; size: 18; color: aba.atual ? root.colors.primary : root.colors.disabled }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
+                    textFormat: Text.PlainText
                     text: aba.text
                     font.pixelSize: AppTheme.fontSize13
                     font.bold: true
@@ -127,6 +128,7 @@ Item {
                 contentItem: Text {
                     leftPadding: caixaSelecionarTudo.indicator.width + caixaSelecionarTudo.spacing
                     verticalAlignment: Text.AlignVCenter
+                    textFormat: Text.PlainText
                     text: caixaSelecionarTudo.text
                     font.pixelSize: AppTheme.fontSize14
                     font.bold: true

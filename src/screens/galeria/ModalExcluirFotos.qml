@@ -35,6 +35,7 @@ Rectangle {
         Text {
             objectName: "excluirFotosTexto"
             Layout.fillWidth: true
+            textFormat: Text.PlainText
             text: L10n.t.galleryDeleteDialogDesc(dialogo.quantidade)
             font.pixelSize: AppTheme.fontSize14
             color: dialogo.colors.text

@@ -48,6 +48,7 @@ BasePage {
                 AppIcon { Layout.alignment: Qt.AlignHCenter; name: cartao.icone; size: 32; color: page.colors.primary }
                 Text {
                     Layout.alignment: Qt.AlignHCenter
+                    textFormat: Text.PlainText
                     text: cartao.text
                     font.pixelSize: AppTheme.fontSize14
                     font.bold: true
@@ -172,6 +173,7 @@ BasePage {
             Label {
                 objectName: "uploadStatus"
                 visible: estado.enviando
+                textFormat: Text.PlainText
                 text: estado.status
                 font.pixelSize: AppTheme.fontSize12
                 font.bold: true

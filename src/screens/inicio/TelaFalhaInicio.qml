@@ -98,6 +98,7 @@ BasePage {
                     objectName: "startupProblemDetail"
                     Layout.fillWidth: true
                     visible: page.detalhe !== ""
+                    textFormat: Text.PlainText
                     text: L10n.t.startupFailureDetail(page.detalhe)
                     font.pixelSize: AppTheme.fontSize11
                     color: page.colors.hint

@@ -138,6 +138,7 @@ BasePage {
                             }
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
+                                textFormat: Text.PlainText
                                 text: resend.text
                                 font.bold: true
                                 color: App.theme.colors.onPrimary
@@ -155,6 +156,7 @@ BasePage {
                     Accessible.name: text
                     onClicked: state.sair()
                     contentItem: Text {
+                        textFormat: Text.PlainText
                         text: logout.text
                         font.underline: true
                         color: App.theme.colors.error

@@ -95,6 +95,7 @@ BasePage {
         Accessible.name: text
         HoverHandler { cursorShape: Qt.PointingHandCursor }
         contentItem: Text {
+            textFormat: Text.PlainText
             text: link.text
             color: link.cor
             font.pixelSize: link.tamanho
@@ -107,6 +108,7 @@ BasePage {
     component RotuloObrigatorio: Row {
         property string texto: ""
         Text {
+            textFormat: Text.PlainText
             text: parent.texto
             font.pixelSize: AppTheme.fontSize13
             font.weight: Font.DemiBold
@@ -192,6 +194,7 @@ BasePage {
             Text {
                 anchors.centerIn: parent
                 visible: !botao.busy
+                textFormat: Text.PlainText
                 text: botao.text
                 color: botao.conteudo
                 font.pixelSize: AppTheme.fontSize16
@@ -305,6 +308,7 @@ BasePage {
                     Text {
                         Layout.fillWidth: true
                         Layout.topMargin: -10
+                        textFormat: Text.PlainText
                         text: !estado.modoSocial ? L10n.t.registerSubtitle
                             : (page.isApple ? L10n.t.registerOAuthLinkApple : L10n.t.registerOAuthLinkGoogle)
                         font.pixelSize: AppTheme.fontSize14
@@ -360,6 +364,7 @@ BasePage {
                                         }
                                     }
                                     contentItem: Text {
+                                        textFormat: Text.PlainText
                                         text: metade.text
                                         horizontalAlignment: Text.AlignHCenter
                                         verticalAlignment: Text.AlignVCenter
@@ -430,6 +435,7 @@ BasePage {
                                 }
                                 Text {
                                     anchors.verticalCenter: parent.verticalCenter
+                                    textFormat: Text.PlainText
                                     text: pais.displayText
                                     font.pixelSize: AppTheme.fontSize15
                                     color: estado.pais === "" ? AppTheme.alpha(page.colors.hint, 0.4)
@@ -453,6 +459,7 @@ BasePage {
                                     }
                                     Text {
                                         anchors.verticalCenter: parent.verticalCenter
+                                        textFormat: Text.PlainText
                                         text: opcao.name
                                         color: page.colors.text
                                     }
@@ -462,6 +469,7 @@ BasePage {
                         Text {
                             visible: estado.erroPais !== ""
                             Layout.leftMargin: 12
+                            textFormat: Text.PlainText
                             text: estado.erroPais
                             font.pixelSize: AppTheme.fontSize12
                             color: page.colors.error
@@ -527,6 +535,7 @@ BasePage {
                                 }
                                 Text {
                                     anchors.verticalCenter: parent.verticalCenter
+                                    textFormat: Text.PlainText
                                     text: estado.ddi
                                     font.bold: true
                                     color: page.colors.text
@@ -601,6 +610,7 @@ BasePage {
                                 }
                                 Text {
                                     Layout.fillWidth: true
+                                    textFormat: Text.PlainText
                                     text: estado.senhaForte ? L10n.t.registerPasswordStrong
                                                             : L10n.t.registerPasswordRequirementsTitle
                                     font.pixelSize: AppTheme.fontSize12

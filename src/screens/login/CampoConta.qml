@@ -53,6 +53,7 @@ ColumnLayout {
         visible: root.label !== ""
         Layout.fillWidth: true
         Text {
+            textFormat: Text.PlainText
             text: root.label
             font.pixelSize: AppTheme.fontSize13
             font.weight: Font.DemiBold
@@ -108,6 +109,7 @@ ColumnLayout {
             width: field.width - field.leftPadding - field.rightPadding
             anchors.verticalCenter: parent.verticalCenter
             visible: field.text === "" && field.preeditText === ""
+            textFormat: Text.PlainText
             text: field.placeholderText
             font: field.font
             color: AppTheme.alpha(root.colors.hint, 0.4)
@@ -159,6 +161,7 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.leftMargin: 12
         visible: root.erro !== "" || root.ajuda !== ""
+        textFormat: Text.PlainText
         text: root.erro !== "" ? root.erro : root.ajuda
         font.pixelSize: AppTheme.fontSize12
         color: root.erro !== "" ? root.colors.error : root.colors.hint

@@ -88,6 +88,7 @@ BasePage {
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
+                    textFormat: Text.PlainText
                     text: botao.text
                     font.pixelSize: AppTheme.fontSize16
                     font.weight: Font.Bold
@@ -111,6 +112,7 @@ BasePage {
         Accessible.name: text
         HoverHandler { cursorShape: Qt.PointingHandCursor }
         contentItem: Text {
+            textFormat: Text.PlainText
             text: link.text
             color: link.cor
             font.pixelSize: link.tamanho
@@ -288,6 +290,7 @@ BasePage {
                                     font.pixelSize: AppTheme.fontSize11
                                 }
                                 Text {
+                                    textFormat: Text.PlainText
                                     text: estado.contagem + " s"
                                     color: page.accent
                                     font.pixelSize: AppTheme.fontSize12
@@ -305,6 +308,7 @@ BasePage {
                                 onClicked: estado.cancelarLoginManual()
                                 HoverHandler { cursorShape: Qt.PointingHandCursor }
                                 contentItem: Text {
+                                    textFormat: Text.PlainText
                                     text: cancelar.text
                                     color: App.theme.colors.error
                                     font.pixelSize: AppTheme.fontSize12
@@ -363,6 +367,7 @@ BasePage {
                                 }
                                 Text {
                                     anchors.verticalCenter: parent.verticalCenter
+                                    textFormat: Text.PlainText
                                     text: google.text
                                     font.pixelSize: AppTheme.fontSize14
                                     font.weight: Font.DemiBold

@@ -63,6 +63,7 @@ Pane {
                     color: App.theme.colors.error
                 }
                 contentItem: Text {
+                    textFormat: Text.PlainText
                     text: apagar.text
                     color: App.theme.colors.white
                     font.weight: Font.Bold

@@ -86,6 +86,7 @@ Rectangle {
                 color: root.colors.primary
             }
             contentItem: Text {
+                textFormat: Text.PlainText
                 text: ok.text
                 color: App.theme.colors.white
                 font.weight: Font.Bold

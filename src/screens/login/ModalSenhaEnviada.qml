@@ -41,6 +41,7 @@ Rectangle {
 
         Label {
             Layout.fillWidth: true
+            textFormat: Text.PlainText
             text: L10n.t.loginForgotSentMsg(root.email)
             wrapMode: Text.Wrap
         }

@@ -79,6 +79,7 @@ Pane {
                     Label {
                         anchors.centerIn: parent
                         visible: !root.reenviando
+                        textFormat: Text.PlainText
                         text: reenviar.text
                         color: App.theme.colors.primary
                         font.weight: Font.DemiBold

@@ -34,6 +34,7 @@ BasePage {
         Accessible.name: text
         HoverHandler { cursorShape: Qt.PointingHandCursor }
         contentItem: Text {
+            textFormat: Text.PlainText
             text: botao.text
             color: botao.cor
             font.pixelSize: AppTheme.fontSize14
@@ -125,6 +126,7 @@ BasePage {
                         Text {
                             objectName: "diasRestantes"
                             // Read from the current time at every build.
+                            textFormat: Text.PlainText
                             text: L10n.t.reactivationDaysLeft(estado.diasRestantes)
                             font.pixelSize: AppTheme.fontSize18
                             font.weight: Font.Bold
@@ -169,6 +171,7 @@ BasePage {
                                 }
                                 Text {
                                     anchors.verticalCenter: parent.verticalCenter
+                                    textFormat: Text.PlainText
                                     text: reativar.text
                                     color: page.colors.onPrimary
                                     font.pixelSize: AppTheme.fontSize16

@@ -67,11 +67,13 @@ Rectangle {
             }
             Text {
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: linha.text
                 color: root.colors.text
                 elide: Text.ElideRight
             }
             Text {
+                textFormat: Text.PlainText
                 text: linha.ddi
                 font.bold: true
                 color: root.colors.primary
@@ -96,6 +98,7 @@ Rectangle {
         Text {
             Layout.fillWidth: true
             Layout.margins: 16
+            textFormat: Text.PlainText
             text: root.titulo
             font.pixelSize: AppTheme.fontSize16
             font.weight: Font.Bold
@@ -158,6 +161,7 @@ Rectangle {
                 }
                 Text {
                     Layout.fillWidth: true
+                    textFormat: Text.PlainText
                     text: outro.text
                     color: root.colors.text
                 }

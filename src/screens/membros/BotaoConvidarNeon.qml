@@ -41,6 +41,7 @@ T.AbstractButton {
             spacing: AppTheme.space8
             AppIcon { visible: !botao.compacto; name: "person_add"; size: 20; color: botao.conteudo }
             Text {
+                textFormat: Text.PlainText
                 text: botao.text
                 font.pixelSize: AppTheme.fontSize14
                 font.bold: true

@@ -116,6 +116,7 @@ Item {
                             spacing: AppTheme.space2
                             Text {
                                 Layout.fillWidth: true
+                                textFormat: Text.PlainText
                                 text: linha.email
                                 font.pixelSize: AppTheme.fontSize14
                                 font.bold: true
@@ -125,6 +126,7 @@ Item {
                             RowLayout {
                                 spacing: AppTheme.space8
                                 Text {
+                                    textFormat: Text.PlainText
                                     text: linha.funcao
                                     font.pixelSize: AppTheme.fontSize12
                                     color: root.colors.grey
@@ -139,6 +141,7 @@ Item {
                                     Text {
                                         id: textoDias
                                         anchors.centerIn: parent
+                                        textFormat: Text.PlainText
                                         text: linha.dias
                                         font.pixelSize: AppTheme.fontSize10
                                         font.bold: true

@@ -36,6 +36,7 @@ Rectangle {
             spacing: AppTheme.space8
             AppIcon { name: "person_add"; size: 24; color: dialogo.colors.primary }
             Text {
+                textFormat: Text.PlainText
                 text: dialogo.titulo
                 font.pixelSize: AppTheme.fontSize18
                 font.bold: true
@@ -74,6 +75,7 @@ Rectangle {
         }
         Text {
             Layout.fillWidth: true
+            textFormat: Text.PlainText
             text: dialogo.estado ? dialogo.estado.descricaoFuncao : ""
             font.pixelSize: AppTheme.fontSize12
             color: dialogo.colors.hint

@@ -33,6 +33,7 @@ Rectangle {
         Text {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
+            textFormat: Text.PlainText
             text: dialogo.titulo
             font.pixelSize: AppTheme.fontSize18
             font.bold: true

@@ -45,6 +45,7 @@ Rectangle {
         Text {
             objectName: "revokeText"
             Layout.fillWidth: true
+            textFormat: Text.PlainText
             text: dialogo.forcado ? L10n.t.hubMembersRevokeImmDescForce : L10n.t.hubMembersRevokeImmDesc(dialogo.email)
             font.pixelSize: AppTheme.fontSize14
             color: dialogo.colors.text

@@ -151,6 +151,7 @@ BasePage {
                         objectName: "hubTitle"
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignHCenter
+                        textFormat: Text.PlainText
                         text: estado.titulo
                         font.pixelSize: AppTheme.fontSize18
                         font.bold: true
@@ -304,6 +305,7 @@ BasePage {
                 anchors.centerIn: parent
                 width: Math.min(parent.width - 32, 480)
                 horizontalAlignment: Text.AlignHCenter
+                textFormat: Text.PlainText
                 text: page.vistaCorpo.texto
                 font.pixelSize: AppTheme.fontSize16
                 color: page.colors.grey

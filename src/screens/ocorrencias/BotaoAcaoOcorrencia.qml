@@ -45,6 +45,7 @@ T.AbstractButton {
             spacing: AppTheme.space8
             AppIcon { name: "check"; size: 20; color: root.enabled ? App.theme.colors.white : App.theme.colors.disabled }
             Text {
+                textFormat: Text.PlainText
                 text: root.text
                 font.pixelSize: AppTheme.fontSize15
                 font.bold: true

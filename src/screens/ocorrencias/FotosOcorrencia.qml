@@ -108,6 +108,7 @@ Item {
             AppIcon { Layout.leftMargin: AppTheme.space8; name: entrada.icone; size: 24; color: root.colors.primary }
             Text {
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: entrada.text
                 font.pixelSize: AppTheme.fontSize15
                 color: root.colors.text

@@ -69,6 +69,7 @@ Pane {
                 spacing: AppTheme.space4
                 AppIcon { visible: chip.comMarca && chip.marcado; name: "check"; size: 14; color: root.colors.white }
                 Text {
+                    textFormat: Text.PlainText
                     text: chip.text
                     font.pixelSize: AppTheme.fontSize13
                     font.bold: chip.marcado
@@ -144,6 +145,7 @@ Pane {
                     Text {
                         objectName: "erroTituloOcorrencia"
                         visible: estado.erroTitulo !== ""
+                        textFormat: Text.PlainText
                         text: estado.erroTitulo
                         font.pixelSize: AppTheme.fontSize12
                         color: root.colors.error
@@ -163,6 +165,7 @@ Pane {
                     Text {
                         objectName: "erroDescricaoOcorrencia"
                         visible: estado.erroDescricao !== ""
+                        textFormat: Text.PlainText
                         text: estado.erroDescricao
                         font.pixelSize: AppTheme.fontSize12
                         color: root.colors.error
@@ -342,6 +345,7 @@ Pane {
                         objectName: "erroNovaOcorrencia"
                         Layout.fillWidth: true
                         wrapMode: Text.Wrap
+                        textFormat: Text.PlainText
                         text: estado.erro
                         font.bold: true
                         font.pixelSize: AppTheme.fontSize13

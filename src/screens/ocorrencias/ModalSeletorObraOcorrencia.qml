@@ -73,7 +73,7 @@ Pane {
                 contentItem: RowLayout {
                     spacing: AppTheme.space12
                     AppIcon { name: "apartment"; size: 22; color: root.colors.primary }
-                    Text { Layout.fillWidth: true; text: linha.text; font.bold: true; color: root.colors.text; elide: Text.ElideRight }
+                    Text { Layout.fillWidth: true; textFormat: Text.PlainText; text: linha.text; font.bold: true; color: root.colors.text; elide: Text.ElideRight }
                 }
             }
         }

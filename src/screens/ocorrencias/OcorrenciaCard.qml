@@ -108,6 +108,7 @@ GlassCard {
                 spacing: AppTheme.space4
                 AppIcon { name: "calendar_today"; size: 12; color: AppTheme.alpha(root.colors.text, 0.5) }
                 Text {
+                    textFormat: Text.PlainText
                     text: root.data_abertura ? OcorrenciaLogic.dataHora(root.data_abertura) : ""
                     font.pixelSize: AppTheme.fontSize11
                     color: AppTheme.alpha(root.colors.text, 0.5)

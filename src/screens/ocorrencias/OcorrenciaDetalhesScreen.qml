@@ -57,6 +57,7 @@ BasePage {
         visible: galeria.fotos.length > 0
         spacing: AppTheme.space8
         Label {
+            textFormat: Text.PlainText
             text: galeria.titulo.toUpperCase()
             font.pixelSize: AppTheme.fontSize11
             font.bold: true
@@ -250,6 +251,7 @@ BasePage {
                         Label {
                             Layout.fillWidth: true
                             visible: estado.erroResolucao !== ""
+                            textFormat: Text.PlainText
                             text: estado.erroResolucao
                             font.pixelSize: AppTheme.fontSize12
                             color: page.colors.error
@@ -257,6 +259,7 @@ BasePage {
                         Item { Layout.fillWidth: estado.erroResolucao === "" }
                         Label {
                             objectName: "contadorResolucao"
+                            textFormat: Text.PlainText
                             text: campoResolucao.length + "/" + estado.maxResolucao
                             font.pixelSize: AppTheme.fontSize11
                             color: page.colors.grey
@@ -398,6 +401,7 @@ BasePage {
             Label {
                 id: contador
                 anchors.centerIn: parent
+                textFormat: Text.PlainText
                 text: visor.visao.contador
                 font.bold: true
                 color: page.colors.white

@@ -296,7 +296,7 @@ BasePage {
                 anchors.centerIn: parent
                 spacing: AppTheme.space8
                 AppIcon { name: "add"; size: 20; color: page.colors.white }
-                Text { text: nova.text; font.bold: true; color: page.colors.white }
+                Text { textFormat: Text.PlainText; text: nova.text; font.bold: true; color: page.colors.white }
             }
         }
     }

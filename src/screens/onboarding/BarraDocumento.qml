@@ -31,6 +31,7 @@ ToolBar {
         Label {
             objectName: "documentTitle"
             Layout.fillWidth: true
+            textFormat: Text.PlainText
             text: bar.titulo
             font.pixelSize: AppTheme.fontSize16
             font.bold: true

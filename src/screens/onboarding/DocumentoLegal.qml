@@ -38,6 +38,7 @@ ScrollView {
             Label {
                 objectName: "documentHeader"
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: root.documento.header
                 font.pixelSize: AppTheme.fontSize22
                 font.bold: true
@@ -46,6 +47,7 @@ ScrollView {
 
             Label {
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: root.documento.intro
                 horizontalAlignment: Text.AlignJustify
                 wrapMode: Text.Wrap
@@ -72,6 +74,7 @@ ScrollView {
 
                     Label {
                         Layout.fillWidth: true
+                        textFormat: Text.PlainText
                         text: secaoDoc.modelData.title
                         font.bold: true
                         font.pixelSize: AppTheme.fontSize16
@@ -80,6 +83,7 @@ ScrollView {
                     }
                     Label {
                         Layout.fillWidth: true
+                        textFormat: Text.PlainText
                         text: secaoDoc.modelData.text
                         horizontalAlignment: Text.AlignJustify
                         wrapMode: Text.Wrap
@@ -92,6 +96,7 @@ ScrollView {
                 Layout.fillWidth: true
                 Layout.topMargin: 24
                 visible: root.mostrarUltimaAtualizacao
+                textFormat: Text.PlainText
                 text: root.documento.lastUpdate
                 font.pixelSize: AppTheme.fontSize12
                 color: App.theme.colors.hint

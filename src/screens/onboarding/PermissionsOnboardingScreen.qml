@@ -40,12 +40,14 @@ BasePage {
                 spacing: AppTheme.space4
                 Label {
                     Layout.fillWidth: true
+                    textFormat: Text.PlainText
                     text: cartao.titulo
                     font.bold: true
                     wrapMode: Text.Wrap
                 }
                 Label {
                     Layout.fillWidth: true
+                    textFormat: Text.PlainText
                     text: cartao.descricao
                     opacity: 0.8
                     wrapMode: Text.Wrap
@@ -125,6 +127,7 @@ BasePage {
                     Text {
                         anchors.centerIn: parent
                         visible: !state.ocupado
+                        textFormat: Text.PlainText
                         text: autorizar.text
                         font.bold: true
                         color: App.theme.colors.white
@@ -142,6 +145,7 @@ BasePage {
                 Accessible.name: text
                 onClicked: state.concluirOnboarding()
                 contentItem: Text {
+                    textFormat: Text.PlainText
                     text: depois.text
                     font.underline: true
                     color: App.theme.colors.text

@@ -32,6 +32,7 @@ T.AbstractButton {
             spacing: AppTheme.space2
             Text {
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: root.text
                 font.pixelSize: AppTheme.fontSize16
                 font.bold: true

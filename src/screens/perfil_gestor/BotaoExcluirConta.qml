@@ -32,6 +32,7 @@ T.AbstractButton {
             color: App.theme.colors.error
         }
         Text {
+            textFormat: Text.PlainText
             text: root.text
             font.pixelSize: AppTheme.fontSize14
             font.bold: true

@@ -123,12 +123,14 @@ Rectangle {
                     }
                     Text {
                         Layout.fillWidth: true
+                        textFormat: Text.PlainText
                         text: linha.name
                         font.pixelSize: AppTheme.fontSize15
                         color: root.colors.text
                         elide: Text.ElideRight
                     }
                     Text {
+                        textFormat: Text.PlainText
                         text: linha.diallingCode
                         font.pixelSize: AppTheme.fontSize15
                         font.bold: true

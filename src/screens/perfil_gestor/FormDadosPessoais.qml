@@ -66,6 +66,7 @@ GlassCard {
                     }
                     Text {
                         Layout.fillWidth: true
+                        textFormat: Text.PlainText
                         text: pais.text
                         font.pixelSize: AppTheme.fontSize15
                         color: root.colors.text

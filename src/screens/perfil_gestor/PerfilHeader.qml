@@ -64,6 +64,7 @@ ColumnLayout {
                 color: AppTheme.alpha(root.colors.primary, 0.2)
                 Text {
                     anchors.centerIn: parent
+                    textFormat: Text.PlainText
                     text: root.inicial
                     font.pixelSize: AppTheme.fontSize48
                     font.bold: true
@@ -105,6 +106,7 @@ ColumnLayout {
     Text {
         Layout.fillWidth: true
         horizontalAlignment: Text.AlignHCenter
+        textFormat: Text.PlainText
         text: root.nome !== "" ? root.nome.toUpperCase() : L10n.t.profileDefaultUser
         font.pixelSize: AppTheme.fontSize20
         font.bold: true
@@ -121,6 +123,7 @@ ColumnLayout {
         Text {
             id: tipo
             anchors.centerIn: parent
+            textFormat: Text.PlainText
             text: root.controller && root.controller.tipoConta !== "fisica" ? L10n.t.profileTypeCompany
                                                                             : L10n.t.profileTypeIndividual
             font.pixelSize: AppTheme.fontSize11

@@ -47,6 +47,7 @@ GlassCard {
                 color: botao.cor
             }
             Text {
+                textFormat: Text.PlainText
                 text: botao.text
                 font.pixelSize: AppTheme.fontSize14
                 font.bold: true
@@ -188,6 +189,7 @@ GlassCard {
         Text {
             objectName: "footerCounter"
             Layout.alignment: Qt.AlignRight
+            textFormat: Text.PlainText
             text: root.controller ? root.estado.contadorRodape : ""
             font.pixelSize: AppTheme.fontSize11
             color: root.controller && root.estado.rodapeExcedido ? root.colors.error : root.colors.hint

@@ -28,6 +28,7 @@ Rectangle {
             color: root.tinta
         }
         Text {
+            textFormat: Text.PlainText
             text: root.texto
             font.pixelSize: AppTheme.fontSize11
             font.bold: true

@@ -45,12 +45,14 @@ T.AbstractButton {
             Row {
                 Label {
                     objectName: "rdoDateLine"
+                    textFormat: Text.PlainText
                     text: root.controller ? root.controller.dataDia + " de " : ""
                     font.pixelSize: AppTheme.fontSize16
                     font.bold: true
                     color: root.colors.text
                 }
                 Label {
+                    textFormat: Text.PlainText
                     text: root.controller ? root.controller.dataMesAno : ""
                     font.pixelSize: AppTheme.fontSize16
                     font.bold: true
@@ -66,6 +68,7 @@ T.AbstractButton {
                 }
             }
             Label {
+                textFormat: Text.PlainText
                 text: root.controller ? root.controller.dataSemana : ""
                 font.pixelSize: AppTheme.fontSize12
                 color: root.colors.grey

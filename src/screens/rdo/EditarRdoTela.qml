@@ -83,6 +83,7 @@ BasePage {
                     Label {
                         objectName: "editRdoStatus"
                         Layout.fillWidth: true
+                        textFormat: Text.PlainText
                         text: estado.statusSalvamento
                         color: page.colors.text
                     }
@@ -292,6 +293,7 @@ BasePage {
                                 contentItem: Label {
                                     horizontalAlignment: Text.AlignHCenter
                                     verticalAlignment: Text.AlignVCenter
+                                    textFormat: Text.PlainText
                                     text: opcao.text
                                     font.bold: opcao.escolhida
                                     color: opcao.escolhida ? page.colors.primary : page.colors.text
@@ -334,6 +336,7 @@ BasePage {
                                 Label {
                                     anchors.centerIn: parent
                                     visible: estado.novaAssinaturaArquivo !== "" || estado.assinaturaUrl === ""
+                                    textFormat: Text.PlainText
                                     text: estado.novaAssinaturaArquivo !== "" ? L10n.t.editRdoSignNewImg(estado.novaAssinaturaNome)
                                                                               : L10n.t.rdoFormSignatureSelectImg
                                     color: page.colors.grey
@@ -432,7 +435,7 @@ BasePage {
             Item { Layout.fillWidth: true }
             BusyIndicator { visible: estado.isSalvando; running: visible; implicitWidth: 20; implicitHeight: 20 }
             AppIcon { visible: !estado.isSalvando; name: "save"; size: 20; color: page.colors.onPrimary }
-            Label { text: salvar.text; font.bold: true; color: page.colors.onPrimary }
+            Label { textFormat: Text.PlainText; text: salvar.text; font.bold: true; color: page.colors.onPrimary }
             Item { Layout.fillWidth: true }
         }
     }

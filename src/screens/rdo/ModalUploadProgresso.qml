@@ -54,6 +54,7 @@ Rectangle {
             objectName: "rdoUploadStatus"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
+            textFormat: Text.PlainText
             text: root.controller ? root.controller.statusUpload : ""
             wrapMode: Text.WordWrap
             font.pixelSize: AppTheme.fontSize13

@@ -156,6 +156,7 @@ BasePage {
             Item { Layout.fillWidth: true }
             AppIcon { name: "check_circle"; size: 20; color: page.colors.onPrimary }
             Label {
+                textFormat: Text.PlainText
                 text: salvar.text
                 font.bold: true
                 font.pixelSize: AppTheme.fontSize14

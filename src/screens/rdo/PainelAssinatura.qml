@@ -59,6 +59,7 @@ ColumnLayout {
                     contentItem: Label {
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
+                        textFormat: Text.PlainText
                         text: aba.text
                         font.pixelSize: AppTheme.fontSize13
                         font.bold: aba.escolhida
@@ -114,6 +115,7 @@ ColumnLayout {
                 }
                 Label {
                     Layout.alignment: Qt.AlignHCenter
+                    textFormat: Text.PlainText
                     text: escolherImagem.text
                     font.pixelSize: AppTheme.fontSize13
                     color: root.colors.text

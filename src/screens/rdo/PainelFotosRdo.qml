@@ -55,7 +55,7 @@ ColumnLayout {
                     spacing: AppTheme.space8
                     Item { Layout.fillWidth: true }
                     AppIcon { name: botao.modelData.icone; size: 20; color: botao.tom }
-                    Label { text: botao.text; font.bold: true; font.pixelSize: AppTheme.fontSize13; color: botao.tom }
+                    Label { textFormat: Text.PlainText; text: botao.text; font.bold: true; font.pixelSize: AppTheme.fontSize13; color: botao.tom }
                     Item { Layout.fillWidth: true }
                 }
             }

@@ -89,6 +89,7 @@ ColumnLayout {
             contentItem: Label {
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
+                textFormat: Text.PlainText
                 text: filtro.text
                 font.pixelSize: AppTheme.fontSize12
                 font.bold: filtro.escolhido
@@ -171,6 +172,7 @@ ColumnLayout {
                                 Label {
                                     anchors.centerIn: parent
                                     visible: linha.fotoUrl === ""
+                                    textFormat: Text.PlainText
                                     text: linha.inicial
                                     font.bold: true
                                     color: linha.presente ? root.colors.primary : root.colors.grey
@@ -192,6 +194,7 @@ ColumnLayout {
                                 }
                                 Label {
                                     Layout.fillWidth: true
+                                    textFormat: Text.PlainText
                                     text: linha.cargo
                                     elide: Text.ElideRight
                                     font.pixelSize: AppTheme.fontSize12
@@ -224,6 +227,7 @@ ColumnLayout {
                                 contentItem: Label {
                                     horizontalAlignment: Text.AlignHCenter
                                     verticalAlignment: Text.AlignVCenter
+                                    textFormat: Text.PlainText
                                     text: selo.text
                                     font.pixelSize: AppTheme.fontSize12
                                     font.bold: true
@@ -266,6 +270,7 @@ ColumnLayout {
         Label {
             objectName: "rdoExtraTotal"
             visible: root.controller && root.controller.maoObra.count > 0
+            textFormat: Text.PlainText
             text: root.controller ? L10n.t.rdoFormLaborExtraCount(root.controller.totalMaoObra) : ""
             font.pixelSize: AppTheme.fontSize12
             font.bold: true
@@ -292,7 +297,7 @@ ColumnLayout {
                     required property string cargo
                     required property int quantidade
                     Layout.fillWidth: true
-                    Label { Layout.fillWidth: true; text: contador.cargo; color: root.colors.text }
+                    Label { Layout.fillWidth: true; textFormat: Text.PlainText; text: contador.cargo; color: root.colors.text }
                     RoundButton {
                         objectName: "menos_" + contador.cargo
                         flat: true
@@ -305,6 +310,7 @@ ColumnLayout {
                         contentItem: AppIcon { name: "remove_circle_outline"; size: 22; color: root.colors.disabled }
                     }
                     Label {
+                        textFormat: Text.PlainText
                         text: contador.quantidade
                         font.bold: true
                         font.pixelSize: AppTheme.fontSize16
@@ -359,6 +365,7 @@ ColumnLayout {
                 contentItem: Label {
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
+                    textFormat: Text.PlainText
                     text: chip.text
                     font.pixelSize: AppTheme.fontSize12
                     font.bold: chip.ativo
@@ -386,7 +393,7 @@ ColumnLayout {
             contentItem: RowLayout {
                 spacing: AppTheme.space4
                 AppIcon { name: root.entradaAberta ? "arrow_upward" : "add"; size: 14; color: root.colors.text }
-                Label { text: outro.text; font.pixelSize: AppTheme.fontSize12; color: root.colors.text }
+                Label { textFormat: Text.PlainText; text: outro.text; font.pixelSize: AppTheme.fontSize12; color: root.colors.text }
             }
         }
     }
@@ -451,6 +458,7 @@ ColumnLayout {
             }
             Label {
                 objectName: "horasValor"
+                textFormat: Text.PlainText
                 text: root.controller ? root.controller.textoHoras(horas.valor) : ""
                 font.pixelSize: AppTheme.fontSize28
                 font.bold: true

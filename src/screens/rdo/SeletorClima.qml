@@ -85,6 +85,7 @@ ColumnLayout {
                 Label {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
+                    textFormat: Text.PlainText
                     text: card.text
                     maximumLineCount: 2
                     wrapMode: Text.WordWrap

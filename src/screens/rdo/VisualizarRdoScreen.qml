@@ -46,6 +46,7 @@ BasePage {
             spacing: AppTheme.space8
             AppIcon { name: secao.icone; size: 16; color: secao.corIcone }
             Label {
+                textFormat: Text.PlainText
                 text: secao.titulo.toUpperCase()
                 font.pixelSize: AppTheme.fontSize12
                 font.bold: true
@@ -63,6 +64,7 @@ BasePage {
                 id: textoSecao
                 anchors.fill: parent
                 anchors.margins: AppTheme.space12
+                textFormat: Text.PlainText
                 text: secao.texto !== "" ? secao.texto : L10n.t.rdoInfoNoRecord
                 font.pixelSize: AppTheme.fontSize14
                 lineHeight: 1.5
@@ -103,7 +105,7 @@ BasePage {
                 contentItem: Item {
                     AppIcon { anchors.centerIn: parent; name: "edit"; size: 22; color: page.colors.icon }
                 }
-                ToolTip {
+                PlainToolTip {
                     visible: botaoEditar.hovered
                     text: botaoEditar.text
                 }
@@ -119,7 +121,7 @@ BasePage {
                 contentItem: Item {
                     AppIcon { anchors.centerIn: parent; name: "delete"; size: 22; color: page.vermelho }
                 }
-                ToolTip {
+                PlainToolTip {
                     visible: botaoExcluir.hovered
                     text: botaoExcluir.text
                 }
@@ -163,6 +165,7 @@ BasePage {
                         Label {
                             objectName: "rdoVerData"
                             Layout.fillWidth: true
+                            textFormat: Text.PlainText
                             text: page.v.data
                             font.pixelSize: AppTheme.fontSize18
                             font.bold: true
@@ -185,6 +188,7 @@ BasePage {
                             AppIcon { name: page.v.climaIcone; size: 20; color: page.v.climaCor }
                             Label {
                                 objectName: "rdoVerClima"
+                                textFormat: Text.PlainText
                                 text: page.v.climaRotulo
                                 font.bold: true
                                 color: page.v.climaCor
@@ -241,13 +245,13 @@ BasePage {
                                 implicitHeight: 36
                                 radius: AppTheme.radius20
                                 color: AppTheme.alpha(page.colors.primary, 0.2)
-                                Label { anchors.centerIn: parent; text: colaborador.inicial; font.bold: true; color: page.colors.primary }
+                                Label { anchors.centerIn: parent; textFormat: Text.PlainText; text: colaborador.inicial; font.bold: true; color: page.colors.primary }
                             }
                             ColumnLayout {
                                 Layout.fillWidth: true
                                 spacing: 0
-                                Label { text: colaborador.nome; font.bold: true; color: page.colors.text }
-                                Label { text: colaborador.cargo; font.pixelSize: AppTheme.fontSize12; color: page.colors.grey }
+                                Label { textFormat: Text.PlainText; text: colaborador.nome; font.bold: true; color: page.colors.text }
+                                Label { textFormat: Text.PlainText; text: colaborador.cargo; font.pixelSize: AppTheme.fontSize12; color: page.colors.grey }
                             }
                             Rectangle {
                                 // Hours and half days in amber, as the form shows them.
@@ -301,8 +305,8 @@ BasePage {
                                     id: linhaExtra
                                     anchors.centerIn: parent
                                     spacing: AppTheme.space4
-                                    Label { text: funcaoItem.quantidade; font.bold: true; color: page.colors.primary }
-                                    Label { text: funcaoItem.funcao; color: page.colors.text }
+                                    Label { textFormat: Text.PlainText; text: funcaoItem.quantidade; font.bold: true; color: page.colors.primary }
+                                    Label { textFormat: Text.PlainText; text: funcaoItem.funcao; color: page.colors.text }
                                 }
                             }
                         }
@@ -343,6 +347,7 @@ BasePage {
                 spacing: AppTheme.space8
                 Label {
                     objectName: "rdoVerFotosTitulo"
+                    textFormat: Text.PlainText
                     text: L10n.t.rdoViewDetailsPhotosTitle(controller.fotos.count)
                     font.bold: true
                     color: page.colors.text
@@ -407,6 +412,7 @@ BasePage {
                             id: nomeAssinatura
                             objectName: "rdoVerAssinaturaNome"
                             anchors.centerIn: parent
+                            textFormat: Text.PlainText
                             text: page.v.assinaturaNome
                             font.bold: true
                             font.letterSpacing: 1.5

@@ -104,6 +104,7 @@ BasePage {
                                 id: versao
                                 objectName: "aboutVersion"
                                 anchors.centerIn: parent
+                                textFormat: Text.PlainText
                                 text: L10n.t.aboutAppVersion + " " + estado.versaoApp
                                 font.pixelSize: AppTheme.fontSize12
                                 font.bold: true
@@ -209,6 +210,7 @@ BasePage {
                                     spacing: AppTheme.space8
                                     AppIcon { name: "help"; size: 20; color: page.colors.white }
                                     Text {
+                                        textFormat: Text.PlainText
                                         text: central.text
                                         font.pixelSize: AppTheme.fontSize14
                                         font.bold: true
@@ -270,6 +272,7 @@ BasePage {
         spacing: AppTheme.space8
         AppIcon { name: parent.icone; size: 18; color: page.colors.primary }
         Text {
+            textFormat: Text.PlainText
             text: parent.texto.toUpperCase()
             font.pixelSize: AppTheme.fontSize12
             font.bold: true
@@ -287,6 +290,7 @@ BasePage {
         AppIcon { name: parent.icone; size: 20; color: parent.destaque ? page.colors.warning : page.colors.primary }
         Text {
             Layout.fillWidth: true
+            textFormat: Text.PlainText
             text: parent.texto
             font.pixelSize: AppTheme.fontSize14
             font.weight: parent.destaque ? Font.DemiBold : Font.Normal
@@ -314,12 +318,14 @@ BasePage {
                 Layout.fillWidth: true
                 spacing: AppTheme.space2
                 Text {
+                    textFormat: Text.PlainText
                     text: contato.legenda
                     font.pixelSize: AppTheme.fontSize12
                     color: page.colors.grey
                 }
                 Text {
                     Layout.fillWidth: true
+                    textFormat: Text.PlainText
                     text: contato.valor
                     font.pixelSize: AppTheme.fontSize14
                     font.bold: true
@@ -350,6 +356,7 @@ BasePage {
                 spacing: AppTheme.space8
                 AppIcon { name: legal.icone; size: 18; color: page.colors.primary }
                 Text {
+                    textFormat: Text.PlainText
                     text: legal.text
                     font.pixelSize: AppTheme.fontSize14
                     color: page.colors.text

@@ -15,7 +15,7 @@ ConfirmFrame {
     implicitWidth: 440
     title: L10n.t.supplyDeleteDialogTitle
 
-    Label { Layout.fillWidth: true; text: L10n.t.supplyDeleteDialogDesc(root.quantidade); wrapMode: Text.Wrap; color: root.colors.text }
+    Label { Layout.fillWidth: true; textFormat: Text.PlainText; text: L10n.t.supplyDeleteDialogDesc(root.quantidade); wrapMode: Text.Wrap; color: root.colors.text }
     DialogButtons {
         cancelName: "exclusaoCancelar"
         confirmName: "exclusaoConfirmar"

@@ -31,6 +31,7 @@ Rectangle {
             Layout.fillWidth: true
             Label {
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: root.titulo + " (" + (paginas.currentIndex + 1) + "/" + root.urls.length + ")"
                 font.bold: true
                 color: root.colors.white

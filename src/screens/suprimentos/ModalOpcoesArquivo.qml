@@ -24,7 +24,7 @@ Pane {
     ColumnLayout {
         anchors.fill: parent
         spacing: AppTheme.space8
-        Label { text: root.titulo; font.pixelSize: AppTheme.fontSize16; font.bold: true; color: root.colors.text }
+        Label { textFormat: Text.PlainText; text: root.titulo; font.pixelSize: AppTheme.fontSize16; font.bold: true; color: root.colors.text }
         Repeater {
             model: root.opcoes
             delegate: ItemDelegate {
@@ -37,7 +37,7 @@ Pane {
                 contentItem: RowLayout {
                     spacing: AppTheme.space12
                     AppIcon { name: opcao.modelData.icone; size: 22; color: root.colors.primary }
-                    Label { Layout.fillWidth: true; text: opcao.modelData.rotulo; color: root.colors.text }
+                    Label { Layout.fillWidth: true; textFormat: Text.PlainText; text: opcao.modelData.rotulo; color: root.colors.text }
                 }
                 onClicked: App.dialogs.close(root.dialogId, modelData.valor)
             }

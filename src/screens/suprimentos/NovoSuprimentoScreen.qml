@@ -61,7 +61,7 @@ BasePage {
         spacing: AppTheme.space8
         RowLayout {
             Layout.fillWidth: true
-            Label { Layout.fillWidth: true; text: secao.titulo; font.bold: true; color: page.colors.text }
+            Label { Layout.fillWidth: true; textFormat: Text.PlainText; text: secao.titulo; font.bold: true; color: page.colors.text }
             Button {
                 objectName: secao.nomeObjeto
                 flat: true
@@ -69,7 +69,7 @@ BasePage {
                 Accessible.name: text
                 contentItem: RowLayout {
                     AppIcon { name: secao.icone; size: 18; color: page.colors.primary }
-                    Label { text: secao.arquivos.length > 0 ? L10n.t.uploadScreenBtnAddMore : secao.rotuloAdicionar; color: page.colors.primary }
+                    Label { textFormat: Text.PlainText; text: secao.arquivos.length > 0 ? L10n.t.uploadScreenBtnAddMore : secao.rotuloAdicionar; color: page.colors.primary }
                 }
                 onClicked: secao.adicionar()
             }
@@ -175,7 +175,7 @@ BasePage {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: AppTheme.space4
-                Label { text: estado.prefixoValor; color: page.colors.grey }
+                Label { textFormat: Text.PlainText; text: estado.prefixoValor; color: page.colors.grey }
                 TextField {
                     id: campoValor
                     objectName: "campoValor"

@@ -118,6 +118,7 @@ BasePage {
                 Label {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
+                    textFormat: Text.PlainText
                     text: page.atual ? page.atual.descricao : ""
                     font.bold: true
                     color: page.colors.white

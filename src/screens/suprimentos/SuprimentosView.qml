@@ -43,7 +43,7 @@ Item {
         property var ids: []
         property bool comBotao: false
         Layout.fillWidth: true
-        Label { Layout.fillWidth: true; text: parent.titulo; font.bold: true; color: root.colors.primary }
+        Label { Layout.fillWidth: true; textFormat: Text.PlainText; text: parent.titulo; font.bold: true; color: root.colors.primary }
         Button {
             visible: parent.comBotao && ctrl.selectionMode
             flat: true
@@ -100,6 +100,7 @@ Item {
                     Label {
                         objectName: "contagemSelecao"
                         Layout.fillWidth: true
+                        textFormat: Text.PlainText
                         text: L10n.t.supplySelectionCount(ctrl.selecionados.length)
                         font.bold: true
                         color: root.colors.primary
@@ -272,6 +273,7 @@ Item {
                                                 anchors.right: parent.right
                                                 anchors.rightMargin: AppTheme.space4
                                                 anchors.verticalCenter: parent.verticalCenter
+                                                textFormat: Text.PlainText
                                                 text: tile.data
                                                 font.pixelSize: AppTheme.fontSize10
                                                 color: root.colors.white
@@ -368,13 +370,13 @@ Item {
                 Layout.fillWidth: true
                 Layout.leftMargin: ctrl.selectionMode ? 0 : AppTheme.space12
                 spacing: AppTheme.space2
-                Label { Layout.fillWidth: true; text: cartao.descricao; font.bold: true; color: root.colors.text; elide: Text.ElideRight }
-                Label { text: cartao.dataTexto; font.pixelSize: AppTheme.fontSize12; color: root.colors.grey }
+                Label { Layout.fillWidth: true; textFormat: Text.PlainText; text: cartao.descricao; font.bold: true; color: root.colors.text; elide: Text.ElideRight }
+                Label { textFormat: Text.PlainText; text: cartao.dataTexto; font.pixelSize: AppTheme.fontSize12; color: root.colors.grey }
             }
             ColumnLayout {
                 Layout.rightMargin: AppTheme.space12
                 spacing: AppTheme.space2
-                Label { Layout.alignment: Qt.AlignRight; text: cartao.valorTexto; font.bold: true; color: root.colors.tealDark }
+                Label { Layout.alignment: Qt.AlignRight; textFormat: Text.PlainText; text: cartao.valorTexto; font.bold: true; color: root.colors.tealDark }
                 Rectangle {
                     visible: cartao.lancado_no_financeiro
                     Layout.alignment: Qt.AlignRight

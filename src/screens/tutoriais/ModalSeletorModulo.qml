@@ -75,6 +75,7 @@ Rectangle {
                     Text {
                         Layout.fillWidth: true
                         Layout.leftMargin: AppTheme.space12
+                        textFormat: Text.PlainText
                         text: linha.text
                         font.pixelSize: AppTheme.fontSize15
                         font.bold: linha.atual

@@ -62,6 +62,7 @@ BasePage {
                 width: seletor.availableWidth
                 Text {
                     Layout.fillWidth: true
+                    textFormat: Text.PlainText
                     text: controlador.moduloFormatado
                     font.pixelSize: AppTheme.fontSize15
                     font.bold: true
@@ -159,6 +160,7 @@ BasePage {
                             spacing: AppTheme.space8
                             Text {
                                 Layout.fillWidth: true
+                                textFormat: Text.PlainText
                                 text: cartao.titulo
                                 font.pixelSize: AppTheme.fontSize15
                                 font.bold: true
@@ -207,6 +209,7 @@ BasePage {
                                         spacing: AppTheme.space4
                                         AppIcon { name: "play_arrow"; size: 16; color: page.vermelho }
                                         Text {
+                                            textFormat: Text.PlainText
                                             text: assistir.text
                                             font.pixelSize: AppTheme.fontSize12
                                             font.bold: true

@@ -217,6 +217,7 @@ Rectangle {
                                     implicitWidth: children[0].implicitWidth
                                     Text {
                                         anchors.centerIn: parent
+                                        textFormat: Text.PlainText
                                         text: chip.text
                                         font.pixelSize: AppTheme.fontSize13
                                         font.bold: chip.escolhido || chip.autor
@@ -373,6 +374,7 @@ Rectangle {
                                 spacing: AppTheme.space4
                                 AppIcon { visible: dia.escolhido; name: "check"; size: 14; color: sheet.verde }
                                 Text {
+                                    textFormat: Text.PlainText
                                     text: dia.text
                                     font.pixelSize: AppTheme.fontSize13
                                     color: dia.escolhido ? sheet.verde : sheet.colors.text
@@ -394,6 +396,7 @@ Rectangle {
                 HoverHandler { cursorShape: Qt.PointingHandCursor }
                 background: Rectangle { radius: AppTheme.radius12; color: sheet.colors.primary }
                 contentItem: Text {
+                    textFormat: Text.PlainText
                     text: salvar.text
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
@@ -444,6 +447,7 @@ Rectangle {
                 Text {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
+                    textFormat: Text.PlainText
                     text: seletorData.idioma.standaloneMonthName(seletorData.mes) + " " + seletorData.ano
                     font.pixelSize: AppTheme.fontSize15
                     font.bold: true
@@ -470,6 +474,7 @@ Rectangle {
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
                         horizontalAlignment: Text.AlignHCenter
+                        textFormat: Text.PlainText
                         text: seletorData.idioma.dayName((seletorData.idioma.firstDayOfWeek + index) % 7, Locale.ShortFormat)
                     }
                 }
@@ -507,6 +512,7 @@ Rectangle {
                             color: celula.escolhido ? sheet.colors.primary : "transparent"
                         }
                         contentItem: Text {
+                            textFormat: Text.PlainText
                             text: celula.text
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
@@ -580,6 +586,7 @@ Rectangle {
                 spacing: AppTheme.space6
                 AppIcon { name: botao.icone; size: 18; color: sheet.colors.primary }
                 Text {
+                    textFormat: Text.PlainText
                     text: botao.text
                     font.pixelSize: AppTheme.fontSize14
                     color: sheet.colors.text

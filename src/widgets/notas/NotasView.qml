@@ -145,6 +145,7 @@ Item {
                         spacing: AppTheme.space8
                         Text {
                             Layout.fillWidth: true
+                            textFormat: Text.PlainText
                             text: cartao.titulo
                             font.pixelSize: AppTheme.fontSize16
                             font.bold: true
@@ -172,6 +173,7 @@ Item {
                     Text {
                         Layout.fillWidth: true
                         visible: cartao.descricao !== ""
+                        textFormat: Text.PlainText
                         text: cartao.descricao
                         font.pixelSize: AppTheme.fontSize13
                         font.strikeout: cartao.resolvido
@@ -203,6 +205,7 @@ Item {
                                     color: cartao.resolvido ? root.colors.disabled : cartao.corNota
                                 }
                                 Text {
+                                    textFormat: Text.PlainText
                                     text: cartao.lembrete
                                     font.pixelSize: AppTheme.fontSize12
                                     color: cartao.resolvido ? root.colors.disabled : cartao.corNota
@@ -267,6 +270,7 @@ Item {
                 spacing: AppTheme.space8
                 AppIcon { name: "add_task"; size: 20; color: root.colors.white }
                 Text {
+                    textFormat: Text.PlainText
                     text: novo.text
                     font.pixelSize: AppTheme.fontSize14
                     font.bold: true

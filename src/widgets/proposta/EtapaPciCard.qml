@@ -51,6 +51,7 @@ Rectangle {
                     color: AppTheme.alpha(root.colors.primary, 0.15)
                     Text {
                         anchors.centerIn: parent
+                        textFormat: Text.PlainText
                         text: root.item
                         font.pixelSize: AppTheme.fontSize12
                         font.bold: true
@@ -59,6 +60,7 @@ Rectangle {
                 }
                 Text {
                     Layout.fillWidth: true
+                    textFormat: Text.PlainText
                     text: root.etapa
                     wrapMode: Text.Wrap
                     font.pixelSize: AppTheme.fontSize14
@@ -69,6 +71,7 @@ Rectangle {
                     Text {
                         anchors.right: parent.right
                         objectName: "etapaValor"
+                        textFormat: Text.PlainText
                         text: PropostaComponentsUtils.moeda(L10n.localeName, root.valor)
                         font.pixelSize: AppTheme.fontSize14
                         font.bold: true
@@ -77,6 +80,7 @@ Rectangle {
                     Text {
                         anchors.right: parent.right
                         objectName: "etapaPercentual"
+                        textFormat: Text.PlainText
                         text: PropostaComponentsUtils.percentual(root.percentual)
                         font.pixelSize: AppTheme.fontSize12
                         color: root.colors.grey
@@ -113,6 +117,7 @@ Rectangle {
             Text {
                 objectName: "etapaDescricao"
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: root.descricao
                 wrapMode: Text.Wrap
                 font.pixelSize: AppTheme.fontSize12
@@ -125,6 +130,7 @@ Rectangle {
                 Text {
                     objectName: "etapaFonte"
                     Layout.fillWidth: true
+                    textFormat: Text.PlainText
                     text: L10n.t.propCompReferenceSource(PropostaComponentsUtils.fonteExibida(root.fonte))
                     wrapMode: Text.Wrap
                     font.pixelSize: AppTheme.fontSize10

@@ -78,6 +78,7 @@ Item {
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
+            textFormat: Text.PlainText
             text: root.label
             font.pixelSize: AppTheme.fontSize14
             font.bold: true

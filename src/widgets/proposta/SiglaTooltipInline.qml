@@ -32,6 +32,7 @@ Item {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             visible: root.sigla.length > 0
+            textFormat: Text.PlainText
             text: root.sigla
             font.pixelSize: root.tamanho
             font.bold: true
@@ -73,6 +74,7 @@ Item {
                 x: (icone.width - implicitWidth) / 2
                 padding: AppTheme.space8
                 contentItem: Text {
+                    textFormat: Text.PlainText
                     text: root.tooltip
                     wrapMode: Text.Wrap
                     font.pixelSize: AppTheme.fontSize12

@@ -54,6 +54,7 @@ GlassCard {
                 objectName: "totalValue"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
+                textFormat: Text.PlainText
                 text: PropostaComponentsUtils.moeda(L10n.localeName, root.total)
                 font.pixelSize: AppTheme.fontSize32
                 font.bold: true
@@ -75,6 +76,7 @@ GlassCard {
                 objectName: "refChip"
                 anchors.centerIn: parent
                 width: Math.min(implicitWidth, parent.parent.width - 24)
+                textFormat: Text.PlainText
                 text: L10n.t.propCompRefLabel(root.uf, root.nomePadrao)
                 elide: Text.ElideRight
                 font.pixelSize: AppTheme.fontSize12

@@ -74,6 +74,7 @@ BasePage {
                 Label {
                     objectName: "adminTopBarTitle"
                     Layout.fillWidth: true
+                    textFormat: Text.PlainText
                     text: estado.titulo
                     elide: Text.ElideRight
                     maximumLineCount: 1

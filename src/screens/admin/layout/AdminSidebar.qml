@@ -95,6 +95,7 @@ Rectangle {
                     leftPadding: AppTheme.space20
                     topPadding: AppTheme.space16
                     bottomPadding: AppTheme.space4
+                    textFormat: Text.PlainText
                     text: linha.cabecalho ? linha.modelData.titulo : ""
                     font.pixelSize: AppTheme.fontSize11
                     font.bold: true
@@ -119,6 +120,7 @@ Rectangle {
                         }
                         Label {
                             Layout.fillWidth: true
+                            textFormat: Text.PlainText
                             text: entrada.text
                             elide: Text.ElideRight
                             font.pixelSize: AppTheme.fontSize14

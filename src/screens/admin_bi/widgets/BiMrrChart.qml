@@ -82,6 +82,7 @@ GlassCard {
             color: legenda.cor
         }
         Text {
+            textFormat: Text.PlainText
             text: legenda.texto
             font.pixelSize: AppTheme.fontSize12
             color: grafico.colors.text
@@ -177,6 +178,7 @@ GlassCard {
                             width: plot.eixoLargura - AppTheme.space8
                             y: -height / 2
                             horizontalAlignment: Text.AlignRight
+                            textFormat: Text.PlainText
                             text: BiMrrChartLogic.rotuloDoEixo(linha.valor)
                             font.pixelSize: AppTheme.fontSize10
                             color: AppTheme.alpha(grafico.colors.text, 0.6)
@@ -255,6 +257,7 @@ GlassCard {
                         x: AppTheme.space8
                         y: AppTheme.space8
                         Text {
+                            textFormat: Text.PlainText
                             text: grafico.pontosMrr.length > 0
                                   ? L10n.t.adminBiChartTooltip(grafico.simbolo, Math.round(grafico.pontosMrr[toque.indice].y).toString()) : ""
                             font.pixelSize: AppTheme.fontSize12
@@ -262,6 +265,7 @@ GlassCard {
                             color: grafico.verde
                         }
                         Text {
+                            textFormat: Text.PlainText
                             text: grafico.pontosCustos.length > toque.indice
                                   ? L10n.t.adminBiChartTooltip(grafico.simbolo, Math.round(grafico.pontosCustos[toque.indice].y).toString()) : ""
                             font.pixelSize: AppTheme.fontSize12
@@ -282,6 +286,7 @@ GlassCard {
                     objectName: "biChartMonth"
                     x: plot.eixoLargura + mes.index / grafico.ultimo * area.width - width / 2
                     y: plot.areaAltura + AppTheme.space4
+                    textFormat: Text.PlainText
                     text: BiMrrChartLogic.rotuloDoMes(grafico.rotulos[mes.index], L10n.t.adminBiChartSimulated)
                     font.pixelSize: AppTheme.fontSize10
                     font.bold: mes.ultimoMes

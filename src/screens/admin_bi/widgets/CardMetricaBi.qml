@@ -31,6 +31,7 @@ GlassCard {
             }
             Text {
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: card.titulo
                 elide: Text.ElideRight
                 font.pixelSize: AppTheme.fontSize12
@@ -44,6 +45,7 @@ GlassCard {
             Text {
                 id: valorTexto
                 objectName: "metricValue"
+                textFormat: Text.PlainText
                 text: card.valor
                 font.pixelSize: AppTheme.fontSize24
                 font.bold: true

@@ -17,6 +17,7 @@ ColumnLayout {
 
     Text {
         Layout.fillWidth: true
+        textFormat: Text.PlainText
         text: campo.rotulo
         elide: Text.ElideRight
         font.pixelSize: AppTheme.fontSize12

@@ -259,6 +259,7 @@ BasePage {
                         }
                         Label {
                             Layout.fillWidth: true
+                            textFormat: Text.PlainText
                             text: estado.senhaForte ? L10n.t.clientSettingsPassStrong
                                                     : L10n.t.clientSettingsPassReqsTitle + "\n" + L10n.t.clientSettingsPassReqsList
                             font.pixelSize: AppTheme.fontSize12
@@ -319,6 +320,7 @@ BasePage {
                     Item { Layout.fillWidth: true }
                     AppIcon { name: "warning"; size: 20; color: page.colors.error }
                     Label {
+                        textFormat: Text.PlainText
                         text: excluir.text
                         font.pixelSize: AppTheme.fontSize14
                         font.bold: true

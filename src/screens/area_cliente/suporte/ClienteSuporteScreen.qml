@@ -117,6 +117,7 @@ BasePage {
                     Label {
                         objectName: "suporteContador"
                         Layout.alignment: Qt.AlignRight
+                        textFormat: Text.PlainText
                         text: estado.mensagem.length + "/" + estado.limite
                         font.pixelSize: AppTheme.fontSize12
                         color: page.colors.grey

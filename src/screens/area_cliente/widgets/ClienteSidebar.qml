@@ -141,6 +141,7 @@ SideMenu {
                     Label {
                         objectName: "clientePerfilNome"
                         Layout.fillWidth: true
+                        textFormat: Text.PlainText
                         text: estado.nome
                         elide: Text.ElideRight
                         maximumLineCount: 1
@@ -150,6 +151,7 @@ SideMenu {
                     }
                     Label {
                         Layout.fillWidth: true
+                        textFormat: Text.PlainText
                         text: estado.email
                         elide: Text.ElideRight
                         maximumLineCount: 1

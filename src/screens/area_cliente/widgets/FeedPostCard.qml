@@ -56,6 +56,7 @@ Rectangle {
             Item { Layout.fillWidth: true }
             AppIcon { name: botao.icone; size: 18; color: botao.primario ? App.theme.colors.white : App.theme.colors.text }
             Label {
+                textFormat: Text.PlainText
                 text: botao.text
                 font.pixelSize: AppTheme.fontSize14
                 font.bold: true
@@ -96,6 +97,7 @@ Rectangle {
                     objectName: "postInicial"
                     anchors.centerIn: parent
                     visible: card.logoEmpresa === ""
+                    textFormat: Text.PlainText
                     text: card.nomeEmpresa !== "" ? card.nomeEmpresa.charAt(0).toUpperCase() : "G"
                     font.pixelSize: AppTheme.fontSize18
                     font.bold: true
@@ -108,6 +110,7 @@ Rectangle {
                 Label {
                     objectName: "postEmpresa"
                     Layout.fillWidth: true
+                    textFormat: Text.PlainText
                     text: card.nomeEmpresa
                     font.pixelSize: AppTheme.fontSize16
                     font.bold: true
@@ -116,6 +119,7 @@ Rectangle {
                 }
                 Label {
                     objectName: "postData"
+                    textFormat: Text.PlainText
                     text: card.dataTexto
                     font.pixelSize: AppTheme.fontSize12
                     color: card.colors.grey

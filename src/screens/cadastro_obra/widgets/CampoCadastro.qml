@@ -85,6 +85,7 @@ ColumnLayout {
             width: field.width - field.leftPadding - field.rightPadding
             anchors.verticalCenter: parent.verticalCenter
             visible: field.text === "" && field.preeditText === ""
+            textFormat: Text.PlainText
             text: field.placeholderText
             font: field.font
             color: field.placeholderTextColor
@@ -107,6 +108,7 @@ ColumnLayout {
             anchors.right: action.visible ? action.left : parent.right
             anchors.rightMargin: action.visible ? 4 : 14
             anchors.verticalCenter: parent.verticalCenter
+            textFormat: Text.PlainText
             text: root.suffixText
             font: field.font
             color: root.colors.hint
@@ -150,6 +152,7 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.leftMargin: 12
         visible: root.errorText !== ""
+        textFormat: Text.PlainText
         text: root.errorText
         font.pixelSize: AppTheme.fontSize12
         color: root.colors.error

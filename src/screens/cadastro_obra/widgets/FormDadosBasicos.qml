@@ -83,6 +83,7 @@ ColumnLayout {
                 }
                 Label {
                     Layout.fillWidth: true
+                    textFormat: Text.PlainText
                     text: statusBox.displayText
                     color: root.colors.text
                     elide: Text.ElideRight
@@ -107,6 +108,7 @@ ColumnLayout {
                     }
                     Label {
                         Layout.fillWidth: true
+                        textFormat: Text.PlainText
                         text: opcao.rotulo
                         color: root.colors.text
                     }

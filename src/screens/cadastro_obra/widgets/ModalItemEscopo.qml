@@ -25,6 +25,7 @@ Pane {
 
         Label {
             Layout.fillWidth: true
+            textFormat: Text.PlainText
             text: root.titulo
             font.pixelSize: AppTheme.fontSize18
             font.bold: true

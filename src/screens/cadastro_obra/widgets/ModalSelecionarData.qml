@@ -65,6 +65,7 @@ Pane {
         }
         Label {
             objectName: "dataEscolhida"
+            textFormat: Text.PlainText
             text: new Date(root.ano, root.mes, root.dia).toLocaleDateString(root.idioma, Locale.LongFormat)
             font.pixelSize: AppTheme.fontSize20
             font.bold: true
@@ -84,6 +85,7 @@ Pane {
             Label {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
+                textFormat: Text.PlainText
                 text: root.idioma.standaloneMonthName(root.mesMostrado, Locale.LongFormat) + " " + root.anoMostrado
                 font.bold: true
             }
@@ -106,6 +108,7 @@ Pane {
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     horizontalAlignment: Text.AlignHCenter
+                    textFormat: Text.PlainText
                     text: root.idioma.dayName((root.idioma.firstDayOfWeek + index) % 7, Locale.ShortFormat)
                 }
             }
@@ -152,6 +155,7 @@ Pane {
                         border.color: App.theme.colors.primary
                     }
                     contentItem: Text {
+                        textFormat: Text.PlainText
                         text: diaBotao.text
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter

@@ -111,6 +111,7 @@ GlassCard {
                             color: detalhar.hovered ? App.theme.colors.primary : root.colors.icon
                         }
                         Label {
+                            textFormat: Text.PlainText
                             text: detalhar.text
                             font.pixelSize: AppTheme.fontSize13
                             color: detalhar.hovered ? App.theme.colors.primary : root.colors.text
@@ -159,11 +160,13 @@ GlassCard {
                         }
                         Label {
                             Layout.fillWidth: true
+                            textFormat: Text.PlainText
                             text: parte.nome
                             color: root.colors.text
                             elide: Text.ElideRight
                         }
                         Label {
+                            textFormat: Text.PlainText
                             text: root.cadastro ? root.cadastro.textoMetragem(parte.m2) : ""
                             font.bold: true
                             color: root.colors.text

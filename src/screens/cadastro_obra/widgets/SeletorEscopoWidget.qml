@@ -66,6 +66,7 @@ ColumnLayout {
             }
         }
         contentItem: Text {
+            textFormat: Text.PlainText
             text: chip.text
             font.pixelSize: AppTheme.fontSize13
             font.bold: chip.selecionado
@@ -114,6 +115,7 @@ ColumnLayout {
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
+                    textFormat: Text.PlainText
                     text: adicionar.text
                     font.pixelSize: AppTheme.fontSize13
                     color: App.theme.colors.primary
@@ -173,6 +175,7 @@ ColumnLayout {
             spacing: AppTheme.space10
 
             Label {
+                textFormat: Text.PlainText
                 text: categoria.rotuloMaiusculo
                 font.pixelSize: AppTheme.fontSize12
                 font.bold: true

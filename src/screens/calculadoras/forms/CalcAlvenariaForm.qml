@@ -85,6 +85,7 @@ ColumnLayout {
             }
             Text {
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: link.text
                 font.pixelSize: AppTheme.fontSize14
                 font.weight: Font.DemiBold
@@ -154,6 +155,7 @@ ColumnLayout {
                         Text {
                             objectName: "yieldCaption"
                             Layout.fillWidth: true
+                            textFormat: Text.PlainText
                             text: estado.legendaRendimento
                             font.pixelSize: AppTheme.fontSize14
                             font.bold: true

@@ -54,6 +54,7 @@ Rectangle {
                 Accessible.checked: root.selecionado === index
                 onClicked: root.escolhido(index)
                 contentItem: Text {
+                    textFormat: Text.PlainText
                     text: metade.modelData
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter

@@ -30,6 +30,7 @@ Rectangle {
         }
         Text {
             Layout.fillWidth: true
+            textFormat: Text.PlainText
             text: root.texto
             font.pixelSize: AppTheme.fontSize13
             color: App.theme.colors.text

@@ -37,6 +37,7 @@ ComboBox {
         hoverEnabled: root.hoverEnabled
         Accessible.name: modelData
         contentItem: Text {
+            textFormat: Text.PlainText
             text: opcao.modelData
             font.pixelSize: AppTheme.fontSize16
             color: root.colors.text
@@ -57,6 +58,7 @@ ComboBox {
         spacing: AppTheme.space2
         Text {
             width: root.width - 80
+            textFormat: Text.PlainText
             text: root.label
             font.pixelSize: AppTheme.fontSize12
             color: root.colors.fieldLabel
@@ -64,6 +66,7 @@ ComboBox {
         }
         Text {
             width: root.width - 80
+            textFormat: Text.PlainText
             text: root.displayText
             font.pixelSize: AppTheme.fontSize16
             color: root.colors.text

@@ -41,6 +41,7 @@ T.AbstractButton {
         y: root.aEsquerda ? (root.height - height) / 2 : -height - AppTheme.space8
         padding: AppTheme.space10
         contentItem: Text {
+            textFormat: Text.PlainText
             text: balao.text
             font.pixelSize: AppTheme.fontSize13
             lineHeight: 1.2

@@ -19,6 +19,7 @@ ColumnLayout {
 
     Text {
         Layout.fillWidth: true
+        textFormat: Text.PlainText
         text: root.rotulo
         font.pixelSize: AppTheme.fontSize14
         font.weight: Font.DemiBold

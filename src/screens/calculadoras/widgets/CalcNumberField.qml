@@ -43,6 +43,7 @@ Item {
         x: AppTheme.space12
         y: AppTheme.space6
         width: root.width - 2 * AppTheme.space12
+        textFormat: Text.PlainText
         text: root.label
         font.pixelSize: AppTheme.fontSize12
         color: root.colors.fieldLabel
@@ -82,6 +83,7 @@ Item {
         anchors.right: parent.right
         anchors.rightMargin: root.sufixo !== "" ? AppTheme.space12 : 0
         anchors.verticalCenter: campo.verticalCenter
+        textFormat: Text.PlainText
         text: root.sufixo
         font.pixelSize: AppTheme.fontSize14
         color: root.colors.fieldLabel

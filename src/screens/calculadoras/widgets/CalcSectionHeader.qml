@@ -13,6 +13,7 @@ RowLayout {
     spacing: AppTheme.space4
 
     Text {
+        textFormat: Text.PlainText
         text: root.titulo
         font.pixelSize: AppTheme.fontSize15
         font.bold: true

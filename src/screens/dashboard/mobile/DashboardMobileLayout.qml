@@ -199,6 +199,7 @@ Item {
                             }
                             Text {
                                 Layout.alignment: Qt.AlignHCenter
+                                textFormat: Text.PlainText
                                 text: destino.text
                                 font.pixelSize: AppTheme.fontSize12
                                 font.bold: destino.selecionado

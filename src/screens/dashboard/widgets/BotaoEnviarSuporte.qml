@@ -23,6 +23,7 @@ T.AbstractButton {
         Text {
             anchors.centerIn: parent
             visible: !(botao.estado && botao.estado.enviando)
+            textFormat: Text.PlainText
             text: botao.text
             font.pixelSize: AppTheme.fontSize15
             font.bold: true

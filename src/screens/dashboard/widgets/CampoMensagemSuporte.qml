@@ -19,6 +19,7 @@ ColumnLayout {
 
     Text {
         visible: campo.rotulo !== ""
+        textFormat: Text.PlainText
         text: campo.rotulo
         font.pixelSize: AppTheme.fontSize12
         color: campo.colors.fieldLabel
@@ -46,6 +47,7 @@ ColumnLayout {
     }
     Text {
         Layout.alignment: Qt.AlignRight
+        textFormat: Text.PlainText
         text: area.text.length + "/" + (campo.estado ? campo.estado.limite : 0)
         font.pixelSize: AppTheme.fontSize11
         color: campo.colors.hint

@@ -49,6 +49,7 @@ GlassCard {
 
             Text {
                 objectName: "greeting"
+                textFormat: Text.PlainText
                 text: header.saudacao + ", "
                 font.pixelSize: AppTheme.fontSize24
                 font.bold: true
@@ -58,6 +59,7 @@ GlassCard {
                 id: nomeCurto
                 objectName: "shortName"
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: header.nome
                 font.pixelSize: AppTheme.fontSize24
                 font.bold: true
@@ -74,6 +76,7 @@ GlassCard {
                         y: modelData.y
                         width: nomeCurto.width
                         height: nomeCurto.height
+                        textFormat: Text.PlainText
                         text: nomeCurto.text
                         font: nomeCurto.font
                         elide: nomeCurto.elide
@@ -102,6 +105,7 @@ GlassCard {
                 Layout.fillWidth: true
                 spacing: AppTheme.space8
                 Text {
+                    textFormat: Text.PlainText
                     text: header.saudacao
                     font.pixelSize: AppTheme.fontSize20
                     font.bold: true
@@ -110,6 +114,7 @@ GlassCard {
                 Text {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignRight
+                    textFormat: Text.PlainText
                     text: header.nome
                     font.pixelSize: AppTheme.fontSize20
                     font.bold: true
@@ -174,6 +179,7 @@ GlassCard {
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
+                    textFormat: Text.PlainText
                     text: botao.text
                     font.pixelSize: AppTheme.fontSize14
                     font.bold: true

@@ -145,6 +145,7 @@ ColumnLayout {
                                                  : (bar.mobile ? AppTheme.alpha(bar.colors.midGrey, 0.1) : "transparent")
                     }
                     contentItem: Text {
+                        textFormat: Text.PlainText
                         text: opcao.text
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter

@@ -107,6 +107,7 @@ Flickable {
                             spacing: AppTheme.space2
                             Text {
                                 Layout.fillWidth: true
+                                textFormat: Text.PlainText
                                 text: cartao.modelData.titulo
                                 font.pixelSize: AppTheme.fontSize15
                                 font.bold: true
@@ -115,6 +116,7 @@ Flickable {
                             }
                             Text {
                                 Layout.fillWidth: true
+                                textFormat: Text.PlainText
                                 text: cartao.modelData.desc
                                 font.pixelSize: AppTheme.fontSize12
                                 color: root.colors.grey

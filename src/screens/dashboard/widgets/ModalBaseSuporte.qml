@@ -61,6 +61,7 @@ Rectangle {
             Text {
                 objectName: "supportFormTitle"
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: base.estado ? base.estado.titulo : ""
                 font.pixelSize: AppTheme.fontSize18
                 font.bold: true

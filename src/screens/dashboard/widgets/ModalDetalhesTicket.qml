@@ -45,6 +45,7 @@ Rectangle {
             Text {
                 objectName: "ticketDetailsTitle"
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: sheet.detalhes.titulo
                 font.pixelSize: AppTheme.fontSize18
                 font.bold: true
@@ -58,6 +59,7 @@ Rectangle {
                 Text {
                     id: selo
                     anchors.centerIn: parent
+                    textFormat: Text.PlainText
                     text: sheet.detalhes.status
                     font.pixelSize: AppTheme.fontSize11
                     font.bold: true
@@ -68,6 +70,7 @@ Rectangle {
         Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: sheet.colors.divider }
         Text {
             Layout.fillWidth: true
+            textFormat: Text.PlainText
             text: sheet.detalhes.linhaTipo
             font.pixelSize: AppTheme.fontSize12
             font.bold: true
@@ -76,6 +79,7 @@ Rectangle {
         }
         Text {
             Layout.fillWidth: true
+            textFormat: Text.PlainText
             text: sheet.detalhes.assunto
             font.pixelSize: AppTheme.fontSize16
             font.bold: true
@@ -98,6 +102,7 @@ Rectangle {
                 Text {
                     id: mensagem
                     width: caixa.width
+                    textFormat: Text.PlainText
                     text: sheet.detalhes.descricao
                     font.pixelSize: AppTheme.fontSize14
                     color: sheet.colors.text

@@ -43,6 +43,7 @@ Rectangle {
             }
             Text {
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: dialogo.titulo
                 font.pixelSize: AppTheme.fontSize18
                 font.bold: true
@@ -64,6 +65,7 @@ Rectangle {
                 spacing: 0
                 Text {
                     Layout.fillWidth: true
+                    textFormat: Text.PlainText
                     text: dialogo.mensagem
                     font.pixelSize: AppTheme.fontSize14
                     color: dialogo.colors.text
@@ -74,6 +76,7 @@ Rectangle {
                     objectName: "sentAt"
                     Layout.fillWidth: true
                     visible: dialogo.enviadaEm !== ""
+                    textFormat: Text.PlainText
                     text: L10n.t.dashboardControllerNotifSent(dialogo.enviadaEm)
                     font.pixelSize: AppTheme.fontSize11
                     color: dialogo.colors.grey
@@ -108,6 +111,7 @@ Rectangle {
                     AppIcon { anchors.verticalCenter: parent.verticalCenter; name: "download"; size: 20; color: dialogo.colors.primary }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
+                        textFormat: Text.PlainText
                         text: baixar.text
                         font.pixelSize: AppTheme.fontSize14
                         font.bold: true

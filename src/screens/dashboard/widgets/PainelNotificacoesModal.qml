@@ -172,6 +172,7 @@ Rectangle {
                             spacing: AppTheme.space2
                             Text {
                                 Layout.fillWidth: true
+                                textFormat: Text.PlainText
                                 text: item.tituloTexto
                                 font.pixelSize: AppTheme.fontSize14
                                 font.bold: !item.marcadaLida
@@ -180,6 +181,7 @@ Rectangle {
                             }
                             Text {
                                 Layout.fillWidth: true
+                                textFormat: Text.PlainText
                                 text: item.mensagem !== undefined && item.mensagem !== null ? String(item.mensagem) : ""
                                 font.pixelSize: AppTheme.fontSize12
                                 color: painel.colors.grey

@@ -34,6 +34,7 @@ Item {
         anchors.centerIn: parent
         width: parent.width
         visible: root.snapshot.hasError
+        textFormat: Text.PlainText
         text: L10n.t.filesErrDeleteFile(root.snapshot.error)
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap

@@ -91,6 +91,7 @@ GlassCard {
                             }
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
+                                textFormat: Text.PlainText
                                 text: compacto.text
                                 font.pixelSize: AppTheme.fontSize13
                                 color: compacto.hovered ? root.accent : root.colors.grey
@@ -139,6 +140,7 @@ GlassCard {
                             Text {
                                 Layout.fillWidth: true
                                 horizontalAlignment: Text.AlignHCenter
+                                textFormat: Text.PlainText
                                 text: celula.text
                                 font.pixelSize: AppTheme.fontSize13
                                 font.bold: true

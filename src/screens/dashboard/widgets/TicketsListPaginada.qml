@@ -102,6 +102,7 @@ ColumnLayout {
                         spacing: AppTheme.space2
                         Text {
                             Layout.fillWidth: true
+                            textFormat: Text.PlainText
                             text: linha.assunto
                             font.pixelSize: AppTheme.fontSize14
                             font.bold: true
@@ -110,6 +111,7 @@ ColumnLayout {
                         }
                         Text {
                             Layout.fillWidth: true
+                            textFormat: Text.PlainText
                             text: linha.linha
                             font.pixelSize: AppTheme.fontSize12
                             color: root.colors.grey
@@ -123,6 +125,7 @@ ColumnLayout {
                         implicitHeight: children[0].implicitHeight + 8
                         Text {
                             anchors.centerIn: parent
+                            textFormat: Text.PlainText
                             text: linha.status
                             font.pixelSize: AppTheme.fontSize11
                             font.bold: true
@@ -152,6 +155,7 @@ ColumnLayout {
             Text {
                 anchors.centerIn: parent
                 visible: !estado.carregandoMais
+                textFormat: Text.PlainText
                 text: mais.text
                 font.pixelSize: AppTheme.fontSize13
                 color: root.colors.primary

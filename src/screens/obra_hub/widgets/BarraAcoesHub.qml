@@ -49,7 +49,7 @@ Rectangle {
             Item { Layout.fillWidth: true }
             AppIcon { visible: !botao.ocupado; name: botao.icone; size: 20; color: botao.cor }
             BusyIndicator { visible: botao.ocupado; running: visible; implicitWidth: 20; implicitHeight: 20; padding: 0 }
-            Label { text: botao.text; font.bold: true; color: botao.cor }
+            Label { textFormat: Text.PlainText; text: botao.text; font.bold: true; color: botao.cor }
             Item { Layout.fillWidth: true }
         }
     }

@@ -66,6 +66,7 @@ Item {
             Label {
                 objectName: "configTitulo"
                 Layout.alignment: Qt.AlignHCenter
+                textFormat: Text.PlainText
                 text: root.titulo
                 font.pixelSize: AppTheme.fontSize20
                 font.bold: true
@@ -144,6 +145,7 @@ Item {
                                     spacing: AppTheme.space2
                                     Label {
                                         Layout.fillWidth: true
+                                        textFormat: Text.PlainText
                                         text: linha.modelData.titulo
                                         font.bold: true
                                         color: root.colors.text
@@ -151,6 +153,7 @@ Item {
                                     }
                                     Label {
                                         Layout.fillWidth: true
+                                        textFormat: Text.PlainText
                                         text: linha.modelData.desc
                                         font.pixelSize: AppTheme.fontSize12
                                         color: root.colors.disabled

@@ -28,6 +28,7 @@ ColumnLayout {
     Label {
         Layout.fillWidth: true
         horizontalAlignment: Text.AlignHCenter
+        textFormat: Text.PlainText
         text: root.texto
         color: App.theme.colors.grey
         wrapMode: Text.Wrap

@@ -74,6 +74,7 @@ Item {
         contentItem: RowLayout {
             spacing: AppTheme.space4
             Label {
+                textFormat: Text.PlainText
                 text: root.rotuloStatus
                 font.pixelSize: AppTheme.fontSize10
                 font.bold: true
@@ -182,6 +183,7 @@ Item {
             }
             Label {
                 objectName: "progressoTexto"
+                textFormat: Text.PlainText
                 text: ResumoHeaderLogic.textoPercentual(root.progresso, 1, root.locale)
                 font.bold: true
                 color: root.corProgresso
@@ -255,6 +257,7 @@ Item {
                     Label {
                         objectName: "headerNome"
                         Layout.fillWidth: true
+                        textFormat: Text.PlainText
                         text: root.nomeCaps
                         font.pixelSize: AppTheme.fontSize20
                         font.bold: true
@@ -266,10 +269,11 @@ Item {
                         Layout.fillWidth: true
                         spacing: AppTheme.space4
                         AppIcon { name: "person"; size: 14; color: root.textoSecundario }
-                        Label { text: root.resumo.cliente || ""; color: root.textoSecundario; font.pixelSize: AppTheme.fontSize13 }
+                        Label { textFormat: Text.PlainText; text: root.resumo.cliente || ""; color: root.textoSecundario; font.pixelSize: AppTheme.fontSize13 }
                         AppIcon { Layout.leftMargin: AppTheme.space8; name: "location_on"; size: 14; color: root.textoSecundario }
                         Label {
                             Layout.fillWidth: true
+                            textFormat: Text.PlainText
                             text: root.resumo.endereco || ""
                             elide: Text.ElideRight
                             color: root.textoSecundario
@@ -302,11 +306,11 @@ Item {
                     }
                     RowLayout {
                         Label { text: L10n.t.hubHeaderStart; color: root.textoSecundario }
-                        Label { objectName: "headerInicio"; text: root.resumo.dataInicio || ""; color: root.textoPrimario; font.bold: true }
+                        Label { objectName: "headerInicio"; textFormat: Text.PlainText; text: root.resumo.dataInicio || ""; color: root.textoPrimario; font.bold: true }
                     }
                     RowLayout {
                         Label { text: L10n.t.hubHeaderPrevDate; color: root.textoSecundario }
-                        Label { objectName: "headerPrevisao"; text: root.resumo.dataPrevisao || ""; color: root.textoPrimario; font.bold: true }
+                        Label { objectName: "headerPrevisao"; textFormat: Text.PlainText; text: root.resumo.dataPrevisao || ""; color: root.textoPrimario; font.bold: true }
                     }
                 }
                 Rectangle { Layout.fillHeight: true; Layout.preferredWidth: 1; color: root.colors.divider }
@@ -331,6 +335,7 @@ Item {
                             ToolTip.text: ResumoHeaderLogic.tooltipArea(root.resumo.linhasArea, root.locale)
                             Label {
                                 objectName: "headerArea"
+                                textFormat: Text.PlainText
                                 text: ResumoHeaderLogic.textoArea(root.resumo.area || 0, 1, root.locale)
                                 font.pixelSize: AppTheme.fontSize16
                                 font.bold: true
@@ -368,6 +373,7 @@ Item {
                                     color: root.destaque
                                     Label {
                                         anchors.centerIn: parent
+                                        textFormat: Text.PlainText
                                         text: root.contagemEscopo
                                         font.pixelSize: AppTheme.fontSize10
                                         font.bold: true
@@ -392,6 +398,7 @@ Item {
                     }
                     Label {
                         objectName: "headerContrato"
+                        textFormat: Text.PlainText
                         text: ResumoHeaderLogic.moeda(root.resumo.valorContrato || 0, root.locale)
                         font.pixelSize: AppTheme.fontSize18
                         font.bold: true
@@ -403,6 +410,7 @@ Item {
                         AppIcon { name: "info_outline"; size: 12; color: root.destaque }
                         Label {
                             objectName: "headerDisponivel"
+                            textFormat: Text.PlainText
                             text: ResumoHeaderLogic.moeda(root.resumo.saldoNaoLancado || 0, root.locale) + " " + L10n.t.hubHeaderAvailable
                             font.pixelSize: AppTheme.fontSize12
                             font.bold: true
@@ -469,6 +477,7 @@ Item {
                         spacing: 0
                         Label {
                             Layout.fillWidth: true
+                            textFormat: Text.PlainText
                             text: root.nomeCaps
                             font.pixelSize: AppTheme.fontSize16
                             font.bold: true
@@ -479,9 +488,10 @@ Item {
                             styleColor: AppTheme.alpha(root.colors.black, 0.6)
                         }
                         RowLayout {
-                            Label { text: root.resumo.cliente || ""; font.pixelSize: AppTheme.fontSize11; color: AppTheme.alpha(root.colors.white, 0.7) }
+                            Label { textFormat: Text.PlainText; text: root.resumo.cliente || ""; font.pixelSize: AppTheme.fontSize11; color: AppTheme.alpha(root.colors.white, 0.7) }
                             Label {
                                 objectName: "progressoCurto"
+                                textFormat: Text.PlainText
                                 text: ResumoHeaderLogic.textoPercentual(root.progresso, 0, root.locale)
                                 font.pixelSize: AppTheme.fontSize11
                                 font.bold: true
@@ -541,6 +551,7 @@ Item {
                         BotaoVoltar {}
                         Label {
                             Layout.fillWidth: true
+                            textFormat: Text.PlainText
                             text: root.nomeCaps
                             font.pixelSize: AppTheme.fontSize18
                             font.bold: true
@@ -552,12 +563,12 @@ Item {
                     }
                     RowLayout {
                         AppIcon { name: "person"; size: 14; color: root.textoSecundario }
-                        Label { text: root.resumo.cliente || ""; color: root.textoSecundario }
+                        Label { textFormat: Text.PlainText; text: root.resumo.cliente || ""; color: root.textoSecundario }
                     }
                     RowLayout {
                         Layout.fillWidth: true
                         AppIcon { name: "location_on"; size: 14; color: root.textoSecundario }
-                        Label { Layout.fillWidth: true; text: root.resumo.endereco || ""; elide: Text.ElideRight; color: root.textoSecundario }
+                        Label { Layout.fillWidth: true; textFormat: Text.PlainText; text: root.resumo.endereco || ""; elide: Text.ElideRight; color: root.textoSecundario }
                     }
                     Rectangle {
                         Layout.fillWidth: true
@@ -572,7 +583,7 @@ Item {
                                 Layout.fillWidth: true
                                 spacing: AppTheme.space2
                                 Label { text: L10n.t.hubHeaderTotalContract; font.pixelSize: AppTheme.fontSize10; font.bold: true; color: root.textoSecundario }
-                                Label { text: ResumoHeaderLogic.moeda(root.resumo.valorContrato || 0, root.locale); font.bold: true; color: root.textoPrimario }
+                                Label { textFormat: Text.PlainText; text: ResumoHeaderLogic.moeda(root.resumo.valorContrato || 0, root.locale); font.bold: true; color: root.textoPrimario }
                                 Label {
                                     visible: ResumoHeaderLogic.mostraSaldo(root.resumo.saldoNaoLancado || 0)
                                     text: L10n.t.hubHeaderAvailable
@@ -582,6 +593,7 @@ Item {
                                 }
                                 Label {
                                     visible: ResumoHeaderLogic.mostraSaldo(root.resumo.saldoNaoLancado || 0)
+                                    textFormat: Text.PlainText
                                     text: ResumoHeaderLogic.moeda(root.resumo.saldoNaoLancado || 0, root.locale)
                                     font.bold: true
                                     color: root.destaque
@@ -620,8 +632,8 @@ Item {
                                     anchors.centerIn: parent
                                     spacing: AppTheme.space4
                                     AppIcon { name: infoItem.modelData.icone; size: 14; color: root.textoSecundario }
-                                    Label { text: infoItem.modelData.rotulo; font.pixelSize: AppTheme.fontSize10; color: root.textoSecundario }
-                                    Label { text: infoItem.modelData.valor; font.pixelSize: AppTheme.fontSize12; font.bold: true; color: root.textoPrimario }
+                                    Label { textFormat: Text.PlainText; text: infoItem.modelData.rotulo; font.pixelSize: AppTheme.fontSize10; color: root.textoSecundario }
+                                    Label { textFormat: Text.PlainText; text: infoItem.modelData.valor; font.pixelSize: AppTheme.fontSize12; font.bold: true; color: root.textoPrimario }
                                 }
                             }
                         }
@@ -696,7 +708,7 @@ Item {
                             implicitHeight: rotuloCategoria.implicitHeight + 6
                             radius: AppTheme.radius6
                             color: AppTheme.alpha(root.destaque, 0.1)
-                            Label { id: rotuloCategoria; anchors.centerIn: parent; text: secaoEscopo.categoria; font.pixelSize: AppTheme.fontSize11; font.bold: true; color: root.destaque }
+                            Label { id: rotuloCategoria; anchors.centerIn: parent; textFormat: Text.PlainText; text: secaoEscopo.categoria; font.pixelSize: AppTheme.fontSize11; font.bold: true; color: root.destaque }
                         }
                         Flow {
                             Layout.fillWidth: true
@@ -715,7 +727,7 @@ Item {
                                         anchors.centerIn: parent
                                         spacing: AppTheme.space4
                                         AppIcon { name: "check"; size: 14; color: root.colors.blueDeep }
-                                        Label { text: itemEscopo.modelData; font.pixelSize: AppTheme.fontSize12; color: root.textoPrimario }
+                                        Label { textFormat: Text.PlainText; text: itemEscopo.modelData; font.pixelSize: AppTheme.fontSize12; color: root.textoPrimario }
                                     }
                                 }
                             }

@@ -59,6 +59,7 @@ GlassCard {
                 Label {
                     objectName: "auditSubtitle"
                     Layout.fillWidth: true
+                    textFormat: Text.PlainText
                     text: L10n.t.adminAuditAnalyzing(root.nome)
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -219,6 +220,7 @@ GlassCard {
                                 spacing: AppTheme.space4
                                 Label {
                                     Layout.fillWidth: true
+                                    textFormat: Text.PlainText
                                     text: compra.produto
                                     elide: Text.ElideRight
                                     font.pixelSize: AppTheme.fontSize14
@@ -227,6 +229,7 @@ GlassCard {
                                 }
                                 Label {
                                     Layout.fillWidth: true
+                                    textFormat: Text.PlainText
                                     text: compra.linhaValor
                                     elide: Text.ElideRight
                                     font.pixelSize: AppTheme.fontSize13
@@ -240,6 +243,7 @@ GlassCard {
                                         color: compra.corCanal
                                     }
                                     Label {
+                                        textFormat: Text.PlainText
                                         text: compra.canalTexto
                                         font.pixelSize: AppTheme.fontSize12
                                         font.bold: true
@@ -248,6 +252,7 @@ GlassCard {
                                 }
                             }
                             Label {
+                                textFormat: Text.PlainText
                                 text: compra.status
                                 font.pixelSize: AppTheme.fontSize12
                                 font.bold: true

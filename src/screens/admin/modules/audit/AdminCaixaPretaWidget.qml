@@ -64,6 +64,7 @@ Item {
                 anchors.centerIn: parent
                 width: parent.width
                 visible: estado.erro !== ""
+                textFormat: Text.PlainText
                 text: estado.erro
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
@@ -125,6 +126,7 @@ Item {
                             spacing: AppTheme.space4
                             Label {
                                 Layout.fillWidth: true
+                                textFormat: Text.PlainText
                                 text: "[" + cartao.dataTexto + "]"
                                 font.family: "monospace"
                                 font.pixelSize: AppTheme.fontSize12
@@ -138,6 +140,7 @@ Item {
                             }
                             Label {
                                 visible: !cartao.doAdmin
+                                textFormat: Text.PlainText
                                 text: cartao.dispositivo
                                 font.pixelSize: AppTheme.fontSize12
                                 color: root.colors.grey
@@ -157,6 +160,7 @@ Item {
                         }
                         Label {
                             Layout.fillWidth: true
+                            textFormat: Text.PlainText
                             text: cartao.linhaAcao
                             wrapMode: Text.Wrap
                             font.pixelSize: AppTheme.fontSize14
@@ -166,6 +170,7 @@ Item {
                         Label {
                             Layout.fillWidth: true
                             visible: cartao.detalhe !== ""
+                            textFormat: Text.PlainText
                             text: cartao.detalhe
                             wrapMode: Text.Wrap
                             font.pixelSize: AppTheme.fontSize13
@@ -180,6 +185,7 @@ Item {
                             Label {
                                 id: ipTexto
                                 anchors.centerIn: parent
+                                textFormat: Text.PlainText
                                 text: "📍 IP: " + cartao.ip
                                 font.family: "monospace"
                                 font.pixelSize: AppTheme.fontSize11

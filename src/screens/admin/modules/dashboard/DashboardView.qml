@@ -148,6 +148,7 @@ Item {
                                 color: segmento.conteudo
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 text: segmento.modelData.texto
                                 font.pixelSize: AppTheme.fontSize14
                                 font.bold: true
@@ -265,6 +266,7 @@ Item {
                 }
                 Text {
                     Layout.fillWidth: true
+                    textFormat: Text.PlainText
                     text: grupo.titulo
                     wrapMode: Text.WordWrap
                     font.pixelSize: AppTheme.fontSize14

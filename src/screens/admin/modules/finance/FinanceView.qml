@@ -154,6 +154,7 @@ Item {
                         Label {
                             objectName: "financeBuyerName"
                             Layout.fillWidth: true
+                            textFormat: Text.PlainText
                             text: estado.compradorNome
                             elide: Text.ElideRight
                             maximumLineCount: 1
@@ -163,6 +164,7 @@ Item {
                         }
                         Label {
                             Layout.fillWidth: true
+                            textFormat: Text.PlainText
                             text: estado.compradorEmail
                             elide: Text.ElideRight
                             maximumLineCount: 1
@@ -178,6 +180,7 @@ Item {
                                 id: plano
                                 objectName: "financeBuyerPlan"
                                 anchors.centerIn: parent
+                                textFormat: Text.PlainText
                                 text: estado.compradorPlano
                                 font.pixelSize: AppTheme.fontSize12
                                 font.bold: true
@@ -216,6 +219,7 @@ Item {
                 Layout.leftMargin: AppTheme.space24
                 Layout.rightMargin: AppTheme.space24
                 visible: !estado.buscando && !estado.semConta && estado.vazia
+                textFormat: Text.PlainText
                 text: estado.textoVazio
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
@@ -267,6 +271,7 @@ Item {
                                 spacing: AppTheme.space2
                                 Label {
                                     Layout.fillWidth: true
+                                    textFormat: Text.PlainText
                                     text: linha.nome
                                     elide: Text.ElideRight
                                     font.pixelSize: AppTheme.fontSize16
@@ -276,6 +281,7 @@ Item {
                                 Label {
                                     Layout.fillWidth: true
                                     visible: linha.email !== ""
+                                    textFormat: Text.PlainText
                                     text: linha.email
                                     elide: Text.ElideRight
                                     font.pixelSize: AppTheme.fontSize12
@@ -283,6 +289,7 @@ Item {
                                 }
                                 Label {
                                     Layout.fillWidth: true
+                                    textFormat: Text.PlainText
                                     text: linha.item
                                     elide: Text.ElideRight
                                     font.pixelSize: AppTheme.fontSize12
@@ -290,6 +297,7 @@ Item {
                                 }
                                 Label {
                                     Layout.fillWidth: true
+                                    textFormat: Text.PlainText
                                     text: linha.dataTexto
                                     font.pixelSize: AppTheme.fontSize12
                                     color: root.colors.grey
@@ -299,6 +307,7 @@ Item {
                                 spacing: AppTheme.space8
                                 Label {
                                     Layout.alignment: Qt.AlignRight
+                                    textFormat: Text.PlainText
                                     text: linha.valorTexto
                                     font.pixelSize: AppTheme.fontSize16
                                     font.bold: true
@@ -314,6 +323,7 @@ Item {
                                     Label {
                                         id: pilula
                                         anchors.centerIn: parent
+                                        textFormat: Text.PlainText
                                         text: linha.rotuloStatus
                                         font.pixelSize: AppTheme.fontSize10
                                         font.bold: true

@@ -225,6 +225,7 @@ ColumnLayout {
             Item { Layout.fillWidth: true }
             AppIcon { name: "send"; size: 18; color: root.dark ? root.colors.black : root.colors.white }
             Text {
+                textFormat: Text.PlainText
                 text: enviar.text
                 font.pixelSize: AppTheme.fontSize14
                 font.bold: true

@@ -154,6 +154,7 @@ Item {
                                     color: root.colors.white
                                 }
                                 Text {
+                                    textFormat: Text.PlainText
                                     text: salvarNumero.text
                                     font.pixelSize: AppTheme.fontSize14
                                     font.bold: true
@@ -271,6 +272,7 @@ Item {
                     }
                     Text {
                         Layout.alignment: Qt.AlignRight
+                        textFormat: Text.PlainText
                         text: tituloPush.length + "/" + estado.maxTitulo
                         font.pixelSize: AppTheme.fontSize10
                         color: AppTheme.alpha(root.colors.text, 0.6)
@@ -296,6 +298,7 @@ Item {
                     }
                     Text {
                         Layout.alignment: Qt.AlignRight
+                        textFormat: Text.PlainText
                         text: mensagemPush.length + "/" + estado.maxMensagem
                         font.pixelSize: AppTheme.fontSize10
                         color: AppTheme.alpha(root.colors.text, 0.6)
@@ -325,6 +328,7 @@ Item {
                                 color: root.colors.onPrimary
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 text: disparar.text
                                 font.pixelSize: AppTheme.fontSize14
                                 font.bold: true
@@ -357,6 +361,7 @@ Item {
             spacing: AppTheme.space4
             Text {
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: cabecalho.titulo
                 wrapMode: Text.WordWrap
                 font.pixelSize: AppTheme.fontSize16
@@ -365,6 +370,7 @@ Item {
             }
             Text {
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: cabecalho.descricao
                 wrapMode: Text.WordWrap
                 font.pixelSize: AppTheme.fontSize12

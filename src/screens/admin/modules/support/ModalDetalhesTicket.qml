@@ -70,6 +70,7 @@ Rectangle {
                 Label {
                     id: chip
                     anchors.centerIn: parent
+                    textFormat: Text.PlainText
                     text: sheet.linha.statusTexto
                     font.pixelSize: AppTheme.fontSize12
                     font.bold: true
@@ -90,6 +91,7 @@ Rectangle {
         }
         Label {
             Layout.fillWidth: true
+            textFormat: Text.PlainText
             text: sheet.linha.nome
             elide: Text.ElideRight
             font.pixelSize: AppTheme.fontSize16
@@ -98,6 +100,7 @@ Rectangle {
         }
         Label {
             Layout.fillWidth: true
+            textFormat: Text.PlainText
             text: sheet.linha.email
             elide: Text.ElideRight
             font.pixelSize: AppTheme.fontSize14
@@ -106,6 +109,7 @@ Rectangle {
         Label {
             Layout.fillWidth: true
             Layout.topMargin: AppTheme.space8
+            textFormat: Text.PlainText
             text: L10n.t.adminSupportTicketType + ": " + sheet.linha.rotuloTipoDetalhe
             font.pixelSize: AppTheme.fontSize12
             font.bold: true
@@ -113,6 +117,7 @@ Rectangle {
         }
         Label {
             Layout.fillWidth: true
+            textFormat: Text.PlainText
             text: sheet.linha.assunto
             wrapMode: Text.Wrap
             font.pixelSize: AppTheme.fontSize16
@@ -133,6 +138,7 @@ Rectangle {
                 Label {
                     objectName: "ticketDescription"
                     width: parent.width
+                    textFormat: Text.PlainText
                     text: sheet.linha.descricao
                     wrapMode: Text.Wrap
                     font.pixelSize: AppTheme.fontSize14
@@ -191,6 +197,7 @@ Rectangle {
                         color: sheet.colors.white
                     }
                     Label {
+                        textFormat: Text.PlainText
                         text: sheet.linha.botaoStatus
                         font.bold: true
                         color: sheet.colors.white

@@ -109,6 +109,7 @@ Rectangle {
                         }
                         Label {
                             Layout.fillWidth: true
+                            textFormat: Text.PlainText
                             text: data.text
                             elide: Text.ElideRight
                             color: sheet.colors.text

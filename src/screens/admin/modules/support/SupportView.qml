@@ -90,6 +90,7 @@ Item {
                     width: implicitWidth
                     // The selected tab in the theme's primary colour, the others grey, in both themes.
                     contentItem: Label {
+                        textFormat: Text.PlainText
                         text: aba.text
                         font.bold: aba.selecionada
                         font.pixelSize: AppTheme.fontSize14
@@ -133,6 +134,7 @@ Item {
                         objectName: "supportEmpty" + pagina.index
                         anchors.centerIn: parent
                         visible: !pagina.carregando && lista.count === 0
+                        textFormat: Text.PlainText
                         text: estado.filtroAtivo ? L10n.t.adminSupportEmptyFilter
                                                  : pagina.index === 0 ? L10n.t.adminSupportEmptyOpen
                                                  : pagina.index === 1 ? L10n.t.adminSupportEmptyResolved : L10n.t.adminSupportEmpty
@@ -195,6 +197,7 @@ Item {
                                         Layout.fillWidth: true
                                         Label {
                                             Layout.fillWidth: true
+                                            textFormat: Text.PlainText
                                             text: cartao.sugestao ? cartao.nome : cartao.assunto
                                             elide: Text.ElideRight
                                             font.pixelSize: AppTheme.fontSize15
@@ -203,6 +206,7 @@ Item {
                                         }
                                         Label {
                                             visible: !cartao.sugestao
+                                            textFormat: Text.PlainText
                                             text: cartao.dataTexto
                                             font.pixelSize: AppTheme.fontSize12
                                             color: root.colors.grey
@@ -210,6 +214,7 @@ Item {
                                     }
                                     Label {
                                         Layout.fillWidth: true
+                                        textFormat: Text.PlainText
                                         text: cartao.sugestao ? cartao.email : cartao.nome + " • " + cartao.rotuloTipo
                                         elide: Text.ElideRight
                                         font.pixelSize: AppTheme.fontSize13
@@ -218,6 +223,7 @@ Item {
                                     Label {
                                         Layout.fillWidth: true
                                         visible: cartao.sugestao
+                                        textFormat: Text.PlainText
                                         text: cartao.descricao
                                         elide: Text.ElideRight
                                         maximumLineCount: 1
@@ -230,6 +236,7 @@ Item {
                                     spacing: AppTheme.space4
                                     Label {
                                         Layout.alignment: Qt.AlignRight
+                                        textFormat: Text.PlainText
                                         text: cartao.dataTexto
                                         font.pixelSize: AppTheme.fontSize12
                                         color: root.colors.grey

@@ -37,6 +37,7 @@ GlassCard {
         spacing: AppTheme.space12
         Text {
             Layout.fillWidth: true
+            textFormat: Text.PlainText
             text: linha.rotulo
             maximumLineCount: 2
             wrapMode: Text.WordWrap

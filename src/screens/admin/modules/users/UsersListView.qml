@@ -134,6 +134,7 @@ Item {
                                 flat: true
                                 onClicked: estado.mudarFiltro(modelData.valor)
                                 contentItem: Label {
+                                    textFormat: Text.PlainText
                                     text: chip.text
                                     font.bold: chip.ativo
                                     color: chip.ativo ? root.colors.white : root.colors.disabled
@@ -204,6 +205,7 @@ Item {
                                     required property var modelData
                                     Layout.fillWidth: true
                                     Layout.preferredWidth: modelData.w
+                                    textFormat: Text.PlainText
                                     text: modelData.t
                                     font.pixelSize: AppTheme.fontSize12
                                     font.bold: true
@@ -250,6 +252,7 @@ Item {
                                             Label {
                                                 anchors.centerIn: parent
                                                 visible: linha.foto === ""
+                                                textFormat: Text.PlainText
                                                 text: linha.inicial
                                                 font.bold: true
                                                 color: root.colors.primary
@@ -266,6 +269,7 @@ Item {
                                             spacing: AppTheme.space2
                                             Label {
                                                 Layout.fillWidth: true
+                                                textFormat: Text.PlainText
                                                 text: linha.nome
                                                 elide: Text.ElideRight
                                                 font.bold: true
@@ -273,6 +277,7 @@ Item {
                                             }
                                             Label {
                                                 Layout.fillWidth: true
+                                                textFormat: Text.PlainText
                                                 text: linha.email
                                                 elide: Text.ElideRight
                                                 font.pixelSize: AppTheme.fontSize12
@@ -283,6 +288,7 @@ Item {
                                     Label {
                                         Layout.fillWidth: true
                                         Layout.preferredWidth: 2
+                                        textFormat: Text.PlainText
                                         text: linha.perfis
                                         elide: Text.ElideRight
                                         color: root.colors.text
@@ -290,6 +296,7 @@ Item {
                                     Label {
                                         Layout.fillWidth: true
                                         Layout.preferredWidth: 2
+                                        textFormat: Text.PlainText
                                         text: linha.dataTexto
                                         color: root.colors.text
                                     }

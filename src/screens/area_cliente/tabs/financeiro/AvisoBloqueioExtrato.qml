@@ -19,7 +19,7 @@ Pane {
     ColumnLayout {
         anchors.fill: parent
         spacing: AppTheme.space12
-        Label { text: root.titulo; font.pixelSize: AppTheme.fontSize18; font.bold: true; color: root.colors.text }
+        Label { textFormat: Text.PlainText; text: root.titulo; font.pixelSize: AppTheme.fontSize18; font.bold: true; color: root.colors.text }
         Label { Layout.fillWidth: true; text: L10n.t.clientFinBlockedResourceDesc; wrapMode: Text.Wrap; color: root.colors.text }
         Button {
             objectName: "avisoOk"

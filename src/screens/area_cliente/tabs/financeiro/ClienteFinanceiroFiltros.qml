@@ -82,7 +82,7 @@ RowLayout {
             }
             Repeater {
                 model: root.estado ? root.estado.nomesEtapas : []
-                delegate: MenuItem {
+                delegate: PlainMenuItem {
                     required property string modelData
                     text: modelData
                     Accessible.name: text

@@ -70,6 +70,7 @@ Flickable {
                     Label { text: L10n.t.clientFinSimplePhysicalAdv; font.family: "Inter"; color: root.colors.text }
                     Label {
                         objectName: "fisicoSimples"
+                        textFormat: Text.PlainText
                         text: root.fig.fisicoTexto || CurrencyHelper.numero(L10n.localeName, 0, 1) + "%"
                         font.family: "Inter"
                         font.pixelSize: AppTheme.fontSize32
@@ -83,13 +84,13 @@ Flickable {
                         ColumnLayout {
                             Layout.fillWidth: true
                             Label { text: L10n.t.clientFinSimpleContractVal; font.family: "Inter"; font.pixelSize: AppTheme.fontSize12; color: root.colors.hint }
-                            Label { objectName: "contratoSimples"; text: root.fig.contratoSimples || ""; font.family: "Inter"; font.bold: true; color: root.colors.text }
+                            Label { objectName: "contratoSimples"; textFormat: Text.PlainText; text: root.fig.contratoSimples || ""; font.family: "Inter"; font.bold: true; color: root.colors.text }
                         }
                         Rectangle { implicitWidth: 1; implicitHeight: 36; color: root.colors.divider }
                         ColumnLayout {
                             Layout.fillWidth: true
                             Label { text: L10n.t.clientFinSimpleTotalPaid; font.family: "Inter"; font.pixelSize: AppTheme.fontSize12; color: root.colors.hint }
-                            Label { objectName: "totalPagoSimples"; text: root.fig.totalPago || ""; font.family: "Inter"; font.bold: true; color: root.colors.successForest }
+                            Label { objectName: "totalPagoSimples"; textFormat: Text.PlainText; text: root.fig.totalPago || ""; font.family: "Inter"; font.bold: true; color: root.colors.successForest }
                         }
                     }
                 }
@@ -130,7 +131,7 @@ Flickable {
                             Label { text: L10n.t.clientFinSimpleTotalPaid.toUpperCase(); font.pixelSize: AppTheme.fontSize11; font.bold: true; color: root.colors.hint }
                             InfoTooltip { title: L10n.t.clientFinSimpleTotalPaid; message: L10n.t.clientFinTooltipTotalPaid; Accessible.name: title }
                         }
-                        Label { objectName: "totalPagoCabecalho"; Layout.alignment: Qt.AlignHCenter; text: root.fig.totalGeral || ""; font.pixelSize: AppTheme.fontSize18; font.bold: true; color: root.acento }
+                        Label { objectName: "totalPagoCabecalho"; Layout.alignment: Qt.AlignHCenter; textFormat: Text.PlainText; text: root.fig.totalGeral || ""; font.pixelSize: AppTheme.fontSize18; font.bold: true; color: root.acento }
                     }
                     Rectangle { implicitWidth: 1; implicitHeight: 36; color: root.colors.divider }
                     ColumnLayout {
@@ -140,7 +141,7 @@ Flickable {
                             Label { text: L10n.t.clientFinContract; font.pixelSize: AppTheme.fontSize11; font.bold: true; color: root.colors.hint }
                             InfoTooltip { title: L10n.t.clientFinContract; message: L10n.t.clientFinTooltipContract; Accessible.name: title }
                         }
-                        Label { objectName: "contratoCabecalho"; Layout.alignment: Qt.AlignHCenter; text: root.fig.contratoCabecalho || ""; font.pixelSize: AppTheme.fontSize18; font.bold: true; color: root.colors.text }
+                        Label { objectName: "contratoCabecalho"; Layout.alignment: Qt.AlignHCenter; textFormat: Text.PlainText; text: root.fig.contratoCabecalho || ""; font.pixelSize: AppTheme.fontSize18; font.bold: true; color: root.colors.text }
                     }
                 }
                 ColumnLayout {
@@ -167,7 +168,7 @@ Flickable {
                                     id: anelFisico
                                     Layout.alignment: Qt.AlignHCenter; value: root.fig.fisico || 0; color: root.acento
                                     trackColor: AppTheme.alpha(root.acento, 0.15); thickness: 8
-                                    Label { anchors.centerIn: parent; text: CurrencyHelper.numero(L10n.localeName, anelFisico.value, 1) + "%"; font.bold: true; color: root.colors.text }
+                                    Label { anchors.centerIn: parent; textFormat: Text.PlainText; text: CurrencyHelper.numero(L10n.localeName, anelFisico.value, 1) + "%"; font.bold: true; color: root.colors.text }
                                 }
                                 RowLayout {
                                     Label { text: L10n.t.cronogramaPhysicalProgressLabel; font.pixelSize: AppTheme.fontSize12; color: root.colors.text }
@@ -181,7 +182,7 @@ Flickable {
                                     objectName: "anelFinanceiroCliente"
                                     Layout.alignment: Qt.AlignHCenter; value: root.fig.financeiroPct || 0; color: root.corStatus
                                     trackColor: AppTheme.alpha(root.corStatus, 0.15); thickness: 8
-                                    Label { anchors.centerIn: parent; text: CurrencyHelper.numero(L10n.localeName, anelFinanceiro.value, 1) + "%"; font.bold: true; color: root.colors.text }
+                                    Label { anchors.centerIn: parent; textFormat: Text.PlainText; text: CurrencyHelper.numero(L10n.localeName, anelFinanceiro.value, 1) + "%"; font.bold: true; color: root.colors.text }
                                 }
                                 RowLayout {
                                     Label { text: L10n.t.financeViewLabelFinanceProj; font.pixelSize: AppTheme.fontSize12; color: root.colors.text }
@@ -204,6 +205,7 @@ Flickable {
                                     Layout.fillWidth: true
                                     Label {
                                         objectName: "statusCliente"
+                                        textFormat: Text.PlainText
                                         text: root.fig.eficiencia === "adiantado" ? L10n.t.clientFinStatusAhead
                                               : root.fig.eficiencia === "seguranca" ? L10n.t.clientFinStatusSafe : L10n.t.clientFinStatusBalanced
                                         font.bold: true
@@ -214,6 +216,7 @@ Flickable {
                                         wrapMode: Text.Wrap
                                         font.pixelSize: AppTheme.fontSize12
                                         color: root.colors.text
+                                        textFormat: Text.PlainText
                                         text: root.fig.eficiencia === "adiantado" ? L10n.t.clientFinStatusAheadMsg
                                               : root.fig.eficiencia === "seguranca" ? L10n.t.clientFinStatusSafeMsg : L10n.t.clientFinStatusBalancedMsg
                                     }
@@ -330,7 +333,7 @@ Flickable {
         Accessible.name: text
         contentItem: RowLayout {
             AppIcon { name: estado.downloadPermitido ? "download" : "lock"; size: 18; color: estado.downloadPermitido ? root.acento : root.colors.grey }
-            Label { text: exp.text; font.family: "Inter"; color: estado.downloadPermitido ? root.acento : root.colors.grey }
+            Label { textFormat: Text.PlainText; text: exp.text; font.family: "Inter"; color: estado.downloadPermitido ? root.acento : root.colors.grey }
         }
     }
 
@@ -351,7 +354,7 @@ Flickable {
         contentItem: RowLayout {
             Item { Layout.fillWidth: true }
             AppIcon { name: vista.icone; size: 16; color: vista.selecionada ? root.colors.white : root.colors.text }
-            Label { text: vista.text; color: vista.selecionada ? root.colors.white : root.colors.text }
+            Label { textFormat: Text.PlainText; text: vista.text; color: vista.selecionada ? root.colors.white : root.colors.text }
             Item { Layout.fillWidth: true }
         }
     }
@@ -377,11 +380,11 @@ Flickable {
             anchors.margins: AppTheme.space12
             RowLayout {
                 AppIcon { name: kpi.icone; size: 16; color: kpi.cor }
-                Label { Layout.fillWidth: true; text: kpi.titulo; font.family: "Inter"; font.pixelSize: AppTheme.fontSize12; font.bold: true; color: root.colors.text; elide: Text.ElideRight }
+                Label { Layout.fillWidth: true; textFormat: Text.PlainText; text: kpi.titulo; font.family: "Inter"; font.pixelSize: AppTheme.fontSize12; font.bold: true; color: root.colors.text; elide: Text.ElideRight }
                 InfoTooltip { title: kpi.titulo; message: kpi.dica; Accessible.name: kpi.titulo }
             }
-            Label { objectName: kpi.objectName + "Valor"; text: kpi.valor; font.family: "Inter"; font.pixelSize: AppTheme.fontSize18; font.bold: true; color: kpi.cor }
-            Label { objectName: kpi.objectName + "Sub"; text: kpi.subtitulo; font.family: "Inter"; font.pixelSize: AppTheme.fontSize11; color: root.colors.hint }
+            Label { objectName: kpi.objectName + "Valor"; textFormat: Text.PlainText; text: kpi.valor; font.family: "Inter"; font.pixelSize: AppTheme.fontSize18; font.bold: true; color: kpi.cor }
+            Label { objectName: kpi.objectName + "Sub"; textFormat: Text.PlainText; text: kpi.subtitulo; font.family: "Inter"; font.pixelSize: AppTheme.fontSize11; color: root.colors.hint }
         }
     }
 }

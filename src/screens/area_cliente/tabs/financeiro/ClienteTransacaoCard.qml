@@ -29,6 +29,7 @@ GlassCard {
             spacing: AppTheme.space4
             Label {
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: root.descricao || ""
                 font.family: "Inter"
                 font.bold: true
@@ -39,6 +40,7 @@ GlassCard {
                 spacing: AppTheme.space4
                 AppIcon { name: "calendar_today"; size: 12; color: root.modoClaro ? root.colors.charcoal : root.colors.grey }
                 Label {
+                    textFormat: Text.PlainText
                     text: root.dataTexto || "-"
                     font.family: "Inter"
                     font.pixelSize: AppTheme.fontSize12
@@ -76,6 +78,7 @@ GlassCard {
                         anchors.right: parent.right
                         anchors.rightMargin: 6
                         anchors.verticalCenter: parent.verticalCenter
+                        textFormat: Text.PlainText
                         text: root.etapa || ""
                         font.family: "Inter"
                         font.pixelSize: AppTheme.fontSize11
@@ -87,6 +90,7 @@ GlassCard {
         }
         Label {
             objectName: "valorCartao"
+            textFormat: Text.PlainText
             text: root.valor || ""
             font.family: "Inter"
             font.bold: true

@@ -45,6 +45,7 @@ Pane {
             visible: root.invalido
             Layout.fillWidth: true
             wrapMode: Text.Wrap
+            textFormat: Text.PlainText
             text: root.padrao + " (01/01/2020 - 01/01/2030)"
             color: root.colors.error
         }

@@ -41,6 +41,7 @@ BasePage {
             objectName: "pagerTitulo"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
+            textFormat: Text.PlainText
             text: L10n.t.clientGalleryFullscreenOf(visor.indiceAtual + 1, page.fotos ? page.fotos.length : 0)
             font.pixelSize: AppTheme.fontSize16
             color: App.theme.colors.white

@@ -48,6 +48,7 @@ Rectangle {
             objectName: "vidroTitulo"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
+            textFormat: Text.PlainText
             text: dialogo.titulo
             font.pixelSize: AppTheme.fontSize18
             font.bold: true
@@ -58,6 +59,7 @@ Rectangle {
             objectName: "vidroMensagem"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
+            textFormat: Text.PlainText
             text: dialogo.mensagem
             font.pixelSize: AppTheme.fontSize14
             lineHeight: 1.5

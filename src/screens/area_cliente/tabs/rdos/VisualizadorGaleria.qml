@@ -53,6 +53,7 @@ BasePage {
             anchors.left: voltar.right
             anchors.leftMargin: AppTheme.space12
             anchors.verticalCenter: parent.verticalCenter
+            textFormat: Text.PlainText
             text: estado.titulo
             font.pixelSize: AppTheme.fontSize18
             color: page.colors.white

@@ -56,6 +56,7 @@ BasePage {
                 }
                 Label {
                     Layout.fillWidth: true
+                    textFormat: Text.PlainText
                     text: secao.titulo
                     font.pixelSize: AppTheme.fontSize12
                     font.weight: Font.Black
@@ -66,6 +67,7 @@ BasePage {
             }
             Label {
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: secao.corpo
                 wrapMode: Text.Wrap
                 font.pixelSize: AppTheme.fontSize14
@@ -118,12 +120,14 @@ BasePage {
                         spacing: 0
                         Label {
                             objectName: "rdoClienteDia"
+                            textFormat: Text.PlainText
                             text: page.v.dia || ""
                             font.pixelSize: AppTheme.fontSize48
                             font.weight: Font.Black
                             color: page.colors.white
                         }
                         Label {
+                            textFormat: Text.PlainText
                             text: page.v.mesAno || ""
                             font.pixelSize: AppTheme.fontSize12
                             font.bold: true
@@ -140,6 +144,7 @@ BasePage {
                         spacing: AppTheme.space6
                         Label {
                             Layout.fillWidth: true
+                            textFormat: Text.PlainText
                             text: page.v.diaSemana || ""
                             font.pixelSize: AppTheme.fontSize12
                             font.letterSpacing: 1
@@ -153,6 +158,7 @@ BasePage {
                             Label {
                                 objectName: "rdoClienteClima"
                                 Layout.fillWidth: true
+                                textFormat: Text.PlainText
                                 text: page.v.climaRotulo || ""
                                 font.pixelSize: AppTheme.fontSize16
                                 font.bold: true
@@ -264,6 +270,7 @@ BasePage {
                                 id: presentes
                                 objectName: "rdoClientePresentes"
                                 anchors.centerIn: parent
+                                textFormat: Text.PlainText
                                 text: L10n.t.clientRdoViewPresent(page.v.totalEfetivo || 0)
                                 font.pixelSize: AppTheme.fontSize12
                                 font.bold: true
@@ -293,12 +300,14 @@ BasePage {
                                     anchors.rightMargin: AppTheme.space12
                                     Label {
                                         Layout.fillWidth: true
+                                        textFormat: Text.PlainText
                                         text: String(funcao.cargo)
                                         font.pixelSize: AppTheme.fontSize13
                                         color: page.colors.text
                                         elide: Text.ElideRight
                                     }
                                     Label {
+                                        textFormat: Text.PlainText
                                         text: String(funcao.quantidade)
                                         font.pixelSize: AppTheme.fontSize14
                                         font.bold: true
@@ -326,6 +335,7 @@ BasePage {
                 Item { implicitHeight: AppTheme.space8 }
                 Label {
                     visible: (page.v.assinaturaNome || "") !== ""
+                    textFormat: Text.PlainText
                     text: page.v.assinaturaNome || ""
                     font.pixelSize: AppTheme.fontSize14
                     font.bold: true

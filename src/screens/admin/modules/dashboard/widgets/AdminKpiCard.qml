@@ -39,6 +39,7 @@ Rectangle {
             objectName: "kpiValue"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
+            textFormat: Text.PlainText
             text: root.value
             maximumLineCount: 1
             fontSizeMode: Text.HorizontalFit
@@ -50,6 +51,7 @@ Rectangle {
         Text {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
+            textFormat: Text.PlainText
             text: root.title
             maximumLineCount: 1
             fontSizeMode: Text.HorizontalFit

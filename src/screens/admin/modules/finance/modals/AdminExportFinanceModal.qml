@@ -42,6 +42,7 @@ Rectangle {
             AppIcon { name: "date_range"; size: 18; color: root.colors.primary }
             Label {
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: botao.texto
                 elide: Text.ElideRight
                 font.pixelSize: AppTheme.fontSize14

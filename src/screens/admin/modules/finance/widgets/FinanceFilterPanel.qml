@@ -39,6 +39,7 @@ Item {
         signal tocado()
         spacing: AppTheme.space4
         Label {
+            textFormat: Text.PlainText
             text: campo.rotulo
             font.pixelSize: AppTheme.fontSize12
             color: root.colors.grey
@@ -54,6 +55,7 @@ Item {
                 AppIcon { name: "calendar_today"; size: 18; color: root.colors.icon }
                 Label {
                     Layout.fillWidth: true
+                    textFormat: Text.PlainText
                     text: campo.texto
                     font.pixelSize: AppTheme.fontSize14
                     color: root.colors.text

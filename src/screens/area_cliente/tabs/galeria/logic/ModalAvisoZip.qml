@@ -32,6 +32,7 @@ Rectangle {
             objectName: "avisoZipTitulo"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
+            textFormat: Text.PlainText
             text: dialogo.titulo
             font.pixelSize: AppTheme.fontSize18
             font.bold: true
@@ -42,6 +43,7 @@ Rectangle {
             objectName: "avisoZipMensagem"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
+            textFormat: Text.PlainText
             text: dialogo.mensagem
             font.pixelSize: AppTheme.fontSize14
             color: dialogo.colors.nearBlack

@@ -34,6 +34,7 @@ Rectangle {
         Text {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
+            textFormat: Text.PlainText
             text: dialogo.titulo
             font.pixelSize: AppTheme.fontSize20
             font.bold: true
@@ -70,6 +71,7 @@ Rectangle {
                 objectName: "confirmacaoZipMensagem"
                 anchors.fill: parent
                 anchors.margins: AppTheme.space12
+                textFormat: Text.PlainText
                 text: dialogo.mensagem
                 font.pixelSize: AppTheme.fontSize14
                 color: dialogo.colors.nearBlack
