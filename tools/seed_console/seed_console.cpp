@@ -11,6 +11,9 @@
 //     by its default language, one whose profile names another's address, one whose address is
 //     not verified), pt_BR and en_US, some of them paying subscribers with their plan keys as the
 //     payment processing writes them;
+//   - a support ticket and a suggestion whose author wrote markup into the name and the texts, a
+//     user who wrote markup into the surname, and a notification to the manager from a client
+//     who wrote markup into its title and message;
 //   - purchase records over the last months (paid, refunded, refund refused; both channels);
 //   - the business history of the five months before this one.
 // Every account but one is verified, and all have the same password. The accounts are printed
@@ -156,7 +159,7 @@ int main(int argc, char **argv)
              QStringLiteral("pt_BR"), true},
             {QStringLiteral("emma.us@vindral.test"), QStringLiteral("Emma"), QStringLiteral("Clarke"), QStringLiteral("United States"),
              QStringLiteral("en_US"), true, QStringLiteral("pro_fundador"), QStringLiteral("stripe")},
-            {QStringLiteral("eva.mx@vindral.test"), QStringLiteral("Eva"), QStringLiteral("Luna"), QStringLiteral("México"),
+            {QStringLiteral("eva.mx@vindral.test"), QStringLiteral("Eva"), QStringLiteral("<i>Luna</i>"), QStringLiteral("México"),
              QStringLiteral("es_MX"), true, {}, {}, QStringLiteral("contato@outra.test")},
             {QStringLiteral("fabio.mx@vindral.test"), QStringLiteral("Fabio"), QStringLiteral("Reyes"), QStringLiteral("México"),
              QStringLiteral("es_MX"), true, {}, {}, QStringLiteral("vitima@outra.test"), false},
@@ -205,6 +208,36 @@ int main(int argc, char **argv)
         basicos.dataInicio = agora.date().addMonths(-2);
         basicos.status = QStringLiteral("em_andamento");
         esperar(obras.create(Obra::nova(obras.newId(), gestorUid, basicos, {}, Obra::OrcamentoLivre)));
+
+        // A support ticket and a suggestion from a client who typed markup into the name, the
+        // subject and the text: the desk shows them as written.
+        const QString autor = uids.at(4);
+        const QList<std::pair<QString, QString>> pedidos{{QStringLiteral("tecnico"), QStringLiteral("<b>URGENTE</b> o PDF não abre")},
+                                                         {QStringLiteral("sugestao"), QStringLiteral("Modo escuro")}};
+        for (qsizetype i = 0; i < pedidos.size(); ++i) {
+            docdb::Fields t;
+            t.setText(QStringLiteral("id_usuario"), autor)
+                .setText(QStringLiteral("nome"), QStringLiteral("<font color=\"red\">Carla</font> <i>Ibarra</i>"))
+                .setText(QStringLiteral("email"), QStringLiteral("carla.mx@vindral.test"))
+                .setText(QStringLiteral("tipo"), pedidos[i].first)
+                .setText(QStringLiteral("status"), QStringLiteral("aberto"))
+                .setText(QStringLiteral("assunto"), pedidos[i].second)
+                .setText(QStringLiteral("descricao"), QStringLiteral("<img src=\"http://127.0.0.1:9/lido.png\"> Veja <a href=\"https://outra.test\">aqui</a>."))
+                .setTimestamp(QStringLiteral("data_criacao"), agora.addSecs(-3600 * (i + 1)));
+            esperar(db.doc(QStringLiteral("tickets_suporte/t%1").arg(i + 1)).set(t));
+        }
+
+        // A notification to the manager from that client, with markup in its title and message:
+        // the bell shows them as written.
+        docdb::Fields aviso;
+        aviso.setText(QStringLiteral("usuario_id"), gestorUid)
+            .setText(QStringLiteral("enviado_por"), autor)
+            .setText(QStringLiteral("titulo"), QStringLiteral("<b>Novo</b> relatório"))
+            .setText(QStringLiteral("mensagem"), QStringLiteral("<img src=\"http://127.0.0.1:9/visto.png\"><font color=\"red\">Veja já</font>"))
+            .setText(QStringLiteral("tipo"), QStringLiteral("rdo"))
+            .setFlag(QStringLiteral("lida"), false)
+            .setTimestamp(QStringLiteral("data"), agora.addSecs(-600));
+        esperar(db.doc(QStringLiteral("notificacoes/n1")).set(aviso));
 
         // Purchase records: three a week over the last four months, the buyers in turn, most
         // paid, some refunded, one refund refused.

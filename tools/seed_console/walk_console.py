@@ -13,6 +13,10 @@ windows (the super administrator and a manager with a project), then:
      first), stores the month and reads the chart;
   d) e-mails the es_MX users and counts the messages in the server's outbox (one per verified
      account, to its own address, whatever its profile says);
+  e) opens the support desk and a ticket whose author typed markup, then the users' list with
+     a name holding markup, all shown as written.
+Before them the manager opens the bell, where a client's notification with markup reads as
+written.
 Screenshots, the statement and its page go to OUT_DIR as <lang>-NN-<step>.png; the checks it
 makes are printed, and it ends with a non-zero status when one fails. Controls are found by the
 names screen readers get, taken from the text catalogue (src/l10n) in the walk's language.
@@ -253,6 +257,14 @@ def main():
 
 def walk(admin, manager, server_dir, home):
     cub_label = T("cubR1Normal")
+    # (0) the manager's bell: a client's notification with markup reads as written.
+    manager.front()
+    manager.click("push button", name=T("dashboardControllerNotifTitle"), pause=2)
+    shot(manager, "bell")
+    check(any("<b>Novo</b>" in t for t in manager.texts()), "the notification reads as written, its tags shown")
+    ui.key("Escape")
+    time.sleep(1)
+    admin.front()
     # (a) the unit-cost editor, then the manager's estimate.
     admin.click("push button", name=T("sidebarMenuAdmin"), pause=3)
     shot(admin, "console")
@@ -379,6 +391,18 @@ def walk(admin, manager, server_dir, home):
     check(sorted(to) == expected, "one message for each verified es_MX account, to its own address, and none for the opted-out "
           "one: " + ", ".join(sorted(to)))
 
+    # (e) the support desk: the ticket whose author typed markup shows it as written.
+    admin.click("list item", name=T("adminMenuSupport"), pause=3)
+    shot(admin, "e-support-desk")
+    check(any("<b>URGENTE</b>" in t for t in admin.texts()), "the ticket's subject reads as written, its tags shown")
+    admin.click("push button", contains="URGENTE", pause=2)
+    shot(admin, "e-support-ticket")
+    check(any("<img src=" in t for t in admin.texts()), "the ticket's text reads as written, its image tag shown")
+    ui.key("Escape")
+    time.sleep(1)
+    admin.click("list item", name=T("adminMenuUsers"), pause=3)
+    shot(admin, "e-users")
+    check(any("<i>Luna</i>" in t for t in admin.texts()), "a user's name reads as written, its tags shown")
 
 
 def _day_of(text):
