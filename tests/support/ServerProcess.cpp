@@ -189,7 +189,7 @@ QString ServerProcess::dataDir() const
     return m_dir.filePath(QStringLiteral("server"));
 }
 
-bool ServerProcess::start(int timeoutMs)
+bool ServerProcess::start(int timeoutMs, quint16 port)
 {
     QDir().mkpath(dataDir());
     if (!m_settings.isEmpty()) {
@@ -221,7 +221,8 @@ bool ServerProcess::start(int timeoutMs)
         if (m_output.size() > 256 * 1024)
             m_output = m_output.right(128 * 1024);
     });
-    m_process->start(m_program, {QStringLiteral("--data-dir"), dataDir(), QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")});
+    m_process->start(m_program, {QStringLiteral("--data-dir"), dataDir(), QStringLiteral("--listen"),
+                                 QStringLiteral("127.0.0.1:%1").arg(port)});
     // The server says where it listens once it serves.
     static const QRegularExpression listening(QStringLiteral("Servidor da equipe em 127\\.0\\.0\\.1:(\\d+)"));
     QRegularExpressionMatch match;

@@ -119,8 +119,9 @@ public:
     // Settings written to the data folder's settings.json before the start.
     void setSetting(const QString &key, const QVariant &value) { m_settings.insert(key, value); }
 
-    // Starts it on a free loopback port and waits until it serves (a welcome on its socket).
-    bool start(int timeoutMs = 30000);
+    // Starts it on a free loopback port (or on `port`: again on the one it had, so that its
+    // clients' address stays good) and waits until it serves (a welcome on its socket).
+    bool start(int timeoutMs = 30000, quint16 port = 0);
     // Starts it and waits for it to end by itself (a refused start); its exit code, -1 when it
     // was still running after the wait (then stopped).
     int startExpectingExit(int timeoutMs = 30000);

@@ -926,6 +926,7 @@ void Engine::openServer()
             exec("CREATE TABLE IF NOT EXISTS docdb_clients(uid text COLLATE \"C\" NOT NULL, "
                  "client text COLLATE \"C\" NOT NULL, mutation bigint NOT NULL, version bigint NOT NULL, "
                  "PRIMARY KEY(uid, client))");
+            exec("CREATE TABLE IF NOT EXISTS docdb_marks(version bigint PRIMARY KEY, mark bigint NOT NULL)");
             exec("INSERT INTO docdb_meta(key, value) VALUES('format', " + std::to_string(migration::CurrentFormat)
                  + "), ('catalog', 0) ON CONFLICT DO NOTHING");
             {
@@ -1331,6 +1332,22 @@ QString Engine::durability()
     return said;
 }
 
+QStringList Engine::weakenedDurability()
+{
+    if (!m_server)
+        return {};
+    Stmt s = statement("SELECT current_setting('fsync'), current_setting('synchronous_commit')");
+    StatementReset reset{s};
+    if (s.step() != SQLITE_ROW)
+        return {};
+    QStringList weakened;
+    if (s.text(0) != QLatin1String("on"))
+        weakened << QStringLiteral("fsync=%1").arg(s.text(0));
+    if (s.text(1) == QLatin1String("off"))
+        weakened << QStringLiteral("synchronous_commit=off");
+    return weakened;
+}
+
 void Engine::checkpointInBackground()
 {
     if (m_checkpointer || !m_db || m_filePath == QLatin1String(":memory:"))
@@ -1438,7 +1455,67 @@ void Engine::noteOwnVersions(qint64 last)
     if (m_follower && m_lockedVersion && *m_lockedVersion == m_knownTo)
         m_knownTo = std::max(m_knownTo, last);
     // (Another writer's versions read meanwhile may stand beyond this engine's last one.)
-    m_version = std::max(m_version, last);
+    raiseVersion(last, m_writeMark);
+}
+
+qint64 Engine::newMark()
+{
+    // Never 0, which stands for a version known without its mark.
+    return qint64(QRandomGenerator::system()->generate64() >> 1) | 1;
+}
+
+void Engine::raiseVersion(qint64 version, qint64 mark)
+{
+    if (version <= m_version)
+        return;
+    m_version = version;
+    m_mark = mark;
+    if (!mark)
+        return;
+    m_marks.emplace_back(version, mark);
+    if (m_marks.size() > MarksKept)
+        m_marks.pop_front();
+}
+
+qint64 Engine::mark()
+{
+    return markOf(m_version);
+}
+
+qint64 Engine::markOf(qint64 version)
+{
+    // (A read connection reads the marks its writer keeps.)
+    if ((!m_changeFeed && !m_readOnly) || version <= 0)
+        return 0;
+    if (version == m_version && m_mark)
+        return m_mark;
+    for (const auto &[v, mark] : m_marks)
+        if (v == version)
+            return mark;
+    return storedMarkOf(version);
+}
+
+qint64 Engine::storedMarkOf(qint64 version)
+{
+    // The mark of the transaction that took the version (the first one from it on).
+    Stmt s = statement("SELECT mark FROM docdb_marks WHERE version >= ?1 ORDER BY version LIMIT 1");
+    StatementReset reset{s};
+    s.bindInt(1, version);
+    const int rc = s.step();
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        fail(codeFor(rc), QStringLiteral("Cannot read a version's mark"));
+    return rc == SQLITE_ROW ? s.integer(0) : 0;
+}
+
+bool Engine::holds(qint64 version, qint64 mark)
+{
+    settleCommits();
+    if (version <= 0)
+        return true;
+    // The version is this store's when the transaction that took it here has that mark: a store
+    // behind it has none, one that went back and took it again has another. (Read from the
+    // database, which may have gone back before this engine heard of it.)
+    return mark != 0 && m_changeFeed && storedMarkOf(version) == mark;
 }
 
 void Engine::askSync()
@@ -1734,8 +1811,8 @@ void Engine::beginServerRead(bool held, const std::string &snapshot)
     // version and the store's are read in it (one statement), sent with the BEGIN, and, when
     // `held`, with the read's first statement too: one round trip.
     if (!m_readVersions)
-        m_readVersions = m_server->prepare("SELECT (SELECT value FROM docdb_meta WHERE key = 'catalog'), "
-                                           "(SELECT value FROM docdb_meta WHERE key = 'version')");
+        m_readVersions = m_server->prepare("SELECT c.value, v.value, (SELECT mark FROM docdb_marks WHERE version = v.value) "
+                                           "FROM docdb_meta c, docdb_meta v WHERE c.key = 'catalog' AND v.key = 'version'");
     m_catalogMoved = false;
     if (snapshot.empty()) {
         m_server->holdBeforeNext("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY", *m_readVersions);
@@ -1780,10 +1857,12 @@ void Engine::tookReadVersions(int rc)
     ServerStatement &s = *m_readVersions;
     const qint64 catalog = rc == SQLITE_ROW ? s.integer(0) : 0;
     const qint64 version = rc == SQLITE_ROW ? s.integer(1) : 0;
+    const qint64 mark = rc == SQLITE_ROW ? s.integer(2) : 0;
     s.reset();
     if (rc != SQLITE_ROW)
         fail(codeFor(rc), QStringLiteral("Cannot read the version"));
     m_version = version;
+    m_mark = mark;
     // (A catalog read again since, inside this snapshot, is this snapshot's.)
     m_catalogMoved = catalog != m_catalogVersion;
 }
@@ -2102,6 +2181,9 @@ bool Engine::beginWrite(bool wait)
             if (locked != SQLITE_ROW)
                 fail(codeFor(locked), QStringLiteral("Cannot lock the version"));
             m_lockedVersion = lock.integer(0);
+            // Behind what this engine served: the database went back.
+            if (*m_lockedVersion < m_version)
+                foundBehind(*m_lockedVersion, 0);
             if (lock.integer(1) != m_catalogVersion)
                 loadCatalog();
         } else if (!catalogCurrent()) {
@@ -2154,7 +2236,19 @@ bool Engine::writerBusy()
 void Engine::commitWrite()
 {
     const std::optional<qint64> raised = std::exchange(m_writeVersion, std::nullopt);
+    m_writeMark = 0;
     if (raised) {
+        // The versions this transaction took are known by a mark of their own, drawn now: a
+        // store that went back and took them again for other commits marks them otherwise.
+        {
+            Stmt mark = statement("INSERT INTO docdb_marks(version, mark) VALUES(?1, ?2)");
+            StatementReset marking{mark};
+            m_writeMark = newMark();
+            mark.bindInt(1, *raised);
+            mark.bindInt(2, m_writeMark);
+            if (const int rc = mark.stepLater(); rc != SQLITE_DONE)
+                fail(codeFor(rc), QStringLiteral("Cannot mark the version"));
+        }
         if (m_server) {
             // The other instances on the database hear of the version once it is committed
             // (notifications go out at the commit, in commit order).
@@ -3739,16 +3833,29 @@ void Engine::enableChangeFeed()
             // The last batch number of each client of the team server, per user (see MutationKey).
             exec("CREATE TABLE IF NOT EXISTS docdb_clients(uid TEXT NOT NULL, client TEXT NOT NULL, "
                  "mutation INTEGER NOT NULL, version INTEGER NOT NULL, PRIMARY KEY(uid, client)) WITHOUT ROWID");
+            exec("CREATE TABLE IF NOT EXISTS docdb_marks(version INTEGER PRIMARY KEY, mark INTEGER NOT NULL)");
         }
         exec("INSERT OR IGNORE INTO docdb_meta(key, value) VALUES('version', 0)");
+        // The versions reached before the store kept marks (or by another program) take one
+        // now, so that the version reached has one.
+        {
+            Stmt mark = statement("INSERT OR IGNORE INTO docdb_marks(version, mark) "
+                                  "SELECT value, ?1 FROM docdb_meta WHERE key = 'version' AND value > 0");
+            StatementReset reset{mark};
+            mark.bindInt(1, newMark());
+            if (const int rc = mark.step(); rc != SQLITE_DONE)
+                fail(codeFor(rc), QStringLiteral("Cannot mark the version"));
+        }
         commitWrite();
     } catch (...) {
         rollbackWrite();
         throw;
     }
-    Stmt s = statement("SELECT value FROM docdb_meta WHERE key = 'version'");
+    Stmt s = statement("SELECT value, (SELECT mark FROM docdb_marks WHERE version = value) FROM docdb_meta WHERE key = 'version'");
     StatementReset reset{s};
-    m_version = s.step() == SQLITE_ROW ? s.integer(0) : 0;
+    const bool read = s.step() == SQLITE_ROW;
+    m_version = read ? s.integer(0) : 0;
+    m_mark = read ? s.integer(1) : 0;
     m_deliveredTo = m_knownTo = m_version;
     m_changeFeed = true;
     if (const auto connect = m_server ? m_server->connector() : nullptr; connect && !m_follower)
@@ -3790,11 +3897,13 @@ qint64 Engine::recordChanges(const std::vector<WriteOp> &ops)
     }
     // The oldest versions go now and then, in the same commit.
     if (version % 256 == 0) {
-        Stmt prune = statement("DELETE FROM docdb_changes WHERE version <= ?1");
-        StatementReset reset{prune};
-        prune.bindInt(1, version - FeedLength);
-        if (prune.stepLater() != SQLITE_DONE)
-            fail(QStringLiteral("internal"), QStringLiteral("Cannot trim the change feed"));
+        for (const char *sql : {"DELETE FROM docdb_changes WHERE version <= ?1", "DELETE FROM docdb_marks WHERE version <= ?1"}) {
+            Stmt prune = statement(sql);
+            StatementReset reset{prune};
+            prune.bindInt(1, version - FeedLength);
+            if (prune.stepLater() != SQLITE_DONE)
+                fail(QStringLiteral("internal"), QStringLiteral("Cannot trim the change feed"));
+        }
     }
     return version;
 }
@@ -4705,6 +4814,15 @@ public:
         m_settled.notify_all();
     }
     quint64 reads() const { return m_reads; }
+    // The engine found the database behind the versions read: reading goes on from `version`.
+    void rewind(qint64 version)
+    {
+        const std::lock_guard lock(m_ownMutex);
+        if (version < m_after) {
+            m_after = version;
+            m_own.clear();
+        }
+    }
 
 private:
     // Whether the versions announced in `payloads` were read already, or are all the engine's
@@ -4782,11 +4900,12 @@ private:
         int rc = m_read->step();
         const qint64 version = rc == SQLITE_ROW ? m_read->integer(0) : 0;
         const qint64 catalog = rc == SQLITE_ROW ? m_read->integer(1) : 0;
+        const qint64 mark = rc == SQLITE_ROW ? m_read->integer(2) : 0;
         QStringList paths;
         for (; rc == SQLITE_ROW; rc = m_read->step()) {
-            if (m_read->isNull(2))
+            if (m_read->isNull(3))
                 continue;
-            const std::string_view p = m_read->bytes(3);
+            const std::string_view p = m_read->bytes(4);
             paths.append(QString::fromUtf8(p.data(), qsizetype(p.size())));
         }
         m_read->reset();
@@ -4796,7 +4915,16 @@ private:
         }
         {
             const std::lock_guard lock(m_ownMutex);
-            if (version <= m_after)
+            if (version < m_after) {
+                // The database went back behind what was read (restored, or another server took
+                // over without the last commits): the engine hears of it.
+                m_after = version;
+                m_own.clear();
+                QMetaObject::invokeMethod(
+                    engine, [engine, version, mark] { engine->checkBehind(version, mark); }, Qt::QueuedConnection);
+                return;
+            }
+            if (version == m_after)
                 return;
             m_after = version;
             forgetOwn();
@@ -4805,8 +4933,8 @@ private:
         const bool complete = version - from <= DeliveryWindow;
         QMetaObject::invokeMethod(
             engine,
-            [engine, from, version, catalog, paths = std::move(paths), complete] {
-                engine->takeOthersCommits(from, version, catalog, complete ? &paths : nullptr);
+            [engine, from, version, mark, catalog, paths = std::move(paths), complete] {
+                engine->takeOthersCommits(from, version, mark, catalog, complete ? &paths : nullptr);
             },
             Qt::QueuedConnection);
     }
@@ -4842,7 +4970,35 @@ quint64 Engine::feedReads() const
     return m_follower ? m_follower->reads() : 0;
 }
 
-void Engine::takeOthersCommits(qint64 from, qint64 readTo, qint64 catalog, const QStringList *paths)
+void Engine::foundBehind(qint64 version, qint64 mark)
+{
+    qCWarning(lcDocDb).noquote()
+        << QStringLiteral("O banco %1 está na versão %2, atrás da %3 que este servidor já tinha visto (foi restaurado de uma "
+                          "cópia, ou outro servidor assumiu sem as últimas escritas): as conexões são fechadas e os "
+                          "aplicativos que tinham versões que ele não tem refazem suas cópias.")
+               .arg(m_filePath)
+               .arg(version)
+               .arg(m_version);
+    m_version = version;
+    m_mark = mark;
+    m_marks.clear();
+    m_deliveredTo = m_knownTo = version;
+    m_pending.clear();
+    // What the listeners hold came from versions the store no longer has.
+    m_pendingAll = true;
+    if (m_follower)
+        m_follower->rewind(version);
+    // (After the operation under way: its caller closes the connections that were served.)
+    QMetaObject::invokeMethod(this, &Engine::wentBack, Qt::QueuedConnection);
+}
+
+void Engine::checkBehind(qint64 version, qint64 mark)
+{
+    if (isOpen() && version < m_version)
+        foundBehind(version, mark);
+}
+
+void Engine::takeOthersCommits(qint64 from, qint64 readTo, qint64 mark, qint64 catalog, const QStringList *paths)
 {
     if (!isOpen())
         return;
@@ -4858,7 +5014,7 @@ void Engine::takeOthersCommits(qint64 from, qint64 readTo, qint64 catalog, const
             qCWarning(lcDocDb) << "Cannot reload the catalog:" << error.toString();
         }
     }
-    m_version = std::max(m_version, readTo);
+    raiseVersion(readTo, mark);
     if (m_listeners.empty())
         return;
     // What they changed: a delivery that finds none of it touching a listener takes no snapshot.
@@ -4881,10 +5037,12 @@ void Engine::takeOthersCommits(qint64 from, qint64 readTo, qint64 catalog, const
 
 std::string Engine::changesAfter(const char *label)
 {
-    // The store's version, the catalog's, and the change rows of the versions after ?1 (at most
-    // DeliveryWindow of them), one row each (a single one without a change).
+    // The store's version, the catalog's, the version's mark, and the change rows of the
+    // versions after ?1 (at most DeliveryWindow of them), one row each (a single one without a
+    // change).
     return std::string("SELECT m.value AS ") + label
-           + ", c.value, f.version, f.path FROM docdb_meta m JOIN docdb_meta c ON c.key = 'catalog' "
+           + ", c.value, (SELECT mark FROM docdb_marks WHERE version = m.value), f.version, f.path FROM docdb_meta m "
+             "JOIN docdb_meta c ON c.key = 'catalog' "
              "LEFT JOIN docdb_changes f ON f.version > ?1 AND f.version <= ?1 + "
            + std::to_string(DeliveryWindow) + " WHERE m.key = 'version' ORDER BY f.version";
 }
@@ -4976,13 +5134,16 @@ bool Engine::beginSnapshot(std::vector<Change> &changes, bool &all)
             fail(codeFor(rc), QStringLiteral("Cannot read the changes"));
         const qint64 version = s.integer(0);
         const qint64 catalog = s.integer(1);
+        const qint64 mark = s.integer(2);
+        if (version < m_deliveredTo)
+            foundBehind(version, mark);
         // Too many commits since the last delivery: every listener looks again.
         all = version - m_deliveredTo > DeliveryWindow;
         QSet<QString> seen;
         for (; rc == SQLITE_ROW && !all; rc = s.step()) {
-            if (s.isNull(2))
+            if (s.isNull(3))
                 continue;
-            const QString documentPath = s.text(3);
+            const QString documentPath = s.text(4);
             const qsizetype slash = documentPath.lastIndexOf(QLatin1Char('/'));
             if (slash <= 0 || seen.contains(documentPath))
                 continue;
@@ -4991,7 +5152,7 @@ bool Engine::beginSnapshot(std::vector<Change> &changes, bool &all)
             changes.push_back(Change{path::lastSegment(collectionPath), path::key(collectionPath), documentPath.mid(slash + 1)});
         }
         m_snapshotVersion = version;
-        m_version = std::max(m_version, version);
+        raiseVersion(version, mark);
         // A table, key column or array field another writer added, as this snapshot holds it.
         if (catalog != m_catalogVersion)
             loadCatalog();

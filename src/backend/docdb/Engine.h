@@ -32,6 +32,7 @@
 #include <QPointer>
 #include <QSet>
 
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -179,6 +180,14 @@ public:
 
     void setSelf(const std::weak_ptr<Engine> &self) { m_self = self; }
 
+Q_SIGNALS:
+    // On a database server: the database went back behind versions this engine had already
+    // served (it was restored from an earlier copy, or another server took over without the
+    // last commits). Those who were served from it should be served again.
+    void wentBack();
+
+public:
+
     // EngineApi: the operations below, as tasks that finish without suspending.
     QCoro::Task<DocumentSnapshot> get(std::shared_ptr<const ClientState> client, QString collectionPath, QString id,
                                       Source source) override;
@@ -211,6 +220,15 @@ public:
     static constexpr int FollowPollMs = 1000;
     // The version of the last commit (0 without the feed).
     qint64 version() const { return m_version; }
+    // The mark of the transaction that took a version (drawn for each: a store that went back
+    // and took the same versions again for other commits marks them otherwise), 0 when unknown;
+    // mark() is version()'s. Throws "unavailable" when it must be read and cannot be.
+    qint64 mark();
+    qint64 markOf(qint64 version);
+    // Whether this store holds `version` as the transaction with `mark` left it (a client's copy
+    // that reached it here, and no other store, may resume from it): false for a version it
+    // does not have, or had and took again otherwise, or no longer knows (past the feed).
+    bool holds(qint64 version, qint64 mark);
     // A number drawn when the file was made: a client's versions mean nothing to another file.
     qint64 instanceId() const { return m_instanceId; }
     // The oldest version from which every later change is still in the feed.
@@ -317,6 +335,10 @@ public:
     // How the file keeps what is committed, as its connection reports it now: the journal mode
     // and the synchronous level ("journal_mode=wal synchronous=FULL"), for the server's log.
     QString durability();
+    // On a database server: the settings under which a commit answered may still be lost to a
+    // crash of the database's machine ("fsync=off", "synchronous_commit=off"), as its connection
+    // reports them now; none when it keeps every commit it answers.
+    QStringList weakenedDurability();
     // The version a message made now must wait for before it goes out (its content may come from
     // commits whose log is not synced yet; see commitDurably()), 0 when everything is on the disk.
     qint64 awaitedSync();
@@ -559,7 +581,10 @@ private:
     // Writers of the database committed the versions after `from` up to `readTo`, changing
     // `paths` (none: too many to read), read by the follower with the catalog's version as of
     // then: the listeners hear of them with the next delivery.
-    void takeOthersCommits(qint64 from, qint64 readTo, qint64 catalog, const QStringList *paths);
+    void takeOthersCommits(qint64 from, qint64 readTo, qint64 mark, qint64 catalog, const QStringList *paths);
+    // The version the database reached, read now, stands behind this engine's: see wentBack().
+    void checkBehind(qint64 version, qint64 mark);
+    void foundBehind(qint64 version, qint64 mark);
     // The statement of a store's version, its catalog's and the change rows after a version
     // (`label` names the version's column, telling the follower's from the delivery's).
     static std::string changesAfter(const char *label);
@@ -735,8 +760,20 @@ private:
     std::shared_ptr<SyncedBeside> m_syncedBeside;
     void logSynced(qint64 version);
     qint64 m_version = 0;
-    // The version the open write transaction has reached, not yet stored (see recordChanges()).
+    // m_version's mark (0 when not known here: markOf() reads it), and those of the last
+    // versions reached, which the pushes made since name.
+    qint64 m_mark = 0;
+    std::deque<std::pair<qint64, qint64>> m_marks;
+    static constexpr size_t MarksKept = 64;
+    static qint64 newMark();
+    // Raises the version reached to `version`, of `mark`.
+    void raiseVersion(qint64 version, qint64 mark);
+    // A version's mark as the database holds it.
+    qint64 storedMarkOf(qint64 version);
+    // The version the open write transaction has reached, not yet stored (see recordChanges()),
+    // and the mark its versions took once stored (commitWrite()).
     std::optional<qint64> m_writeVersion;
+    qint64 m_writeMark = 0;
     qint64 m_instanceId = 0;
 
     std::vector<std::shared_ptr<ListenerState>> m_listeners;

@@ -43,6 +43,8 @@ void Engine::beginRead(const std::string &snapshot)
         sqlite3_stmt *s = prepare("SELECT value FROM docdb_meta WHERE key = 'version'");
         const int rc = sqlite3_step(s);
         m_version = rc == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
+        // (Read when an answer names it: see markOf().)
+        m_mark = 0;
         sqlite3_reset(s);
         if (rc != SQLITE_ROW && rc != SQLITE_DONE)
             fail(QStringLiteral("unavailable"), QStringLiteral("Cannot read the version"));

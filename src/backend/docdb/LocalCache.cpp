@@ -180,7 +180,19 @@ void LocalCache::load()
                 m_clientId = columnText(s, 1);
             else if (key == QLatin1String("store"))
                 m_storeId = sqlite3_column_int64(s, 1);
+            else if (key == QLatin1String("at"))
+                m_position.version = sqlite3_column_int64(s, 1);
+            else if (key == QLatin1String("mark"))
+                m_position.mark = sqlite3_column_int64(s, 1);
         }
+    }
+    if (m_position.version == 0) {
+        // Kept before its position was: where its versions reached, of no mark.
+        sqlite3_stmt *s = m_engine->prepare("SELECT max((SELECT coalesce(max(version), 0) FROM sync_docs), "
+                                            "(SELECT coalesce(max(version), 0) FROM sync_targets))");
+        Reset reset{s};
+        if (sqlite3_step(s) == SQLITE_ROW)
+            m_position.version = sqlite3_column_int64(s, 0);
     }
     {
         sqlite3_stmt *s = m_engine->prepare("SELECT id, ops, created, note FROM sync_queue ORDER BY id");
@@ -231,8 +243,7 @@ void LocalCache::setStoreId(qint64 id)
     try {
         if (known) {
             qCInfo(lcCache).noquote() << "O servidor trocou de banco de dados: as versões da cópia local foram esquecidas.";
-            m_engine->exec("UPDATE sync_docs SET version = 0");
-            m_engine->exec("DELETE FROM sync_targets");
+            forgetVersions();
         }
         sqlite3_stmt *s = m_engine->prepare("UPDATE sync_meta SET value = ?1 WHERE key = 'store'");
         Reset reset{s};
@@ -247,6 +258,34 @@ void LocalCache::setStoreId(qint64 id)
     m_storeId = id;
 }
 
+void LocalCache::forgetVersions()
+{
+    m_engine->exec("UPDATE sync_docs SET version = 0");
+    m_engine->exec("DELETE FROM sync_targets");
+    m_engine->exec("DELETE FROM sync_meta WHERE key IN ('at', 'mark')");
+    m_position = Position();
+}
+
+void LocalCache::reached(qint64 version, qint64 mark)
+{
+    if (version <= m_position.version)
+        return;
+    sqlite3_stmt *s = m_engine->prepare("INSERT OR REPLACE INTO sync_meta(key, value) VALUES('at', ?1), ('mark', ?2)");
+    Reset reset{s};
+    sqlite3_bind_int64(s, 1, version);
+    sqlite3_bind_int64(s, 2, mark);
+    if (sqlite3_step(s) != SQLITE_DONE)
+        m_engine->fail(QStringLiteral("internal"), QStringLiteral("Cannot note the version reached"));
+    m_position = Position{version, mark};
+}
+
+void LocalCache::startAgain()
+{
+    qCInfo(lcCache).noquote() << "O servidor não tem mais versões que esta cópia local tinha (o banco voltou atrás): "
+                                 "as versões da cópia foram esquecidas e ela é lida de novo.";
+    forgetVersions();
+}
+
 // ---- transactions --------------------------------------------------------------------------------
 
 void LocalCache::begin()
@@ -254,6 +293,7 @@ void LocalCache::begin()
     m_engine->trimStatements();
     m_engine->beginWrite();
     m_inWrite = true;
+    m_positionBefore = m_position;
     m_changes.clear();
     m_touched.clear();
     m_toFold.clear();
@@ -274,6 +314,7 @@ void LocalCache::rollback()
 {
     m_engine->rollbackWrite();
     m_inWrite = false;
+    m_position = m_positionBefore;
     m_changes.clear();
     // What the transaction changed is back as it was: a fold under way of one of its documents
     // computed from what is no more.
@@ -668,7 +709,7 @@ qint64 LocalCache::addBatch(std::vector<WriteOp> ops, const QDateTime &now, cons
     return id;
 }
 
-void LocalCache::acknowledge(qint64 batchId, const std::vector<wire::WireDocument> &docs, qint64 version)
+void LocalCache::acknowledge(qint64 batchId, const std::vector<wire::WireDocument> &docs, qint64 version, qint64 mark)
 {
     const auto acknowledged = findBatch(batchId);
     if (acknowledged == m_queue.end())
@@ -708,6 +749,7 @@ void LocalCache::acknowledge(qint64 batchId, const std::vector<wire::WireDocumen
         }
         for (const QString &p : paths)
             copyChanged(p);
+        reached(version, mark);
         commit();
     } catch (...) {
         rollback();

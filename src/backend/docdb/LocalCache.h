@@ -94,6 +94,21 @@ public:
     // documents stay, older than anything the new store sends) and so are the live queries'.
     qint64 storeId() const { return m_storeId; }
     void setStoreId(qint64 id);
+    // How far the copy has come in the store: the highest version it took from it and that
+    // version's mark (see Engine::markOf()); both 0 for an empty copy or one started again. A
+    // copy kept before marks were told stands at its highest version with mark 0, which no store
+    // holds: it starts again once.
+    struct Position
+    {
+        qint64 version = 0;
+        qint64 mark = 0;
+    };
+    Position position() const { return m_position; }
+    // The copy took a version of the store (inside begin() / commit()).
+    void reached(qint64 version, qint64 mark);
+    // The store no longer holds the copy's position (it went back): every version is forgotten,
+    // as for another store (inside begin() / commit()).
+    void startAgain();
 
     // ---- the queue ----------------------------------------------------------------------------
     const std::deque<Batch> &queue() const { return m_queue; }
@@ -109,8 +124,8 @@ public:
     // BackendError (nothing changed) when one cannot be stored. Returns the batch's number.
     qint64 addBatch(std::vector<WriteOp> ops, const QDateTime &now, const Fields &note = {});
     // The server applied the batch: it leaves the queue, and each document it wrote takes the
-    // server's copy (`docs`, at `version`).
-    void acknowledge(qint64 batchId, const std::vector<wire::WireDocument> &docs, qint64 version);
+    // server's copy (`docs`, at `version`, of `mark`).
+    void acknowledge(qint64 batchId, const std::vector<wire::WireDocument> &docs, qint64 version, qint64 mark);
     // The server refused the batch: it leaves the queue (what the user sees is computed again
     // without it) and joins the refused ones.
     Refused refuse(qint64 batchId, const BackendError &error, const QDateTime &now);
@@ -191,6 +206,11 @@ private:
     std::shared_ptr<const ClientState> m_reader;
     QString m_clientId;
     qint64 m_storeId = 0;
+    Position m_position;
+    // As it stood when the open transaction began (a rollback brings it back).
+    Position m_positionBefore;
+    // Forgets every version of the copy and its position.
+    void forgetVersions();
     std::deque<Batch> m_queue;
     // Per document with queued writes: the writes, and how what the user sees stands.
     struct Pending

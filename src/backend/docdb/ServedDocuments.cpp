@@ -147,6 +147,11 @@ QString ServedDocuments::durability(DocumentStore &store)
     return Access::engine(store)->durability();
 }
 
+QStringList ServedDocuments::weakenedDurability(DocumentStore &store)
+{
+    return Access::engine(store)->weakenedDurability();
+}
+
 qint64 ServedDocuments::awaitedSync(DocumentStore &store)
 {
     return Access::engine(store)->awaitedSync();
@@ -160,6 +165,11 @@ void ServedDocuments::onSynced(DocumentStore &store, std::function<void(qint64)>
 void ServedDocuments::onSyncedBeside(DocumentStore &store, std::function<void(qint64)> released)
 {
     Access::engine(store)->setOnSyncedBeside(std::move(released));
+}
+
+void ServedDocuments::onWentBack(DocumentStore &store, QObject *context, std::function<void()> wentBack)
+{
+    QObject::connect(Access::engine(store).get(), &Engine::wentBack, context, std::move(wentBack));
 }
 
 void ServedDocuments::deliverPending()
@@ -227,6 +237,7 @@ QCoro::Task<QCborValue> ServedDocuments::commit(wire::CommitRequest request, boo
         out.insert(QStringLiteral("dup"), true);
     // What the client's copy of each written document is now, at the current version.
     out.insert(QStringLiteral("dv"), m_engine->version());
+    out.insert(QStringLiteral("dm"), m_engine->mark());
     out.insert(QStringLiteral("docs"), written(ops));
     co_return out;
 }
@@ -237,7 +248,8 @@ QCborValue ServedDocuments::answerRead(Engine &engine, const std::shared_ptr<con
     if (op == QLatin1String("doc.get")) {
         const auto [collectionPath, id] = wire::splitDocumentPath(remote::requireText(args, QLatin1String("p")));
         const DocumentSnapshot doc = engine.getDocument(client, collectionPath, id, Source::Server);
-        QCborMap out{{QStringLiteral("x"), doc.exists()}, {QStringLiteral("v"), Access::data(doc)->version}};
+        const qint64 version = Access::data(doc)->version;
+        QCborMap out{{QStringLiteral("x"), doc.exists()}, {QStringLiteral("v"), version}, {QStringLiteral("vm"), engine.markOf(version)}};
         if (doc.exists())
             out.insert(QStringLiteral("d"), wire::storedToWire(Access::data(doc)->blob));
         return out;
@@ -248,7 +260,9 @@ QCborValue ServedDocuments::answerRead(Engine &engine, const std::shared_ptr<con
         wire::DocumentsWriter docs(snap.size());
         for (const DocumentSnapshot &doc : snap.docs())
             docs.add(pathOf(doc), Access::data(doc)->blob);
-        return QCborMap{{QStringLiteral("docs"), docs.finish()}, {QStringLiteral("v"), Access::version(snap)}};
+        return QCborMap{{QStringLiteral("docs"), docs.finish()},
+                        {QStringLiteral("v"), Access::version(snap)},
+                        {QStringLiteral("vm"), engine.markOf(Access::version(snap))}};
     }
     if (op == QLatin1String("query.count")) {
         const auto shape = wire::shapeFromWire(args.value(QLatin1String("q")));
@@ -326,7 +340,9 @@ QCborValue ServedDocuments::handle(const QString &op, const QCborMap &args)
             throw BackendError(QStringLiteral("transaction-conflict"),
                                QStringLiteral("A document read by the transaction changed before its commit."));
         }
-        return QCborMap{{QStringLiteral("v"), version}, {QStringLiteral("dv"), m_engine->version()},
+        return QCborMap{{QStringLiteral("v"), version},
+                        {QStringLiteral("dv"), m_engine->version()},
+                        {QStringLiteral("dm"), m_engine->mark()},
                         {QStringLiteral("docs"), written(ops)}};
     }
     if (op == QLatin1String("listen")) {
@@ -340,8 +356,11 @@ QCborValue ServedDocuments::handle(const QString &op, const QCborMap &args)
             it->registration.remove();
         Live live;
         live.args = args;
+        // The copy the client holds must be this store's as it stands: one that reached
+        // versions the store no longer has (it went back) starts again.
+        live.restart = !holdsCopyAt(args.value(QLatin1String("at")));
         const QCborValue resume = args.value(QLatin1String("rv"));
-        if (resume.isInteger() && args.value(QLatin1String("q")).isMap())
+        if (resume.isInteger() && args.value(QLatin1String("q")).isMap() && !live.restart)
             live.resumeFrom = resume.toInteger();
         start(lid, live);
         m_live.insert(lid, std::move(live));
@@ -355,6 +374,22 @@ QCborValue ServedDocuments::handle(const QString &op, const QCborMap &args)
         return QCborValue(true);
     }
     throw BackendError(QStringLiteral("not-found"), QStringLiteral("Unknown operation %1").arg(op));
+}
+
+bool ServedDocuments::holdsCopyAt(const QCborValue &at)
+{
+    if (at.isUndefined())
+        return true;
+    const QCborArray position = at.toArray();
+    if (!at.isArray() || position.size() != 2 || !position.at(0).isInteger() || !position.at(1).isInteger())
+        throw BackendError(QStringLiteral("invalid-argument"), QStringLiteral("\"at\" is [version, mark]"));
+    const std::pair<qint64, qint64> copy{position.at(0).toInteger(), position.at(1).toInteger()};
+    // (The connection's live queries name the same position, asked once.)
+    if (m_checkedAt && m_checkedAt->first == copy)
+        return m_checkedAt->second;
+    const bool held = m_engine->holds(copy.first, copy.second);
+    m_checkedAt = {copy, held};
+    return held;
 }
 
 void ServedDocuments::start(qint64 lid, Live &live)
@@ -479,8 +514,14 @@ void ServedDocuments::pushResults(qint64 lid, quint64 generation, const std::sha
         live->stale = true;
         return;
     }
-    QCborMap push{{QStringLiteral("lid"), lid}, {QStringLiteral("v"), version}};
+    QCborMap push{{QStringLiteral("lid"), lid}, {QStringLiteral("v"), version}, {QStringLiteral("vm"), m_engine->markOf(version)}};
 
+    // A client whose copy holds versions this store no longer has starts it again: the whole
+    // results, and it forgets every version it held.
+    if (!live->delivered && std::exchange(live->restart, false)) {
+        push.insert(QStringLiteral("restart"), true);
+        push.insert(QStringLiteral("reset"), true);
+    }
     // Asked again after a reconnection: only what changed since the client's version, with the
     // number of results, so that the client can tell whether its copy adds up (else it asks
     // again without a version). Too far behind (the feed no longer reaches back that far), it is
@@ -612,6 +653,14 @@ void ServedDocuments::onResultsAgain(qint64 lid, quint64 generation, const std::
         onResults(lid, generation, results, version);
         return;
     }
+    qint64 mark = 0;
+    try {
+        mark = m_engine->markOf(version);
+    } catch (const BackendError &e) {
+        live->registration.remove();
+        onError(lid, generation, e);
+        return;
+    }
     live->held = results;
     // The named documents whole, under this version; the others as held.
     wire::DocumentsWriter docs(qsizetype(results->docs.size()));
@@ -623,6 +672,7 @@ void ServedDocuments::onResultsAgain(qint64 lid, quint64 generation, const std::
     }
     queue(QCborMap{{QStringLiteral("lid"), lid},
                    {QStringLiteral("v"), version},
+                   {QStringLiteral("vm"), mark},
                    {QStringLiteral("docs"), docs.finish()},
                    {QStringLiteral("n"), qint64(results->docs.size())}});
 }
@@ -648,9 +698,19 @@ void ServedDocuments::onDocument(qint64 lid, quint64 generation, const DocumentS
     live->sent = std::move(sent);
     live->sentVersion = version;
     live->delivered = true;
-    queue(QCborMap{{QStringLiteral("lid"), lid},
-                   {QStringLiteral("v"), version},
-                   {QStringLiteral("doc"), snapshot.exists() ? wire::storedToWire(Access::data(snapshot)->blob) : QCborValue(nullptr)}});
+    QCborMap push{{QStringLiteral("lid"), lid}, {QStringLiteral("v"), version}};
+    try {
+        push.insert(QStringLiteral("vm"), m_engine->markOf(version));
+    } catch (const BackendError &e) {
+        // (As a push that cannot be made: the live query ends, and its client asks again.)
+        live->registration.remove();
+        onError(lid, generation, e);
+        return;
+    }
+    if (std::exchange(live->restart, false))
+        push.insert(QStringLiteral("restart"), true);
+    push.insert(QStringLiteral("doc"), snapshot.exists() ? wire::storedToWire(Access::data(snapshot)->blob) : QCborValue(nullptr));
+    queue(push);
 }
 
 void ServedDocuments::onError(qint64 lid, quint64 generation, const BackendError &error)

@@ -38,6 +38,8 @@ public:
     static void prepareStore(DocumentStore &store);
     // How the store keeps its commits, read back from its connection (Engine::durability()).
     static QString durability(DocumentStore &store);
+    // What weakens that on a database server (Engine::weakenedDurability()).
+    static QStringList weakenedDurability(DocumentStore &store);
     // The version a message made now must wait for before it is sent, its content possibly coming
     // from commits not yet synced to the disk (Engine::awaitedSync()); 0 when it may go at once.
     static qint64 awaitedSync(DocumentStore &store);
@@ -47,6 +49,9 @@ public:
     // `released` runs on the log sync thread right after each sync, before `synced` runs on the
     // store's thread (Engine::setOnSyncedBeside()); none: no longer.
     static void onSyncedBeside(DocumentStore &store, std::function<void(qint64 version)> released);
+    // `wentBack` runs (in `context`) whenever the store is found behind versions it had served
+    // (Engine::wentBack()).
+    static void onWentBack(DocumentStore &store, QObject *context, std::function<void()> wentBack);
     // Evaluates the live queries the commits so far touched; called once a request's answer is
     // on its way.
     void deliverPending();
@@ -107,7 +112,15 @@ private:
         // The version the client's copy of the results stands at (a query asked for again after
         // a reconnection): the first push then carries only what changed since.
         std::optional<qint64> resumeFrom;
+        // The client's copy holds versions this store does not: the first push tells it to start
+        // its copy again.
+        bool restart = false;
     };
+    // Whether the store holds the position of the client's copy a live query names (`at`:
+    // [version, mark]; none for an empty copy); throws BackendError.
+    bool holdsCopyAt(const QCborValue &at);
+    // The last position asked about, and the answer.
+    std::optional<std::pair<std::pair<qint64, qint64>, bool>> m_checkedAt;
     void start(qint64 lid, Live &live);
     void onResults(qint64 lid, quint64 generation, const std::shared_ptr<const DeliveredResults> &results,
                    qint64 version);

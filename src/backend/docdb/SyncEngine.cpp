@@ -220,6 +220,7 @@ void SyncEngine::openCache(const QString &uid)
         }
     }
     m_uid = uid;
+    m_startedAgain = false;
     if (channel().isOpen())
         m_cache->setStoreId(channel().storeId());
     // Live queries go on over the new copy, asked for again as its user; those the server
@@ -459,6 +460,7 @@ QCoro::Task<DocumentSnapshot> SyncEngine::get(std::shared_ptr<const ClientState>
     copy->begin();
     try {
         copy->putServer(documentPath, data, answer[QLatin1String("v")].toInteger());
+        copy->reached(answer[QLatin1String("v")].toInteger(), answer[QLatin1String("vm")].toInteger());
         copy->commit();
     } catch (...) {
         copy->rollback();
@@ -500,6 +502,7 @@ QCoro::Task<QuerySnapshot> SyncEngine::query(std::shared_ptr<const ClientState> 
                 copy->putServerStored(d.path, d.stored, version);
         }
         reconcile(*shape, members, version);
+        copy->reached(version, answer[QLatin1String("vm")].toInteger());
         copy->commit();
     } catch (...) {
         copy->rollback();
@@ -537,7 +540,7 @@ void SyncEngine::reconcile(const QueryShape &shape, const QSet<QString> &members
             cache().forget(p, version);
 }
 
-void SyncEngine::applyAnswerDocs(const QCborValue &docs, qint64 version)
+void SyncEngine::applyAnswerDocs(const QCborValue &docs, qint64 version, qint64 mark)
 {
     if (!m_cache || docs.isUndefined())
         return;
@@ -552,6 +555,7 @@ void SyncEngine::applyAnswerDocs(const QCborValue &docs, qint64 version)
             else if (d.state == wire::WireDocument::State::Hidden)
                 m_cache->forget(d.path, version + 1);
         }
+        m_cache->reached(version, mark);
         m_cache->commit();
     } catch (...) {
         m_cache->rollback();
@@ -600,7 +604,7 @@ QCoro::Task<> SyncEngine::transactionCommit(std::shared_ptr<const ClientState>, 
     if (conflict)
         throw TransactionConflict{};
     try {
-        applyAnswerDocs(answer[QLatin1String("docs")], answer[QLatin1String("dv")].toInteger());
+        applyAnswerDocs(answer[QLatin1String("docs")], answer[QLatin1String("dv")].toInteger(), answer[QLatin1String("dm")].toInteger());
     } catch (const BackendError &e) {
         qCWarning(lcSyncEngine).noquote() << "Cópia local não atualizada após a transação:" << e.message();
     }
@@ -735,7 +739,7 @@ QCoro::Task<> SyncEngine::pump()
             } catch (const BackendError &) {
                 // The write is confirmed: the copies come with the next pushes.
             }
-            copy->acknowledge(batch.id, docs, answer[QLatin1String("dv")].toInteger());
+            copy->acknowledge(batch.id, docs, answer[QLatin1String("dv")].toInteger(), answer[QLatin1String("dm")].toInteger());
             Q_EMIT pendingWritesChanged(pendingWrites());
             finishWaiter(batch.id, nullptr, true);
         }
@@ -764,6 +768,10 @@ QCoro::Task<> SyncEngine::pump()
 QCborMap SyncEngine::listenArgs(const Live &live) const
 {
     QCborMap args;
+    // Where the copy stands in the store: the server checks that it still holds that version
+    // (one that went back tells the copy to start again).
+    if (m_cache && m_cache->position().version > 0)
+        args.insert(QStringLiteral("at"), QCborArray{m_cache->position().version, m_cache->position().mark});
     if (live.user->isQuery) {
         args.insert(QStringLiteral("q"), wire::shapeToWire(*live.user->shape));
         if (live.membersKnown && live.version > 0)
@@ -898,6 +906,7 @@ void SyncEngine::onOpenChanged(bool open)
         return;
     }
     m_unreachable = false;
+    m_startedAgain = false;
     if (m_cache) {
         const qint64 before = m_cache->storeId();
         try {
@@ -937,6 +946,15 @@ void SyncEngine::onPushes(const QCborArray &pushes)
     std::vector<std::shared_ptr<Live>> unserved;
     copy->begin();
     try {
+        // The store no longer holds what the copy had reached (it went back): the copy forgets
+        // every version it held, once for the connection (each live query it asks for there is
+        // told so, and comes whole).
+        if (!m_startedAgain && std::any_of(pushes.begin(), pushes.end(), [](const QCborValue &push) {
+                return push.toMap().value(QLatin1String("restart")).toBool();
+            })) {
+            copy->startAgain();
+            m_startedAgain = true;
+        }
         for (const QCborValue &value : pushes) {
             const QCborMap push = value.toMap();
             const auto it = m_live.constFind(push.value(QLatin1String("lid")).toInteger());
@@ -953,6 +971,7 @@ void SyncEngine::onPushes(const QCborArray &pushes)
             }
             m_askAgainDelayMs = 1000;
             const qint64 version = push.value(QLatin1String("v")).toInteger();
+            copy->reached(version, push.value(QLatin1String("vm")).toInteger());
             if (!live->user->isQuery) {
                 const QCborValue doc = push.value(QLatin1String("doc"));
                 copy->putServer(pathOf(live->user->collectionPath, live->user->docId),

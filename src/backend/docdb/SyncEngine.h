@@ -136,7 +136,7 @@ private:
     // Brings a query's copy in line with the server's results at `version`: documents the copy
     // shows that the server does not (and nothing newer explains) are dropped.
     void reconcile(const QueryShape &shape, const QSet<QString> &members, qint64 version);
-    void applyAnswerDocs(const QCborValue &docs, qint64 version);
+    void applyAnswerDocs(const QCborValue &docs, qint64 version, qint64 mark);
     QCborMap listenArgs(const Live &live) const;
     void startLocal(const std::shared_ptr<Live> &live);
     void deliver(const std::shared_ptr<Live> &live, const QuerySnapshot *query, const DocumentSnapshot *doc);
@@ -173,6 +173,8 @@ private:
     std::shared_ptr<LocalCache> m_cache;
     QHash<qint64, std::shared_ptr<Live>> m_live;
     bool m_unreachable = false;
+    // The copy started again on this connection (its store went back behind it).
+    bool m_startedAgain = false;
 
     QHash<qint64, std::shared_ptr<Waiter>> m_waiters;
     bool m_pumping = false;

@@ -298,6 +298,14 @@ ImportReport importSqlite(const QString &dataDir, const Address &target, Clock &
             ++report.clients;
         },
         true);
+    // The marks of its versions too, which the applications' copies name when they resume.
+    source.each(
+        "SELECT version, mark FROM docdb_marks",
+        [&](sqlite3_stmt *s) {
+            db.run("INSERT INTO docdb_marks(version, mark) VALUES($1, $2)",
+                   Params().integer(sqlite3_column_int64(s, 0)).integer(sqlite3_column_int64(s, 1)));
+        },
+        true);
     // The store's identity and version go with it: the applications' copies resume from them.
     source.each(
         "SELECT key, value FROM docdb_meta WHERE key IN ('instance', 'version')",

@@ -332,6 +332,14 @@ public:
         closeIfDrained();
     }
 
+    // The store went back behind what this connection was served: its client comes back at
+    // once (the same hint as a stopping server's) and checks its copy against the store again.
+    void closeToCheckAgain()
+    {
+        if (m_peer)
+            m_peer->close(ServerStoppingCloseCode, QByteArrayLiteral("store-behind"));
+    }
+
     void closeIfDrained()
     {
         if (!m_draining || m_drainClosed || !m_peer || m_inFlight > 0 || m_waitsForSync)
@@ -899,6 +907,17 @@ TeamServer::TeamServer(Services services, Clock &clock, QObject *parent)
         if (!durability.isEmpty())
             qCInfo(lcTeam).noquote() << QStringLiteral("Documentos em SQLite %1: cada escrita respondida está no disco.")
                                             .arg(durability);
+        try {
+            if (const QStringList weakened = docdb::ServedDocuments::weakenedDurability(*m_services.store); !weakened.isEmpty())
+                qCWarning(lcTeam).noquote()
+                    << QStringLiteral("O PostgreSQL roda com %1: uma escrita respondida pode se perder numa queda da máquina do "
+                                      "banco, que então volta atrás de versões já entregues (os aplicativos que as tinham "
+                                      "refazem suas cópias). Para que cada escrita respondida fique no disco, ligue fsync e "
+                                      "synchronous_commit.")
+                           .arg(weakened.join(QLatin1Char(' ')));
+        } catch (const BackendError &e) {
+            qCWarning(lcTeam).noquote() << "Não foi possível ler como o PostgreSQL guarda as escritas:" << e.message();
+        }
         // What waited for a sync goes out from the sync thread; the serving thread hears of the
         // sync afterwards (and closes the connections being drained whose messages are out).
         m_sends = std::make_shared<SyncedSends>();
@@ -910,6 +929,11 @@ TeamServer::TeamServer(Services services, Clock &clock, QObject *parent)
                     m_holding.push_back(c);
         });
     }
+    if (m_services.store)
+        docdb::ServedDocuments::onWentBack(*m_services.store, this, [this] {
+            for (Connection *c : std::as_const(m_connections))
+                c->closeToCheckAgain();
+        });
     if (m_services.store && m_services.readers > 0) {
         m_readPool = std::make_unique<docdb::ReadPool>(*m_services.store, m_services.readers, m_clock);
         // The live queries evaluated on the read connections are decided at the time the
