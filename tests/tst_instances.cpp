@@ -369,9 +369,17 @@ private Q_SLOTS:
     // live query with the database as it is, under its own older version: a client holding the
     // newer version of the document (its own commit, answered by the other instance) keeps its
     // copy over such a push. Once the instance has taken the commit from the feed, the document
-    // goes again under a version that covers it, though the results did not change.
+    // goes again under a version that covers it, whether the results did not change or changed
+    // otherwise too (another project came meanwhile: the document is not one of the changes).
+    void pushesAgainOnceTheFeedIsTaken_data()
+    {
+        QTest::addColumn<bool>("anotherChange");
+        QTest::newRow("results the same") << false;
+        QTest::newRow("results changed otherwise") << true;
+    }
     void pushesAgainOnceTheFeedIsTaken()
     {
+        QFETCH(bool, anotherChange);
         auto servers = instances(2, {{QStringLiteral("server_signing_key_secret"), QStringLiteral("segredo")}});
         ServerProcess &a = *servers[0], &b = *servers[1];
         const ServerAccount owner = a.createAccount(QStringLiteral("dono@obra.com"));
@@ -395,6 +403,10 @@ private Q_SLOTS:
         QVERIFY(onB->waitPushes(2, 1));
         QCOMPARE(docName(onB->pushes(1).first()), QStringLiteral("Obra 1"));
         QVERIFY(onB->pushes(1).first().value(QLatin1String("v")).toInteger() < version);
+        if (anotherChange)
+            QVERIFY(WireClient::errorCode(onA->request(QStringLiteral("commit"),
+                                                       setWrite(QStringLiteral("obras/p2"), project(owner, QStringLiteral("Outra")))))
+                        .isEmpty());
 
         QCOMPARE(admin.exec("ALTER DATABASE " + m_database.toStdString() + " ALLOW_CONNECTIONS true"), SQLITE_OK);
         const auto covered = [&](qint64 lid) {

@@ -4654,6 +4654,19 @@ void Engine::deliverQuery(const std::shared_ptr<ListenerState> &state, Evaluatio
         }
         return;
     }
+    // The documents the changes named that stayed as the listener held them: beside the other
+    // changes of the results they would go as unchanged, though their last push may have shown
+    // them under a version below their change's (see ListenerState::onResultsAgain).
+    QSet<QString> again;
+    if (!named.isEmpty() && state->onResultsAgain && state->last) {
+        QHash<QString, const QByteArray *> held;
+        for (const DeliveredResults::Doc &doc : state->last->docs)
+            if (QString key = doc.parentKey % QChar(1) % doc.id; named.contains(key))
+                held.insert(std::move(key), &doc.blob);
+        for (const DeliveredResults::Doc &doc : results->docs)
+            if (const auto it = held.constFind(doc.parentKey % QChar(1) % doc.id); it != held.constEnd() && *it.value() == doc.blob)
+                again.insert(it.key());
+    }
     state->last = results;
     state->delivered = true;
     state->deliveredVersion = m_version;
@@ -4662,6 +4675,11 @@ void Engine::deliverQuery(const std::shared_ptr<ListenerState> &state, Evaluatio
             if (state->active)
                 state->onResults(results, version);
         });
+        if (!again.isEmpty())
+            post(state->context.data(), [state, results, version = m_version, again = std::move(again)] {
+                if (state->active)
+                    state->onResultsAgain(results, version, again);
+            });
         return;
     }
     const QueryShape &shape = *state->shape;

@@ -93,8 +93,9 @@ struct ListenerState
     // In place of onQuery (the team server's connections): the results as they are shared, and
     // the store's version.
     std::function<void(const std::shared_ptr<const DeliveredResults> &, qint64)> onResults;
-    // Beside onResults, on a database other instances write: results that stayed the same though
-    // a change taken from the others named documents of them (keys parentKey U+0001 id). An
+    // Beside onResults, on a database other instances write: documents of the results that a
+    // change taken from the others named and that stayed as they were (keys parentKey U+0001 id),
+    // the results the same or changed otherwise (then right after onResults with them). An
     // evaluation reads the database as it is, so an earlier push may have shown those changes
     // under a version below theirs, which a client that knows a later version of such a document
     // (its own commit answered by another instance) keeps out of its copy: they go again, whole,
