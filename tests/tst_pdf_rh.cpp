@@ -240,7 +240,7 @@ private Q_SLOTS:
         QCOMPARE(p.first().count(QStringLiteral("dando plena e geral")), 2);
     }
 
-    // The save step: its name, a cancelled dialog, a failure carried as the generic save text.
+    // The save step: its name (the project and the period), a cancelled dialog, a failure carried as the generic save text.
     void salvarRecibos_data()
     {
         QTest::addColumn<int>("resposta"); // 0 cancel, 1 written, 2 fails
@@ -265,11 +265,13 @@ private Q_SLOTS:
         bool escrito = false;
         QString falha;
         try {
-            escrito = await(RhPdfService::gerarRecibos(host, false, kFim, kInicio, {linha("Ana", "diaria", 1, 1)}, false));
+            escrito = await(RhPdfService::gerarRecibos(host, false, kFim, kInicio, {linha("Ana", "diaria", 1, 1)}, false,
+                                                       QStringLiteral("Edifício Aurora")));
         } catch (const std::exception &e) {
             falha = QString::fromUtf8(e.what());
         }
-        QCOMPARE(nome, QStringLiteral("Recibos_Obra.pdf"));
+        QCOMPARE(nome, QStringLiteral("Recibos_Edifício_Aurora_20240301_20240315.pdf"));
+        QCOMPARE(RhPdfService::nomeRecibos(QStringLiteral(" "), kInicio, kFim), QStringLiteral("Recibos_Obra_20240301_20240315.pdf"));
         QVERIFY(bytes.startsWith("%PDF"));
         QCOMPARE(escrito, resposta == 1);
         QCOMPARE(falha, resposta == 2 ? QStringLiteral("Erro ao salvar arquivo: disco cheio") : QString());

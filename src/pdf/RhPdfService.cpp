@@ -2,6 +2,7 @@
 
 #include "l10n/AppLocalizations.h"
 #include "l10n/SupportedLocales.h"
+#include "pdf/FinanceiroPdfService.h"
 #include "pdf/PdfCommons.h"
 #include "pdf/PdfText.h"
 #include "pdf/PdfTextoCopiavel.h"
@@ -321,15 +322,22 @@ QByteArray RhPdfService::montarRecibos(const PdfDocument::Cabecalho &cabecalho, 
     return copiavel.aplicar(bytes);
 }
 
+QString RhPdfService::nomeRecibos(const QString &nomeObra, const QDateTime &inicio, const QDateTime &fim)
+{
+    const QString obra = nomeObra.trimmed().isEmpty() ? QStringLiteral("Obra") : nomeObra.trimmed();
+    return QStringLiteral("Recibos_") + FinanceiroPdfService::semBrancos(obra) + QLatin1Char('_')
+           + folha::tagPeriodo(inicio, fim) + QStringLiteral(".pdf");
+}
+
 QCoro::Task<bool> RhPdfService::gerarRecibos(PdfHost host, bool economizarPapel, QDateTime dataFim, QDateTime dataInicio,
-                                             QList<FolhaPagamentoModel> folhas, bool mostrarCabecalho)
+                                             QList<FolhaPagamentoModel> folhas, bool mostrarCabecalho, QString nomeObra)
 {
     const AppLocalizations &t = SupportedLocales::catalogueFor(host.localeName);
     auto leitura = PdfCommons::cabecalho(host, t.pdfRhReceiptTitle(), QStringLiteral("Obra"),
                                          t.pdfRhPeriod(textoPeriodo(dataInicio, dataFim)));
     const PdfDocument::Cabecalho cab = co_await leitura;
     const QByteArray bytes = montarRecibos(cab, economizarPapel, dataFim, dataInicio, folhas, mostrarCabecalho, t);
-    auto salvamento = PdfCommons::salvar(host, bytes, QStringLiteral("Recibos_Obra.pdf"), PdfCommons::ModoErro::Generico, t);
+    auto salvamento = PdfCommons::salvar(host, bytes, nomeRecibos(nomeObra, dataInicio, dataFim), PdfCommons::ModoErro::Generico, t);
     co_return co_await salvamento;
 }
 

@@ -43,10 +43,15 @@ public:
                                     const QDateTime &dataFim, const QDateTime &dataInicio,
                                     const QList<FolhaPagamentoModel> &folhas, bool mostrarCabecalho,
                                     const AppLocalizations &t, int *paginas = nullptr);
-    // Builds the receipts, asks where to save them ("Recibos_Obra.pdf"), writes and opens them:
-    // whether a file was written (false: the dialog was cancelled). Throws with the failure's text.
+    // The receipts' file name: "Recibos_", the project's name with its blanks as "_" ("Obra" when
+    // it has none), "_", the period's first and last days as yyyyMMdd joined by "_", and ".pdf",
+    // so that the receipts of each project and period are told apart.
+    static QString nomeRecibos(const QString &nomeObra, const QDateTime &inicio, const QDateTime &fim);
+    // Builds the receipts of project `nomeObra`, asks where to save them (nomeRecibos), writes and
+    // opens them: whether a file was written (false: the dialog was cancelled). Throws with the
+    // failure's text.
     static QCoro::Task<bool> gerarRecibos(PdfHost host, bool economizarPapel, QDateTime dataFim, QDateTime dataInicio,
-                                          QList<FolhaPagamentoModel> folhas, bool mostrarCabecalho);
+                                          QList<FolhaPagamentoModel> folhas, bool mostrarCabecalho, QString nomeObra);
 
     // The closing's document; a project without lines adds nothing, an id without a name is
     // titled `pdfRhUnknownProject`.

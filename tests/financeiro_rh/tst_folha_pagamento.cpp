@@ -327,6 +327,7 @@ private Q_SLOTS:
                             {"data", QDateTime(QDate(2026, 1, 10), QTime(9, 0)).toUTC()}}));
         }
         auto c = t.tela();
+        c->setProperty("nomeObra", QStringLiteral("Casa Azul"));
         const int i = t.indice(*c, "Bruno");
         c->adicionarBonus(i, QStringLiteral("Meta"), 50);
         c->toggleLancarBonus(i, marcar);
@@ -343,6 +344,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!c->processando());
         QCOMPARE(t.lancamentosAutomaticos().size(), qsizetype(lancados));
         QCOMPARE(QFile::exists(arquivo), recibo);
+        if (recibo) // the project and the period tell these receipts apart from others
+            QCOMPARE(t.f.device().fakePicker()->lastSuggestedName(), QStringLiteral("Recibos_Casa_Azul_20260101_20260115.pdf"));
         QCOMPARE(c->folhas().at(i).bonus, 50.0);
         // Posted bonuses are unmarked, so a second run posts nothing.
         QCOMPARE(c->folhas().at(i).lancarBonus, marcar && !(lancarAuto && resposta != 0));

@@ -513,7 +513,7 @@ void FinanceiroController::abrirFolha()
     if (!s || !s->navigator)
         return;
     s->navigator->push(moduleUrl(u"screens/financeiro_rh/FolhaPagamentoScreen.qml"),
-                       {{QStringLiteral("obraId"), m_obraId}, {QStringLiteral("nomeObra"), QStringLiteral("Obra")}});
+                       {{QStringLiteral("obraId"), m_obraId}, {QStringLiteral("nomeObra"), m_nomeObra}});
 }
 
 } // namespace vindral

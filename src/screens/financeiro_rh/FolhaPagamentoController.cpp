@@ -336,7 +336,7 @@ QCoro::Task<> FolhaPagamentoController::executarRecibos(bool economizarPapel, bo
         }
         if (stillShown()) {
             auto recibos = step(RhPdfService::gerarRecibos(pdfHost(*app()), economizarPapel, m_dataFim, m_dataInicio, m_folhas,
-                                                           mostrarCabecalho));
+                                                           mostrarCabecalho, m_nomeObra));
             co_await recibos;
         }
     });

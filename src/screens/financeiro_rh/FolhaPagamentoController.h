@@ -70,6 +70,8 @@ class FolhaPagamentoController : public vindral::ScreenState
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString obraId READ obraId WRITE setObraId NOTIFY changed)
+    // The project's name, for the receipts' file name (not shown).
+    Q_PROPERTY(QString nomeObra MEMBER m_nomeObra NOTIFY changed)
     // The lines, one CartaoFolha a row, in the order of the lines.
     Q_PROPERTY(vindral::RecordListModel *folhas READ folhasParaTela CONSTANT)
     Q_PROPERTY(QString periodoTexto READ periodoTexto NOTIFY changed)
@@ -148,6 +150,7 @@ private:
     bool valido(int index) const { return index >= 0 && index < m_folhas.size(); }
 
     QString m_obraId;
+    QString m_nomeObra;
     QDateTime m_dataInicio;
     QDateTime m_dataFim;
     QList<FolhaPagamentoModel> m_folhas;

@@ -8,7 +8,7 @@ import Vindral
 // The payroll of one project for a period: the period chip, the total, one card per
 // collaborator, and the panel that posts marked bonuses, opens the general closing and makes the
 // receipts (after the print settings). Its logic is FolhaPagamentoController's.
-//   obraId, nomeObra (not shown).
+//   obraId, nomeObra (not shown; it names the receipts' file).
 BasePage {
     id: page
     messageLift: painel.visible ? painel.height + painel.anchors.margins : 0
@@ -26,6 +26,7 @@ BasePage {
     FolhaPagamentoController {
         id: estado
         obraId: page.obraId
+        nomeObra: page.nomeObra
     }
 
     background: Rectangle { color: page.colors.background }
