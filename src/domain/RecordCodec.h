@@ -1,0 +1,114 @@
+#pragma once
+// One codec between the stored documents and the records: a record is described once, by its
+// declaration, and read and written from there.
+//
+// A record is a Q_GADGET whose properties are its stored fields. A property's name is the stored
+// key, its C++ type the stored type, and the member's initialiser the value an absent key reads
+// as:
+//
+//     struct MesBi
+//     {
+//         Q_GADGET
+//         Q_PROPERTY(QString chave_mes MEMBER chaveMes)
+//         Q_PROPERTY(double mrr_bruto MEMBER mrrBruto)
+//         Q_PROPERTY(qint64 assinantes_ativos MEMBER assinantesAtivos)
+//     public:
+//         QString chaveMes;
+//         double mrrBruto = 0;
+//         qint64 assinantesAtivos = 0;
+//     };
+//
+//     const MesBi m = records::decode<MesBi>(stored);
+//     const docdb::Fields f = records::encode(m);
+//
+// A property with `STORED false` is not in the document (the document's id, a value the record
+// derives). A property named `id` that is not stored receives the document's id
+// (decode(id, stored)).
+//
+// Types and their stored forms. Absent and null read alike: the member keeps its initial value
+// (an optional member: none); a value of another type reads as noted.
+//   QString                 a text; any other value in its text form (Fields::text)
+//   double                  a number of either width; anything else: unchanged
+//   qint64, int             a whole number (a fraction cut toward zero); anything else: unchanged
+//   bool                    a yes or no; any other value by QVariant's reading (Fields::flag)
+//   QDateTime               a timestamp, written in UTC (an invalid time: null); anything else:
+//                           unchanged
+//   QStringList             a list, each element in its text form; anything else: empty
+//   QList<int>              a list, each element as a whole number
+//   an enum (Q_ENUM)        the enumerator's name as text; any other value: unchanged
+//   a record (Q_GADGET)     nested fields; anything else: unchanged
+//   QList<record>           a list of nested fields, each element read into a record of its
+//                           defaults (an element that is not a map: a record of defaults)
+//   std::optional<T>        of QString, double, qint64, bool, QDateTime, QStringList: none reads
+//                           from an absent or null key and is written as null
+//
+// What a key needs beyond that is said beside the record, as class information named after the
+// key, its rules separated by blanks:
+//
+//     Q_CLASSINFO("usuario_uid", "fallback=usuario_id")
+//
+//   fallback=k1,k2   read k1, then k2, where the key is absent or null (older names)
+//   also=k1,k2       also written under k1 and k2 (copies other readers take)
+//   text-only        a text reads only a stored text; anything else: unchanged (none)
+//   bool-only        a yes or no reads only a stored boolean; anything else: unchanged (none)
+//   server-time      a timestamp that holds none (or an invalid time) is written as the
+//                    server's time of the write
+//   none-as-empty    an optional text that holds none is written as an empty text
+//   empty-as-null    an empty text is written as null
+//   omit-empty       an empty text or list, or a none, is not written
+//   read-only        read, never written (a key other writers keep)
+//
+// A rule the codec does not know, or class information naming a key the record does not have,
+// stops the program at the record's first use (a programming error the tests meet).
+//
+// Logic beyond keys (values derived on reading, older shapes, defaults from the clock) stays
+// with the record, beside the codec: it decodes what is declared and then does the rest.
+
+#include "backend/docdb/Fields.h"
+
+#include <QMetaObject>
+#include <QString>
+
+namespace vindral::records {
+
+// Reads `stored` into the record at `record`, a gadget of type `type`: the declared keys, each
+// with its rules; what is absent keeps the record's value.
+void decodeInto(const QMetaObject &type, void *record, const docdb::Fields &stored);
+// The stored fields of the record at `record`.
+docdb::Fields encode(const QMetaObject &type, const void *record);
+// Writes the document's id into the record's `id` property, where it has one that is not stored.
+void setDocumentId(const QMetaObject &type, void *record, const QString &id);
+// The stored key `name` of the type, checked: a name the type does not store stops the program
+// (a programming error the tests meet). For queries and partial writes that name a key.
+QString key(const QMetaObject &type, const char *name);
+
+template<typename R>
+R decode(const docdb::Fields &stored)
+{
+    R r;
+    decodeInto(R::staticMetaObject, &r, stored);
+    return r;
+}
+
+template<typename R>
+R decode(const QString &id, const docdb::Fields &stored)
+{
+    R r;
+    setDocumentId(R::staticMetaObject, &r, id);
+    decodeInto(R::staticMetaObject, &r, stored);
+    return r;
+}
+
+template<typename R>
+docdb::Fields encode(const R &record)
+{
+    return encode(R::staticMetaObject, &record);
+}
+
+template<typename R>
+QString key(const char *name)
+{
+    return key(R::staticMetaObject, name);
+}
+
+} // namespace vindral::records
