@@ -234,7 +234,7 @@ FigurasCruas biRaw(sqlite3_stmt *custos, sqlite3_stmt *pagantes, sqlite3_stmt *c
     CustosOperacionais c;
     const QList<QVariantMap> doc = Raw::todas(custos);
     if (!doc.isEmpty())
-        c = CustosOperacionais::fromDocument(doc.first());
+        c = records::decode<CustosOperacionais>(doc.first());
     QList<AssinaturaUsuario> assinantes;
     for (const QVariantMap &m : Raw::todas(pagantes)) {
         AssinaturaUsuario a;
@@ -251,7 +251,7 @@ FigurasCruas biRaw(sqlite3_stmt *custos, sqlite3_stmt *pagantes, sqlite3_stmt *c
     sqlite3_reset(cancelados);
     QList<MesBi> meses;
     for (const QVariantMap &m : Raw::todas(historico))
-        meses.prepend(MesBi::fromDocument(m));
+        meses.prepend(records::decode<MesBi>(m));
     r.serie = FigurasBi::serie(meses, r.figuras.mrrLiquido, r.figuras.custosOperacionais, kAgora.date());
     return r;
 }
@@ -382,8 +382,8 @@ int main(int argc, char **argv)
         }
         for (int m = 0; m < Meses; ++m) {
             const MesBi r = mes(m);
-            escrever(MesBi::Colecao + QLatin1Char('/') + r.chaveMes, r.toDocument().asMap());
-            Raw::inserir(insH, r.chaveMes, r.toDocument().asMap());
+            escrever(MesBi::Colecao + QLatin1Char('/') + r.chaveMes, records::encode(r).asMap());
+            Raw::inserir(insH, r.chaveMes, records::encode(r).asMap());
         }
         const QVariantMap custos{{"vps_cost", 60.0}, {"ia_cost", 250.0}, {"firebase_cost", 25.0}, {"api_ia_cost", 80.0},
                                  {"dev_apple_cost", 42.0}, {"apple_google_fee", 15.0}, {"stripe_fee", 4.5}, {"impostos", 6.0},

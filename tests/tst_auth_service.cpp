@@ -278,14 +278,14 @@ private Q_SLOTS:
         await(e.s.sincronizarConvitesPendentes(user.uid, QStringLiteral(" CONVIDADO@obra.com")));
         const auto o1 = e.grant(QStringLiteral("o1"), user.uid);
         QVERIFY(o1);
-        const AcessoMembro cliente = AcessoMembro::fromDocument(QString(), *o1);
+        const AcessoMembro cliente = records::decode<AcessoMembro>(QString(), *o1);
         QCOMPARE(cliente.uid, user.uid);
         QCOMPARE(cliente.email, email);
         QCOMPARE(cliente.papel, QStringLiteral("cliente"));
         QCOMPARE(cliente.funcaoExibicao, QStringLiteral("Cliente (Visualizador)"));
         QVERIFY(cliente.ativo);
         QVERIFY(cliente.dataEntrada.isValid());
-        const AcessoMembro gestor = AcessoMembro::fromDocument(QString(), *e.grant(QStringLiteral("o2"), user.uid));
+        const AcessoMembro gestor = records::decode<AcessoMembro>(QString(), *e.grant(QStringLiteral("o2"), user.uid));
         QCOMPARE(gestor.papel, QStringLiteral("gestor"));
         QCOMPARE(gestor.permissaoAlmoxarifado, std::optional<bool>(true)); // merged, not replaced
         QVERIFY(!e.grant(QStringLiteral("o3"), user.uid)); // listed, but without an entry

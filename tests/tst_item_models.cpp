@@ -38,6 +38,7 @@
 #include "screens/lembretes/LembretesMasterState.h"
 #include "screens/obra_hub/ObraHubState.h"
 #include "screens/area_cliente/ClienteCronogramaController.h"
+#include "theme/CoresDeEstado.h"
 #include "screens/area_cliente/CronogramaFuturistaTabState.h"
 #include "screens/cronograma/CronogramaViewState.h"
 #include "screens/ocorrencias/OcorrenciasMasterState.h"
@@ -563,15 +564,15 @@ private Q_SLOTS:
         ModalPermissoesAlmoxarifadoState folha;
         MembrosPermissaoModel *m = folha.membros();
         QAbstractItemModelTester tester(m, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        const AcessoMembro rui = AcessoMembro::fromDocument(QStringLiteral("rui"), {{"email", "rui@x.com"}, {"funcao_exibicao", "Equipe"}});
-        const AcessoMembro cli = AcessoMembro::fromDocument(QStringLiteral("cli"), {{"papel", "cliente"}});
-        AcessoMembro eva = AcessoMembro::fromDocument(QStringLiteral("eva"), {{"nome", "Eva"}});
+        const AcessoMembro rui = records::decode<AcessoMembro>(QStringLiteral("rui"), {{"email", "rui@x.com"}, {"funcao_exibicao", "Equipe"}});
+        const AcessoMembro cli = records::decode<AcessoMembro>(QStringLiteral("cli"), {{"papel", "cliente"}});
+        AcessoMembro eva = records::decode<AcessoMembro>(QStringLiteral("eva"), {{"nome", "Eva"}});
         folha.aplicarMembros({rui, cli, eva});
         QCOMPARE(ids(*m), (QStringList{"rui", "eva"}));
         QCOMPARE(papel(*m, "nome"), (QStringList{"rui@x.com", "Eva"}));
         QCOMPARE(papel(*m, "permitido"), (QStringList{"false", "false"}));
         QSignalSpy mudou(m, &QAbstractItemModel::dataChanged);
-        eva = AcessoMembro::fromDocument(QStringLiteral("eva"), {{"nome", "Eva"}, {"permissao_almoxarifado", true}});
+        eva = records::decode<AcessoMembro>(QStringLiteral("eva"), {{"nome", "Eva"}, {"permissao_almoxarifado", true}});
         folha.aplicarMembros({rui, cli, eva});
         QCOMPARE(mudou.count(), 1);
         QVERIFY(mudou.first().at(2).value<QList<int>>().contains(m->roleNames().key("permitido")));
@@ -676,9 +677,9 @@ private Q_SLOTS:
         const auto corStatus = [&lista](int row) {
             return lista.tickets()->get(row).dados.value(QStringLiteral("corStatus")).value<QColor>();
         };
-        QCOMPARE(corStatus(11), TicketSuporte::corSugestao(false));
+        QCOMPARE(corStatus(11), cores::ticketSugestao(false));
         lista.setDark(true);
-        QCOMPARE(corStatus(11), TicketSuporte::corSugestao(true));
+        QCOMPARE(corStatus(11), cores::ticketSugestao(true));
     }
 
     // The tutorials: a first page, the next appended as the list scrolls, another module replacing them.
@@ -687,11 +688,10 @@ private Q_SLOTS:
         Fixture f;
         Backend &b = backendDeServicos(f);
         entrarVerificado(b, QStringLiteral("ana@obra.com"));
-        using C = TutorialModel::Chave;
         for (const auto &[modulo, n] : {std::pair{QStringLiteral("Primeiros Passos"), 8}, std::pair{QStringLiteral("Financeiro"), 2}})
             for (int i = 0; i < n; ++i)
                 await(b.adminDb().collection(TutorialModel::Colecao).add(
-                    {{C::modulo, modulo}, {C::ordem, qint64(i)}, {C::tituloPt, modulo + QString::number(i)}}));
+                    {{"modulo", modulo}, {"ordem", qint64(i)}, {"titulo_pt", modulo + QString::number(i)}}));
         TutorialController c;
         QAbstractItemModelTester tester(c.tutoriais(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QAbstractItemModelTester seletor(c.modelosModulos(), QAbstractItemModelTester::FailureReportingMode::QtTest);

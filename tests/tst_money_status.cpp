@@ -3,7 +3,8 @@
 
 #include "utils/CurrencyHelper.h"
 #include "domain/obras/Obra.h"
-#include "utils/ObraStatusManager.h"
+#include "domain/obras/ObraStatusManager.h"
+#include "theme/CoresDeEstado.h"
 #include "support/Scene.h"
 
 #include <QQmlComponent>
@@ -306,8 +307,8 @@ private Q_SLOTS:
                                               {"statusConcluida", "Concluída"},
                                               {"statusDesconhecido", "Desconhecido"}};
         QCOMPARE(ObraStatusManager::getLabel(status, [&](const QString &chave) { return catalogue.value(chave); }), rotulo);
-        QCOMPARE(ObraStatusManager::cor(status, false).rgba(), claro);
-        QCOMPARE(ObraStatusManager::cor(status, true).rgba(), escuro);
+        QCOMPARE(cores::statusObra(status, false).rgba(), claro);
+        QCOMPARE(cores::statusObra(status, true).rgba(), escuro);
         QCOMPARE(ObraStatusManager::icone(status), icone);
     }
 

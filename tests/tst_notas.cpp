@@ -13,6 +13,7 @@
 #include "widgets/DocumentListModel.h"
 #include "widgets/notas/NotaFormState.h"
 #include "widgets/notas/NotasViewState.h"
+#include "theme/CoresDeEstado.h"
 
 #include <QTest>
 
@@ -130,8 +131,8 @@ private Q_SLOTS:
         // An unknown colour key is kept and shown in the colour of "blue".
         const NotaModel roxa = NotaModel::fromDocument(QStringLiteral("n2"), {{C::cor, "purple"}}, agora);
         QCOMPARE(roxa.cor, QStringLiteral("purple"));
-        QCOMPARE(NotaModel::corDe(roxa.cor), NotaModel::corDe(QStringLiteral("blue")));
-        QCOMPARE(NotaModel::corDe(QStringLiteral("pink")), QColor::fromRgba(0xFFFF4081));
+        QCOMPARE(cores::nota(roxa.cor), cores::nota(QStringLiteral("blue")));
+        QCOMPARE(cores::nota(QStringLiteral("pink")), QColor::fromRgba(0xFFFF4081));
 
         // The ten keys; no reminder is a present null.
         const QVariantMap m = vazia.toDocument();

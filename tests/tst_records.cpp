@@ -15,6 +15,7 @@
 #include "backend/docdb/FieldValue.h"
 #include "domain/MailRepository.h"
 #include "domain/PedidosArquivoRepository.h"
+#include "domain/RecordCodec.h"
 #include "domain/album/FotoAlbum.h"
 #include "domain/almoxarifado/Ferramenta.h"
 #include "domain/almoxarifado/Movimentacao.h"
@@ -666,9 +667,9 @@ QList<Escrita> escritas()
     const auto suprimento_ = [id](const Fields &d) { return SuprimentoModel::fromDocument(id, d, Agora).value().toDocument(); };
     add("SuprimentoModel", [] { return suprimento(false).toDocument(); }, suprimento_);
     add("SuprimentoModel.lancado", [] { return suprimento(true).toDocument(); }, suprimento_);
-    const auto movimentacao_ = [id](const Fields &d) { return Movimentacao::fromDocument(id, d).toDocument(); };
-    add("Movimentacao", [] { return movimentacao(true).toDocument(); }, movimentacao_);
-    add("Movimentacao.central", [] { return movimentacao(false).toDocument(); }, movimentacao_);
+    const auto movimentacao_ = [id](const Fields &d) { return records::encode(records::decode<Movimentacao>(id, d)); };
+    add("Movimentacao", [] { return records::encode(movimentacao(true)); }, movimentacao_);
+    add("Movimentacao.central", [] { return records::encode(movimentacao(false)); }, movimentacao_);
     const auto ferramenta_ = [id](const Fields &d) { return Ferramenta::fromDocument(id, d).toDocument(); };
     add("Ferramenta", [] { return ferramenta(false).toDocument(); }, ferramenta_);
     add("Ferramenta.lote", [] { return ferramenta(true).toDocument(); }, ferramenta_);
@@ -702,21 +703,21 @@ QList<Escrita> escritas()
         m.custosOperacionais = 600;
         m.lucroLiquido = 7900.5;
         m.assinantesAtivos = 100;
-        return m.toDocument();
-    }, [](const Fields &d) { return MesBi::fromDocument(d).toDocument(); });
+        return records::encode(m);
+    }, [](const Fields &d) { return records::encode(records::decode<MesBi>(d)); });
     add("CustosOperacionais", [] {
         CustosOperacionais c;
         c.vpsCost = 55.5;
         c.impostos = 8;
-        return c.toDocument();
-    }, [](const Fields &d) { return CustosOperacionais::fromDocument(d).toDocument(); });
+        return records::encode(c);
+    }, [](const Fields &d) { return records::encode(records::decode<CustosOperacionais>(d)); });
     add("PushGlobal", [] {
         PushGlobal p;
         p.titulo = QStringLiteral("Novidade");
         p.mensagem = QStringLiteral("Veja o que mudou");
         p.idioma = QStringLiteral("pt_BR");
         p.incluirPortalCliente = false;
-        return p.toDocument();
+        return records::encode(p);
     });
     const auto ticket_ = [id](const Fields &d) { return TicketSuporte::fromDocument(id, d).toDocument(); };
     add("TicketSuporte", [] { return ticket(true).toDocument(); }, ticket_);
@@ -743,9 +744,9 @@ QList<Escrita> escritas()
     add("Notificacao.direta", [] {
         return Notificacao::mensagemDireta(QStringLiteral("uid-1"), QStringLiteral("Aviso"), QStringLiteral("Manutenção")).toDocument();
     }, notificacao_(N::Direta));
-    const auto acesso_ = [id](const Fields &d) { return AcessoMembro::fromDocument(id, d).toDocument(); };
-    add("AcessoMembro", [] { return acesso(true).toDocument(); }, acesso_);
-    add("AcessoMembro.novo", [] { return acesso(false).toDocument(); }, acesso_);
+    const auto acesso_ = [id](const Fields &d) { return records::encode(records::decode<AcessoMembro>(id, d)); };
+    add("AcessoMembro", [] { return records::encode(acesso(true)); }, acesso_);
+    add("AcessoMembro.novo", [] { return records::encode(acesso(false)); }, acesso_);
     add("Colaborador", [] { return colaborador().toDocument(T1); },
         [id](const Fields &d) { return Colaborador::fromDocument(id, d).toDocument(T1); });
     const auto lancamento_ = [id](L origem) {
@@ -896,8 +897,8 @@ QList<Leitura> leituras()
               [id](const Fields &d) { return vista(OcorrenciaModel::fromDocument(id, d, Agora)); }});
     r.append({QStringLiteral("SuprimentoModel"), suprimento(true).toDocument(), {},
               [id](const Fields &d) { return vista(SuprimentoModel::fromDocument(id, d, Agora)); }});
-    r.append({QStringLiteral("Movimentacao"), movimentacao(true).toDocument(), {},
-              [id](const Fields &d) { return vista(Movimentacao::fromDocument(id, d)); }});
+    r.append({QStringLiteral("Movimentacao"), records::encode(movimentacao(true)), {},
+              [id](const Fields &d) { return vista(records::decode<Movimentacao>(id, d)); }});
     Fields ferramentaBase = semSentinelasDoc(ferramenta(true).toDocument());
     ferramentaBase.insert(QStringLiteral("responsavel"), QStringLiteral("Carlos"));
     ferramentaBase.insert(QStringLiteral("obra_id"), QStringLiteral("obra-1"));
@@ -912,9 +913,9 @@ QList<Leitura> leituras()
               {{QStringLiteral("chave_mes"), QStringLiteral("2024-03")}, {QStringLiteral("mes_ano"), QStringLiteral("03/2024")},
                {QStringLiteral("mrr_bruto"), 10.5}, {QStringLiteral("mrr_liquido"), 9.5}, {QStringLiteral("custos_operacionais"), 1.0},
                {QStringLiteral("lucro_liquido"), 8.5}, {QStringLiteral("assinantes_ativos"), qint64(3)}},
-              {}, [](const Fields &d) { return vista(MesBi::fromDocument(d)); }});
-    r.append({QStringLiteral("CustosOperacionais"), semSentinelasDoc(CustosOperacionais().toDocument()), {},
-              [](const Fields &d) { return vista(CustosOperacionais::fromDocument(d)); }});
+              {}, [](const Fields &d) { return vista(records::decode<MesBi>(d)); }});
+    r.append({QStringLiteral("CustosOperacionais"), semSentinelasDoc(records::encode(CustosOperacionais())), {},
+              [](const Fields &d) { return vista(records::decode<CustosOperacionais>(d)); }});
     Fields ticketBase = semSentinelasDoc(ticket(true).toDocument());
     ticketBase.insert(QStringLiteral("usuario_id"), QStringLiteral("uid-antigo"));
     ticketBase.insert(QStringLiteral("nome_usuario"), QStringLiteral("Ana antiga"));
@@ -935,11 +936,11 @@ QList<Leitura> leituras()
     notificacaoBase.insert(QStringLiteral("lida"), true);
     r.append({QStringLiteral("Notificacao"), notificacaoBase, s({"enviado_por"}),
               [id](const Fields &d) { return vista(Notificacao::fromDocument(id, d)); }});
-    Fields acessoBase = acesso(true).toDocument();
+    Fields acessoBase = records::encode(acesso(true));
     acessoBase.insert(QStringLiteral("nome"), QStringLiteral("Bruno"));
     acessoBase.insert(QStringLiteral("funcao"), QStringLiteral("Mestre"));
     r.append({QStringLiteral("AcessoMembro"), acessoBase, {},
-              [id](const Fields &d) { return vista(AcessoMembro::fromDocument(id, d)); }});
+              [id](const Fields &d) { return vista(records::decode<AcessoMembro>(id, d)); }});
     r.append({QStringLiteral("Colaborador"), colaborador().toDocument(T1), {}, [id](const Fields &d) {
                   return vista(std::function<Colaborador()>([&] { return Colaborador::fromDocument(id, d); }));
               }});
@@ -975,9 +976,9 @@ QList<Leitura> leituras()
               {{QStringLiteral("min_version"), QStringLiteral("2.1.0")}, {QStringLiteral("link_windows"), QStringLiteral("https://d/w")}}, {},
               [](const Fields &d) { return vista(VersaoMinima::fromDocument(d)); }});
     r.append({QStringLiteral("ContatoSuporte"), {{QStringLiteral("whatsapp"), QStringLiteral("5511999")}}, {},
-              [](const Fields &d) { return Fields{{QStringLiteral("whatsapp"), ContatoSuporte::fromDocument(d).whatsapp}}; }});
+              [](const Fields &d) { return Fields{{QStringLiteral("whatsapp"), records::decode<ContatoSuporte>(d).whatsapp}}; }});
     r.append({QStringLiteral("StatusAssistente"), {{QStringLiteral("vesk_ativo"), false}}, {},
-              [](const Fields &d) { return Fields{{QStringLiteral("veskAtivo"), StatusAssistente::fromDocument(d).veskAtivo}}; }});
+              [](const Fields &d) { return Fields{{QStringLiteral("veskAtivo"), records::decode<StatusAssistente>(d).veskAtivo}}; }});
     r.append({QStringLiteral("AssinaturaUsuario"),
               {{QStringLiteral("email"), QStringLiteral("a@x.com")}, {QStringLiteral("is_test_account"), true},
                {QStringLiteral("is_cortesia"), true}, {QStringLiteral("origem_plano"), QStringLiteral("manual_admin")},
@@ -997,14 +998,14 @@ QList<Leitura> leituras()
                {QStringLiteral("tipo_acao"), QStringLiteral("download")}, {QStringLiteral("arquivo"), QStringLiteral("rdo.pdf")},
                {QStringLiteral("detalhe"), QStringLiteral("RDO")}, {QStringLiteral("ip_address"), QStringLiteral("203.0.113.9")},
                {QStringLiteral("plataforma"), QStringLiteral("WINDOWS")}, {QStringLiteral("is_web"), true}},
-              {}, [id](const Fields &d) { return vista(RegistroAuditoria::fromDocument(id, d)); }});
+              {}, [id](const Fields &d) { return vista(records::decode<RegistroAuditoria>(id, d)); }});
     r.append({QStringLiteral("TutorialModel"),
               {{QStringLiteral("titulo_pt"), QStringLiteral("Início")}, {QStringLiteral("titulo_en"), QStringLiteral("Start")},
                {QStringLiteral("titulo_es"), QStringLiteral("Inicio")}, {QStringLiteral("link_pt"), QStringLiteral("https://v/pt")},
                {QStringLiteral("link_en"), QStringLiteral("https://v/en")}, {QStringLiteral("link_es"), QStringLiteral("https://v/es")}},
-              {}, [id](const Fields &d) { return vista(TutorialModel::fromDocument(id, d)); }});
+              {}, [id](const Fields &d) { return vista(records::decode<TutorialModel>(id, d)); }});
     r.append({QStringLiteral("RelatorioGerado"), {{QStringLiteral("tipo"), QStringLiteral("geral")}}, {},
-              [id](const Fields &d) { return Fields{{QStringLiteral("tipo"), RelatorioGerado::fromDocument(id, d).tipo}}; }});
+              [id](const Fields &d) { return Fields{{QStringLiteral("tipo"), records::decode<RelatorioGerado>(id, d).tipo}}; }});
     r.append({QStringLiteral("AddonPortalObra"),
               {{QStringLiteral("usuario_id"), QStringLiteral("uid-1")}, {QStringLiteral("uid_proprietario"), QStringLiteral("uid-antigo")},
                {QStringLiteral("addon_origem"), QStringLiteral("cortesia")}, {QStringLiteral("cliente_pode_baixar"), true}},

@@ -26,7 +26,7 @@
 #include "domain/financeiro/Lancamento.h"
 #include "domain/obras/Etapa.h"
 #include "domain/obras/Obra.h"
-#include "domain/obras/ObraStatusManager.h"
+#include "widgets/ObraStatusManagerQml.h"
 #include "shell/VerificadorVersao.h"
 
 #include <QtQml/qqml.h>

@@ -31,6 +31,7 @@ struct Field
     bool optional = false;
     bool textOnly = false;
     bool boolOnly = false;
+    bool nullFalse = false;
     bool serverTime = false;
     bool noneAsEmpty = false;
     bool emptyAsNull = false;
@@ -117,6 +118,8 @@ void applyRules(const QMetaObject &type, Field &f, const QString &rules)
             f.textOnly = true;
         else if (rule == QLatin1String("bool-only") && f.kind == Kind::Flag)
             f.boolOnly = true;
+        else if (rule == QLatin1String("null-false") && f.kind == Kind::Flag && !f.optional)
+            f.nullFalse = true;
         else if (rule == QLatin1String("server-time") && f.kind == Kind::Timestamp)
             f.serverTime = true;
         else if (rule == QLatin1String("none-as-empty") && f.kind == Kind::Text && f.optional)
@@ -363,6 +366,8 @@ void decodeRecord(const Plan &plan, void *record, const docdb::Fields &stored)
             v = stored.value(f.fallbacks.at(i));
         if (!absent(v))
             readField(f, record, v);
+        else if (f.nullFalse && v.isValid())
+            f.property.writeOnGadget(record, false);
     }
 }
 

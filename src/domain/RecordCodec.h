@@ -51,6 +51,7 @@
 //   also=k1,k2       also written under k1 and k2 (copies other readers take)
 //   text-only        a text reads only a stored text; anything else: unchanged (none)
 //   bool-only        a yes or no reads only a stored boolean; anything else: unchanged (none)
+//   null-false       a yes or no stored as null reads as no (rather than as absent)
 //   server-time      a timestamp that holds none (or an invalid time) is written as the
 //                    server's time of the write
 //   none-as-empty    an optional text that holds none is written as an empty text

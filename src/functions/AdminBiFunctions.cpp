@@ -5,6 +5,7 @@
 #include "backend/BackendError.h"
 #include "core/Clock.h"
 #include "domain/DataContext.h"
+#include "domain/RecordCodec.h"
 #include "domain/bi/BiHistoricoRepository.h"
 
 #include <QJsonObject>
@@ -44,13 +45,13 @@ QCoro::Task<HttpResponse> atualizarHistorico(Backend *backend, Clock *clock, Ide
         throw BackendError(QStringLiteral("permission-denied"), QStringLiteral("Somente o administrador grava o histórico."));
     }
     const QVariantMap dados = request.body.toMap().value(QStringLiteral("data")).toMap();
-    using C = MesBi::Chave;
+    const auto C = [](const char *chave) { return records::key<MesBi>(chave); };
     MesBi mes;
-    mes.mrrBruto = figura(dados, C::mrrBruto);
-    mes.mrrLiquido = figura(dados, C::mrrLiquido);
-    mes.custosOperacionais = figura(dados, C::custosOperacionais);
-    mes.lucroLiquido = figura(dados, C::lucroLiquido);
-    const double assinantes = figura(dados, C::assinantesAtivos);
+    mes.mrrBruto = figura(dados, C("mrr_bruto"));
+    mes.mrrLiquido = figura(dados, C("mrr_liquido"));
+    mes.custosOperacionais = figura(dados, C("custos_operacionais"));
+    mes.lucroLiquido = figura(dados, C("lucro_liquido"));
+    const double assinantes = figura(dados, C("assinantes_ativos"));
     if (assinantes < 0 || assinantes != std::floor(assinantes) || assinantes > 1e15)
         throw pedidoInvalido(QStringLiteral("O número de assinantes não é válido."));
     mes.assinantesAtivos = qint64(assinantes);
@@ -78,8 +79,8 @@ QCoro::Task<HttpResponse> atualizarHistorico(Backend *backend, Clock *clock, Ide
         qCInfo(lcAdminBiFunctions).noquote() << "Histórico de BI gravado:" << mes.chaveMes;
     }
     co_return HttpResponse::json(QJsonObject{{QStringLiteral("result"), QJsonObject{{QStringLiteral("status"), status},
-                                                                                    {C::chaveMes, mes.chaveMes},
-                                                                                    {C::mesAno, mes.mesAno}}}});
+                                                                                    {C("chave_mes"), mes.chaveMes},
+                                                                                    {C("mes_ano"), mes.mesAno}}}});
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "domain/obras/Obra.h"
 #include "utils/CurrencyHelper.h"
 #include "domain/obras/ObraStatusManager.h"
+#include "theme/CoresDeEstado.h"
 
 #include <cmath>
 
@@ -88,7 +89,7 @@ FigurasObra ObraCartao::figuras(const Obra &obra, const QString &uid, const QStr
     f.progressoTexto = textoProgresso(f.progresso);
     f.status = obra.status(ObraStatusManager::LimiarConcluidaCartao);
     f.statusRotulo = rotuloDoStatus(f.status, l).toUpper();
-    f.statusCor = ObraStatusManager::cor(f.status, temaEscuro);
+    f.statusCor = cores::statusObra(f.status, temaEscuro);
     f.coGestao = coGestao(obra, uid);
     f.valor = CurrencyHelper::formatarComLocale(localeName, obra.valorContrato());
     f.areaTexto = QString::number(std::lround(obra.areaDoCartao())) + QStringLiteral(" m²");

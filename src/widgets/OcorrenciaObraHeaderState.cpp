@@ -5,6 +5,7 @@
 #include "domain/DataContext.h"
 #include "domain/obras/Obra.h"
 #include "domain/obras/ObraStatusManager.h"
+#include "theme/CoresDeEstado.h"
 #include "domain/obras/ObrasRepository.h"
 #include "l10n/AppLocalizations.h"
 #include "shell/AppServices.h"
@@ -109,7 +110,7 @@ QString OcorrenciaObraHeaderState::statusRotulo() const
 
 QColor OcorrenciaObraHeaderState::statusCor() const
 {
-    return ObraStatusManager::cor(status(), m_dark);
+    return cores::statusObra(status(), m_dark);
 }
 
 bool OcorrenciaObraHeaderState::coGestao() const

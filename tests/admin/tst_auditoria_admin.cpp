@@ -44,7 +44,7 @@ private Q_SLOTS:
     // The six lines of a proof, from a complete entry.
     void prova()
     {
-        const RegistroAuditoria r = RegistroAuditoria::fromDocument(
+        const RegistroAuditoria r = records::decode<RegistroAuditoria>(
             QStringLiteral("r"), {{"data_hora", quando(3).toUTC()}, {"tipo_acao", "download_pdf"}, {"arquivo", "Relatorio.pdf"},
                                   {"detalhe", "Relatório mensal"}, {"ip_address", "200.1.2.3"}, {"plataforma", "WINDOWS"}, {"is_web", false}});
         QCOMPARE(r.textoProva(), QStringLiteral("PROVA DE CONSUMO - VINDRAL\n"
@@ -81,14 +81,14 @@ private Q_SLOTS:
         QFETCH(QString, acao);
         QFETCH(bool, doAdmin);
         QFETCH(bool, mostrarIp);
-        const LinhaAuditoria l = LinhaAuditoria::de(RegistroAuditoria::fromDocument(QStringLiteral("r"), dados));
+        const LinhaAuditoria l = LinhaAuditoria::de(records::decode<RegistroAuditoria>(QStringLiteral("r"), dados));
         QCOMPARE(l.dispositivo, dispositivo);
         QCOMPARE(l.ip, ip);
         QCOMPARE(l.linhaAcao, acao);
         QCOMPARE(l.doAdmin, doAdmin);
         QCOMPARE(l.mostrarIp, mostrarIp);
         QCOMPARE(l.dataTexto, QString());
-        QVERIFY(RegistroAuditoria::fromDocument(QStringLiteral("r"), dados).textoProva().contains(QStringLiteral("\nIP: ") + ip + '\n'));
+        QVERIFY(records::decode<RegistroAuditoria>(QStringLiteral("r"), dados).textoProva().contains(QStringLiteral("\nIP: ") + ip + '\n'));
     }
 
     void canais_data()
@@ -163,7 +163,7 @@ private Q_SLOTS:
         QCOMPARE(ids, (QStringList{"9", "5", "2", "0"}));
         QList<RegistroAuditoria> logs;
         for (int dia : {0, 1, 7, 4})
-            logs << RegistroAuditoria::fromDocument(QString::number(dia), dia ? QVariantMap{{"data_hora", quando(dia).toUTC()}} : QVariantMap{});
+            logs << records::decode<RegistroAuditoria>(QString::number(dia), dia ? QVariantMap{{"data_hora", quando(dia).toUTC()}} : QVariantMap{});
         ids.clear();
         for (const RegistroAuditoria &r : CaixaPretaState::ordenados(logs))
             ids << r.id;

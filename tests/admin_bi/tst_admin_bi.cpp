@@ -162,7 +162,7 @@ private Q_SLOTS:
         t.c.f.app->theme()->setThemeMode(escuro ? ThemeService::Dark : ThemeService::Light);
         for (int i = 0; i < 10; ++i)
             t.usuario(QStringLiteral("a%1").arg(i), {{"plano", "pro"}, {"faturamento_iniciado", true}, {"origem_assinatura", "apple_store"}});
-        t.c.gravar("bi_historico", mes("2025-02", 700, 300).toDocument().asMap(), "2025-02");
+        t.c.gravar("bi_historico", records::encode(mes("2025-02", 700, 300)).asMap(), "2025-02");
         const QUrl url = moduleUrl(u"screens/admin_bi/AdminBiTela.qml");
         const int pagina = t.c.f.app->navigator()->push(url);
         auto cena = Scene::load(url, {{"pageId", pagina}}, QSize(largura, 768));
@@ -367,8 +367,8 @@ private Q_SLOTS:
         t.usuario("naoFaturado", {{"plano", "pro"}, {"faturamento_iniciado", false}, {"origem_assinatura", "stripe"}});
         t.usuario("gratis", {{"plano", "free"}, {"faturamento_iniciado", true}, {"status_assinatura", "cancelamento_programado"}});
         t.c.gravar("configuracoes", {{"vps_cost", 100}, {"impostos", 10}}, "custos_operacionais");
-        t.c.gravar("bi_historico", mes("2025-01", 80, 300).toDocument().asMap(), "2025-01");
-        t.c.gravar("bi_historico", mes("2025-02", 90, 310).toDocument().asMap(), "2025-02");
+        t.c.gravar("bi_historico", records::encode(mes("2025-01", 80, 300)).asMap(), "2025-01");
+        t.c.gravar("bi_historico", records::encode(mes("2025-02", 90, 310)).asMap(), "2025-02");
         t.abrir();
 
         const AdminBiLogic *l = t.estado->logica();

@@ -263,7 +263,7 @@ private Q_SLOTS:
             m.nomeFerramenta = QStringLiteral("Pás");
             m.status = m.localDestino = QStringLiteral("Manutenção");
             m.responsavel = QStringLiteral("Ana");
-            gravado = m.toDocument();
+            gravado = records::encode(m);
         }
         QCOMPARE(comoGravado(gravado), esperado);
     }
@@ -408,11 +408,11 @@ private Q_SLOTS:
         p.justificativa = "ok";
         const Movimentacao::Escrita e = AlmoxarifadoRegras::calcular(Ferramenta::fromDocument("t1", tool), p, pt());
         QVERIFY(docdb::FieldValue::from(e.ferramenta.toDocument().value("atualizado_em")));
-        QVERIFY(docdb::FieldValue::from(e.log.toDocument().value("data_movimentacao")));
+        QVERIFY(docdb::FieldValue::from(records::encode(e.log).value("data_movimentacao")));
         QCOMPARE(semTempo(e.ferramenta.toDocument()), ferramenta);
         QVariantMap esperado = log;
         esperado.insert({{"ferramenta_id", "t1"}, {"nome_ferramenta", "Pás"}, {"justificativa", "ok"}, {"foto_comprovante_url", nulo()}});
-        QCOMPARE(semTempo(e.log.toDocument()), esperado);
+        QCOMPARE(semTempo(records::encode(e.log)), esperado);
     }
 
     // A destination without a name: the unit tool's place is null, the log says "Obra".

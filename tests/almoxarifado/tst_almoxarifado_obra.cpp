@@ -119,7 +119,7 @@ private Q_SLOTS:
         QVariantMap grant{{"uid", "u"}};
         if (valor.isValid())
             grant.insert("permissao_almoxarifado", valor);
-        QCOMPARE(AlmoxarifadoObraTabState::temPermissao(existe ? std::optional<AcessoMembro>(AcessoMembro::fromDocument("u", grant)) : std::nullopt),
+        QCOMPARE(AlmoxarifadoObraTabState::temPermissao(existe ? std::optional<AcessoMembro>(records::decode<AcessoMembro>("u", grant)) : std::nullopt),
                  permitido);
     }
 
@@ -218,7 +218,7 @@ private Q_SLOTS:
     {
         QFETCH(QVariantMap, grant);
         QFETCH(bool, cliente);
-        QCOMPARE(ModalPermissoesAlmoxarifadoState::ehCliente(AcessoMembro::fromDocument("u", grant)), cliente);
+        QCOMPARE(ModalPermissoesAlmoxarifadoState::ehCliente(records::decode<AcessoMembro>("u", grant)), cliente);
     }
 
     // The sheet: names and roles by their defaults; a switch merges the right and keeps the rest.

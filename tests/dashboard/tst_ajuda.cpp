@@ -9,6 +9,7 @@
 #include "device/Connectivity.h"
 #include "device/Device.h"
 #include "l10n/AppLocalizations.h"
+#include "theme/CoresDeEstado.h"
 #include "domain/conta/TicketSuporte.h"
 #include "screens/dashboard/HelpSectionState.h"
 #include "screens/dashboard/QuickActionsState.h"
@@ -229,7 +230,7 @@ private Q_SLOTS:
         QCOMPARE(TicketSuporte::fromDocument({}, {}).tipo, QStringLiteral("tecnico"));
         QCOMPARE(TicketsListState::rotuloTipo(QStringLiteral("outro"), l), QStringLiteral("Ajuda Financeira"));
         QCOMPARE(TicketsListState::rotuloStatus(QStringLiteral("tecnico"), QStringLiteral("aberto"), l), QStringLiteral("Em Análise"));
-        QCOMPARE(TicketSuporte::corTipo(QStringLiteral("tecnico"), false), QColor::fromRgba(0xFFD32F2F));
+        QCOMPARE(cores::tipoTicket(QStringLiteral("tecnico"), false), QColor::fromRgba(0xFFD32F2F));
     }
 
     // Signed out: no query, the empty card at once.

@@ -434,7 +434,7 @@ private Q_SLOTS:
         QList<RelatorioGerado> relatorios;
         for (const QVariant &tipo : {QVariant(QStringLiteral("Relatorio_Geral")), QVariant(QStringLiteral("GERAL")),
                                      QVariant(QStringLiteral("visão geral")), QVariant(QStringLiteral("financeiro")), QVariant()})
-            relatorios.append(RelatorioGerado::fromDocument(QStringLiteral("r"), tipo.isValid() ? QVariantMap{{RelatorioGerado::Chave::tipo, tipo}} : QVariantMap{}));
+            relatorios.append(records::decode<RelatorioGerado>(QStringLiteral("r"), tipo.isValid() ? QVariantMap{{QStringLiteral("tipo"), tipo}} : QVariantMap{}));
         QCOMPARE(RelatoriosViewState::contarGerais(relatorios), 3);
         QCOMPARE(RelatoriosViewState::colunas(1101), 4);
         QCOMPARE(RelatoriosViewState::colunas(1100), 3);

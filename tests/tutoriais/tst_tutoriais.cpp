@@ -81,7 +81,7 @@ private Q_SLOTS:
         QFETCH(QString, idioma);
         QFETCH(QString, titulo);
         QFETCH(bool, emBreve);
-        const TutorialModel t = TutorialModel::fromDocument(QString(), doc);
+        const TutorialModel t = records::decode<TutorialModel>(QString(), doc);
         QCOMPARE(t.getTitulo(idioma), titulo);
         QCOMPARE(t.emBreve(idioma), emBreve);
     }

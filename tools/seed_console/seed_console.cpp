@@ -269,7 +269,7 @@ int main(int argc, char **argv)
             mes.custosOperacionais = 410 + 12 * (5 - m);
             mes.lucroLiquido = mes.mrrLiquido - mes.custosOperacionais;
             mes.assinantesAtivos = 3 + (5 - m) / 2;
-            lote.set(db.doc(MesBi::Colecao + QLatin1Char('/') + mes.chaveMes), mes.toDocument());
+            lote.set(db.doc(MesBi::Colecao + QLatin1Char('/') + mes.chaveMes), records::encode(mes));
         }
         esperar(lote.commit());
     } catch (const std::exception &e) {

@@ -12,7 +12,7 @@
 
 #include <QDateTime>
 #include <QString>
-#include "backend/docdb/Fields.h"
+#include "domain/RecordCodec.h"
 
 #include <optional>
 #include <stdexcept>
@@ -21,20 +21,23 @@ namespace vindral {
 
 struct Movimentacao
 {
+    Q_GADGET
+    Q_PROPERTY(QString id MEMBER id STORED false)
+    Q_PROPERTY(QString ferramenta_id MEMBER ferramentaId)
+    Q_PROPERTY(QString nome_ferramenta MEMBER nomeFerramenta)
+    Q_PROPERTY(QString status MEMBER status)
+    Q_PROPERTY(QString local_destino MEMBER localDestino)
+    Q_PROPERTY(QString obra_id MEMBER obraId)
+    Q_PROPERTY(QString responsavel MEMBER responsavel)
+    Q_PROPERTY(QString justificativa MEMBER justificativa)
+    Q_PROPERTY(std::optional<QString> foto_comprovante_url MEMBER fotoComprovanteUrl)
+    Q_PROPERTY(std::optional<QDateTime> data_movimentacao MEMBER dataMovimentacao)
+    Q_CLASSINFO("obra_id", "empty-as-null")
+    Q_CLASSINFO("data_movimentacao", "server-time")
+
+public:
     static inline const QString Colecao = QStringLiteral("movimentacoes_almoxarifado");
 
-    struct Chave
-    {
-        static inline const QString ferramentaId = QStringLiteral("ferramenta_id");
-        static inline const QString nomeFerramenta = QStringLiteral("nome_ferramenta");
-        static inline const QString status = QStringLiteral("status");
-        static inline const QString localDestino = QStringLiteral("local_destino");
-        static inline const QString obraId = QStringLiteral("obra_id");
-        static inline const QString responsavel = QStringLiteral("responsavel");
-        static inline const QString justificativa = QStringLiteral("justificativa");
-        static inline const QString fotoComprovanteUrl = QStringLiteral("foto_comprovante_url");
-        static inline const QString dataMovimentacao = QStringLiteral("data_movimentacao");
-    };
     static inline const QString EnviarObra = QStringLiteral("enviar_obra");
     static inline const QString DevolverCentral = QStringLiteral("devolver_central");
     static inline const QString Baixa = QStringLiteral("baixa");
@@ -62,9 +65,6 @@ struct Movimentacao
 
     bool operator==(const Movimentacao &) const = default;
 
-    static Movimentacao fromDocument(const QString &id, const docdb::Fields &dados);
-    // The nine stored keys.
-    docdb::Fields toDocument() const;
 
     struct Opcao
     {

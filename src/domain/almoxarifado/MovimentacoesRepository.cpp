@@ -16,7 +16,7 @@ std::function<void(const QList<StoredDocument> &, ReadInfo)> comoMovimentacoes(M
         QList<Movimentacao> lista;
         lista.reserve(docs.size());
         for (const StoredDocument &d : docs)
-            lista << Movimentacao::fromDocument(d.id, d.data);
+            lista << records::decode<Movimentacao>(d.id, d.data);
         onNext(lista, info);
     };
 }
@@ -34,7 +34,7 @@ Subscription MovimentacoesRepository::listen(const QString &ownerUid, int limite
     const docdb::Query q = context()
                                .database()
                                .collection(colecao(ownerUid))
-                               .orderBy(Movimentacao::Chave::dataMovimentacao, docdb::Direction::Descending)
+                               .orderBy(records::key<Movimentacao>("data_movimentacao"), docdb::Direction::Descending)
                                .limit(limite);
     return listenQuery(q, receiver, comoMovimentacoes(std::move(onNext)), std::move(onError));
 }
@@ -45,8 +45,8 @@ Subscription MovimentacoesRepository::listenDaObra(const QString &ownerUid, cons
     const docdb::Query q = context()
                                .database()
                                .collection(colecao(ownerUid))
-                               .where(Movimentacao::Chave::obraId, docdb::Op::Equal, obraId)
-                               .orderBy(Movimentacao::Chave::dataMovimentacao, docdb::Direction::Descending)
+                               .where(records::key<Movimentacao>("obra_id"), docdb::Op::Equal, obraId)
+                               .orderBy(records::key<Movimentacao>("data_movimentacao"), docdb::Direction::Descending)
                                .limit(limite);
     return listenQuery(q, receiver, comoMovimentacoes(std::move(onNext)), std::move(onError));
 }
@@ -63,7 +63,7 @@ QCoro::Task<> MovimentacoesRepository::registrar(QString ownerUid, QString ferra
         if (!snap.exists())
             throw BackendError(QStringLiteral("not-found"), QStringLiteral("Ferramenta não encontrada."));
         const Movimentacao::Escrita escrita = escrever(Ferramenta::fromDocument(snap.id(), snap.data()));
-        tx.set(log, escrita.log.toDocument());
+        tx.set(log, records::encode(escrita.log));
         tx.update(ref, escrita.ferramenta.toDocument());
     });
     co_await transacao;

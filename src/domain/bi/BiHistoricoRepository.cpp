@@ -2,6 +2,7 @@
 
 #include "backend/docdb/Database.h"
 #include "domain/DataContext.h"
+#include "domain/RecordCodec.h"
 
 #include <algorithm>
 
@@ -14,14 +15,14 @@ QCoro::Task<QList<MesBi>> BiHistoricoRepository::ultimos(int quantidade) const
     const docdb::Query q = context()
                                .database()
                                .collection(MesBi::Colecao)
-                               .orderBy(MesBi::Chave::chaveMes, docdb::Direction::Descending)
+                               .orderBy(records::key<MesBi>("chave_mes"), docdb::Direction::Descending)
                                .limit(quantidade);
     auto leitura = readAll(q);
     const QList<StoredDocument> docs = co_await leitura;
     QList<MesBi> meses;
     meses.reserve(docs.size());
     for (const StoredDocument &d : docs)
-        meses << MesBi::fromDocument(d.data);
+        meses << records::decode<MesBi>(d.data);
     std::reverse(meses.begin(), meses.end());
     co_return meses;
 }
@@ -32,12 +33,12 @@ QCoro::Task<std::optional<MesBi>> BiHistoricoRepository::mes(QString chaveMes) c
     const std::optional<StoredDocument> doc = co_await leitura;
     if (!doc)
         co_return std::nullopt;
-    co_return MesBi::fromDocument(doc->data);
+    co_return records::decode<MesBi>(doc->data);
 }
 
 QCoro::Task<> BiHistoricoRepository::gravar(MesBi mes) const
 {
-    return replace(MesBi::Colecao + QLatin1Char('/') + mes.chaveMes, mes.toDocument());
+    return replace(MesBi::Colecao + QLatin1Char('/') + mes.chaveMes, records::encode(mes));
 }
 
 } // namespace vindral

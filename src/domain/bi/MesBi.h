@@ -1,9 +1,10 @@
 #pragma once
 // One month of the business history, `bi_historico/{chave_mes}`: written by the backend's month
 // synchronisation, read by the console's chart. `chave_mes` ("2026-03") sorts the months;
-// `mes_ano` ("03/2026") labels one under the chart.
+// `mes_ano` ("03/2026") labels one under the chart. Stored through records::decode/encode; absent
+// or non-numeric figures read as 0, an absent label as empty.
 
-#include "backend/docdb/Fields.h"
+#include "domain/RecordCodec.h"
 
 #include <QDate>
 #include <QString>
@@ -12,17 +13,17 @@ namespace vindral {
 
 struct MesBi
 {
+    Q_GADGET
+    Q_PROPERTY(QString chave_mes MEMBER chaveMes)
+    Q_PROPERTY(QString mes_ano MEMBER mesAno)
+    Q_PROPERTY(double mrr_bruto MEMBER mrrBruto)
+    Q_PROPERTY(double mrr_liquido MEMBER mrrLiquido)
+    Q_PROPERTY(double custos_operacionais MEMBER custosOperacionais)
+    Q_PROPERTY(double lucro_liquido MEMBER lucroLiquido)
+    Q_PROPERTY(qint64 assinantes_ativos MEMBER assinantesAtivos)
+
+public:
     static inline const QString Colecao = QStringLiteral("bi_historico");
-    struct Chave
-    {
-        static inline const QString chaveMes = QStringLiteral("chave_mes");
-        static inline const QString mesAno = QStringLiteral("mes_ano");
-        static inline const QString mrrBruto = QStringLiteral("mrr_bruto");
-        static inline const QString mrrLiquido = QStringLiteral("mrr_liquido");
-        static inline const QString custosOperacionais = QStringLiteral("custos_operacionais");
-        static inline const QString lucroLiquido = QStringLiteral("lucro_liquido");
-        static inline const QString assinantesAtivos = QStringLiteral("assinantes_ativos");
-    };
 
     QString chaveMes;
     QString mesAno;
@@ -35,10 +36,6 @@ struct MesBi
     // The key and the label of the month of `dia`: "2026-03" and "03/2026".
     static QString chaveDoMes(const QDate &dia);
     static QString rotuloDoMes(const QDate &dia);
-
-    // Absent or non-numeric figures read as 0, an absent label as empty.
-    static MesBi fromDocument(const docdb::Fields &dados);
-    docdb::Fields toDocument() const;
 };
 
 } // namespace vindral

@@ -33,32 +33,4 @@ RegistroCompra::Canal RegistroCompra::canal() const
     return Canal::Desconhecido;
 }
 
-QColor RegistroCompra::corStatus(const QString &status, bool dark)
-{
-    const QString s = status.toUpper();
-    static const QStringList verdes{QStringLiteral("PAGO"), QStringLiteral("ATIVA"), QStringLiteral("CONCLUIDO"), QStringLiteral("SUCCESS")};
-    static const QStringList laranjas{QStringLiteral("CANCELAMENTO_PROGRAMADO"), QStringLiteral("REEMBOLSO_RECUSADO"),
-                                      QStringLiteral("REEMBOLSADO")};
-    if (verdes.contains(s))
-        return QColor::fromRgba(dark ? 0xFF00C853 : 0xFF388E3C);
-    if (laranjas.contains(s))
-        return QColor::fromRgba(dark ? 0xFFFF9800 : 0xFFEF6C00);
-    if (s == QLatin1String("INATIVA"))
-        return QColor::fromRgba(0xFF9E9E9E);
-    return QColor::fromRgba(dark ? 0xFFFF5252 : 0xFFD32F2F);
-}
-
-QColor RegistroCompra::corCanal(Canal canal, bool dark)
-{
-    switch (canal) {
-    case Canal::Stripe:
-        return QColor::fromRgba(0xFF6772E5);
-    case Canal::LojasApp:
-        return QColor::fromRgba(dark ? 0xFF00C853 : 0xFF388E3C);
-    case Canal::Desconhecido:
-        break;
-    }
-    return QColor::fromRgba(0xFF9E9E9E);
-}
-
 } // namespace vindral

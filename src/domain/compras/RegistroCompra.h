@@ -6,7 +6,6 @@
 
 #include "backend/docdb/Fields.h"
 
-#include <QColor>
 #include <QDateTime>
 #include <QString>
 
@@ -61,10 +60,6 @@ struct RegistroCompra
     bool recusado() const { return status.toLower() == QLatin1String("reembolso_recusado"); }
 
     Canal canal() const;
-    // The colour of a status (compared in capitals), by theme.
-    static QColor corStatus(const QString &status, bool dark);
-    // The colour of a channel, by theme.
-    static QColor corCanal(Canal canal, bool dark);
 };
 
 } // namespace vindral

@@ -11,7 +11,10 @@ QCoro::Task<std::optional<R>> lerComo(QCoro::Task<std::optional<StoredDocument>>
     const std::optional<StoredDocument> doc = co_await leitura;
     if (!doc)
         co_return std::nullopt;
-    co_return R::fromDocument(doc->data);
+    if constexpr (requires { R::fromDocument(doc->data); })
+        co_return R::fromDocument(doc->data);
+    else
+        co_return records::decode<R>(doc->data);
 }
 
 } // namespace
@@ -37,24 +40,24 @@ Subscription ConfiguracoesRepository::listenAssistente(QObject *owner, std::func
     return listenDocument(
         StatusAssistente::Caminho, owner,
         [onNext = std::move(onNext)](const std::optional<StoredDocument> &doc, ReadInfo) {
-            onNext(doc ? StatusAssistente::fromDocument(doc->data) : StatusAssistente{});
+            onNext(doc ? records::decode<StatusAssistente>(doc->data) : StatusAssistente{});
         },
         std::move(onError));
 }
 
 QCoro::Task<> ConfiguracoesRepository::salvarVersaoMinima(QString versao) const
 {
-    return merge(VersaoMinima::Caminho, {{VersaoMinima::Chave::minVersion, versao}});
+    return merge(VersaoMinima::Caminho, {{records::key<VersaoMinima>("min_version"), versao}});
 }
 
 QCoro::Task<> ConfiguracoesRepository::salvarWhatsapp(QString numero) const
 {
-    return merge(ContatoSuporte::Caminho, {{ContatoSuporte::Chave::whatsapp, ContatoSuporte::soDigitos(numero)}});
+    return merge(ContatoSuporte::Caminho, {{records::key<ContatoSuporte>("whatsapp"), ContatoSuporte::soDigitos(numero)}});
 }
 
 QCoro::Task<> ConfiguracoesRepository::salvarAssistente(bool ativo) const
 {
-    return merge(StatusAssistente::Caminho, {{StatusAssistente::Chave::veskAtivo, ativo}});
+    return merge(StatusAssistente::Caminho, {{records::key<StatusAssistente>("vesk_ativo"), ativo}});
 }
 
 QCoro::Task<std::optional<CustosOperacionais>> ConfiguracoesRepository::custosOperacionais(ReadFrom from) const
@@ -64,7 +67,7 @@ QCoro::Task<std::optional<CustosOperacionais>> ConfiguracoesRepository::custosOp
 
 QCoro::Task<> ConfiguracoesRepository::salvarCustos(CustosOperacionais custos) const
 {
-    return merge(CustosOperacionais::Caminho, custos.toDocument());
+    return merge(CustosOperacionais::Caminho, records::encode(custos));
 }
 
 } // namespace vindral

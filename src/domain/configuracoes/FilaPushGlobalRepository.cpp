@@ -4,7 +4,7 @@ namespace vindral {
 
 QCoro::Task<QString> FilaPushGlobalRepository::enfileirar(PushGlobal push) const
 {
-    return create(PushGlobal::Colecao, push.toDocument());
+    return create(PushGlobal::Colecao, records::encode(push));
 }
 
 } // namespace vindral

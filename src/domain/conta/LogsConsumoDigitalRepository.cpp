@@ -34,14 +34,14 @@ Subscription LogsConsumoDigitalRepository::listenDoUsuario(const QString &uid, Q
                                                           OnError onError) const
 {
     const docdb::Query q = context().database().collection(RegistroConsumo::Colecao).where(
-        RegistroAuditoria::Chave::usuarioUid, docdb::Op::Equal, uid);
+        records::key<RegistroAuditoria>("usuario_uid"), docdb::Op::Equal, uid);
     return listenQuery(
         q, owner,
         [onNext = std::move(onNext)](const QList<StoredDocument> &docs, ReadInfo) {
             QList<RegistroAuditoria> registros;
             registros.reserve(docs.size());
             for (const StoredDocument &d : docs)
-                registros << RegistroAuditoria::fromDocument(d.id, d.data);
+                registros << records::decode<RegistroAuditoria>(d.id, d.data);
             onNext(registros);
         },
         std::move(onError));

@@ -1,24 +1,7 @@
 #include "domain/conta/RegistroAuditoria.h"
 
-#include "domain/DocumentFields.h"
 
 namespace vindral {
-
-RegistroAuditoria RegistroAuditoria::fromDocument(const QString &id, const docdb::Fields &dados)
-{
-    const DocumentReader d(dados);
-    RegistroAuditoria r;
-    r.id = id;
-    r.usuarioUid = d.text(Chave::usuarioUid);
-    r.dataHora = d.timestamp(Chave::dataHora);
-    r.tipoAcao = d.text(Chave::tipoAcao);
-    r.arquivo = d.text(Chave::arquivo);
-    r.detalhe = d.text(Chave::detalhe);
-    r.ipAddress = d.presentText(Chave::ipAddress);
-    r.plataforma = d.presentText(Chave::plataforma);
-    r.isWeb = d.flag(Chave::isWeb, false);
-    return r;
-}
 
 QString RegistroAuditoria::textoData() const
 {

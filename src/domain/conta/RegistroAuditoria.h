@@ -3,7 +3,7 @@
 // reads it: when, what was done to which file, with which detail, from which public address and
 // platform. The console only reads entries; the application core writes them (RegistroConsumo).
 
-#include "backend/docdb/Fields.h"
+#include "domain/RecordCodec.h"
 
 #include <QDateTime>
 #include <QString>
@@ -14,17 +14,18 @@ namespace vindral {
 
 struct RegistroAuditoria
 {
-    struct Chave
-    {
-        static inline const QString usuarioUid = QStringLiteral("usuario_uid");
-        static inline const QString dataHora = QStringLiteral("data_hora");
-        static inline const QString tipoAcao = QStringLiteral("tipo_acao");
-        static inline const QString arquivo = QStringLiteral("arquivo");
-        static inline const QString detalhe = QStringLiteral("detalhe");
-        static inline const QString ipAddress = QStringLiteral("ip_address");
-        static inline const QString plataforma = QStringLiteral("plataforma");
-        static inline const QString isWeb = QStringLiteral("is_web");
-    };
+    Q_GADGET
+    Q_PROPERTY(QString id MEMBER id STORED false)
+    Q_PROPERTY(QString usuario_uid MEMBER usuarioUid)
+    Q_PROPERTY(std::optional<QDateTime> data_hora MEMBER dataHora)
+    Q_PROPERTY(QString tipo_acao MEMBER tipoAcao)
+    Q_PROPERTY(QString arquivo MEMBER arquivo)
+    Q_PROPERTY(QString detalhe MEMBER detalhe)
+    Q_PROPERTY(std::optional<QString> ip_address MEMBER ipAddress)
+    Q_PROPERTY(std::optional<QString> plataforma MEMBER plataforma)
+    Q_PROPERTY(bool is_web MEMBER isWeb)
+
+public:
 
     static inline const QString IpOculto = QStringLiteral("Sistema/Oculto");
 
@@ -40,7 +41,6 @@ struct RegistroAuditoria
     std::optional<QString> plataforma;
     bool isWeb = false;
 
-    static RegistroAuditoria fromDocument(const QString &id, const docdb::Fields &dados);
 
     // An administrator's own action ("Admin:" in its type).
     bool doAdmin() const { return tipoAcao.contains(QLatin1String("Admin:")); }

@@ -68,33 +68,4 @@ docdb::Fields TicketSuporte::toDocument() const
     };
 }
 
-QColor TicketSuporte::corTecnico(bool dark)
-{
-    return QColor::fromRgba(dark ? 0xFFFF5252 : 0xFFD32F2F);
-}
-
-QColor TicketSuporte::corFinanceiro(bool dark)
-{
-    return QColor::fromRgba(dark ? 0xFF00C853 : 0xFF388E3C);
-}
-
-QColor TicketSuporte::corSugestao(bool dark)
-{
-    return QColor::fromRgba(dark ? 0xFFFFAB00 : 0xFFEF6C00);
-}
-
-QColor TicketSuporte::corTipo(const QString &tipo, bool dark)
-{
-    if (tipo == Tecnico)
-        return corTecnico(dark);
-    if (tipo == Sugestao)
-        return corSugestao(dark);
-    return corFinanceiro(dark);
-}
-
-QColor TicketSuporte::corStatus(const QString &status, bool dark)
-{
-    return status == Aberto ? corSugestao(dark) : corFinanceiro(dark);
-}
-
 } // namespace vindral

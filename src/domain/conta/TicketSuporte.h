@@ -5,7 +5,6 @@
 
 #include "backend/docdb/Fields.h"
 
-#include <QColor>
 #include <QDateTime>
 #include <QString>
 
@@ -90,15 +89,6 @@ struct TicketSuporte
     docdb::Fields toDocument() const;
 
     bool aberto() const { return status == Aberto; }
-
-    // The three colours of the requests, by theme.
-    static QColor corTecnico(bool dark);
-    static QColor corFinanceiro(bool dark);
-    static QColor corSugestao(bool dark);
-    // The colour of a type (technical, suggestion, else finance) and of a status (the suggestion
-    // colour while open, else the finance colour).
-    static QColor corTipo(const QString &tipo, bool dark);
-    static QColor corStatus(const QString &status, bool dark);
 };
 
 } // namespace vindral

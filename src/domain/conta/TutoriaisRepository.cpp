@@ -10,11 +10,11 @@ QCoro::Task<RecordPage<TutorialModel>> TutoriaisRepository::page(QString modulo,
     const docdb::Query q = context()
                                .database()
                                .collection(TutorialModel::Colecao)
-                               .where(TutorialModel::Chave::modulo, docdb::Op::Equal, modulo)
-                               .orderBy(TutorialModel::Chave::ordem, docdb::Direction::Ascending);
+                               .where(records::key<TutorialModel>("modulo"), docdb::Op::Equal, modulo)
+                               .orderBy(records::key<TutorialModel>("ordem"), docdb::Direction::Ascending);
     auto leitura = readPage(q, size, after);
     const RecordPage<StoredDocument> pagina = co_await leitura;
-    co_return decode<TutorialModel>(pagina, [](const StoredDocument &d) { return TutorialModel::fromDocument(d.id, d.data); });
+    co_return decode<TutorialModel>(pagina, [](const StoredDocument &d) { return records::decode<TutorialModel>(d.id, d.data); });
 }
 
 } // namespace vindral

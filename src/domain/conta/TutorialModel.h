@@ -2,7 +2,7 @@
 // TutorialModel: one video tutorial of `tutoriais` (written outside the application): its module,
 // its place in the module, and its title and video link in Portuguese, English and Spanish.
 
-#include "backend/docdb/Fields.h"
+#include "domain/RecordCodec.h"
 
 #include <QString>
 
@@ -10,30 +10,31 @@ namespace vindral {
 
 struct TutorialModel
 {
+    Q_GADGET
+    Q_PROPERTY(QString id MEMBER id STORED false)
+    Q_PROPERTY(QString modulo MEMBER modulo)
+    Q_PROPERTY(qint64 ordem MEMBER ordem)
+    Q_PROPERTY(QString titulo_pt MEMBER tituloPt)
+    Q_PROPERTY(QString titulo_en MEMBER tituloEn)
+    Q_PROPERTY(QString titulo_es MEMBER tituloEs)
+    Q_PROPERTY(QString link_pt MEMBER linkPt)
+    Q_PROPERTY(QString link_en MEMBER linkEn)
+    Q_PROPERTY(QString link_es MEMBER linkEs)
+
+public:
     static inline const QString Colecao = QStringLiteral("tutoriais");
 
-    struct Chave
-    {
-        static inline const QString modulo = QStringLiteral("modulo");
-        static inline const QString ordem = QStringLiteral("ordem");
-        static inline const QString tituloPt = QStringLiteral("titulo_pt");
-        static inline const QString tituloEn = QStringLiteral("titulo_en");
-        static inline const QString tituloEs = QStringLiteral("titulo_es");
-        static inline const QString linkPt = QStringLiteral("link_pt");
-        static inline const QString linkEn = QStringLiteral("link_en");
-        static inline const QString linkEs = QStringLiteral("link_es");
-    };
-
     QString id;
+    // The module the tutorial belongs to, and its place there (what the list is chosen and
+    // ordered by). Missing texts read as empty.
+    QString modulo;
+    qint64 ordem = 0;
     QString tituloPt;
     QString tituloEn;
     QString tituloEs;
     QString linkPt;
     QString linkEn;
     QString linkEs;
-
-    // A missing title or link reads as empty.
-    static TutorialModel fromDocument(const QString &id, const docdb::Fields &dados);
 
     // The title for a language code: English or Spanish when not blank, else Portuguese (which
     // serves every other language).

@@ -3,22 +3,20 @@
 // obras/{obraId}/relatorios/{id}, as far as the application reads it: its kind.
 
 #include <QString>
-#include "backend/docdb/Fields.h"
+#include "domain/RecordCodec.h"
 
 namespace vindral {
 
 struct RelatorioGerado
 {
-    struct Chave
-    {
-        static inline const QString tipo = QStringLiteral("tipo");
-    };
+    Q_GADGET
+    Q_PROPERTY(QString id MEMBER id STORED false)
+    Q_PROPERTY(QString tipo MEMBER tipo)
 
+public:
     QString id;
     // The stored `tipo` in its text form; absent or null: empty.
     QString tipo;
-
-    static RelatorioGerado fromDocument(const QString &id, const docdb::Fields &dados);
 };
 
 } // namespace vindral

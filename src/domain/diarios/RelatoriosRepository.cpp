@@ -16,7 +16,7 @@ Subscription RelatoriosRepository::listen(const QString &obraId, QObject *receiv
             QList<RelatorioGerado> relatorios;
             relatorios.reserve(docs.size());
             for (const StoredDocument &d : docs)
-                relatorios.append(RelatorioGerado::fromDocument(d.id, d.data));
+                relatorios.append(records::decode<RelatorioGerado>(d.id, d.data));
             onNext(relatorios);
         },
         std::move(onError));

@@ -44,19 +44,6 @@ QStringList NotaModel::chavesCores()
             QStringLiteral("grey")};
 }
 
-QColor NotaModel::corDe(const QString &chave)
-{
-    if (chave == QLatin1String("orange"))
-        return QColor::fromRgba(0xFFFF8A65);
-    if (chave == QLatin1String("green"))
-        return QColor::fromRgba(0xFF00E676);
-    if (chave == QLatin1String("pink"))
-        return QColor::fromRgba(0xFFFF4081);
-    if (chave == QLatin1String("grey"))
-        return QColor::fromRgba(0xFF9E9E9E);
-    return QColor::fromRgba(0xFF8C9EFF);
-}
-
 int NotaModel::idLembrete(const QString &id)
 {
     quint32 h = 2166136261u;

@@ -2,7 +2,6 @@
 // NotaModel: a project note with its optional reminder, the document obras/{obraId}/notas/{id}.
 // Exactly ten keys are stored; the document id is the note's id and is not stored in it.
 
-#include <QColor>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -53,10 +52,8 @@ struct NotaModel
     // The note is for the whole project team.
     bool publica() const { return emailsPermitidos.isEmpty(); }
 
-    // The colour keys in the order the form offers them, and the colour of a key (any other key
-    // is shown in the colour of "blue").
+    // The colour keys in the order the form offers them.
     static QStringList chavesCores();
-    static QColor corDe(const QString &chave);
 
     // The integer that names the note's reminder towards the notification service: the same for
     // the same note id in every run (FNV-1a, kept positive).

@@ -18,7 +18,7 @@ QList<AcessoMembro> acessosDe(const QList<StoredDocument> &docs)
     QList<AcessoMembro> lista;
     lista.reserve(docs.size());
     for (const StoredDocument &d : docs)
-        lista.append(AcessoMembro::fromDocument(d.id, d.data));
+        lista.append(records::decode<AcessoMembro>(d.id, d.data));
     return lista;
 }
 
@@ -41,7 +41,7 @@ Subscription MembrosRepository::listenMembro(const QString &obraId, const QStrin
     return listenDocument(
         colecao(obraId) + QLatin1Char('/') + uid, receiver,
         [onNext = std::move(onNext)](const std::optional<StoredDocument> &doc, ReadInfo info) {
-            onNext(doc ? std::optional<AcessoMembro>(AcessoMembro::fromDocument(doc->id, doc->data)) : std::nullopt, info);
+            onNext(doc ? std::optional<AcessoMembro>(records::decode<AcessoMembro>(doc->id, doc->data)) : std::nullopt, info);
         },
         std::move(onError));
 }
@@ -55,7 +55,7 @@ QCoro::Task<QList<AcessoMembro>> MembrosRepository::grants(QString obraId) const
 
 QCoro::Task<QList<AcessoMembro>> MembrosRepository::grantsDoUsuario(QString uid) const
 {
-    auto leitura = readAll(context().database().collectionGroup(QStringLiteral("membros")).where(AcessoMembro::Chave::uid, docdb::Op::Equal, uid));
+    auto leitura = readAll(context().database().collectionGroup(QStringLiteral("membros")).where(records::key<AcessoMembro>("uid"), docdb::Op::Equal, uid));
     const QList<StoredDocument> docs = co_await leitura;
     co_return acessosDe(docs);
 }
@@ -67,14 +67,14 @@ QCoro::Task<QList<AcessoMembro>> MembrosRepository::grantsOfUsers(QStringList ui
     QVariantList valores;
     for (const QString &uid : std::as_const(uids))
         valores << uid;
-    auto leitura = readAll(context().database().collectionGroup(Colecao).where(AcessoMembro::Chave::uid, docdb::Op::In, valores));
+    auto leitura = readAll(context().database().collectionGroup(Colecao).where(records::key<AcessoMembro>("uid"), docdb::Op::In, valores));
     const QList<StoredDocument> docs = co_await leitura;
     co_return acessosDe(docs);
 }
 
 QCoro::Task<> MembrosRepository::grant(QString obraId, AcessoMembro acesso) const
 {
-    auto escrita = merge(AcessoMembro::caminho(obraId, acesso.uid), acesso.toDocument());
+    auto escrita = merge(AcessoMembro::caminho(obraId, acesso.uid), records::encode(acesso));
     co_await escrita;
 }
 

@@ -17,22 +17,20 @@ QStringList ObraStatusManager::valores()
 
 namespace {
 
-// How a status is shown. Colour 0 is grey, white at 54 % in the dark theme; any other value is
-// plain grey in both themes.
+// How a status is shown.
 struct Exibicao
 {
     QLatin1String chave;
     QLatin1String icone;
-    QRgb cor;
 };
 
 // The statuses in the order of valores(), then any other value.
 constexpr Exibicao exibicoes[] = {
-    {QLatin1String("statusAIniciar"), QLatin1String("hourglass_empty"), 0},
-    {QLatin1String("statusEmAndamento"), QLatin1String("construction"), 0xFF0056D2},
-    {QLatin1String("statusParalisada"), QLatin1String("pause_circle_outline"), 0xFFFFAB00},
-    {QLatin1String("statusConcluida"), QLatin1String("check_circle_outline"), 0xFF00C853},
-    {QLatin1String("statusDesconhecido"), QLatin1String(), 0xFF9E9E9E},
+    {QLatin1String("statusAIniciar"), QLatin1String("hourglass_empty")},
+    {QLatin1String("statusEmAndamento"), QLatin1String("construction")},
+    {QLatin1String("statusParalisada"), QLatin1String("pause_circle_outline")},
+    {QLatin1String("statusConcluida"), QLatin1String("check_circle_outline")},
+    {QLatin1String("statusDesconhecido"), QLatin1String()},
 };
 
 const Exibicao &exibicao(const QString &status)
@@ -81,19 +79,9 @@ QString ObraStatusManager::getLabel(const QString &status, const std::function<Q
     return catalogue(chaveRotulo(status));
 }
 
-QColor ObraStatusManager::cor(const QString &status, bool temaEscuro)
-{
-    const QRgb cor = exibicao(status).cor;
-    if (cor != 0)
-        return QColor::fromRgba(cor);
-    return temaEscuro ? QColor::fromRgba(0x8AFFFFFF) : QColor::fromRgba(0xFF9E9E9E);
-}
-
 QString ObraStatusManager::icone(const QString &status)
 {
     return exibicao(status).icone;
 }
 
 } // namespace vindral
-
-#include "moc_ObraStatusManager.cpp"

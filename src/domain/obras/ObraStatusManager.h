@@ -1,9 +1,7 @@
 #pragma once
 // A project's status: the four stored values, the automatic status that follows the progress,
-// and the label, colour and icon every status display uses.
+// and the label and icon every status display uses (its colour: theme/CoresDeEstado).
 
-#include <QColor>
-#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -44,40 +42,8 @@ public:
     // The label of a status, looked up by its key in the current text catalogue.
     static QString getLabel(const QString &status, const std::function<QString(const QString &chave)> &catalogue);
 
-    // Grey (white at 54 % in the dark theme) for "a_iniciar", grey for unknown values; blue, amber and
-    // green for the others.
-    static QColor cor(const QString &status, bool temaEscuro);
     // Material icon name of a status; empty for unknown values.
     static QString icone(const QString &status);
-};
-
-// ObraStatusManager for QML. Labels: the catalogue's text for chaveRotulo(status).
-class ObraStatusManagerQml : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(QStringList valores READ valores CONSTANT)
-    Q_PROPERTY(double limiarConcluidaHub MEMBER m_limiarHub CONSTANT)
-    Q_PROPERTY(double limiarConcluidaCartao MEMBER m_limiarCartao CONSTANT)
-
-public:
-    using QObject::QObject;
-
-    QStringList valores() const { return ObraStatusManager::valores(); }
-    Q_INVOKABLE QString calcularStatusAutomatico(const QString &statusAtual, double progresso) const
-    {
-        return ObraStatusManager::calcularStatusAutomatico(statusAtual, progresso);
-    }
-    Q_INVOKABLE QString statusDaObra(const QString &statusArmazenado, double progresso, double limiarConcluida) const
-    {
-        return ObraStatusManager::statusDaObra(statusArmazenado, progresso, limiarConcluida);
-    }
-    Q_INVOKABLE QString chaveRotulo(const QString &status) const { return ObraStatusManager::chaveRotulo(status); }
-    Q_INVOKABLE QColor cor(const QString &status, bool temaEscuro) const { return ObraStatusManager::cor(status, temaEscuro); }
-    Q_INVOKABLE QString icone(const QString &status) const { return ObraStatusManager::icone(status); }
-
-private:
-    double m_limiarHub = ObraStatusManager::LimiarConcluidaHub;
-    double m_limiarCartao = ObraStatusManager::LimiarConcluidaCartao;
 };
 
 } // namespace vindral

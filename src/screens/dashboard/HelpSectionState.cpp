@@ -8,6 +8,7 @@
 #include "shell/DialogHost.h"
 #include "shell/Navigator.h"
 #include "shell/WhatsAppHelper.h"
+#include "theme/CoresDeEstado.h"
 
 namespace vindral {
 
@@ -48,17 +49,17 @@ QColor HelpSectionState::corWhatsApp(bool dark)
 
 QColor HelpSectionState::corTecnico(bool dark)
 {
-    return TicketSuporte::corTecnico(dark);
+    return cores::ticketTecnico(dark);
 }
 
 QColor HelpSectionState::corFinanceiro(bool dark)
 {
-    return TicketSuporte::corFinanceiro(dark);
+    return cores::ticketFinanceiro(dark);
 }
 
 QColor HelpSectionState::corSugestao(bool dark)
 {
-    return TicketSuporte::corSugestao(dark);
+    return cores::ticketSugestao(dark);
 }
 
 void HelpSectionState::abrirTutoriais()

@@ -7,6 +7,7 @@
 #include "shell/DialogHost.h"
 #include "shell/MessageBarService.h"
 #include "services/ErrorMessage.h"
+#include "theme/CoresDeEstado.h"
 
 
 namespace vindral {
@@ -95,8 +96,8 @@ QString TicketFormState::icone() const
 QColor TicketFormState::cor() const
 {
     if (sugestao())
-        return TicketSuporte::corSugestao(m_dark);
-    return m_tipo == TicketSuporte::Tecnico ? TicketSuporte::corTecnico(m_dark) : TicketSuporte::corFinanceiro(m_dark);
+        return cores::ticketSugestao(m_dark);
+    return m_tipo == TicketSuporte::Tecnico ? cores::ticketTecnico(m_dark) : cores::ticketFinanceiro(m_dark);
 }
 
 QCoro::Task<bool> TicketFormState::executarEnvio()

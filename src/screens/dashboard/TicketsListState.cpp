@@ -7,6 +7,7 @@
 #include "l10n/AppLocalizations.h"
 #include "shell/AppServices.h"
 #include "shell/DialogHost.h"
+#include "theme/CoresDeEstado.h"
 #include "widgets/FieldListModel.h"
 
 #include <QLoggingCategory>
@@ -162,9 +163,9 @@ void TicketsListState::atualizarLinhas()
                            {QStringLiteral("assunto"), t.assunto.value_or(QString())},
                            {QStringLiteral("linha"), rotuloTipo(t.tipo, l) + QStringLiteral(" • ")
                                                          + criadoEm(t).toLocalTime().toString(QStringLiteral("dd/MM/yyyy"))},
-                           {QStringLiteral("cor"), TicketSuporte::corTipo(t.tipo, m_dark)},
+                           {QStringLiteral("cor"), cores::tipoTicket(t.tipo, m_dark)},
                            {QStringLiteral("status"), rotuloStatus(t.tipo, t.status, l)},
-                           {QStringLiteral("corStatus"), TicketSuporte::corStatus(t.status, m_dark)},
+                           {QStringLiteral("corStatus"), cores::statusTicket(t.status, m_dark)},
                        }});
     }
     m_modelo->apply(linhas);
@@ -179,7 +180,7 @@ std::optional<DetalhesTicket> TicketsListState::detalhes(int indice) const
     DetalhesTicket d;
     d.titulo = t.tipo == TicketSuporte::Sugestao ? l.helpCenterMySuggestion() : l.helpCenterMyTicket();
     d.status = rotuloStatus(t.tipo, t.status, l);
-    d.corStatus = TicketSuporte::corStatus(t.status, m_dark);
+    d.corStatus = cores::statusTicket(t.status, m_dark);
     d.linhaTipo = l.helpCenterTicketTypePrefix() + rotuloTipo(t.tipo, l).toUpper() + QStringLiteral(" • ")
                   + criadoEm(t).toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
     d.assunto = t.assunto.value_or(l.helpCenterTicketNoSubject());

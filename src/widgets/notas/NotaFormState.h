@@ -9,6 +9,7 @@
 // and never turns into a note for the whole team when nobody else is chosen.
 
 #include "domain/notas/NotaModel.h"
+#include "theme/CoresDeEstado.h"
 #include "widgets/ScreenState.h"
 
 #include <QCoro/QCoroTask>
@@ -106,7 +107,7 @@ public:
     Q_INVOKABLE void alternarDia(int dia);
     // A tap on a member's chip; the user's own chip does nothing.
     Q_INVOKABLE void alternarMembro(const QString &email);
-    Q_INVOKABLE QColor corDe(const QString &chave) const { return NotaModel::corDe(chave); }
+    Q_INVOKABLE QColor corDe(const QString &chave) const { return cores::nota(chave); }
     // The abbreviated weekday name in the user's language, dots removed, first letter upper-cased
     // ("Seg", "Mon", "Lun" for 1).
     Q_INVOKABLE QString diaAbreviado(int dia) const;

@@ -12,6 +12,7 @@
 #include "shell/MessageBarService.h"
 #include "shell/ShareHelper.h"
 #include "widgets/FieldListModel.h"
+#include "theme/CoresDeEstado.h"
 
 #include <QLocale>
 #include <QLoggingCategory>
@@ -324,7 +325,7 @@ void NotasViewState::publicar()
                            {QStringLiteral("titulo"), n.titulo},
                            {QStringLiteral("descricao"), n.descricao},
                            {QStringLiteral("resolvido"), n.resolvido},
-                           {QStringLiteral("cor"), NotaModel::corDe(n.cor)},
+                           {QStringLiteral("cor"), cores::nota(n.cor)},
                            {QStringLiteral("temLembrete"), n.dataLembrete.has_value()},
                            {QStringLiteral("lembrete"), n.dataLembrete ? textoLembrete(*n.dataLembrete, localeName) : QString()},
                            {QStringLiteral("publica"), n.publica()},

@@ -3,6 +3,7 @@
 // purchase records followed live, newest first, each as its card shows it. The dialog reads only.
 
 #include "domain/compras/RegistroCompra.h"
+#include "theme/CoresDeEstado.h"
 #include "widgets/ScreenState.h"
 
 #include <QAbstractItemModel>
@@ -70,8 +71,8 @@ public:
     static QList<RegistroCompra> ordenados(QList<RegistroCompra> registros);
     // Side by side above 600 of width, else in two tabs.
     Q_INVOKABLE static bool ladoALado(qreal largura) { return largura > 600; }
-    Q_INVOKABLE static QColor corStatus(const QString &status, bool dark) { return RegistroCompra::corStatus(status, dark); }
-    Q_INVOKABLE static QColor corCanal(int canal, bool dark) { return RegistroCompra::corCanal(RegistroCompra::Canal(canal), dark); }
+    Q_INVOKABLE static QColor corStatus(const QString &status, bool dark) { return cores::statusCompra(status, dark); }
+    Q_INVOKABLE static QColor corCanal(int canal, bool dark) { return cores::canalCompra(RegistroCompra::Canal(canal), dark); }
     Q_INVOKABLE static QColor corDestaque(bool dark) { return QColor::fromRgba(dark ? 0xFF00E5FF : 0xFF1565C0); }
 
 Q_SIGNALS:

@@ -10,6 +10,7 @@
 #include "widgets/ScreenState.h"
 
 #include <QAbstractItemModel>
+#include <QColor>
 #include <QDate>
 #include <QHash>
 #include <QList>

@@ -4,6 +4,7 @@
 // author's name or e-mail and by the creation day; the details sheet's status switch and message.
 
 #include "domain/conta/TicketSuporte.h"
+#include "theme/CoresDeEstado.h"
 #include "widgets/ScreenState.h"
 
 #include <QAbstractItemModel>
@@ -117,10 +118,10 @@ public:
     void setDatas(std::optional<QDate> inicio, std::optional<QDate> fim);
     bool alterandoStatus() const { return m_alterandoStatus; }
 
-    // The support colours (one definition, TicketSuporte's), by theme.
-    Q_INVOKABLE static QColor getTechColor(bool dark) { return TicketSuporte::corTecnico(dark); }
-    Q_INVOKABLE static QColor getFinanceColor(bool dark) { return TicketSuporte::corFinanceiro(dark); }
-    Q_INVOKABLE static QColor getSuggestColor(bool dark) { return TicketSuporte::corSugestao(dark); }
+    // The support colours, by theme.
+    Q_INVOKABLE static QColor getTechColor(bool dark) { return cores::ticketTecnico(dark); }
+    Q_INVOKABLE static QColor getFinanceColor(bool dark) { return cores::ticketFinanceiro(dark); }
+    Q_INVOKABLE static QColor getSuggestColor(bool dark) { return cores::ticketSugestao(dark); }
     // The new suggestion's accent, by theme.
     Q_INVOKABLE static QColor corNova(bool dark) { return QColor::fromRgba(dark ? 0xFF00E5FF : 0xFF1976D2); }
 

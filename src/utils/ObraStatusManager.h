@@ -1,5 +1,0 @@
-#pragma once
-// The project's status moved to the domain layer; this header stays for the code that still
-// includes it from here, until that code moves onto the repositories.
-
-#include "domain/obras/ObraStatusManager.h"
