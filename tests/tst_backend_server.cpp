@@ -19,6 +19,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 #include <QWebSocket>
 
@@ -684,6 +685,23 @@ private Q_SLOTS:
                  16LL * 1024 * 1024);
         QCOMPARE(Settings::fromMap({{QStringLiteral("server_message_bytes_per_account"), 1024 * 1024}}).serverMessageBytesPerAccount(),
                  1024LL * 1024);
+    }
+
+    // A batch export draws on one thread per processor unless a number is set; a negative number
+    // is refused.
+    void exportThreadsAreOnePerProcessorUnlessSet()
+    {
+        const int processors = std::max(1, QThread::idealThreadCount());
+        QCOMPARE(Settings::fromMap({}).exportWorkerThreads(), processors);
+        QCOMPARE(Settings::fromMap({{QStringLiteral("export_worker_threads"), 0}}).exportWorkerThreads(), processors);
+        QCOMPARE(Settings::fromMap({{QStringLiteral("export_worker_threads"), 3}}).exportWorkerThreads(), 3);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("settings.json"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(R"({"export_worker_threads": -1})");
+        f.close();
+        QVERIFY_THROWS_EXCEPTION(BackendError, Settings::load(file, QProcessEnvironment()));
     }
 
     void loopbackHostsAreAccepted_data()

@@ -238,6 +238,12 @@ qint64 Settings::imageMaxPixels() const
     return n && *n > 0 ? *n : 100'000'000;
 }
 
+int Settings::exportWorkerThreads() const
+{
+    const int set = integer(QStringLiteral("export_worker_threads"), 0);
+    return set > 0 ? set : std::max(1, QThread::idealThreadCount());
+}
+
 qint64 Settings::imageDecodeMemoryBytes() const
 {
     const std::optional<qint64> n = wholeNumber(value(QStringLiteral("image_decode_memory_mb")));
@@ -316,7 +322,7 @@ void Settings::validate(const QString &origin) const
         {"image_max_pixels", 1, 1'000'000'000},
         {"image_max_scans", 1, 500},
         {"image_decode_memory_mb", 16, 1024 * 1024},
-        {"export_worker_threads", 1, 64},
+        {"export_worker_threads", 0, 64},
         {"export_jobs_per_user", 1, 1000},
         {"export_jobs_running", 1, 1000},
         {"export_jobs_waiting", 0, 100000},

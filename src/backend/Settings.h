@@ -111,8 +111,10 @@ public:
     qint64 imageDecodeMemoryBytes() const;
     // The functions' background jobs (the batch export of reports, the album's archive): the
     // threads they draw and write on, the jobs one account may have running or waiting, the jobs
-    // running at once and waiting behind them; the archives each project keeps of each kind.
-    int exportWorkerThreads() const { return integer(QStringLiteral("export_worker_threads"), 2); }
+    // running at once and waiting behind them; the archives each project keeps of each kind. The
+    // threads are one per processor unless set (0 says the same): a job's reports are drawn side
+    // by side, while the bounds on jobs keep their number in check.
+    int exportWorkerThreads() const;
     int exportJobsPerUser() const { return integer(QStringLiteral("export_jobs_per_user"), 2); }
     int exportJobsRunning() const { return integer(QStringLiteral("export_jobs_running"), 2); }
     int exportJobsWaiting() const { return integer(QStringLiteral("export_jobs_waiting"), 8); }
