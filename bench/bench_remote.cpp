@@ -21,8 +21,11 @@
 //                            query of its own (the projects that list its address, in one of eight
 //                            orders, with a limit of its own), over 1,000 writes to a project that
 //                            lists them all. From the same writes: commit_p99_ms=X, the 99th
-//                            percentile of a write's answer time, and server_cpu_per_write_us=X,
-//                            the server's CPU time (user and system) per write and its fan-out.
+//                            percentile of a write's answer time, printed beside the disk's own
+//                            fdatasync p99 of a 4 KiB write in the server's folder measured right
+//                            after (commit_p99_vs_disk ratio=R, bar 2), and
+//                            server_cpu_per_write_us=X, the server's CPU time (user and system)
+//                            per write and its fan-out, also per listener.
 //   beside write_p99_ms=X    one client's commits (one project each, each waiting for its answer)
 //                            while 2 other clients run, again and again, a heavy query (the
 //                            owner's whole list, 10,000 projects and more, checked by the rules and
@@ -71,25 +74,22 @@
 //                            fanout_pg_p99_ms, the same 100 listeners on the writer's instance.
 //   scale_out ratio=R        the time of one read-heavy mixed load (100 clients, each running
 //                            the owner's list query nine times for each update of a listed
-//                            project) on two instances (half of the clients each) over the time
-//                            on one (the mean of each instance's alone), in each of five rounds
-//                            whose three turns follow each other; the median of the rounds'
-//                            ratios. Each instance stands for a machine of its own: it runs on
-//                            processors of its own (BENCH_REMOTE_INSTANCE_CORES of them; by
-//                            default one for every 8 this program may use, none below 8; 0:
-//                            every process on every processor), PostgreSQL and the clients on
-//                            the others, so that one instance and two have the same processors
-//                            each. The database is sized as docs/SCALING.md says a deployment's
-//                            must be: at least as many processors as the instances' read work
-//                            together, besides the clients'. (With two processors an instance
-//                            on 8, PostgreSQL and the clients share four for the two instances'
-//                            four and bound the round: the figure then measures the database,
-//                            not the instances. On shared processors the servers, PostgreSQL
-//                            and the clients together keep every processor busy with one
-//                            instance already: a second one cannot add any.) Each turn says on
-//                            stderr the processor time of the servers (and of their serving
-//                            threads), of this program's clients and of PostgreSQL, and how
-//                            busy the machine was. Bar: 0.7 at most.
+//                            project) in three turns a round: one instance on N processors (a
+//                            and b alone, the mean of both), two instances on N each (half of
+//                            the clients each), and one instance on the 2N processors of both
+//                            (c). Printed: each turn's median time over five rounds, scale_out
+//                            (two on N each over one on N; bar 0.6 at most) and
+//                            scale_out_vs_one_on_2n (two on N each over one on 2N; bar 1.0 at
+//                            most), each the median of the rounds' ratios. Each instance stands
+//                            for a machine of its own: N is BENCH_REMOTE_INSTANCE_CORES (by
+//                            default one for every 8 processors this program may use, none
+//                            below 8; 0: every process on every processor), PostgreSQL and the
+//                            clients run on the others. The database is sized as
+//                            docs/SCALING.md says a deployment's must be: at least as many
+//                            processors as the instances' read work together, besides the
+//                            clients'. Each turn says on stderr the processor time of the
+//                            servers (and of their serving threads), of this program's clients
+//                            and of PostgreSQL, and how busy the machine was.
 //
 // Times go to stderr, figures to stdout. BENCH_REMOTE_SERVER names another server program to
 // measure (an older build, say) in place of the one built beside this benchmark.
@@ -143,6 +143,7 @@
 #include <vector>
 
 #include <csignal>
+#include <fcntl.h>
 #include <malloc.h>
 #include <sched.h>
 #include <sys/prctl.h>
@@ -913,6 +914,27 @@ void fanout(const ServerProcess &server, const Account &owner)
     std::fflush(stdout);
 }
 
+// `count` appends of 4 KiB to a file in `folder`, each followed by fdatasync: the time of each.
+std::vector<qint64> diskSyncUs(const QString &folder, int count)
+{
+    const QByteArray file = QFile::encodeName(QDir(folder).filePath(QStringLiteral("bench-disk-sync")));
+    const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    std::vector<qint64> us;
+    if (fd < 0)
+        return us;
+    const QByteArray block(4096, 'x');
+    for (int i = 0; i < count; ++i) {
+        QElapsedTimer t;
+        t.start();
+        if (::write(fd, block.constData(), size_t(block.size())) != block.size() || ::fdatasync(fd) != 0)
+            break;
+        us.push_back(t.nsecsElapsed() / 1000);
+    }
+    ::close(fd);
+    ::unlink(file.constData());
+    return us;
+}
+
 // The live query of a member: the projects that list its address, in one of eight orders, with
 // a limit of its own, so that no two listeners share a query.
 QCborMap memberQuery(const QString &email, int i)
@@ -955,8 +977,16 @@ void fanoutDistinct(const ServerProcess &server, const Account &owner, const std
                 int(queries.size()), int(members.size()), DistinctWrites, percentile(lat, 0.5) / 1000,
                 percentile(run.commitUs, 0.5) / 1000);
     std::printf("fanout_distinct_p99_ms=%.2f\n", percentile(lat, 0.99) / 1000);
-    std::printf("commit_p99_ms=%.2f\n", percentile(run.commitUs, 0.99) / 1000);
-    std::printf("server_cpu_per_write_us=%.0f\n", run.cpuUsPerWrite);
+    // A commit's answer waits for the disk: its time is read against what the disk itself takes
+    // to sync a small write in the same folder, measured right after.
+    const std::vector<qint64> syncUs = diskSyncUs(server.dataDir(), DistinctWrites);
+    std::fprintf(stderr, "the disk's own fdatasync of 4 KiB in the server's folder: p50 %.2f ms, p99 %.2f ms\n",
+                 percentile(syncUs, 0.5) / 1000, percentile(syncUs, 0.99) / 1000);
+    std::printf("commit_p99_ms=%.2f disk_fdatasync_p99_ms=%.2f\n", percentile(run.commitUs, 0.99) / 1000,
+                percentile(syncUs, 0.99) / 1000);
+    std::printf("commit_p99_vs_disk ratio=%.2f\n", double(percentile(run.commitUs, 0.99)) / std::max(1.0, double(percentile(syncUs, 0.99))));
+    std::printf("server_cpu_per_write_us=%.0f server_cpu_per_write_per_listener_us=%.2f\n", run.cpuUsPerWrite,
+                run.cpuUsPerWrite / std::max<size_t>(1, queries.size()));
     std::fflush(stdout);
 }
 
@@ -1625,13 +1655,20 @@ void instances(const QString &folder)
     seedOtherProjects(pg, database);
     const QString dataA = QDir(folder).filePath(QStringLiteral("instance-a"));
     const QString dataB = QDir(folder).filePath(QStringLiteral("instance-b"));
+    const QString dataC = QDir(folder).filePath(QStringLiteral("instance-c"));
     QDir().mkpath(dataA);
     QDir().mkpath(dataB);
+    QDir().mkpath(dataC);
+    std::vector<int> coresAB = coresA;
+    coresAB.insert(coresAB.end(), coresB.begin(), coresB.end());
     ServerProcess a(dataA, {QStringLiteral("--database"), pg.url(database)}, coresA);
     ServerProcess b(dataB, {QStringLiteral("--database"), pg.url(database)}, coresB);
+    // The third instance stands for one machine with the processors of both.
+    ServerProcess c(dataC, {QStringLiteral("--database"), pg.url(database)}, coresAB);
     Connectivity network;
     waitForServer(a, network);
     waitForServer(b, network);
+    waitForServer(c, network);
     const Account owner = signUp(a.url(), network, QStringLiteral("gestor@obra.com"));
     createProjects(a, network, owner);
 
@@ -1646,50 +1683,59 @@ void instances(const QString &folder)
                 percentile(cross.pushUs, 0.99) / 1000);
     std::fflush(stdout);
 
-    mixedLoad({&a}, owner, 0, 10, 2); // warm both
+    mixedLoad({&a}, owner, 0, 10, 2); // warm all three
     mixedLoad({&a, &b}, owner, 1, 10, 2);
-    // Three turns a round: instance a alone, b alone, both. One instance's time in a round is
-    // the mean of a's and b's alone, and the round's ratio is the time of both over it; the
-    // figure is the median of the rounds' ratios. The instances run on processors whose speed
-    // differs from one another and changes from one round to the next (on a virtual machine, by
-    // what the host runs beside them: up to twice as slow for some seconds). Taken across rounds
-    // (the best of each side), or a's processors alone against a's and b's together, those
-    // changes would be counted as the second instance's gain or loss.
+    mixedLoad({&c}, owner, 1, 10, 2);
+    // Four turns a round: a alone, b alone, both, c alone. One instance on N processors is the
+    // mean of a's and b's alone; each round's ratios are taken within the round and the figures
+    // are the medians of the rounds' ratios. The processors' speed differs from one another and
+    // changes from one round to the next (on a virtual machine, by what the host runs beside
+    // them): taken across rounds, those changes would be counted as the second instance's gain
+    // or loss.
     // Each turn says where the processor time went: the servers', and this program's clients'
     // (which must stay well short of the machine, or the figure measures them and not the
     // servers).
-    std::vector<double> ratios;
+    std::vector<double> againstOne, againstDouble, oneMs, twoMs, doubleMs;
     for (int round = 0; round < ScaleOutRounds; ++round) {
         const struct
         {
             const char *name;
             std::vector<const ServerProcess *> servers;
-        } turns[3] = {{"instance a", {&a}}, {"instance b", {&b}}, {"both instances", {&a, &b}}};
-        double ms[3] = {};
-        for (int turn = 0; turn < 3; ++turn) {
-            const double serversBefore = a.cpuMs() + b.cpuMs();
-            const double servingBefore = a.servingThreadCpuMs() + b.servingThreadCpuMs();
+        } turns[4] = {{"instance a on N", {&a}}, {"instance b on N", {&b}}, {"both instances on N each", {&a, &b}},
+                      {"instance c on 2N", {&c}}};
+        double ms[4] = {};
+        for (int turn = 0; turn < 4; ++turn) {
+            const double serversBefore = a.cpuMs() + b.cpuMs() + c.cpuMs();
+            const double servingBefore = a.servingThreadCpuMs() + b.servingThreadCpuMs() + c.servingThreadCpuMs();
             const double clientsBefore = ownCpuMs();
             const double postgresBefore = childrenCpuMs(getpid(), "postgres");
             const auto machineBefore = machineCpuMs();
-            ms[turn] = mixedLoad(turns[turn].servers, owner, 2 + round * 3 + turn, LoadClients, LoadRounds);
+            ms[turn] = mixedLoad(turns[turn].servers, owner, 3 + round * 4 + turn, LoadClients, LoadRounds);
             const auto machineAfter = machineCpuMs();
             std::fprintf(stderr,
                          "mixed load on %s: %.0f ms, servers' processor %.0f ms (serving threads %.0f ms), "
                          "clients' %.0f ms, PostgreSQL's %.0f ms; the machine busy %.0f %% of %.0f cores\n",
-                         turns[turn].name, ms[turn],
-                         a.cpuMs() + b.cpuMs() - serversBefore, a.servingThreadCpuMs() + b.servingThreadCpuMs() - servingBefore,
+                         turns[turn].name, ms[turn], a.cpuMs() + b.cpuMs() + c.cpuMs() - serversBefore,
+                         a.servingThreadCpuMs() + b.servingThreadCpuMs() + c.servingThreadCpuMs() - servingBefore,
                          ownCpuMs() - clientsBefore, childrenCpuMs(getpid(), "postgres") - postgresBefore,
                          100.0 * (machineAfter.first - machineBefore.first) / std::max(1.0, machineAfter.second - machineBefore.second),
                          (machineAfter.second - machineBefore.second) / ms[turn]);
         }
-        ratios.push_back(ms[2] / ((ms[0] + ms[1]) / 2));
-        std::fprintf(stderr, "round %d: one instance %.0f ms (the mean of a and b alone), two %.0f ms, ratio %.2f\n", round + 1,
-                     (ms[0] + ms[1]) / 2, ms[2], ratios.back());
+        const double one = (ms[0] + ms[1]) / 2;
+        oneMs.push_back(one);
+        twoMs.push_back(ms[2]);
+        doubleMs.push_back(ms[3]);
+        againstOne.push_back(ms[2] / one);
+        againstDouble.push_back(ms[2] / ms[3]);
+        std::fprintf(stderr, "round %d: one on N %.0f ms (the mean of a and b alone), two on N each %.0f ms, one on 2N %.0f ms\n",
+                     round + 1, one, ms[2], ms[3]);
     }
-    std::fprintf(stderr, "mixed load of %d clients (%d rounds of 9 list queries and a commit): the median of %d rounds' ratios\n",
+    std::fprintf(stderr, "mixed load of %d clients (%d rounds of 9 list queries and a commit): the medians of %d rounds\n",
                  LoadClients, LoadRounds, ScaleOutRounds);
-    std::printf("scale_out ratio=%.2f\n", percentile(ratios, 0.5));
+    std::printf("scale_out one_on_n_ms=%.0f two_on_n_each_ms=%.0f one_on_2n_ms=%.0f\n", percentile(oneMs, 0.5),
+                percentile(twoMs, 0.5), percentile(doubleMs, 0.5));
+    std::printf("scale_out ratio=%.2f\n", percentile(againstOne, 0.5));
+    std::printf("scale_out_vs_one_on_2n ratio=%.2f\n", percentile(againstDouble, 0.5));
     std::fflush(stdout);
 }
 
