@@ -57,12 +57,14 @@
 //                            the 2,000 rate over the 200 rate. Bar: 0.8 at least (a drain as fast
 //                            per write whatever the queue's length).
 //
-//   remote_pg_query ratio=R  remote_query against a second server whose documents are in a
-//                            PostgreSQL started here (`--database`). Bar: 10 at most.
-//   pg_engine_query ratio=R  the engine's query of the owner's 100 projects on that PostgreSQL
-//                            database (its rules, its reading of every document's fields), over
-//                            libpq running the same SQL on the same tables and reading the same
-//                            fields of each document. Bar: 1.5 at most.
+//   pg_engine_query ratio=R  the engine's query of the owner's 100 projects on a PostgreSQL
+//                            database started here (its rules, its reading of every document's
+//                            fields), over libpq running the same SQL on the same tables over
+//                            the loopback and reading the same fields of each document. Bar: 1.5
+//                            at most.
+//   remote_pg_query ratio=R  the same query asked of a second server whose documents are in that
+//                            database (`--database`), through the application's client, over the
+//                            same libpq baseline. Bar: 3 at most.
 //   server_writes clients=N  writes acknowledged per second by each server (the data folder's
 //                            SQLite, PostgreSQL) with 1, 10 and 50 connections each waiting for
 //                            its answer before its next write, at the same durability.
@@ -778,7 +780,7 @@ double percentile(std::vector<T> values, double p)
 
 // --- the phases ---------------------------------------------------------------------------------
 
-void remoteQuery(const QUrl &url, const Account &owner, const QString &folder, const char *name = "remote_query")
+void remoteQuery(const QUrl &url, const Account &owner, const QString &folder)
 {
     // The embedded engine holds the same projects in this process.
     Connectivity network;
@@ -805,7 +807,7 @@ void remoteQuery(const QUrl &url, const Account &owner, const QString &folder, c
     const double remoteUs = timeQuery(overServer, 100);
     std::fprintf(stderr, "query of %d projects: embedded %.0f us, server %.0f us (token verified by the server)\n", Projects,
                  localUs, remoteUs);
-    std::printf("%s ratio=%.2f\n", name, remoteUs / localUs);
+    std::printf("remote_query ratio=%.2f\n", remoteUs / localUs);
     std::fflush(stdout);
 }
 
@@ -1452,7 +1454,7 @@ void createProjects(const ServerProcess &server, Connectivity &network, const Ac
 
 // The engine's query on the PostgreSQL database against libpq running the same SQL on the same
 // tables (see pg_engine_query above).
-void engineQueryOnPostgres(const vindral::test::ScratchPostgres &pg, const QString &database, const Account &owner)
+void queriesOnPostgres(const vindral::test::ScratchPostgres &pg, const QString &database, const Account &owner, const QUrl &server)
 {
     Connectivity network;
     const std::unique_ptr<DocumentStore> store = openStoreOn(
@@ -1506,17 +1508,25 @@ void engineQueryOnPostgres(const vindral::test::ScratchPostgres &pg, const QStri
         return double(t.nsecsElapsed()) / 1000.0 / runs;
     };
     timePlain(20);
-    // The two sides take turns, round by round, so that a change of the machine's load weighs on
-    // both alike; the best round of each counts.
+    // The same query asked of the team server on this database, over the loopback as libpq's.
+    Client manager(server, uid, owner.token);
+    const Query overServer = manager.db.collection(QStringLiteral("obras")).where(QStringLiteral("usuario_id"), Op::Equal, uid);
+    timeQuery(overServer, 5);
+    // The sides take turns, round by round, so that a change of the machine's load weighs on
+    // all alike; the best round of each counts.
     double oursUs = 1e18;
     double plainUs = 1e18;
+    double remoteUs = 1e18;
     for (int round = 0; round < 9; ++round) {
         oursUs = std::min(oursUs, timeQueryOnce(ours, 100));
         plainUs = std::min(plainUs, timePlain(100));
+        remoteUs = std::min(remoteUs, timeQueryOnce(overServer, 50));
     }
     PQfinish(c);
-    std::fprintf(stderr, "query of %d projects on PostgreSQL: engine %.0f us, libpq %.0f us\n", Projects, oursUs, plainUs);
+    std::fprintf(stderr, "query of %d projects on PostgreSQL: engine %.0f us, team server %.0f us, libpq %.0f us\n", Projects,
+                 oursUs, remoteUs, plainUs);
     std::printf("pg_engine_query ratio=%.2f\n", oursUs / plainUs);
+    std::printf("remote_pg_query ratio=%.2f\n", remoteUs / plainUs);
     std::fflush(stdout);
 }
 
@@ -1552,10 +1562,8 @@ void onPostgres(const ServerProcess &sqliteServer, const Account &sqliteOwner, c
     waitForServer(server, network);
     const Account owner = signUp(server.url(), network, QStringLiteral("gestor@obra.com"));
     createProjects(server, network, owner);
-    if (runs("query"))
-        remoteQuery(server.url(), owner, folder, "remote_pg_query");
-    if (runs("pgengine"))
-        engineQueryOnPostgres(pg, database, owner);
+    if (runs("query") || runs("pgengine"))
+        queriesOnPostgres(pg, database, owner, server.url());
     if (runs("clients")) {
         for (const int clients : {1, 10, 50}) {
             const int perClient = 1000 / clients;
