@@ -376,18 +376,42 @@ bool Scene::click(QQuickItem *item)
     }
     if (!scrollIntoView(item))
         return false;
+    const QPointer<QQuickItem> target(item);
     const QRectF windowRect(0, 0, m_window->width(), m_window->height());
-    const QPointF centre = sceneRect(item).intersected(windowRect).center();
-    clickAt(centre);
-    return true;
+    return clickWhere([&]() -> std::optional<QPoint> {
+        if (!target)
+            return std::nullopt;
+        return sceneRect(target).intersected(windowRect).center().toPoint();
+    });
 }
 
 void Scene::clickAt(QPointF scenePos)
 {
+    (void)clickWhere([scenePos]() -> std::optional<QPoint> { return scenePos.toPoint(); });
+}
+
+bool Scene::clickWhere(const std::function<std::optional<QPoint>()> &where)
+{
     waitForPageTransitions();
-    QTest::mouseMove(m_window, scenePos.toPoint());
-    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, scenePos.toPoint());
+    // The pointer moves over the place first (hover), which lets events run: a step of an
+    // animation, and the layout that follows it, can move the item (a panel sliding open pushes
+    // down what is below it, and a busy machine runs such an animation in a few long steps). The
+    // press goes where the item is after the last move, read just before it with nothing run in
+    // between.
+    std::optional<QPoint> at = where();
+    for (int moves = 0; at && moves < 20; ++moves) {
+        QTest::mouseMove(m_window, *at);
+        const std::optional<QPoint> now = where();
+        const bool still = now == at;
+        at = now;
+        if (still)
+            break;
+    }
+    if (!at)
+        return false;
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, *at);
     settle();
+    return true;
 }
 
 void Scene::drag(const QList<QPointF> &path)

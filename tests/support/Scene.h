@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace vindral {
 class Application;
@@ -123,6 +124,9 @@ public:
 
 private:
     Scene() = default;
+    // Moves the pointer to where() and clicks there once the place stays put; false when where()
+    // names no place (the item went away).
+    bool clickWhere(const std::function<std::optional<QPoint>()> &where);
     static std::unique_ptr<Scene> make(const std::function<void(QQmlComponent &)> &source, const QVariantMap &properties,
                                        QSize size, bool fill, const EnginePreparation &prepare);
     QString m_loadError;
