@@ -64,9 +64,10 @@ private Q_SLOTS:
         test::await(b.adminDb().doc(QStringLiteral("obras/o1")).set({{QStringLiteral("usuario_id"), u.uid}}));
         test::Registro registro;
 
-        test::emTempoVirtual(f.clock, f.app->auditoria().registrarDownload(
-                                          QStringLiteral("PDF do diário 15/01"), QStringLiteral("rdo_15_01.pdf"),
-                                          QStringLiteral("o1"), QStringLiteral("download_rdo_pdf")));
+        // The stand-in answers at once, in real time; the lookup's 3 s are on the virtual clock,
+        // which stands still meanwhile, so a busy machine's slow loopback cannot outlast them.
+        test::await(f.app->auditoria().registrarDownload(QStringLiteral("PDF do diário 15/01"), QStringLiteral("rdo_15_01.pdf"),
+                                                         QStringLiteral("o1"), QStringLiteral("download_rdo_pdf")));
 
         const QList<docdb::DocumentSnapshot> docs = registros(b);
         QCOMPARE(docs.size(), 1);
