@@ -292,10 +292,33 @@ class TestAccessRules : public QObject
 {
     Q_OBJECT
 
+    // The store (and on the server rows its team server and client) that every row of the
+    // collection table shares on one backend: a row starts from an empty store and signs its
+    // caller in.
+    std::unique_ptr<test::DocDb> m_table;
+    std::pair<bool, bool> m_tableBackend;
+
+    test::DocDb &tableFixture()
+    {
+        const std::pair<bool, bool> backend{test::remoteRow(), test::postgresRow()};
+        if (!m_table || m_tableBackend != backend) {
+            m_table.reset();
+            m_table = std::make_unique<test::DocDb>(test::DocDb::ApplicationRules{{kSuperAdmin, QStringLiteral("vindral.local")}});
+            m_tableBackend = backend;
+        }
+        return *m_table;
+    }
+
 private Q_SLOTS:
     // Every test runs against the embedded engine and against a team server (one table).
     void initTestCase_data() { test::addBackendRows(); }
-    void init() { test::selectBackend(); }
+    void init()
+    {
+        test::selectBackend();
+        if (QByteArray(QTest::currentTestFunction()) != "collectionTable")
+            m_table.reset();
+    }
+    void cleanupTestCase() { m_table.reset(); }
 
     void collectionTable_data()
     {
@@ -358,14 +381,18 @@ private Q_SLOTS:
         QFETCH(QString, caller);
         QFETCH(QString, operation);
         QFETCH(bool, allowed);
-        test::DocDb f(test::DocDb::ApplicationRules{{kSuperAdmin, QStringLiteral("vindral.local")}});
+        test::DocDb &f = tableFixture();
         const Collection c = collections().value(collection);
         const QString u1 = QStringLiteral("u1");
+        // The documents as a fresh store has them: none; what earlier rows wrote is deleted.
+        for (const QString &written : collections().keys())
+            for (const DocumentSnapshot &d : test::await(f.admin.collection(written).get()).docs())
+                test::await(f.admin.doc(d.reference().path()).remove());
         // The owner's document (not yet there when it is to be created) and someone else's.
         if (operation != QLatin1String("create"))
             test::await(f.admin.doc(c.path(u1)).set(c.data(u1)));
         test::await(f.admin.doc(c.path(QStringLiteral("u3"))).set(c.data(QStringLiteral("u3"))));
-        f.user = callerNamed(caller);
+        f.signIn(callerNamed(caller));
         const QVariant callerUid = caller == QLatin1String("nobody") ? QVariant(u1) : QVariant(f.user.uid);
 
         const DocumentReference mine = f.db.doc(c.path(u1));
