@@ -2591,6 +2591,10 @@ class TestAttacks : public QObject
 
     std::unique_ptr<Arena> m_arena;
     QByteArray m_arenaOf;
+    // The arena as prepare() leaves it, its server stopped: the server of each test function on
+    // the server's own data folder starts on a copy of it, as fresh as one prepared anew (the
+    // accounts' sign-ups hash passwords: preparing twenty arenas was a third of the suite).
+    std::unique_ptr<Arena> m_prepared;
     // The PostgreSQL of the arena that keeps the server's data there, made when first needed.
     std::unique_ptr<ScratchPostgres> m_pg;
     int m_databases = 0;
@@ -2615,7 +2619,10 @@ class TestAttacks : public QObject
             const QString secret = QStringLiteral("segredo da arena");
             if (twoInstances)
                 fresh->server.setSetting(QStringLiteral("server_signing_key_secret"), secret);
-            prepare(*fresh);
+            if (database.isEmpty())
+                startPrepared(*fresh);
+            else
+                prepare(*fresh);
             if (twoInstances) {
                 fresh->second = std::make_unique<ServerProcess>(QStringLiteral(VINDRAL_SERVER));
                 fresh->second->setSetting(QStringLiteral("server_database_url"), m_pg->url(database));
@@ -2627,6 +2634,27 @@ class TestAttacks : public QObject
             m_arenaOf = function;
         }
         return *m_arena;
+    }
+
+    // A server on a copy of the prepared arena's data folder, with the arena's people.
+    void startPrepared(Arena &fresh)
+    {
+        if (!m_prepared) {
+            auto prepared = std::make_unique<Arena>();
+            prepare(*prepared);
+            prepared->server.stop();
+            m_prepared = std::move(prepared);
+        }
+        fresh.server.setSetting(QStringLiteral("super_admin_email"), fresh.adminEmail);
+        if (!fresh.server.copyDataFrom(m_prepared->server))
+            throw std::runtime_error("the prepared arena could not be copied");
+        if (!fresh.server.start())
+            throw std::runtime_error(("the server did not start:\n" + fresh.server.output()).toStdString());
+        fresh.owner = m_prepared->owner;
+        fresh.manager = m_prepared->manager;
+        fresh.team = m_prepared->team;
+        fresh.client = m_prepared->client;
+        fresh.stranger = m_prepared->stranger;
     }
 
     // One row: the attack fails, the server still answers, its memory stayed within the bound.
@@ -2663,6 +2691,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         m_arena.reset();
+        m_prepared.reset();
         m_pg.reset();
     }
 

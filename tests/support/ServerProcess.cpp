@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -236,6 +237,26 @@ bool ServerProcess::start(int timeoutMs, quint16 port)
         return false;
     m_port = quint16(match.captured(1).toUInt());
     return answers(timeoutMs);
+}
+
+bool ServerProcess::copyDataFrom(const ServerProcess &stopped)
+{
+    if (stopped.running())
+        return false;
+    const QDir from(stopped.dataDir());
+    QDirIterator it(from.path(), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = QDir(dataDir()).filePath(from.relativeFilePath(source));
+        // The folders as private as the server keeps them.
+        const QString folder = QFileInfo(target).path();
+        if (!QDir().mkpath(folder) || ::chmod(QFile::encodeName(folder).constData(), 0700) != 0)
+            return false;
+        QFile::remove(target);
+        if (!QFile::copy(source, target))
+            return false;
+    }
+    return true;
 }
 
 int ServerProcess::startExpectingExit(int timeoutMs)

@@ -125,6 +125,9 @@ public:
     // Starts it and waits for it to end by itself (a refused start); its exit code, -1 when it
     // was still running after the wait (then stopped).
     int startExpectingExit(int timeoutMs = 30000);
+    // Its data folder made a copy of another server's, stopped (accounts, keys, documents,
+    // files), before the start: a fixture prepared once for several servers.
+    bool copyDataFrom(const ServerProcess &stopped);
     // SIGTERM and a wait; SIGKILL when it does not end.
     void stop();
     // SIGKILL: it ends where it stands.
