@@ -168,6 +168,24 @@ QString realClientSignsInAndReads(ServerProcess &server, const ServerAccount &wh
     return WireClient::errorCode(read).isEmpty() ? QString() : QStringLiteral("the real read failed: ") + WireClient::errorCode(read);
 }
 
+// Where the server's memory starts to be judged in the running row: at its start, or where the
+// attack proper begins (attackStartsHere()).
+qint64 &attackBaseKiB()
+{
+    static qint64 base = 0;
+    return base;
+}
+
+// Called by an attack once what it set up is done (accounts, whose sign-ups each hash a password
+// in 64 MiB, beside the hash the server makes as it starts): the row's bound is on what the attack
+// itself makes the server hold.
+void attackStartsHere(ServerProcess &server)
+{
+    attackBaseKiB() = server.memory().residentKiB;
+    if (!server.resetPeak())
+        throw std::runtime_error("the server's peak memory could not be reset");
+}
+
 // An upload over a plain socket (the network access manager sends a body of megabytes slowly):
 // the answer's status and body.
 HttpAnswer upload(ServerProcess &server, const ServerAccount &who, const QString &path, const QByteArray &bytes)
@@ -514,6 +532,7 @@ QString connectionsOfOneAccount(ServerProcess &server)
     std::vector<ServerAccount> accounts;
     for (int i = 0; i < 3; ++i)
         accounts.push_back(server.createAccount(QStringLiteral("invasor%1.conexoes@obra.test").arg(i)));
+    attackStartsHere(server);
     std::vector<std::unique_ptr<RawWebSocket>> held;
     const auto open = [&](const ServerAccount &who, int count, int &refused, QString &why) {
         for (int i = 0; i < count; ++i) {
@@ -566,6 +585,7 @@ void stallMessage(std::vector<std::unique_ptr<RawWebSocket>> &stalled, ServerPro
 QString unfinishedMessagesOfOneAccount(ServerProcess &server)
 {
     const ServerAccount greedy = server.createAccount(QStringLiteral("guloso@obra.test"));
+    attackStartsHere(server);
     std::vector<std::unique_ptr<RawWebSocket>> stalled;
     for (int i = 0; i < 3; ++i)
         stallMessage(stalled, server, greedy, 0, 16 * 1024 * 1024);
@@ -582,9 +602,13 @@ QString unfinishedMessagesOfOneAccount(ServerProcess &server)
 QString unfinishedMessagesOfNineAccounts(ServerProcess &server)
 {
     const ServerAccount ana = server.createAccount(QStringLiteral("ana.mensagens@obra.test"));
+    std::vector<ServerAccount> slow;
+    for (int i = 0; i < 9; ++i)
+        slow.push_back(server.createAccount(QStringLiteral("lento%1@obra.test").arg(i)));
+    attackStartsHere(server);
     std::vector<std::unique_ptr<RawWebSocket>> stalled;
     for (int i = 0; i < 9; ++i)
-        stallMessage(stalled, server, server.createAccount(QStringLiteral("lento%1@obra.test").arg(i)), i % 4, 16 * 1024 * 1024);
+        stallMessage(stalled, server, slow[i], i % 4, 16 * 1024 * 1024);
     // The real client commits while the memory is full of the attackers' unfinished messages.
     auto c = server.client(ana);
     for (int i = 0; i < 5; ++i) {
@@ -867,7 +891,7 @@ private Q_SLOTS:
         for (auto it = settings.cbegin(); it != settings.cend(); ++it)
             server.setSetting(it.key(), it.value());
         QVERIFY2(server.start(), qPrintable(server.output()));
-        const qint64 before = server.memory().residentKiB;
+        attackBaseKiB() = server.memory().residentKiB;
         QVERIFY(server.resetPeak());
         QString through;
         try {
@@ -877,7 +901,7 @@ private Q_SLOTS:
         }
         QVERIFY2(through.isEmpty(), qPrintable(through));
         QVERIFY2(server.answers(), qPrintable(server.output()));
-        const qint64 grownMiB = (server.memory().peakKiB - before) / 1024;
+        const qint64 grownMiB = (server.memory().peakKiB - attackBaseKiB()) / 1024;
         std::printf("%s: the server grew by %lld MiB at most\n", QTest::currentDataTag(), static_cast<long long>(grownMiB));
         QVERIFY2(grownMiB <= attack.megabytes, qPrintable(QStringLiteral("the server grew by %1 MiB").arg(grownMiB)));
     }
