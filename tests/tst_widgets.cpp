@@ -550,6 +550,65 @@ private Q_SLOTS:
         QVERIFY2(s.messages().isEmpty(), qPrintable(s.messages().join(u'\n')));
     }
 
+    // A button of any kind tells a screen reader its role, its name and its state, whether it
+    // can be pressed among it: a disabled one says so and offers nothing to do; pressing an
+    // enabled one clicks it.
+    void buttonStates_data()
+    {
+        QTest::addColumn<QByteArray>("qml");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("disabled");
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("outlined button") << QByteArray(R"(NeonButton { objectName: "b"; text: "VER DETALHAMENTO"; onClicked: probe.tapped = true })")
+                                         << int(QAccessible::Button) << "VER DETALHAMENTO" << false << false;
+        QTest::newRow("outlined button, disabled")
+            << QByteArray(R"(NeonButton { objectName: "b"; text: "VER DETALHAMENTO"; enabled: false; onClicked: probe.tapped = true })")
+            << int(QAccessible::Button) << "VER DETALHAMENTO" << true << false;
+        QTest::newRow("named by QML") << QByteArray(R"(RoundButton { objectName: "b"; Accessible.name: "Menu"; onClicked: probe.tapped = true })")
+                                      << int(QAccessible::Button) << "Menu" << false << false;
+        QTest::newRow("check box") << QByteArray(R"(CheckBox {
+            objectName: "b"; text: "Aceito"; Accessible.name: text; checked: true; onClicked: probe.tapped = true })")
+                                   << int(QAccessible::CheckBox) << "Aceito" << false << true;
+        QTest::newRow("page tab, disabled") << QByteArray(R"(TabButton { objectName: "b"; text: "Feed"; Accessible.name: text; enabled: false })")
+                                            << int(QAccessible::PageTab) << "Feed" << true << false;
+        QTest::newRow("inside a disabled pane")
+            << QByteArray(R"(Item { enabled: false; Button { objectName: "b"; text: "Salvar"; Accessible.name: text } })")
+                                                << int(QAccessible::Button) << "Salvar" << true << false;
+    }
+
+    void buttonStates()
+    {
+        QFETCH(QByteArray, qml);
+        QFETCH(int, role);
+        QFETCH(QString, name);
+        QFETCH(bool, disabled);
+        QFETCH(bool, checked);
+        Scene s;
+        QVERIFY(s.load("Item { width: 800; height: 600\n" + qml + "\n}"));
+        auto *button = s.find("b");
+        QVERIFY(button);
+        s.scene->settle();
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(iface);
+        QCOMPARE(int(iface->role()), role);
+        QCOMPARE(iface->text(QAccessible::Name), name);
+        QCOMPARE(bool(iface->state().disabled), disabled);
+        QCOMPARE(bool(iface->state().checked), checked);
+        QVERIFY(!iface->state().invisible);
+        // It lies in the tree a screen reader walks from the window.
+        QAccessibleInterface *parent = iface->parent();
+        QVERIFY(parent && parent->indexOfChild(iface) >= 0);
+        QAccessibleActionInterface *actions = iface->actionInterface();
+        QVERIFY(actions);
+        QCOMPARE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()), !disabled);
+        if (qml.contains("probe.tapped")) {
+            actions->doAction(QAccessibleActionInterface::pressAction());
+            QCOMPARE(s.probe.value("tapped").toBool(), !disabled);
+        }
+        QVERIFY2(s.messages().isEmpty(), qPrintable(s.messages().join(u'\n')));
+    }
+
     // A button that must read as something else than a push button (a radio button, a check box,
     // a page tab, a menu button) reads so to a screen reader, named as given, with its state, and
     // pressing it there clicks it; so also when accessibility goes off and comes on again, when

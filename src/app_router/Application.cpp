@@ -22,6 +22,7 @@
 #include "widgets/NetworkCacheFactory.h"
 #include "widgets/PictureImageProvider.h"
 #include "widgets/PopupEscape.h"
+#include "widgets/ButtonAccessibility.h"
 #include "widgets/TextFieldAccessibility.h"
 
 #include <QCommandLineParser>
@@ -224,8 +225,10 @@ bool Application::start()
         compileAhead(moduleUrl(u"screens/inicio/VerificacaoInicial.qml"));
     provideRootObjects();
 
-    // Text fields tell assistive tools the text as drawn: a password only as its mask.
+    // Text fields tell assistive tools the text as drawn: a password only as its mask; buttons
+    // tell whether they can be pressed.
     installTextFieldAccessibility();
+    installButtonAccessibility();
     m_popupEscape = std::make_unique<PopupEscape>();
     qApp->installEventFilter(m_popupEscape.get());
     // Qt's own file dialog ends the process when a module of its implementation is missing:

@@ -5,6 +5,7 @@
 #include "shell/AppContext.h"
 #include "shell/Navigator.h"
 #include "widgets/PictureImageProvider.h"
+#include "widgets/ButtonAccessibility.h"
 #include "widgets/TextFieldAccessibility.h"
 
 #include <QAccessible>
@@ -196,6 +197,7 @@ std::unique_ptr<Scene> Scene::make(const std::function<void(QQmlComponent &)> &s
     // text fields answer as they do in the application.
     QAccessible::setActive(true);
     installTextFieldAccessibility();
+    installButtonAccessibility();
     std::unique_ptr<Scene> scene(new Scene);
     scene->m_catcher.clear();
     scene->m_engine = std::make_unique<QQmlEngine>();

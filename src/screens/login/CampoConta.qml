@@ -53,7 +53,6 @@ ColumnLayout {
         visible: root.label !== ""
         Layout.fillWidth: true
         Text {
-            textFormat: Text.PlainText
             text: root.label
             font.pixelSize: AppTheme.fontSize13
             font.weight: Font.DemiBold
@@ -103,18 +102,7 @@ ColumnLayout {
                         : root.corRepouso
         }
 
-        // The template draws no placeholder of its own.
-        Text {
-            x: field.leftPadding
-            width: field.width - field.leftPadding - field.rightPadding
-            anchors.verticalCenter: parent.verticalCenter
-            visible: field.text === "" && field.preeditText === ""
-            textFormat: Text.PlainText
-            text: field.placeholderText
-            font: field.font
-            color: AppTheme.alpha(root.colors.hint, 0.4)
-            elide: Text.ElideRight
-        }
+        DicaDoCampo { alvo: field; color: AppTheme.alpha(root.colors.hint, 0.4) }
 
         AppIcon {
             visible: root.icone !== "" && root.larguraPrefixo === 0
@@ -161,7 +149,6 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.leftMargin: 12
         visible: root.erro !== "" || root.ajuda !== ""
-        textFormat: Text.PlainText
         text: root.erro !== "" ? root.erro : root.ajuda
         font.pixelSize: AppTheme.fontSize12
         color: root.erro !== "" ? root.colors.error : root.colors.hint

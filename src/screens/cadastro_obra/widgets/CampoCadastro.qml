@@ -79,18 +79,7 @@ ColumnLayout {
                         : AppTheme.alpha(root.colors.divider, 0.2)
         }
 
-        // The template draws no placeholder of its own.
-        Text {
-            x: field.leftPadding
-            width: field.width - field.leftPadding - field.rightPadding
-            anchors.verticalCenter: parent.verticalCenter
-            visible: field.text === "" && field.preeditText === ""
-            textFormat: Text.PlainText
-            text: field.placeholderText
-            font: field.font
-            color: field.placeholderTextColor
-            elide: Text.ElideRight
-        }
+        DicaDoCampo { alvo: field }
 
         AppIcon {
             visible: root.prefixIcon !== ""
@@ -108,7 +97,6 @@ ColumnLayout {
             anchors.right: action.visible ? action.left : parent.right
             anchors.rightMargin: action.visible ? 4 : 14
             anchors.verticalCenter: parent.verticalCenter
-            textFormat: Text.PlainText
             text: root.suffixText
             font: field.font
             color: root.colors.hint
@@ -152,7 +140,6 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.leftMargin: 12
         visible: root.errorText !== ""
-        textFormat: Text.PlainText
         text: root.errorText
         font.pixelSize: AppTheme.fontSize12
         color: root.colors.error

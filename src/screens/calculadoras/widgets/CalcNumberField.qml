@@ -76,6 +76,8 @@ Item {
         background: null
         Accessible.name: root.label !== "" ? root.label : root.dica
         onTextEdited: root.editado(text)
+
+        DicaDoCampo { objectName: "dica"; alvo: campo }
     }
 
     Text {

@@ -80,6 +80,8 @@ ColumnLayout {
             Accessible.name: placeholderText
             onTextEdited: if (bar.controller) bar.controller.textoBusca = text
 
+            DicaDoCampo { alvo: campo }
+
             background: Rectangle {
                 radius: AppTheme.radius12
                 color: bar.colors.fieldFill
