@@ -1,6 +1,7 @@
 #include "utils/CountryFormats.h"
 
 #include "core/ModuleFiles.h"
+#include "l10n/AppLocalizations.h"
 #include "models/RecordListModel.h"
 
 #include <QHash>
@@ -316,6 +317,19 @@ QString CountryFormats::traduzirPais(const QString &key, const TextLookup &tr)
     return tr ? tr(c->nameKey) : c->nameKey;
 }
 
+QString CountryFormats::traduzirPais(const QString &key, const AppLocalizations &l)
+{
+    return traduzirPais(key, textosDe(l));
+}
+
+TextLookup CountryFormats::textosDe(const AppLocalizations &l)
+{
+    return [l = &l](const QString &key) {
+        const int index = AppLocalizations::keyIndex(key);
+        return index < 0 ? key : l->keyText(index);
+    };
+}
+
 QList<CountryOption> CountryFormats::opcoesDePais(const TextLookup &tr)
 {
     QList<CountryOption> out;
@@ -399,6 +413,16 @@ QString CountryFormats::documentoArmazenado(const QString &text)
 QString CountryFormats::telefoneArmazenado(const QString &diallingCode, const QString &text)
 {
     return diallingCode + keepOnly(text, InputFormat::LettersDigits);
+}
+
+QString CountryFormats::ddiDoTelefone(const QString &telefone)
+{
+    // The table's codes are a prefix code (none begins another), so one at most matches.
+    const QString t = telefone.trimmed();
+    for (const CountryEntry &c : paises())
+        if (!c.diallingCode.isEmpty() && t.startsWith(c.diallingCode))
+            return c.diallingCode;
+    return {};
 }
 
 bool CountryFormats::validarCpf(const QString &text)

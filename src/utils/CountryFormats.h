@@ -13,6 +13,8 @@
 
 namespace vindral {
 
+class AppLocalizations;
+
 // Looks a text up in the catalogue by its key. Without a lookup the key itself stands in.
 using TextLookup = std::function<QString(const QString &key)>;
 
@@ -83,6 +85,9 @@ public:
 
     // The country's name from the catalogue; a key that is not in the table is shown as itself.
     static QString traduzirPais(const QString &key, const TextLookup &tr = {});
+    static QString traduzirPais(const QString &key, const AppLocalizations &l);
+    // The texts of a catalogue by their keys (a key it does not have stands for itself).
+    static TextLookup textosDe(const AppLocalizations &l);
     // The countries in the form's order, the names from `tr`.
     static QList<CountryOption> opcoesDePais(const TextLookup &tr);
     static QString getIsoCodeForFlag(const QString &key);
@@ -106,6 +111,9 @@ public:
     // What is stored: letters and digits only, so mask characters never reach the database.
     static QString documentoArmazenado(const QString &text);
     static QString telefoneArmazenado(const QString &diallingCode, const QString &text);
+    // The dialling code of the table a stored telephone begins with ("+5511987654321": "+55");
+    // empty when it begins with none of them (a number without "+", or a code typed by hand).
+    static QString ddiDoTelefone(const QString &telefone);
 
     static bool validarCpf(const QString &text);
     static bool validarCnpj(const QString &text);

@@ -271,14 +271,23 @@ private Q_SLOTS:
         QCOMPARE(QuickActionsState::chaves(pais, admin), chaves);
     }
 
-    // The country comes from the user document, live; without the key it is Brazil.
+    // The country comes from the user document, live; without the key it is the sign-up
+    // country's, and Brazil when that says nothing else.
     void atalhosSeguemOPais()
     {
         Home h;
         auto qa = estadoDe<QuickActionsState>(h);
         QCoreApplication::processEvents();
         QCOMPARE(qa->atalhos()->rowCount(), 5);
-        await(h.b->adminDb().doc(QStringLiteral("usuarios/") + h.user.uid).set({{"pais_origem", "Portugal"}}, docdb::Merge));
+        const auto gravar = [&](const QVariantMap &campos) {
+            await(h.b->adminDb().doc(QStringLiteral("usuarios/") + h.user.uid).set(campos, docdb::Merge));
+        };
+        gravar({{"pais", "spain"}});
+        QTRY_COMPARE(qa->atalhos()->rowCount(), 4);
+        QCOMPARE(qa->paisOrigem(), QStringLiteral("spain"));
+        gravar({{"pais_origem", "Brasil"}});
+        QTRY_COMPARE(qa->atalhos()->rowCount(), 5);
+        gravar({{"pais_origem", "Portugal"}});
         QTRY_COMPARE(qa->atalhos()->rowCount(), 4);
         // The checklists shortcut only announces; it opens nothing.
         const int profundidade = h.f.app->navigator()->depth();

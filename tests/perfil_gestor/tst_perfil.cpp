@@ -22,6 +22,7 @@
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"
 #include "shell/PdfShell.h"
+#include "theme/LocaleService.h"
 #include "support/Scene.h"
 
 #include <QQmlComponent>
@@ -205,7 +206,8 @@ private Q_SLOTS:
         QCOMPARE(p.c->identidadeVisual()->logoUrl(), QStringLiteral("http://x/logo.png"));
         QCOMPARE(p.c->tipoConta(), QStringLiteral("fisica"));
         QVERIFY(p.c->documentoSalvo());
-        QCOMPARE(p.c->documento(), QStringLiteral("529.982.247-25"));
+        // Portugal's mask has no room for eleven digits: the document shows as stored.
+        QCOMPARE(p.c->documento(), QStringLiteral("52998224725"));
         QCOMPARE(p.c->documentoLabel(), QStringLiteral("NIF"));
         QCOMPARE(p.c->seloMembroDesde(), QStringLiteral("MEMBRO DESDE MARÇO DE 2026"));
         QVERIFY(!p.c->isGoogle());
@@ -224,26 +226,87 @@ private Q_SLOTS:
         QVERIFY(p.c->seloMembroDesde().isEmpty());
     }
 
+    // The country's rule shows a stored document, never short of a letter or digit of it.
     void documentoExibido_data()
     {
         QTest::addColumn<QString>("guardado");
         QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("pais");
         QTest::addColumn<QString>("exibido");
-        QTest::newRow("cpf") << "52998224725" << "fisica" << "529.982.247-25";
-        QTest::newRow("cpf with marks") << "529.982.247-25" << "fisica" << "529.982.247-25";
-        QTest::newRow("person, 9 digits") << "123456789" << "fisica" << "123456789";
-        QTest::newRow("cnpj") << "11222333000181" << "juridica" << "11.222.333/0001-81";
-        QTest::newRow("company, letters") << "AB222333000181" << "juridica" << "AB.222.333/0001-81";
-        QTest::newRow("company, last not digits") << "112223330001AB" << "juridica" << "112223330001AB";
-        QTest::newRow("company, lower case dropped") << "b123" << "juridica" << "123";
+        QTest::newRow("cpf") << "52998224725" << "fisica" << "Brasil" << "529.982.247-25";
+        QTest::newRow("cpf with marks") << "529.982.247-25" << "fisica" << "Brazil" << "529.982.247-25";
+        QTest::newRow("person, 9 digits") << "123456789" << "fisica" << "Brasil" << "123456789";
+        QTest::newRow("cnpj") << "11222333000181" << "juridica" << "Brasil" << "11.222.333/0001-81";
+        QTest::newRow("company, letters") << "AB222333000181" << "juridica" << "Brasil" << "AB.222.333/0001-81";
+        QTest::newRow("company, last not digits") << "112223330001AB" << "juridica" << "Brasil" << "112223330001AB";
+        QTest::newRow("company, a small letter kept") << "b123" << "juridica" << "Brasil" << "b123";
+        QTest::newRow("a letter in a cpf kept") << "12345678Z" << "fisica" << "Brasil" << "12345678Z";
+        QTest::newRow("dni keeps its letter") << "12345678Z" << "fisica" << "España" << "12345678Z";
+        QTest::newRow("dni in small letters as stored") << "12345678z" << "fisica" << "Spain" << "12345678z";
+        QTest::newRow("ssn through its mask") << "123456789" << "fisica" << "United States" << "123-45-6789";
+        QTest::newRow("ein through its mask") << "123456789" << "juridica" << "Estados Unidos" << "12-3456789";
+        QTest::newRow("nif through its mask") << "123456789" << "fisica" << "Portugal" << "123 456 789";
+        QTest::newRow("too long for the mask") << "52998224725" << "fisica" << "Portugal" << "52998224725";
+        QTest::newRow("unknown country") << "ab-1234" << "fisica" << "Paraguai" << "ab-1234";
+        QTest::newRow("unknown country, capitals") << "AB-1234" << "fisica" << "Paraguai" << "AB1234";
     }
 
     void documentoExibido()
     {
         QFETCH(QString, guardado);
         QFETCH(QString, tipo);
+        QFETCH(QString, pais);
         QFETCH(QString, exibido);
-        QCOMPARE(PerfilFormatos::documentoExibido(guardado, tipo), exibido);
+        QCOMPARE(PerfilFormatos::documentoExibido(guardado, tipo, pais), exibido);
+    }
+
+    // An account from abroad: without a country of origin, the sign-up country's name in the
+    // interface's language stands for it ("Brasil" only for Brazil), the form follows it, and
+    // saving the untouched form keeps the stored document (letters and all) and telephone.
+    void contaDoExterior_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("pais");
+        QTest::addColumn<QString>("documento");
+        QTest::addColumn<QString>("telefone");
+        QTest::addColumn<QString>("origem");
+        QTest::addColumn<QString>("rotulo");
+        QTest::addColumn<QString>("exibido");
+        QTest::addColumn<QString>("dicaTelefone");
+        QTest::newRow("Spain, in Spanish") << "es_ES" << "spain" << "12345678Z" << "+34612345678" << "España" << "DNI / NIE"
+                                           << "12345678Z" << "000 00 00 00";
+        QTest::newRow("United States, in English") << "en_US" << "usa" << "123456789" << "+12125550123" << "United States"
+                                                   << "SSN" << "123-45-6789" << "(000) 000-0000";
+        QTest::newRow("Brazil, in English") << "en_US" << "brasil" << "52998224725" << "+5511987654321" << "Brasil" << "CPF"
+                                            << "529.982.247-25" << "(00) 00000-0000";
+        QTest::newRow("a typed country") << "pt_BR" << "Paraguai" << "AB-1234" << "+595981123456" << "Paraguai" << "CPF"
+                                         << "AB1234" << "00000000000";
+    }
+
+    void contaDoExterior()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, pais);
+        QFETCH(QString, documento);
+        QFETCH(QString, telefone);
+        QFETCH(QString, origem);
+        QFETCH(QString, rotulo);
+        QFETCH(QString, exibido);
+        QFETCH(QString, dicaTelefone);
+        Pagina p({{QStringLiteral("nome"), QStringLiteral("Ana")}, {QStringLiteral("tipo_conta"), QStringLiteral("fisica")},
+                  {QStringLiteral("pais"), pais}, {QStringLiteral("documento"), documento}, {QStringLiteral("telefone"), telefone}});
+        await(p.f.app->locale()->setLocale(LocaleService::Locale::fromKey(locale)));
+        p.abrir();
+        QCOMPARE(p.c->paisOrigem(), origem);
+        QCOMPARE(p.c->documentoLabel(), rotulo);
+        QCOMPARE(p.c->documento(), exibido);
+        QCOMPARE(p.c->telefoneHint(), dicaTelefone);
+        QVERIFY(p.c->documentoSalvo());
+        p.run(p.c->executarSalvarPerfil());
+        const QVariantMap d = p.documento();
+        QCOMPARE(d.value("documento").toString(), documento);
+        QCOMPARE(d.value("telefone").toString(), telefone);
+        QCOMPARE(d.value("pais_origem").toString(), origem);
     }
 
     // ---- save ----
@@ -362,7 +425,7 @@ private Q_SLOTS:
         QTest::newRow("Chile") << "Chile" << "juridica" << "RUT" << "0000000000" << "76123456k" << "76123456K"
                                << "0 0000 0000" << "912345678" << "9 1234 5678";
         // Names the table does not list (other spellings, other languages) take the last row.
-        QTest::newRow("España") << "España" << "fisica" << "CPF" << "0000000000" << "x1234" << "X1234"
+        QTest::newRow("Espagne") << "Espagne" << "fisica" << "CPF" << "0000000000" << "x1234" << "X1234"
                                 << "00000000000" << "1234567890123456789" << "123456789012345";
         QTest::newRow("brasil in lower case") << "brasil" << "juridica" << "CNPJ" << "0000000000" << "a1" << "A1"
                                               << "00000000000" << "(11) 9" << "119";

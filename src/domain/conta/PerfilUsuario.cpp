@@ -45,9 +45,27 @@ QString PerfilUsuario::pais() const
     return m_map.contains(Chave::pais) ? texto(Chave::pais) : QStringLiteral("other");
 }
 
+std::optional<QString> PerfilUsuario::paisOrigemArmazenado() const
+{
+    const QVariant v = m_map.value(Chave::paisOrigem);
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    return textoDe(v);
+}
+
+QString PerfilUsuario::paisCadastroEstrangeiro() const
+{
+    const QString pais = texto(Chave::pais).trimmed();
+    const QString p = pais.toLower();
+    return p == QLatin1String("brasil") || p == QLatin1String("brazil") ? QString() : pais;
+}
+
 QString PerfilUsuario::paisOrigem() const
 {
-    return m_map.contains(Chave::paisOrigem) ? texto(Chave::paisOrigem) : QStringLiteral("Brasil");
+    if (const std::optional<QString> armazenado = paisOrigemArmazenado())
+        return *armazenado;
+    const QString estrangeiro = paisCadastroEstrangeiro();
+    return estrangeiro.isEmpty() ? QStringLiteral("Brasil") : estrangeiro;
 }
 
 QString PerfilUsuario::textoRodape() const

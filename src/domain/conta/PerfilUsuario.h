@@ -103,8 +103,17 @@ public:
     bool notificacoesEmail() const { return m_map.value(Chave::notificacoesEmail, true).toBool(); }
     // Absent counts as "other".
     QString pais() const;
-    // Absent counts as "Brasil".
+    // The country of origin: `pais_origem` as stored (a country's display name); when it is
+    // absent or null, the sign-up country when that names one other than Brazil (a country key
+    // of the sign-up form, or the name typed for "other"; paisCadastroEstrangeiro), else
+    // "Brasil". Readers of the Brazil-only features compare it with "Brasil"; the profile shows
+    // a key by its name.
     QString paisOrigem() const;
+    // `pais_origem` as stored; none when absent or null.
+    std::optional<QString> paisOrigemArmazenado() const;
+    // `pais` when it names a country other than Brazil ("brasil" and "brazil" in any case are
+    // Brazil); empty when it is absent or empty.
+    QString paisCadastroEstrangeiro() const;
     QString statusConta() const { return texto(Chave::statusConta); }
     bool exclusaoAgendada() const { return statusConta() == StatusAgendadaParaExclusao; }
     QDateTime dataExclusaoFinal() const { return data(Chave::dataExclusaoFinal); }

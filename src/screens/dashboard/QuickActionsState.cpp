@@ -69,9 +69,8 @@ void QuickActionsState::adoptApp()
 
 void QuickActionsState::aplicarUsuario(const std::optional<PerfilUsuario> &perfil)
 {
-    // A stored null counts as absent; any other stored value is the country as it is.
-    const QVariant pais = perfil ? perfil->valor(PerfilUsuario::Chave::paisOrigem) : QVariant();
-    m_paisOrigem = pais.isValid() && !pais.isNull() ? pais.toString() : kPadrao;
+    // Without a country of origin, the sign-up country's (an account from abroad is not Brazilian).
+    m_paisOrigem = perfil ? perfil->paisOrigem() : kPadrao;
     Q_EMIT atalhosChanged();
 }
 

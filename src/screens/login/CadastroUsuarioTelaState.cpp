@@ -44,11 +44,7 @@ CadastroUsuarioTelaState::CadastroUsuarioTelaState(QObject *parent)
 
 TextLookup CadastroUsuarioTelaState::textos() const
 {
-    const AppLocalizations *l = &catalogue();
-    return [l](const QString &key) {
-        const int index = AppLocalizations::keyIndex(key);
-        return index < 0 ? key : l->keyText(index);
-    };
+    return CountryFormats::textosDe(catalogue());
 }
 
 QAbstractItemModel *CadastroUsuarioTelaState::opcoesPaises() const

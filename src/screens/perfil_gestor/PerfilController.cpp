@@ -237,7 +237,13 @@ QCoro::Task<> PerfilController::carregarDadosIniciais()
         const QString email = !perfil.email().isEmpty() ? perfil.email() : user.email;
         const QString telefone = perfil.telefone();
         const QString pais = perfil.pais();
-        const QString paisOrigem = perfil.paisOrigem();
+        // Without a country of origin, the sign-up country's name (an account from abroad is not
+        // taken for a Brazilian one); "Brasil" when neither names another.
+        const std::optional<QString> origemArmazenada = perfil.paisOrigemArmazenado();
+        const QString estrangeiro = perfil.paisCadastroEstrangeiro();
+        const QString paisOrigem = origemArmazenada  ? *origemArmazenada
+                                   : estrangeiro.isEmpty() ? QStringLiteral("Brasil")
+                                                           : CountryFormats::traduzirPais(estrangeiro, catalogue());
         const QString rodape = perfil.textoRodape();
         const QString tipoConta = perfil.tipoConta();
         const QString logo = textoDe(perfil.valor(Chave::logoEmpresaUrl));
@@ -250,7 +256,8 @@ QCoro::Task<> PerfilController::carregarDadosIniciais()
         m_paisOrigem = paisOrigem;
         m_tipoConta = tipoConta;
         m_documentoSalvo = !documento.isEmpty();
-        m_documento = m_documentoSalvo ? PerfilFormatos::documentoExibido(documento, tipoConta) : QString();
+        m_documentoArmazenado = documento;
+        m_documento = m_documentoSalvo ? PerfilFormatos::documentoExibido(documento, tipoConta, paisOrigem) : QString();
         m_identidadeVisual->carregar(logo, rodape);
         Q_EMIT nomeChanged();
         Q_EMIT emailChanged();
@@ -267,13 +274,18 @@ QCoro::Task<> PerfilController::executarSalvarPerfil()
     if (!hasData() || !m_user || !formularioValido())
         co_return;
     auto operacao = guarded(&PerfilController::setLoading, [this](Guard step) -> QCoro::Task<> {
-        const QString documento = CountryFormats::documentoArmazenado(m_documento);
+        // A saved document is locked: it goes back as it is stored, whatever the form shows of
+        // it. Only a document typed here is reduced to its letters and digits.
+        const QString documento = m_documentoSalvo && !m_documentoArmazenado.isEmpty()
+                                      ? m_documentoArmazenado
+                                      : CountryFormats::documentoArmazenado(m_documento);
         const PerfilPatch dados = PerfilPatch::dadosPessoais(
             m_nome.trimmed(), m_telefone.trimmed(), documento, m_paisOrigem,
             AppConstants::getLanguageCodeByCountry(m_paisCadastro.value_or(QStringLiteral("other"))));
         auto escrita = step(perfis().merge(m_user->uid, dados));
         co_await escrita;
         if (!documento.isEmpty() && !m_documentoSalvo) {
+            m_documentoArmazenado = documento;
             m_documentoSalvo = true;
             Q_EMIT estadoChanged();
         }

@@ -175,6 +175,8 @@ private:
     QString m_email;
     QString m_telefone;
     QString m_documento;
+    // The document as stored when the form was loaded or saved (a saved one is written back so).
+    QString m_documentoArmazenado;
 
     PerfilUsuario m_perfilAoVivo;
     bool m_temSnapshot = false;

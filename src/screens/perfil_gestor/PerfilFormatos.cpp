@@ -73,6 +73,7 @@ const QHash<QString, Linha> &tabela()
                             letrasDigitos(), true, QStringLiteral("000 00 00 00"), mascara("### ## ## ##")};
         h.insert(QStringLiteral("Espanha"), espanha);
         h.insert(QStringLiteral("Spain"), espanha);
+        h.insert(QStringLiteral("España"), espanha);
         const Linha mexico{QStringLiteral("RFC"), QStringLiteral("RFC"), QStringLiteral("AAAA000000AAA"),
                            QStringLiteral("AAA000000AAA"), letrasDigitos(13), letrasDigitos(12), true,
                            QStringLiteral("00 0000 0000"), mascara("## #### ####")};
@@ -168,16 +169,24 @@ PerfilFormatos::Campo PerfilFormatos::telefoneCampo(const QString &pais)
     return linha(pais).telefone;
 }
 
-QString PerfilFormatos::documentoExibido(const QString &documento, const QString &tipoConta)
+QString PerfilFormatos::documentoExibido(const QString &documento, const QString &tipoConta, const QString &pais)
 {
-    if (pessoa(tipoConta)) {
-        const QString d = manter(documento, digito);
-        return d.size() == 11 ? applyMask(QStringLiteral("###.###.###-##"), d) : d;
+    QString exibido;
+    if (pais == QLatin1String("Brasil") || pais == QLatin1String("Brazil")) {
+        if (pessoa(tipoConta)) {
+            const QString d = manter(documento, digito);
+            exibido = d.size() == 11 ? applyMask(QStringLiteral("###.###.###-##"), d) : d;
+        } else {
+            const QString c = manter(documento, maiusculaOuDigito);
+            exibido = c.size() == 14 && digito(c.at(12)) && digito(c.at(13))
+                          ? c.left(2) + u'.' + c.mid(2, 3) + u'.' + c.mid(5, 3) + u'/' + c.mid(8, 4) + u'-' + c.mid(12, 2)
+                          : c;
+        }
+    } else {
+        exibido = documentoCampo(pais, tipoConta).aplicar(QString(), documento);
     }
-    const QString c = manter(documento, maiusculaOuDigito);
-    if (c.size() == 14 && digito(c.at(12)) && digito(c.at(13)))
-        return c.left(2) + u'.' + c.mid(2, 3) + u'.' + c.mid(5, 3) + u'/' + c.mid(8, 4) + u'-' + c.mid(12, 2);
-    return c;
+    const auto letrasEDigitos = [](const QString &t) { return manter(t, [](QChar c) { return c.isLetterOrNumber(); }); };
+    return letrasEDigitos(exibido) == letrasEDigitos(documento) ? exibido : documento;
 }
 
 } // namespace vindral

@@ -1,7 +1,8 @@
 #pragma once
 // Per-country formats of the profile's personal-data form, keyed by the country of origin's
-// display name as the country selector hands it back ("Brasil", "Portugal", "United States"...),
-// compared exactly. Names the table does not list use its last row. The sign-up form keeps its
+// display name as the country selector hands it back in the interface languages ("Brasil",
+// "Portugal", "United States", "España"...), compared exactly. Names the table does not list
+// use its last row. The sign-up form keeps its
 // own table (CountryFormats), keyed by country key and dialling code.
 
 #include "utils/CountryFormats.h"
@@ -34,10 +35,13 @@ public:
     static QString telefoneHint(const QString &pais);
     static Campo telefoneCampo(const QString &pais);
 
-    // A saved document as the loaded form shows it: for a person the digits, as 000.000.000-00
-    // when there are exactly eleven; for a company the capitals and digits, as
-    // XX.XXX.XXX/XXXX-00 when there are fourteen ending in two digits.
-    static QString documentoExibido(const QString &documento, const QString &tipoConta);
+    // A saved document as the loaded form shows it, by the country's rule, and never short of
+    // a letter or digit it holds: in Brazil, for a person the digits, as 000.000.000-00 when
+    // there are exactly eleven, for a company the capitals and digits, as XX.XXX.XXX/XXXX-00
+    // when there are fourteen ending in two digits; elsewhere through the country's mask or
+    // filter (a DNI keeps its letter). When that rule would leave out or change any of its
+    // letters and digits, the document as stored.
+    static QString documentoExibido(const QString &documento, const QString &tipoConta, const QString &pais);
 };
 
 } // namespace vindral
