@@ -4,8 +4,9 @@ import QtQuick.Templates as T
 import Vindral
 
 // The labelled text field: the label in small text above a filled field with corner radius 6.
-//   label, text (the field's text, read and written), prefixIcon (an AppIcons name), password,
-//   readOnly, locked, inputMethodHints (the keyboard type), validator and inputMask (the input
+//   label, text (the field's text, read and written), prefixIcon (an AppIcons name), prefixText
+//   (a fixed text before the value, such as a telephone's dialling code), password, readOnly,
+//   locked, inputMethodHints (the keyboard type), validator and inputMask (the input
 //   formatters), hintText; edited(text) on every change by the user.
 // validate() runs the field's check ("Campo obrigatório" for an empty field that is not a
 // password) and shows its message under the field; it returns whether the field passed.
@@ -15,6 +16,7 @@ ColumnLayout {
     property string label: ""
     property alias text: field.text
     property string prefixIcon: ""
+    property string prefixText: ""
     property bool password: false
     property bool readOnly: false
     property bool locked: false
@@ -57,7 +59,7 @@ ColumnLayout {
         implicitWidth: Math.max(200, contentWidth + leftPadding + rightPadding)
         implicitHeight: Math.max(48, contentHeight + topPadding + bottomPadding)
         padding: AppTheme.space16
-        leftPadding: root.prefixIcon !== "" ? 16 + 20 + 12 : 16
+        leftPadding: (root.prefixIcon !== "" ? 16 + 20 + 12 : 16) + (root.prefixText !== "" ? prefixo.implicitWidth + AppTheme.space6 : 0)
         rightPadding: root.password ? 16 + 24 + 8 : 16
         readOnly: root.inactive
         echoMode: root.password && !root.passwordVisible ? TextInput.Password : TextInput.Normal
@@ -83,18 +85,18 @@ ColumnLayout {
                         : AppTheme.alpha(root.colors.divider, 0.2)
         }
 
-        // The template draws no placeholder of its own.
+        DicaDoCampo { objectName: "hint"; alvo: field }
+
         Text {
-            objectName: "hint"
-            x: field.leftPadding
-            width: field.width - field.leftPadding - field.rightPadding
+            id: prefixo
+            objectName: "prefix"
+            visible: root.prefixText !== ""
+            x: (root.prefixIcon !== "" ? 16 + 20 + 12 : 16)
             anchors.verticalCenter: parent.verticalCenter
-            visible: field.text === "" && field.preeditText === ""
             textFormat: Text.PlainText
-            text: field.placeholderText
+            text: root.prefixText
             font: field.font
-            color: field.placeholderTextColor
-            elide: Text.ElideRight
+            color: root.inactive ? root.colors.disabled : root.colors.text
         }
 
         AppIcon {

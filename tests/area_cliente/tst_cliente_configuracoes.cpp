@@ -172,6 +172,72 @@ private Q_SLOTS:
         QCOMPARE(c.mensagem(), QStringLiteral("Perfil atualizado!"));
     }
 
+    // The telephone keeps its dialling code: shown apart before the number, by that code's
+    // rule, and stored with it as the sign-up stores it, so that an untouched save changes
+    // nothing. A number stored without a code takes the sign-up country's; one an older save
+    // stored with the code's digits as an area code is mended.
+    void codigoDoPais_data()
+    {
+        QTest::addColumn<QVariantMap>("perfil");
+        QTest::addColumn<QString>("ddi");
+        QTest::addColumn<QString>("exibido");
+        QTest::addColumn<QString>("dica");
+        QTest::addColumn<QString>("gravado");
+        QTest::newRow("sign-up's Brazilian") << QVariantMap{{"pais", "brasil"}, {"telefone", "+5511987654321"}} << "+55"
+                                             << "(11) 98765-4321" << "(00) 00000-0000" << "+5511987654321";
+        QTest::newRow("sign-up's Spanish") << QVariantMap{{"pais", "spain"}, {"telefone", "+34612345678"}} << "+34" << "612 345 678"
+                                           << "000 000 000" << "+34612345678";
+        QTest::newRow("sign-up's American") << QVariantMap{{"pais", "usa"}, {"telefone", "+12125550123"}} << "+1" << "(212) 555-0123"
+                                            << "(000) 000-0000" << "+12125550123";
+        QTest::newRow("a code typed by hand") << QVariantMap{{"pais", "Paraguai"}, {"telefone", "+595981123456"}} << "+"
+                                              << "+595981123456" << "+000 000 0000" << "+595981123456";
+        QTest::newRow("code made an area code") << QVariantMap{{"pais", "brasil"}, {"telefone", "5511987654321"}} << "+55"
+                                                << "(11) 98765-4321" << "(00) 00000-0000" << "+5511987654321";
+        QTest::newRow("digits without a code, abroad") << QVariantMap{{"pais", "spain"}, {"telefone", "612345678"}} << "+34"
+                                                       << "612 345 678" << "000 000 000" << "+34612345678";
+        QTest::newRow("no country, no code: as before") << QVariantMap{{"telefone", "11987654321"}} << "" << "(11) 98765-4321"
+                                                        << "(00) 00000-0000" << "11987654321";
+    }
+
+    void codigoDoPais()
+    {
+        QFETCH(QVariantMap, perfil);
+        QFETCH(QString, ddi);
+        QFETCH(QString, exibido);
+        QFETCH(QString, dica);
+        QFETCH(QString, gravado);
+        perfil.insert("nome", "Ana");
+        Conta c(perfil);
+        auto s = c.estado();
+        await(s->carregar());
+        QCOMPARE(s->ddi(), ddi);
+        QCOMPARE(s->telefone(), exibido);
+        QCOMPARE(s->telefoneHint(), dica);
+        QVERIFY(!s->telefoneObrigatorio());
+        await(s->executarSalvar());
+        QCOMPARE(c.perfil().value("telefone").toString(), gravado);
+        QCOMPARE(s->telefone(), exibido);
+        QCOMPARE(c.mensagem(), QStringLiteral("Perfil atualizado!"));
+    }
+
+    // A number typed under a foreign code follows that code's mask, and one short of it is
+    // refused.
+    void mascaraDoCodigo()
+    {
+        Conta c({{"nome", "Ana"}, {"pais", "spain"}, {"telefone", ""}});
+        auto s = c.estado();
+        await(s->carregar());
+        QVERIFY(s->telefoneObrigatorio());
+        QCOMPARE(s->formatarTelefone(QString(), QStringLiteral("61234")), QStringLiteral("612 34"));
+        s->setTelefone(QStringLiteral("612 34"));
+        await(s->executarSalvar());
+        QCOMPARE(s->erroTelefone(), QStringLiteral("Telefone inválido"));
+        s->setTelefone(s->formatarTelefone(QString(), QStringLiteral("612345678")));
+        await(s->executarSalvar());
+        QCOMPARE(c.perfil().value("telefone").toString(), QStringLiteral("+34612345678"));
+        QVERIFY(!s->telefoneObrigatorio());
+    }
+
     void salvarRecusado_data()
     {
         QTest::addColumn<QString>("nome");
@@ -338,6 +404,30 @@ private Q_SLOTS:
         QVERIFY(g.typeInto(campo, QStringLiteral("21912345678")));
         QTRY_COMPARE(g.find("configTelefone")->property("text").toString(), QStringLiteral("(21) 91234-5678"));
         VERIFY_SCENE_NAMED(g);
+        VERIFY_SCENE_QUIET(g);
+    }
+
+    // A Spanish client's telephone: the dialling code drawn before the number, which follows
+    // Spain's mask as it is typed.
+    void naJanelaComCodigo()
+    {
+        Conta c({{"nome", "Ana"}, {"pais", "spain"}, {"telefone", "+34612345678"}});
+        auto cena = Scene::load(moduleUrl(u"screens/area_cliente/configuracoes/ClienteConfiguracoesScreen.qml"), {}, QSize(1366, 768));
+        Scene &g = *cena;
+        QVERIFY2(g.root(), qPrintable(g.loadError()));
+        QQuickItem *telefone = g.waitFor("configTelefone");
+        QTRY_COMPARE(telefone->property("text").toString(), QStringLiteral("612 345 678"));
+        QQuickItem *prefixo = nullptr;
+        for (QQuickItem *i : g.findAll([](QQuickItem *i) { return i->objectName() == QLatin1String("prefix"); }))
+            if (g.isShown(i))
+                prefixo = i;
+        QVERIFY(prefixo);
+        QCOMPARE(prefixo->property("text").toString(), QStringLiteral("+34"));
+        QQuickItem *campo = telefone->property("field").value<QQuickItem *>();
+        QVERIFY(g.sceneRect(prefixo).right() <= g.sceneRect(campo).left() + campo->property("leftPadding").toReal());
+        campo->setProperty("text", QString());
+        QVERIFY(g.typeInto(campo, QStringLiteral("699887766")));
+        QTRY_COMPARE(telefone->property("text").toString(), QStringLiteral("699 887 766"));
         VERIFY_SCENE_QUIET(g);
     }
 };

@@ -186,16 +186,19 @@ BasePage {
                         objectName: "configTelefone"
                         Layout.fillWidth: true
                         label: L10n.t.clientSettingsPhoneLabel
-                        hintText: "(00) 00000-0000"
+                        hintText: estado.telefoneHint
                         prefixIcon: "phone"
+                        // The dialling code stands before the number and is stored with it.
+                        prefixText: estado.ddi === "+" ? "" : estado.ddi
                         inputMethodHints: Qt.ImhDialableCharactersOnly
                         text: estado.telefone
                         errorText: estado.erroTelefone
-                        // Every edit goes through the mask; the cursor stays behind the same digit.
+                        // Every edit goes through the mask of the dialling code; the cursor stays
+                        // behind the same digit.
                         onEdited: texto => {
                             const campo = campoTelefone.field
                             const digitosAntes = texto.substring(0, campo.cursorPosition).replace(/[^0-9]/g, "").length
-                            const mascarado = estado.mascararTelefone(estado.telefone, texto)
+                            const mascarado = estado.formatarTelefone(estado.telefone, texto)
                             estado.telefone = mascarado
                             if (campo.text !== mascarado)
                                 campo.text = mascarado

@@ -11,6 +11,7 @@
 #include "shell/AppServices.h"
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"
+#include "utils/CountryFormats.h"
 
 #include <QLoggingCategory>
 
@@ -30,6 +31,50 @@ QString mascaraCompleta(const QString &s)
 {
     const qsizetype meio = s.size() - 6;
     return QStringLiteral("(") + s.left(2) + QStringLiteral(") ") + s.mid(2, meio) + QLatin1Char('-') + s.right(4);
+}
+
+// A number of these codes follows Brazil's rule: "+55", or none (older saves stored a Brazilian
+// number without its code).
+bool brasileiro(const QString &ddi)
+{
+    return ddi.isEmpty() || ddi == QLatin1String("+55");
+}
+
+// The digits a Brazilian number has at most; a code of its own takes up to fifteen.
+constexpr int MaximoBrasil = 11;
+constexpr int MaximoProprio = 15;
+
+QString digitosDe(const QString &texto)
+{
+    QString d;
+    for (const QChar c : texto)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            d.append(c);
+    return d;
+}
+
+// The most digits a number of the code takes.
+int digitosMaximos(const QString &ddi)
+{
+    if (brasileiro(ddi))
+        return MaximoBrasil;
+    if (ddi == QLatin1String("+"))
+        return MaximoProprio;
+    return CountryFormats::getPhoneFormatters(ddi).maxInput();
+}
+
+// A number as the field shows it, by its code's rule; one longer than the rule takes is shown as
+// it is, so that nothing of it is cut.
+QString exibir(const QString &ddi, const QString &numero)
+{
+    if (brasileiro(ddi))
+        return ClienteConfiguracoesState::telefoneExibido(numero);
+    const QString d = digitosDe(numero);
+    if (ddi == QLatin1String("+"))
+        return d.isEmpty() ? QString() : QLatin1Char('+') + d;
+    if (d.size() > digitosMaximos(ddi))
+        return numero;
+    return CountryFormats::getPhoneFormatters(ddi).apply({}, d);
 }
 
 } // namespace
@@ -134,6 +179,68 @@ QString ClienteConfiguracoesState::mascararTelefone(const QString &antes, const 
     return mascaraCompleta(d);
 }
 
+QString ClienteConfiguracoesState::formatarTelefone(const QString &antes, const QString &depois) const
+{
+    if (brasileiro(m_ddi))
+        return mascararTelefone(antes, depois);
+    if (m_ddi == QLatin1String("+")) {
+        const QString d = digitosDe(depois);
+        if (d.size() > MaximoProprio)
+            return antes;
+        return d.isEmpty() ? QString() : QLatin1Char('+') + d;
+    }
+    return CountryFormats::getPhoneFormatters(m_ddi).apply(antes, depois);
+}
+
+QString ClienteConfiguracoesState::telefoneHint() const
+{
+    if (brasileiro(m_ddi))
+        return QStringLiteral("(00) 00000-0000");
+    if (m_ddi == QLatin1String("+"))
+        return QLatin1Char('+') + CountryFormats::getPhoneHint(m_ddi);
+    return CountryFormats::getPhoneHint(m_ddi);
+}
+
+int ClienteConfiguracoesState::digitosMinimos(const QString &ddi)
+{
+    if (brasileiro(ddi))
+        return MinimoDigitos;
+    if (ddi == QLatin1String("+"))
+        return 8;
+    const InputFormat f = CountryFormats::getPhoneFormatters(ddi);
+    return f.mask.isEmpty() ? 6 : f.maxInput();
+}
+
+ClienteConfiguracoesState::TelefoneDoPerfil ClienteConfiguracoesState::telefoneDoPerfil(const QString &armazenado,
+                                                                                        const QString &ddiDoPais)
+{
+    const QString t = armazenado.trimmed();
+    if (t.startsWith(QLatin1Char('+'))) {
+        const QString ddi = CountryFormats::ddiDoTelefone(t);
+        // A code typed by hand at sign-up: the number keeps it, whole.
+        if (ddi.isEmpty())
+            return {QStringLiteral("+"), exibir(QStringLiteral("+"), t)};
+        const QString numero = t.mid(ddi.size());
+        return {ddi, exibir(ddi, brasileiro(ddi) ? semMascara(numero) : numero)};
+    }
+    // Stored without a code: the sign-up country's. Older saves of this screen stored the code's
+    // digits in front of the number, as if they were its area code: they are taken off.
+    QString numero = armazenado;
+    if (!ddiDoPais.isEmpty()) {
+        const QString d = semMascara(armazenado);
+        const QString codigo = ddiDoPais.mid(1);
+        if (d.startsWith(codigo) && d.size() > digitosMaximos(ddiDoPais) && d.size() - codigo.size() >= digitosMinimos(ddiDoPais))
+            numero = d.mid(codigo.size());
+    }
+    return {ddiDoPais, exibir(ddiDoPais, numero)};
+}
+
+QString ClienteConfiguracoesState::telefoneParaGravar(const QString &ddi, const QString &numero)
+{
+    const QString d = semMascara(numero.trimmed());
+    return ddi == QLatin1String("+") ? QLatin1Char('+') + d : ddi + d;
+}
+
 int ClienteConfiguracoesState::posicaoAposDigitos(const QString &texto, int digitos)
 {
     if (digitos <= 0)
@@ -211,11 +318,14 @@ QCoro::Task<> ClienteConfiguracoesState::carregar()
         const QVariant nome = perfil->valor(PerfilUsuario::Chave::nome);
         const QVariant fone = perfil->valor(PerfilUsuario::Chave::telefone);
         const QVariant foto = perfil->valor(PerfilUsuario::Chave::fotoUrl);
-        const QString telefone = telefoneExibido(fone.isNull() ? QString() : fone.toString());
+        const TelefoneDoPerfil telefone = telefoneDoPerfil(fone.isNull() ? QString() : fone.toString(),
+                                                           CountryFormats::diallingCode(perfil->pais()));
+        m_ddi = telefone.ddi;
         setNome(nome.isNull() ? user.displayName : nome.toString());
-        setTelefone(telefone);
+        setTelefone(telefone.numero);
+        Q_EMIT camposChanged();
         setFotoUrl(foto.isNull() ? user.photoURL : foto.toString());
-        if (telefone.isEmpty() || semMascara(telefone).size() < MinimoDigitos) {
+        if (telefone.numero.isEmpty() || semMascara(telefone.numero).size() < digitosMinimos(m_ddi)) {
             setTelefoneObrigatorio(true);
             mostrarAlertaObrigatoriedade();
         }
@@ -236,28 +346,31 @@ QCoro::Task<> ClienteConfiguracoesState::executarSalvar()
     const AppLocalizations &l = catalogue();
     // The form's own checks: blanks count as a name.
     m_erroNome = m_nome.isEmpty() ? l.clientSettingsNameError() : QString();
-    m_erroTelefone = m_telefone.isEmpty()                       ? l.clientSettingsPhoneErrorEmpty()
-                     : m_telefone.size() < MinimoMascarado ? l.clientSettingsPhoneErrorInvalid()
-                                                                : QString();
+    const bool curto = brasileiro(m_ddi) ? m_telefone.size() < MinimoMascarado
+                                         : semMascara(m_telefone).size() < digitosMinimos(m_ddi);
+    m_erroTelefone = m_telefone.isEmpty() ? l.clientSettingsPhoneErrorEmpty()
+                     : curto              ? l.clientSettingsPhoneErrorInvalid()
+                                          : QString();
     Q_EMIT errosChanged();
     const std::optional<AuthUser> user = services()->currentUser ? services()->currentUser() : std::nullopt;
     if (!m_erroNome.isEmpty() || !m_erroTelefone.isEmpty() || !user)
         co_return;
-    const QString digitos = semMascara(m_telefone.trimmed());
-    if (digitos.size() < MinimoDigitos) {
+    if (semMascara(m_telefone.trimmed()).size() < digitosMinimos(m_ddi)) {
         mostrarErro(l.clientSettingsPhoneErrorInvalid());
         co_return;
     }
+    // Stored as the sign-up stores it: the dialling code kept in front of the number's digits.
+    const QString telefone = telefoneParaGravar(m_ddi, m_telefone);
     const QString nome = m_nome.trimmed();
     auto operacao = guarded(
         &ClienteConfiguracoesState::setOcupado,
-        [this, uid = user->uid, nome, digitos](Guard step) -> QCoro::Task<> {
+        [this, uid = user->uid, nome, telefone](Guard step) -> QCoro::Task<> {
             const UsuariosRepository usuarios(services()->data);
-            auto escrita = step.shown(usuarios.merge(uid, PerfilPatch::dadosCliente(nome, digitos)));
+            auto escrita = step.shown(usuarios.merge(uid, PerfilPatch::dadosCliente(nome, telefone)));
             co_await escrita;
             setTelefoneObrigatorio(false);
             showSuccess(catalogue().clientSettingsSaveSuccess());
-            setTelefone(mascaraCompleta(digitos));
+            setTelefone(telefoneDoPerfil(telefone, m_ddi).numero);
         },
         [this](const std::exception &e) { return catalogue().clientSettingsSaveError(errorMessage(e)); });
     co_await operacao;

@@ -1,8 +1,9 @@
 #pragma once
 // The client's account screen: the name and telephone of the profile (the telephone typed through
-// its mask, stored as digits, and required: while the stored one is missing or short the screen
-// cannot be left until a valid one is saved), the profile photo changed or removed, the password
-// changed on the account, and the account deleted with its profile.
+// the mask of its dialling code and stored with that code, as the sign-up stores it, and
+// required: while the stored one is missing or short the screen cannot be left until a valid one
+// is saved), the profile photo changed or removed, the password changed on the account, and the
+// account deleted with its profile.
 
 #include "widgets/ScreenState.h"
 
@@ -18,6 +19,13 @@ class ClienteConfiguracoesState : public vindral::ScreenState
     // The form's fields, as the page shows them.
     Q_PROPERTY(QString nome READ nome WRITE setNome NOTIFY camposChanged)
     Q_PROPERTY(QString telefone READ telefone WRITE setTelefone NOTIFY camposChanged)
+    // The telephone's dialling code, shown before the number ("+55", "+34"): the one the stored
+    // telephone begins with, else the sign-up country's; empty when neither gives one (a number
+    // stored without it, which counts as Brazilian and is stored so again); "+" when the stored
+    // number begins with a code the sign-up's table does not know (the field then holds it all).
+    Q_PROPERTY(QString ddi READ ddi NOTIFY camposChanged)
+    // The number's hint by that code.
+    Q_PROPERTY(QString telefoneHint READ telefoneHint NOTIFY camposChanged)
     Q_PROPERTY(QString novaSenha READ novaSenha WRITE setNovaSenha NOTIFY senhaChanged)
     Q_PROPERTY(QString confirmacaoSenha READ confirmacaoSenha WRITE setConfirmacaoSenha NOTIFY senhaChanged)
     // The checks of the last save: empty when the field passed.
@@ -42,6 +50,8 @@ public:
     void setNome(const QString &v);
     QString telefone() const { return m_telefone; }
     void setTelefone(const QString &v);
+    QString ddi() const { return m_ddi; }
+    QString telefoneHint() const;
     QString novaSenha() const { return m_novaSenha; }
     void setNovaSenha(const QString &v);
     QString confirmacaoSenha() const { return m_confirmacaoSenha; }
@@ -66,9 +76,29 @@ public:
     Q_INVOKABLE static int posicaoAposDigitos(const QString &texto, int digitos);
     // The letters A-Z, a-z and the digits of a text, nothing else.
     static QString semMascara(const QString &texto);
-    // A stored telephone as the form shows it: one holding "(" as it is; else its letters and
-    // digits, masked when 10 or 11 remain, empty when only zeros remain.
+    // A stored Brazilian telephone (no dialling code, or "+55") as the form shows it: one holding
+    // "(" as it is; else its letters and digits, masked when 10 or 11 remain, empty when only
+    // zeros remain.
     static QString telefoneExibido(const QString &armazenado);
+    // The telephone over one edit, by the rule of the form's dialling code: Brazil's mask
+    // (mascararTelefone) for "+55" and for none, the code's own mask otherwise, "+" and up to 15
+    // digits for a code of its own.
+    Q_INVOKABLE QString formatarTelefone(const QString &antes, const QString &depois) const;
+
+    // A stored telephone split for the form: its dialling code (ddi) and the number as the field
+    // shows it. `ddiDoPais` is the sign-up country's code, for a number stored without one; a
+    // number that older saves stored with the code's digits in front (5511987654321) loses them.
+    struct TelefoneDoPerfil
+    {
+        QString ddi;
+        QString numero;
+    };
+    static TelefoneDoPerfil telefoneDoPerfil(const QString &armazenado, const QString &ddiDoPais);
+    // What the telephone of the form is stored as: the code and the number's digits (a Brazilian
+    // number without a code: its digits alone).
+    static QString telefoneParaGravar(const QString &ddi, const QString &numero);
+    // The fewest digits a number of that code has.
+    static int digitosMinimos(const QString &ddi);
 
     Q_INVOKABLE void salvar();
     Q_INVOKABLE void alterarFoto();
@@ -105,6 +135,7 @@ private:
 
     QString m_nome;
     QString m_telefone;
+    QString m_ddi;
     QString m_novaSenha;
     QString m_confirmacaoSenha;
     QString m_erroNome;
