@@ -1,5 +1,7 @@
 #include "utils/CurrencyHelper.h"
 
+#include "utils/EntradaDigitada.h"
+
 #include <cmath>
 
 namespace vindral {
@@ -97,8 +99,6 @@ std::optional<double> CurrencyHelper::lerValor(const QString &codigo, const QStr
     const QString grupo = locale.groupSeparator();
     if (decimal.size() != 1 || grupo.size() != 1)
         return std::nullopt;
-    const QChar marcaDecimal = decimal.at(0);
-    const bool grupoEmBranco = grupo.at(0).isSpace();
 
     QString t = texto.trimmed();
     const QString simbolo = locale.currencySymbol(QLocale::CurrencySymbol);
@@ -108,50 +108,11 @@ std::optional<double> CurrencyHelper::lerValor(const QString &codigo, const QStr
         else if (t.endsWith(simbolo))
             t = t.chopped(simbolo.size()).trimmed();
     }
-    const auto ehGrupo = [&](QChar c) {
-        if (c == marcaDecimal)
-            return false;
-        if (grupoEmBranco ? c.isSpace() : c == grupo.at(0))
-            return true;
-        return marcaDecimal == QLatin1Char(',') && c == QLatin1Char('.');
-    };
-    const auto ehDigito = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
-
-    const qsizetype posDecimal = t.indexOf(marcaDecimal);
-    const QString inteiro = posDecimal < 0 ? t : t.left(posDecimal);
-    const QString decimais = posDecimal < 0 ? QString() : t.mid(posDecimal + 1);
-    if (posDecimal >= 0 && (decimais.isEmpty() || decimais.size() > 2))
+    const std::optional<DigitosDeNumero> lidos = lerDigitos(t, decimal.at(0), grupo.at(0));
+    if (!lidos || lidos->decimais.size() > 2)
         return std::nullopt;
-    for (const QChar c : decimais)
-        if (!ehDigito(c))
-            return std::nullopt;
-
-    // The whole part: digits alone, or groups of three after a first group of one to three,
-    // all separated by the same mark.
-    QString digitos;
-    QChar marca;
-    qsizetype grupoAtual = 0;
-    bool agrupado = false;
-    for (const QChar c : inteiro) {
-        if (ehDigito(c)) {
-            digitos.append(c);
-            ++grupoAtual;
-            continue;
-        }
-        if (!ehGrupo(c))
-            return std::nullopt;
-        const QChar tipo = c.isSpace() ? QLatin1Char(' ') : c;
-        if ((agrupado && tipo != marca) || grupoAtual == 0 || (!agrupado && grupoAtual > 3)
-            || (agrupado && grupoAtual != 3))
-            return std::nullopt;
-        marca = tipo;
-        agrupado = true;
-        grupoAtual = 0;
-    }
-    if (agrupado && grupoAtual != 3)
-        return std::nullopt;
-    if (digitos.isEmpty() && decimais.isEmpty())
-        return std::nullopt;
+    QString digitos = lidos->inteiro;
+    const QString &decimais = lidos->decimais;
 
     while (digitos.size() > 1 && digitos.startsWith(QLatin1Char('0')))
         digitos.remove(0, 1);

@@ -162,20 +162,26 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("inicio");
         QTest::addColumn<QString>("fim");
-        QTest::addColumn<bool>("aceito");
-        QTest::newRow("inside") << "01/03/2026" << "03/03/2026" << true;
-        QTest::newRow("before 2020") << "31/12/2019" << "03/03/2026" << false;
-        QTest::newRow("after 1 January 2030") << "01/03/2026" << "02/01/2030" << false;
-        QTest::newRow("not a date") << "ontem" << "03/03/2026" << false;
+        QTest::addColumn<QString>("erro"); // empty: taken
+        const QString naoExiste = pt().dateTypedInvalid(QStringLiteral("DD/MM/AAAA"));
+        const QString fora = pt().dateTypedOutOfRange(QStringLiteral("01/01/2020"), QStringLiteral("01/01/2030"));
+        QTest::newRow("inside") << "01/03/2026" << "03/03/2026" << "";
+        QTest::newRow("one-digit day and month") << "1/3/2026" << " 3/3/2026 " << "";
+        QTest::newRow("before 2020") << "31/12/2019" << "03/03/2026" << fora;
+        QTest::newRow("after 1 January 2030") << "01/03/2026" << "02/01/2030" << fora;
+        QTest::newRow("not a date") << "ontem" << "03/03/2026" << naoExiste;
+        QTest::newRow("31 February does not exist") << "01/02/2026" << "31/02/2026" << naoExiste;
+        QTest::newRow("a month-first date typed here") << "06/30/2027" << "06/30/2027" << naoExiste;
+        QTest::newRow("29 February of a common year") << "29/02/2027" << "01/03/2027" << naoExiste;
     }
     void periodoDigitado()
     {
         QFETCH(QString, inicio);
         QFETCH(QString, fim);
-        QFETCH(bool, aceito);
+        QFETCH(QString, erro);
         ClienteFinanceiroState s;
-        QCOMPARE(s.definirPeriodo(inicio, fim), aceito);
-        QCOMPARE(s.temPeriodo(), aceito);
+        QCOMPARE(s.definirPeriodo(inicio, fim), erro);
+        QCOMPARE(s.temPeriodo(), erro.isEmpty());
     }
 
     // Simple view figures: the total paid is the sum of incomes over all entries; the progress

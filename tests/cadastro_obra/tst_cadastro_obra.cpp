@@ -24,6 +24,7 @@
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"
 #include "services/StorageService.h"
+#include "theme/LocaleService.h"
 
 #include <QTest>
 
@@ -239,34 +240,14 @@ private Q_SLOTS:
         QCOMPARE(cadastroregras::lerValor("pt_BR", campo.text()), 1234567890123.45);
     }
 
-    void lerData_data()
-    {
-        QTest::addColumn<QString>("texto");
-        QTest::addColumn<QDate>("data");
-        QTest::newRow("a day") << "05/03/2025" << QDate(2025, 3, 5);
-        QTest::newRow("31 February carries over") << "31/02/2025" << QDate(2025, 3, 3);
-        QTest::newRow("day 0 is the last of the month before") << "00/01/2025" << QDate(2024, 12, 31);
-        QTest::newRow("month 13 is January of the next year") << "15/13/2025" << QDate(2026, 1, 15);
-        QTest::newRow("month and year only") << "12/2025" << QDate();
-        QTest::newRow("four parts") << "1/1/2025/1" << QDate();
-        QTest::newRow("letters") << "aa/bb/cccc" << QDate();
-        QTest::newRow("empty") << "" << QDate();
-    }
-
-    void lerData()
-    {
-        QFETCH(QString, texto);
-        QFETCH(QDate, data);
-        QCOMPARE(cadastroregras::lerData(texto).value_or(QDate()), data);
-    }
-
     void textosDeArea_data()
     {
         QTest::addColumn<QString>("metragem");
         QTest::addColumn<double>("m2"); // 0: refused
         QTest::newRow("comma") << "35,5" << 35.5;
         QTest::newRow("point") << "12.25" << 12.25;
-        QTest::newRow("grouped thousands are not a number") << "1.234,5" << 0.0;
+        QTest::newRow("grouped thousands") << "1.234,5" << 1234.5;
+        QTest::newRow("the other language's grouping") << "1,234.5" << 0.0;
         QTest::newRow("zero") << "0" << 0.0;
         QTest::newRow("empty") << "" << 0.0;
     }
@@ -275,7 +256,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, metragem);
         QFETCH(double, m2);
-        QCOMPARE(cadastroregras::lerMetragem(metragem).value_or(0.0), m2);
+        QCOMPARE(cadastroregras::lerMetragem(QStringLiteral("pt_BR"), metragem).value_or(0.0), m2);
     }
 
     void mascaraETextos()
@@ -286,7 +267,8 @@ private Q_SLOTS:
         QCOMPARE(cadastroregras::textoMoeda("pt_BR", 1234.56), QStringLiteral("R$\u00a01.234,56"));
         QCOMPARE(cadastroregras::textoMetragem(12.5), QStringLiteral("12.5m²"));
         QCOMPARE(cadastroregras::textoMetragem(35), QStringLiteral("35.0m²"));
-        QCOMPARE(cadastroregras::lerArea(QStringLiteral("1.234,50")), 1234.5);
+        QCOMPARE(cadastroregras::lerArea(QStringLiteral("pt_BR"), QStringLiteral("1.234,50")), std::optional(1234.5));
+        QCOMPARE(cadastroregras::textoArea(QStringLiteral("pt_BR"), 1234.5), QStringLiteral("1234,50"));
     }
 
     // ---- standard stages and their rescale ----
@@ -528,22 +510,50 @@ private Q_SLOTS:
         QVERIFY(!k.c->servicos()->confirmarItemCustomizado(QStringLiteral("scope_admin"), QString()));
     }
 
+    // A part's size is read with the marks of the window's language; what is refused says why
+    // and adds nothing.
     void partesDeArea()
     {
         Cadastro k;
         k.novo();
-        QVERIFY(k.c->confirmarNovaArea(QStringLiteral("Piscina"), QStringLiteral("35,5")));
+        const AppLocalizations &l = k.l();
+        QCOMPARE(k.c->confirmarNovaArea(QStringLiteral("Piscina"), QStringLiteral("35,5")), QString());
         QCOMPARE(k.c->areaController()->text(), QStringLiteral("35,50"));
         QCOMPARE(k.c->detalhesArea().first().toMap().value("m2").toDouble(), 35.5);
-        QVERIFY(!k.c->confirmarNovaArea(QString(), QStringLiteral("10")));
-        QVERIFY(!k.c->confirmarNovaArea(QStringLiteral("Sala"), QStringLiteral("0")));
-        QVERIFY(!k.c->confirmarNovaArea(QStringLiteral("Sala"), QStringLiteral("1.234,5")));
-        QVERIFY(k.c->confirmarNovaArea(QStringLiteral("Térreo"), QStringLiteral("100")));
+        QCOMPARE(k.c->confirmarNovaArea(QString(), QStringLiteral("10")), l.registerFieldRequired());
+        QCOMPARE(k.c->confirmarNovaArea(QStringLiteral("Sala"), QStringLiteral("0")), l.numberTypedNotPositive());
+        QCOMPARE(k.c->confirmarNovaArea(QStringLiteral("Sala"), QStringLiteral("1,234.5")), l.numberTypedUnreadable("1,234.5"));
+        QCOMPARE(k.c->detalhesArea().size(), 1);
+        QCOMPARE(k.c->confirmarNovaArea(QStringLiteral("Térreo"), QStringLiteral("1.100")), QString());
+        QCOMPARE(k.c->areaController()->text(), QStringLiteral("1135,50"));
+        k.c->removerAreaDetalhada(1);
+        QCOMPARE(k.c->confirmarNovaArea(QStringLiteral("Térreo"), QStringLiteral("100")), QString());
         QCOMPARE(k.c->areaController()->text(), QStringLiteral("135,50"));
         k.c->removerAreaDetalhada(1);
         k.c->removerAreaDetalhada(0);
         QCOMPARE(k.c->areaController()->text(), QStringLiteral("0,00"));
         QVERIFY(k.c->detalhesArea().isEmpty());
+    }
+
+    // In English a size is written 1,200.5 and the area shows 1200.50, a proposal's area too,
+    // and the save reads back what the field shows.
+    void areaEmIngles()
+    {
+        Cadastro k;
+        await(k.f.app->locale()->setLocale(LocaleService::Locale::fromKey(QStringLiteral("en_US"))));
+        PropostaCadastro proposta;
+        proposta.nomeSugerido = QStringLiteral("Lake House");
+        proposta.area = 1200.5;
+        k.novo(true, proposta);
+        QCOMPARE(k.c->areaController()->text(), QStringLiteral("1200.50"));
+        k.novo();
+        QCOMPARE(k.c->confirmarNovaArea(QStringLiteral("Ground floor"), QStringLiteral("1,200.5")), QString());
+        QCOMPARE(k.c->confirmarNovaArea(QStringLiteral("Pool"), QStringLiteral("2,5")), QString());
+        QCOMPARE(k.c->areaController()->text(), QStringLiteral("1203.00"));
+        k.preencher(QStringLiteral("1000"));
+        CadastroObraController::ResultadoSalvar gravado;
+        QCOMPARE(k.salvar(&gravado), std::nullopt);
+        QCOMPARE(gravado.dados.number(QStringLiteral("area_total")), 1203.0);
     }
 
     // ---- saving ----
@@ -556,6 +566,9 @@ private Q_SLOTS:
         QTest::newRow("name") << "nome" << "nome";
         QTest::newRow("client") << "cliente" << "cliente";
         QTest::newRow("start date") << "dataInicio" << "dataInicio";
+        QTest::newRow("start date typed month first") << "inicioInexistente" << "dataInicio";
+        QTest::newRow("start date without its day") << "inicioIncompleto" << "dataInicio";
+        QTest::newRow("delivery on 31 February") << "entregaInexistente" << "dataEntrega";
         QTest::newRow("signed out") << "sessao" << "";
         QTest::newRow("value for the standard stages") << "valor" << "valor";
     }
@@ -578,6 +591,14 @@ private Q_SLOTS:
         } else if (caso == QLatin1String("dataInicio")) {
             k.c->dataInicioController()->setText(QStringLiteral(" "));
             esperado = l.errProjectStartDateRequired();
+        } else if (caso == QLatin1String("inicioInexistente") || caso == QLatin1String("inicioIncompleto")) {
+            // Day 06 of a month 30: refused, never moved to another day.
+            k.c->editarData(QStringLiteral("inicio"), caso == QLatin1String("inicioIncompleto") ? QStringLiteral("122025")
+                                                                                              : QStringLiteral("06302027"));
+            esperado = l.dateTypedInvalid(l.formBasicDateHint());
+        } else if (caso == QLatin1String("entregaInexistente")) {
+            k.c->editarData(QStringLiteral("entrega"), QStringLiteral("31022027"));
+            esperado = l.dateTypedInvalid(l.formBasicDateHint());
         } else if (caso == QLatin1String("sessao")) {
             await(k.b->auth().signOut());
             esperado = l.errProjectUserNotAuthenticated();
@@ -594,7 +615,8 @@ private Q_SLOTS:
             // Typing in the field takes its message away.
             TextFieldState *f = campo == "nome" ? k.c->nomeController()
                                 : campo == "cliente" ? k.c->clienteController()
-                                : campo == "valor" ? k.c->valorController() : k.c->dataInicioController();
+                                : campo == "valor" ? k.c->valorController()
+                                : campo == "dataEntrega" ? k.c->dataEntregaController() : k.c->dataInicioController();
             f->setText(QStringLiteral("1"));
             QVERIFY(k.c->erros().isEmpty());
         }
@@ -609,8 +631,7 @@ private Q_SLOTS:
         k.c->servicos()->toggleEscopo(QStringLiteral("scope_execution"), QStringLiteral("scope_exec_labor"));
         k.c->setStatus(QStringLiteral("em_andamento"));
         k.preencher();
-        k.c->dataInicioController()->setText(QStringLiteral("31/02/2025"));
-        k.c->dataEntregaController()->setText(QStringLiteral("12/2025"));
+        k.c->dataInicioController()->setText(QStringLiteral("03/03/2025"));
         CadastroObraController::ResultadoSalvar r;
         QCOMPARE(k.salvar(&r), std::nullopt);
         QVERIFY(!k.c->isLoading());
@@ -628,7 +649,7 @@ private Q_SLOTS:
         QCOMPARE(doc.value("status").toString(), QStringLiteral("em_andamento"));
         QCOMPARE(doc.value("servicos_contratados").toMap(),
                  (QVariantMap{{"scope_execution", QVariantList{"scope_exec_labor"}}}));
-        // 31/02 carries over into March; a delivery date of two parts is none.
+        // The start at its day's local midnight; no delivery date: none.
         QCOMPARE(doc.value("data_inicio").toDateTime(), Obra::meiaNoiteLocal(QDate(2025, 3, 3)));
         for (const char *chave : {"data_entrega", "previsao_entrega", "data_fim"})
             QVERIFY2(ehNulo(doc.value(chave)), chave);
@@ -661,15 +682,14 @@ private Q_SLOTS:
         k.novo(brasil);
         k.c->setGerarEtapasAutomaticas(chave);
         k.preencher(QString());
-        k.c->dataInicioController()->setText(QStringLiteral("12/2025"));
+        k.c->dataInicioController()->setText(QStringLiteral("01/12/2025"));
         CadastroObraController::ResultadoSalvar r;
         QCOMPARE(k.salvar(&r), std::nullopt);
         const QVariantMap doc = k.obra(r.id);
         QCOMPARE(doc.value("valor_contrato").toDouble(), 0.0);
         QVERIFY(doc.value("etapas").toList().isEmpty());
         QCOMPARE(doc.value("tipo_orcamento").toString(), QStringLiteral("MANUAL_LIVRE"));
-        // A start date of two parts is the moment of saving.
-        QCOMPARE(doc.value("data_inicio").toDateTime(), k.f.clock.now());
+        QCOMPARE(doc.value("data_inicio").toDateTime(), Obra::meiaNoiteLocal(QDate(2025, 12, 1)));
     }
 
     // A project write that never completes counts as done after ten seconds.

@@ -80,35 +80,43 @@ class TestCalcFormulas : public QObject
 private Q_SLOTS:
     // ---- the conventions ----------------------------------------------------------------
 
+    // A field's number is read with the marks of the interface language; one mark alone is the
+    // decimal mark; what does not read gives the field's default.
     void leituraDeNumeros_data()
     {
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("texto");
         QTest::addColumn<double>("seIlegivel");
         QTest::addColumn<double>("lido");
-        QTest::newRow("comma") << "2,5" << 0.0 << 2.5;
-        QTest::newRow("point") << "2.5" << 0.0 << 2.5;
-        QTest::newRow("grouped thousands") << "1.234,5" << 0.0 << 0.0;
-        QTest::newRow("empty") << "" << 0.0 << 0.0;
-        QTest::newRow("letters, a default") << "abc" << 3.0 << 3.0;
-        QTest::newRow("inf") << "inf" << 3.0 << 3.0;
-        QTest::newRow("nan") << "nan" << 3.0 << 3.0;
-        QTest::newRow("Infinity") << "Infinity" << 4.0 << 4.0;
-        QTest::newRow("blanks around") << " 3 " << 0.0 << 3.0;
-        QTest::newRow("minus") << "-1" << 3.0 << -1.0;
-        QTest::newRow("exponent") << "1e3" << 0.0 << 1000.0;
-        QTest::newRow("beyond a double") << "1e400" << 0.0 << 0.0;
-        QTest::newRow("400 digits") << QString(400, QLatin1Char('9')) << 0.0 << 0.0;
-        QTest::newRow("leading point") << ",5" << 0.0 << 0.5;
-        QTest::newRow("trailing point") << "5." << 0.0 << 5.0;
-        QTest::newRow("two points") << "1..5" << 0.0 << 0.0;
+        QTest::newRow("comma") << "pt_BR" << "2,5" << 0.0 << 2.5;
+        QTest::newRow("point") << "pt_BR" << "2.5" << 0.0 << 2.5;
+        QTest::newRow("point in English") << "en_US" << "2.5" << 0.0 << 2.5;
+        QTest::newRow("comma in English") << "en_US" << "2,5" << 0.0 << 2.5;
+        QTest::newRow("grouped thousands") << "pt_BR" << "1.234,5" << 0.0 << 1234.5;
+        QTest::newRow("grouped thousands in English") << "en_US" << "1,200.5" << 0.0 << 1200.5;
+        QTest::newRow("grouped thousands in Spanish") << "es_ES" << "1.500" << 0.0 << 1500.0;
+        QTest::newRow("empty") << "pt_BR" << "" << 0.0 << 0.0;
+        QTest::newRow("letters, a default") << "pt_BR" << "abc" << 3.0 << 3.0;
+        QTest::newRow("inf") << "pt_BR" << "inf" << 3.0 << 3.0;
+        QTest::newRow("nan") << "pt_BR" << "nan" << 3.0 << 3.0;
+        QTest::newRow("Infinity") << "pt_BR" << "Infinity" << 4.0 << 4.0;
+        QTest::newRow("beyond a double") << "pt_BR" << "1e400" << 0.0 << 0.0;
+        QTest::newRow("blanks around") << "pt_BR" << " 3 " << 0.0 << 3.0;
+        QTest::newRow("minus") << "pt_BR" << "-1" << 3.0 << 3.0;
+        QTest::newRow("exponent") << "pt_BR" << "1e3" << 0.0 << 0.0;
+        QTest::newRow("400 digits") << "pt_BR" << QString(400, QLatin1Char('9')) << 0.0 << 0.0;
+        QTest::newRow("leading mark") << "pt_BR" << ",5" << 0.0 << 0.5;
+        QTest::newRow("trailing mark, still being typed") << "pt_BR" << "5," << 0.0 << 5.0;
+        QTest::newRow("two points") << "pt_BR" << "1..5" << 0.0 << 0.0;
     }
 
     void leituraDeNumeros()
     {
+        QFETCH(QString, locale);
         QFETCH(QString, texto);
         QFETCH(double, seIlegivel);
         QFETCH(double, lido);
-        QCOMPARE(CalcComponents::readNumber(texto, seIlegivel), lido);
+        QCOMPARE(CalcComponents::readNumber(texto, locale, seIlegivel), lido);
     }
 
     void contagens_data()
@@ -266,8 +274,7 @@ private Q_SLOTS:
         QTest::newRow("sand empty counts 3") << "pt" << com(tijolo, {{&E::area, "10"}, {&E::areia, ""}}) << tijolo10;
         QTest::newRow("sand 0: no mortar") << "pt" << com(tijolo, {{&E::area, "10"}, {&E::areia, "0"}})
                                            << QStringList{tijolo10[0], "Cimento (50kg) p/ assentar: 0 saco(s)", semAreia, tijolo10[3]};
-        QTest::newRow("sand below 0: no mortar") << "pt" << com(tijolo, {{&E::area, "10"}, {&E::areia, "-2"}})
-                                                 << QStringList{tijolo10[0], "Cimento (50kg) p/ assentar: 0 saco(s)", semAreia, tijolo10[3]};
+        QTest::newRow("sand with a sign counts 3") << "pt" << com(tijolo, {{&E::area, "10"}, {&E::areia, "-2"}}) << tijolo10;
         // 1 : 4 -> one bag lays 7.9 m², 2 bags, 288 litres.
         QTest::newRow("sand 4") << "pt" << com(tijolo, {{&E::area, "10"}, {&E::areia, "4"}})
                                 << QStringList{tijolo10[0], tijolo10[1],
@@ -279,7 +286,7 @@ private Q_SLOTS:
         // Required inputs not positive: no lines.
         QTest::newRow("area empty") << "pt" << tijolo << QStringList();
         QTest::newRow("area 0") << "pt" << com(tijolo, {{&E::area, "0"}}) << QStringList();
-        QTest::newRow("area grouped 1.234,5") << "pt" << com(tijolo, {{&E::area, "1.234,5"}}) << QStringList();
+        QTest::newRow("area unreadable 1,2,3") << "pt" << com(tijolo, {{&E::area, "1,2,3"}}) << QStringList();
         QTest::newRow("wall height 0") << "pt" << medindo(com(tijolo, {{&E::medida1, "4"}, {&E::medida2, "0"}})) << QStringList();
         QTest::newRow("wall thickness 0") << "pt" << com(tijolo, {{&E::area, "10"}, {&E::espessuraParede, "0"}}) << QStringList();
         QTest::newRow("unit length empty") << "pt" << com(tijolo, {{&E::area, "10"}, {&E::comprimentoBloco, ""}}) << QStringList();
@@ -359,7 +366,7 @@ private Q_SLOTS:
                                                               "Areia / Sand: 0.29 m³[TIP]Equivale aprox a:\n👉 16 Lata(s) de 18L\n👉 5 Carretilla(s) de 60L",
                                                               "Volumen de Mortero: 0.22 m³"};
         QTest::newRow("walls measured 4 x 2,5") << "pt" << medindo(com(metrico, {{&E::medida1, "4"}, {&E::medida2, "2,5"}})) << argamassa10;
-        QTest::newRow("sand unreadable counts 4") << "pt" << com(metrico, {{&E::area, "10"}, {&E::areia, "1.234,5"}}) << argamassa10;
+        QTest::newRow("sand unreadable counts 4") << "pt" << com(metrico, {{&E::area, "10"}, {&E::areia, "1,2,3"}}) << argamassa10;
         QTest::newRow("sand 0: cement alone") << "pt" << com(metrico, {{&E::area, "10"}, {&E::areia, "0"}})
                                               << QStringList{"Cimento (50kg): 8 saco(s)",
                                                              QStringLiteral("Areia / Sand: 0.00 m³[TIP]") + kDicaPt + QStringLiteral("0 Lata(s) de 18L\n👉 0 Carrinho(s) de 60L"),
@@ -580,7 +587,7 @@ private Q_SLOTS:
         QTest::newRow("coats 0") << "pt" << com(tinta, {{&E::area, "20"}, {&E::demaos, "0"}}) << QStringList();
         QTest::newRow("coats empty") << "pt" << com(tinta, {{&E::area, "20"}, {&E::demaos, ""}}) << QStringList();
         QTest::newRow("package empty") << "pt" << com(massa, {{&E::area, "20"}, {&E::embalagem, ""}}) << QStringList();
-        QTest::newRow("yield unreadable") << "pt" << com(tinta, {{&E::area, "20"}, {&E::rendimento, "1.234,5"}}) << QStringList();
+        QTest::newRow("yield unreadable") << "pt" << com(tinta, {{&E::area, "20"}, {&E::rendimento, "1,2,3"}}) << QStringList();
         QTest::newRow("area empty") << "pt" << tinta << QStringList();
         QTest::newRow("average height 0") << "pt" << medindo(com(tinta, {{&E::medida1, "5"}, {&E::medida2, "0"}})) << QStringList();
         QTest::newRow("area overflowing") << "pt" << com(tinta, {{&E::area, "1e308"}, {&E::rendimento, "0.001"}}) << QStringList();
@@ -753,7 +760,7 @@ private Q_SLOTS:
                            "Processed Area (W/ Loss): 110.0 sq ft", "*Estimated structure calculation. Consult the project for exact layout."};
 
         QTest::newRow("area empty") << "pt" << metrico << QStringList();
-        QTest::newRow("area grouped 1.234,5") << "pt" << com(metrico, {{&E::area, "1.234,5"}}) << QStringList();
+        QTest::newRow("area unreadable 1,2,3") << "pt" << com(metrico, {{&E::area, "1,2,3"}}) << QStringList();
         QTest::newRow("height 0 with a length") << "pt" << medindo(com(metrico, {{&E::medida1, "5"}, {&E::medida2, "0"}})) << QStringList();
         QTest::newRow("area overflowing") << "pt" << com(metrico, {{&E::area, "1e308"}}) << QStringList();
     }

@@ -171,6 +171,13 @@ struct Janela
         return out;
     }
 
+    // The text of an item shown, empty when it is not.
+    QString textoMostrado(const QString &objectName) const
+    {
+        QQuickItem *i = cena->find(objectName);
+        return i && cena->isShown(i) ? i->property("text").toString() : QString();
+    }
+
     bool mostrado(const QString &objectName) const
     {
         QQuickItem *i = cena->find(objectName);
@@ -355,6 +362,28 @@ private Q_SLOTS:
         QCOMPARE(f.rotuloPerda(), QStringLiteral("Margem de Perda / Quebra: 12%"));
     }
 
+    // A typed text that does not read (the sand proportion takes any text) is not replaced by a
+    // default: the form hands over no lines and says why, until the text reads again.
+    void textoIlegivelAvisa()
+    {
+        CalcAlvenariaFormState f;
+        QSignalSpy resultados(&f, &CalcFormState::resultados);
+        QSignalSpy avisos(&f, &CalcFormState::avisoChanged);
+        f.criar();
+        f.setArea(QStringLiteral("10"));
+        QCOMPARE(resultados.last().at(0).toStringList().size(), 4);
+        f.setAreia(QStringLiteral("3 medidas"));
+        QCOMPARE(resultados.last().at(0).toStringList(), QStringList());
+        QCOMPARE(f.aviso(), f.catalogue().numberTypedUnreadable(QStringLiteral("3 medidas")));
+        QCOMPARE(avisos.size(), 1);
+        f.setArea(QStringLiteral("12"));
+        QCOMPARE(resultados.last().at(0).toStringList(), QStringList()); // the sand still does not read
+        f.setAreia(QStringLiteral("4"));
+        QVERIFY(f.aviso().isEmpty());
+        QCOMPARE(resultados.last().at(0).toStringList().size(), 4);
+        QCOMPARE(avisos.size(), 2);
+    }
+
     // Choosing gypsum puts its thickness over the typed one, and computes.
     void rebocoTrocaAEspessura()
     {
@@ -460,6 +489,18 @@ private Q_SLOTS:
         QVERIFY(j.clicar(QStringLiteral("Editar Traço da Argamassa (Avançado)")));
         QVERIFY(j.esperar([&] { return j.mostrado(QStringLiteral("yieldCaption")); }));
         QCOMPARE(j.cena->inaccessibleControls(), QStringList());
+        // The mix reads 1 : 3: the cement's field, disabled and empty, draws its hint "1"; the
+        // sand's, emptied, draws "(Medidas)" (emptied on screen only: the form keeps its 3).
+        const auto dicaDe = [&](const QString &rotulo) {
+            QQuickItem *c = j.campo(rotulo);
+            QQuickItem *d = c ? c->findChild<QQuickItem *>(QStringLiteral("dica")) : nullptr;
+            return d && j.cena->isShown(d) ? d->property("text").toString() : QString();
+        };
+        QCOMPARE(dicaDe(QStringLiteral("Cimento")), QStringLiteral("1"));
+        QCOMPARE(dicaDe(QStringLiteral("Areia")), QString());
+        QVERIFY(j.cena->scrollIntoView(j.campo(QStringLiteral("Areia"))));
+        j.campo(QStringLiteral("Areia"))->setProperty("text", QString());
+        QVERIFY(j.esperar([&] { return dicaDe(QStringLiteral("Areia")) == QLatin1String("(Medidas)"); }));
 
         QVERIFY(j.digitar(QStringLiteral("Área Total"), QStringLiteral("10")));
         QVERIFY(j.esperar([&] { return j.linhas().size() == 4; }));
@@ -482,10 +523,16 @@ private Q_SLOTS:
         QCOMPARE(j.texto(QStringLiteral("Área Total")), QString());
         QVERIFY(j.esperar([&] { return j.linhas().isEmpty() && j.mostrado(QStringLiteral("resultWaiting")); }));
 
-        // Bad input: no lines, no message.
+        // Grouped as Portuguese writes it, a number reads; what does not read is said in the
+        // card, with no lines.
         QVERIFY(j.digitar(QStringLiteral("Área Total"), QStringLiteral("1.234,5")));
-        QVERIFY(j.esperar([&] { return j.mostrado(QStringLiteral("resultWaiting")); }));
-        QVERIFY(j.linhas().isEmpty());
+        QVERIFY(j.esperar([&] { return j.linhas().size() == 4; }));
+        QVERIFY(j.digitar(QStringLiteral("Área Total"), QStringLiteral("1,2,3")));
+        QVERIFY(j.esperar([&] {
+            return j.linhas().isEmpty()
+                   && j.textoMostrado(QStringLiteral("resultWaiting"))
+                          == AppLocalizations::lookup(u"pt", u"BR").numberTypedUnreadable(QStringLiteral("1,2,3"));
+        }));
 
         QVERIFY(j.digitar(QStringLiteral("Área Total"), QStringLiteral("10")));
         QVERIFY(j.esperar([&] { return j.linhas().size() == 4; }));
@@ -523,6 +570,19 @@ private Q_SLOTS:
         QVERIFY(j.esperar([&] { return j.linhas().size() == 5; }));
         QCOMPARE(j.linhas().value(0), QStringLiteral("👉 To Buy: 4 ST Board(s) (4x8 ft)"));
         QCOMPARE(j.cena->inaccessibleControls(), QStringList());
+        // Written as English writes it, 1,250.5 reads; 1.234,5 does not, and the card says so.
+        QVERIFY(j.digitar(QStringLiteral("Linear Length"), QStringLiteral("1,250.5")));
+        QVERIFY(j.esperar([&] {
+            return j.linhas().size() == 5 && j.linhas().value(0) != QLatin1String("👉 To Buy: 4 ST Board(s) (4x8 ft)");
+        }));
+        QVERIFY(j.digitar(QStringLiteral("Linear Length"), QStringLiteral("1.234,5")));
+        QVERIFY(j.esperar([&] {
+            return j.linhas().isEmpty()
+                   && j.textoMostrado(QStringLiteral("resultWaiting"))
+                          == AppLocalizations::lookup(u"en", u"US").numberTypedUnreadable(QStringLiteral("1.234,5"));
+        }));
+        QVERIFY(j.digitar(QStringLiteral("Linear Length"), QStringLiteral("12.5")));
+        QVERIFY(j.esperar([&] { return j.linhas().size() == 5; }));
 
         QVERIFY(j.clicar(QStringLiteral("Change Measurement System")));
         QVERIFY(j.esperar([&] { return j.cena->find(QStringLiteral("Metric System")); }));

@@ -10,6 +10,7 @@
 #include "screens/calculadoras/EstimativaCustosTelaState.h"
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"
+#include "theme/LocaleService.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -53,30 +54,43 @@ class TestEstimativaCub : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void area_data()
+    // The area is read with the marks of the window's language; what does not read is said
+    // under the field, and gives no total.
+    void areaNoIdioma_data()
     {
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("texto");
         QTest::addColumn<std::optional<double>>("area");
-        QTest::newRow("comma decimal") << "150,5" << std::optional<double>(150.5);
-        QTest::newRow("grouped, comma decimal") << "1.500,75" << std::optional<double>(1500.75);
-        QTest::newRow("the caption's example") << "150.00" << std::optional<double>(150);
-        QTest::newRow("point decimal") << "150.5" << std::optional<double>(150.5);
-        QTest::newRow("a thousand and a half") << "1.500" << std::optional<double>(1500);
-        QTest::newRow("millions") << "1.500.000" << std::optional<double>(1500000);
-        QTest::newRow("blanks around") << " 100 " << std::optional<double>(100);
-        QTest::newRow("whole") << "100" << std::optional<double>(100);
-        QTest::newRow("letters") << "abc" << std::optional<double>();
-        QTest::newRow("empty") << "" << std::optional<double>();
-        QTest::newRow("two commas") << "1,2,3" << std::optional<double>();
-        QTest::newRow("bad grouping") << "1.50.0" << std::optional<double>();
-        QTest::newRow("exponent") << "1e400" << std::optional<double>();
-        QTest::newRow("not a number") << "nan" << std::optional<double>();
+        QTest::newRow("pt: grouped, comma decimal") << "pt_BR" << "1.500,75" << std::optional<double>(1500.75);
+        QTest::newRow("pt: the caption's example") << "pt_BR" << "150.00" << std::optional<double>(150);
+        QTest::newRow("pt: a thousand and a half") << "pt_BR" << "1.500" << std::optional<double>(1500);
+        QTest::newRow("es: a thousand and a half") << "es_ES" << "1.500,50" << std::optional<double>(1500.5);
+        QTest::newRow("en: grouped, point decimal") << "en_US" << "1,200.5" << std::optional<double>(1200.5);
+        QTest::newRow("en: a comma alone is decimal") << "en_US" << "2,5" << std::optional<double>(2.5);
+        QTest::newRow("en: the other language's grouping") << "en_US" << "1.234,5" << std::optional<double>();
+        QTest::newRow("two commas") << "pt_BR" << "1,2,3" << std::optional<double>();
+        QTest::newRow("pt: comma decimal") << "pt_BR" << "150,5" << std::optional<double>(150.5);
+        QTest::newRow("pt: point decimal") << "pt_BR" << "150.5" << std::optional<double>(150.5);
+        QTest::newRow("pt: millions") << "pt_BR" << "1.500.000" << std::optional<double>(1500000);
+        QTest::newRow("pt: blanks around") << "pt_BR" << " 100 " << std::optional<double>(100);
+        QTest::newRow("letters") << "pt_BR" << "abc" << std::optional<double>();
+        QTest::newRow("bad grouping") << "pt_BR" << "1.50.0" << std::optional<double>();
+        QTest::newRow("exponent") << "pt_BR" << "1e400" << std::optional<double>();
+        QTest::newRow("not a number") << "pt_BR" << "nan" << std::optional<double>();
     }
-    void area()
+    void areaNoIdioma()
     {
+        QFETCH(QString, locale);
         QFETCH(QString, texto);
         QFETCH(std::optional<double>, area);
-        QCOMPARE(EstimativaCustosTelaState::lerArea(texto), area);
+        Estimativa e;
+        await(e.f.app->locale()->setLocale(LocaleService::Locale::fromKey(locale)));
+        e.s.setArea(texto);
+        QCOMPARE(e.s.lerArea(texto), area);
+        QCOMPARE(e.s.temTotal(), area.has_value());
+        if (area)
+            QCOMPARE(*e.s.total(), *area * 3100 * 1.05);
+        QCOMPARE(e.s.erroArea(), area ? QString() : e.t().numberTypedUnreadable(texto));
     }
 
     // GO without a document: the built-in 3100 x 1.05, changed today.

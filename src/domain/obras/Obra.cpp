@@ -251,7 +251,7 @@ ObraPatch ObraPatch::dadosBasicos(const Obra::DadosBasicos &dados)
         {Chave::area, area},
         {Chave::areaTotal, area},
         {Chave::detalhesArea, dados.detalhesArea},
-        {Chave::dataInicio, dados.momentoInicio ? *dados.momentoInicio : Obra::meiaNoiteLocal(dados.dataInicio)},
+        {Chave::dataInicio, Obra::meiaNoiteLocal(dados.dataInicio)},
         {Chave::dataEntrega, entrega},
         {Chave::previsaoEntrega, entrega},
         {Chave::dataFim, entrega},

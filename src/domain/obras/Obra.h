@@ -258,9 +258,6 @@ public:
         // Each {nome, m2}, in the order added; when present the area is their sum.
         QVariantList detalhesArea;
         QDate dataInicio;                 // stored as local midnight of the day
-        // A start that is a moment, not a day (the moment of saving when the typed start date
-        // could not be read): stored as it is in place of dataInicio.
-        std::optional<QDateTime> momentoInicio;
         std::optional<QDate> dataEntrega; // none: the three delivery keys hold null
         QString status = QStringLiteral("a_iniciar");
         QMap<QString, QStringList> servicosContratados; // categories without items are left out

@@ -30,6 +30,7 @@
 #include "widgets/FieldListModel.h"
 #include "models/RecordListModel.h"
 #include "utils/CurrencyHelper.h"
+#include "utils/EntradaDigitada.h"
 #include "domain/obras/ObraStatusManager.h"
 
 #include <QLocale>
@@ -93,7 +94,9 @@ CadastroObraController::CadastroObraController(QObject *parent)
         {m_nome, QStringLiteral("nome")},
         {m_cliente, QStringLiteral("cliente")},
         {m_dataInicio, QStringLiteral("dataInicio")},
+        {m_dataEntrega, QStringLiteral("dataEntrega")},
         {m_valor, QStringLiteral("valor")},
+        {m_area, QStringLiteral("area")},
     };
     for (const auto &[campo, nome] : comErro)
         connect(campo, &TextFieldState::textChanged, this, [this, nome = nome] { limparErro(nome); });
@@ -107,8 +110,12 @@ QString *ErrosCadastro::campo(const QString &nomeDoCampo)
         return &cliente;
     if (nomeDoCampo == QLatin1String("dataInicio"))
         return &dataInicio;
+    if (nomeDoCampo == QLatin1String("dataEntrega"))
+        return &dataEntrega;
     if (nomeDoCampo == QLatin1String("valor"))
         return &valor;
+    if (nomeDoCampo == QLatin1String("area"))
+        return &area;
     return nullptr;
 }
 
@@ -234,7 +241,7 @@ void CadastroObraController::init(const QString &obraId, bool isBrasil, const Ob
             if (p.custoEstimado > 0)
                 m_valor->setText(cadastroregras::textoMoeda(catalogue().localeName(), p.custoEstimado));
             if (p.area > 0)
-                m_area->setText(cadastroregras::textoArea(p.area));
+                m_area->setText(cadastroregras::textoArea(catalogue().localeName(), p.area));
             m_escopo->preencher(EscopoObraState::escopoDaProposta());
         }
     } else {
@@ -262,7 +269,7 @@ void CadastroObraController::init(const QString &obraId, bool isBrasil, const Ob
         m_valor->setText(cadastroregras::textoMoeda(catalogue().localeName(), m_valorContratoInicial));
         const double area = dadosObra.numero(Chave::areaTotal);
         if (area > 0)
-            m_area->setText(cadastroregras::textoArea(area));
+            m_area->setText(cadastroregras::textoArea(catalogue().localeName(), area));
         for (const QVariant &parte : dadosObra.valor(Chave::detalhesArea).toList())
             if (docdb::Fields::holdsFields(parte))
                 m_detalhesArea.append(parte);
@@ -292,7 +299,7 @@ void CadastroObraController::adicionarAreaDetalhada(const QString &nome, double 
     double total = 0.0;
     for (const QVariant &parte : std::as_const(m_detalhesArea))
         total += parte.toMap().value(Obra::ChaveArea::m2).toDouble();
-    m_area->setText(cadastroregras::textoArea(total));
+    m_area->setText(cadastroregras::textoArea(catalogue().localeName(), total));
     notificar();
 }
 
@@ -304,7 +311,7 @@ void CadastroObraController::removerAreaDetalhada(int posicao)
     double total = 0.0;
     for (const QVariant &parte : std::as_const(m_detalhesArea))
         total += parte.toMap().value(Obra::ChaveArea::m2).toDouble();
-    m_area->setText(cadastroregras::textoArea(total));
+    m_area->setText(cadastroregras::textoArea(catalogue().localeName(), total));
     notificar();
 }
 
@@ -364,6 +371,17 @@ QCoro::Task<CadastroObraController::ResultadoSalvar> CadastroObraController::sal
         throw erroNoCampo(QStringLiteral("cliente"), l.errProjectClientRequired());
     if (m_dataInicio->text().trimmed().isEmpty())
         throw erroNoCampo(QStringLiteral("dataInicio"), l.errProjectStartDateRequired());
+    // A typed date is stored only as the day it names: one that does not exist, or is not whole,
+    // is refused under its field.
+    const std::optional<QDate> dataInicio = lerDataDigitada(m_dataInicio->text());
+    if (!dataInicio)
+        throw erroNoCampo(QStringLiteral("dataInicio"), l.dateTypedInvalid(l.formBasicDateHint()));
+    std::optional<QDate> dataEntrega;
+    if (!m_dataEntrega->text().trimmed().isEmpty()) {
+        dataEntrega = lerDataDigitada(m_dataEntrega->text());
+        if (!dataEntrega)
+            throw erroNoCampo(QStringLiteral("dataEntrega"), l.dateTypedInvalid(l.formBasicDateHint()));
+    }
     const QString uid = uidAtual();
     if (uid.isEmpty())
         throw ErroCadastro(l.errProjectUserNotAuthenticated());
@@ -374,7 +392,10 @@ QCoro::Task<CadastroObraController::ResultadoSalvar> CadastroObraController::sal
     const bool gerarEtapas = m_gerarEtapasAutomaticas && m_isBrasil;
     if (gerarEtapas && valor <= 0)
         throw erroNoCampo(QStringLiteral("valor"), l.errProjectValueRequiredAuto());
-    const double area = cadastroregras::lerArea(m_area->text());
+    const std::optional<double> areaLida = cadastroregras::lerArea(l.localeName(), m_area->text());
+    if (!areaLida)
+        throw erroNoCampo(QStringLiteral("area"), l.numberTypedUnreadable(m_area->text().trimmed()));
+    const double area = *areaLida;
 
     std::optional<ResultadoSalvar> resultado;
     bool falhou = false;
@@ -393,12 +414,8 @@ QCoro::Task<CadastroObraController::ResultadoSalvar> CadastroObraController::sal
             dados.valorContrato = valor;
             dados.area = area;
             dados.detalhesArea = m_detalhesArea;
-            if (const std::optional<QDate> inicio = cadastroregras::lerData(m_dataInicio->text()))
-                dados.dataInicio = *inicio;
-            else if (s && s->clock)
-                dados.momentoInicio = s->clock->now();
-            if (!m_dataEntrega->text().trimmed().isEmpty())
-                dados.dataEntrega = cadastroregras::lerData(m_dataEntrega->text());
+            dados.dataInicio = *dataInicio;
+            dados.dataEntrega = dataEntrega;
             dados.status = m_status;
             dados.servicosContratados = m_escopo->servicosContratados();
             dados.imagemCapa = m_capa->url();
@@ -466,7 +483,7 @@ QCoro::Task<> CadastroObraController::executarEscolhaData(QString campo)
     if (!dialogs)
         co_return;
     TextFieldState *alvo = campo == kCampoEntrega ? m_dataEntrega : m_dataInicio;
-    QDate inicial = cadastroregras::lerData(alvo->text()).value_or(hoje(services().get()));
+    QDate inicial = lerDataDigitada(alvo->text()).value_or(hoje(services().get()));
     // The picker offers 2020 to 2030: a date outside opens on the nearest day it offers.
     inicial = std::clamp(inicial, PrimeiraDataSelecionavel, UltimaDataSelecionavel);
     const auto dia = [](const QDate &d) {
@@ -512,13 +529,18 @@ QString CadastroObraController::textoMetragem(double m2)
     return cadastroregras::textoMetragem(m2);
 }
 
-bool CadastroObraController::confirmarNovaArea(const QString &nome, const QString &metragem)
+QString CadastroObraController::confirmarNovaArea(const QString &nome, const QString &metragem)
 {
-    const std::optional<double> m2 = cadastroregras::lerMetragem(metragem);
-    if (nome.isEmpty() || !m2)
-        return false;
+    const AppLocalizations &l = catalogue();
+    if (nome.isEmpty() || metragem.trimmed().isEmpty())
+        return l.registerFieldRequired();
+    if (!lerNumeroDigitado(metragem, l.localeName()))
+        return l.numberTypedUnreadable(metragem.trimmed());
+    const std::optional<double> m2 = cadastroregras::lerMetragem(l.localeName(), metragem);
+    if (!m2)
+        return l.numberTypedNotPositive();
     adicionarAreaDetalhada(nome, *m2);
-    return true;
+    return {};
 }
 
 void CadastroObraController::voltar()

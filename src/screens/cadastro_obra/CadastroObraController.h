@@ -74,20 +74,29 @@ struct ErrosCadastro
     Q_PROPERTY(QString nome MEMBER nome)
     Q_PROPERTY(QString cliente MEMBER cliente)
     Q_PROPERTY(QString dataInicio MEMBER dataInicio)
+    Q_PROPERTY(QString dataEntrega MEMBER dataEntrega)
     Q_PROPERTY(QString valor MEMBER valor)
+    Q_PROPERTY(QString area MEMBER area)
 public:
     QString nome;
     QString cliente;
     QString dataInicio;
+    QString dataEntrega;
     QString valor;
+    QString area;
 
-    // The message of a field by its name ("nome", "cliente", "dataInicio", "valor").
+    // The message of a field by its name ("nome", "cliente", "dataInicio", "dataEntrega",
+    // "valor", "area").
     QString texto(const QString &campo) const;
     // Only `campo` has a message.
     void definir(const QString &campo, const QString &mensagem);
     // True when `campo` had a message, now gone.
     bool limpar(const QString &campo);
-    bool isEmpty() const { return nome.isEmpty() && cliente.isEmpty() && dataInicio.isEmpty() && valor.isEmpty(); }
+    bool isEmpty() const
+    {
+        return nome.isEmpty() && cliente.isEmpty() && dataInicio.isEmpty() && dataEntrega.isEmpty() && valor.isEmpty()
+               && area.isEmpty();
+    }
 
 private:
     QString *campo(const QString &nomeDoCampo);
@@ -235,9 +244,10 @@ public:
     Q_INVOKABLE void escolherData(const QString &campo) { executarEscolhaData(campo); }
     // The add-area button: the explanation the first time on this screen, then the area dialog.
     Q_INVOKABLE void abrirNovaArea() { executarNovaArea(); }
-    // The area dialog's add button: adds the part and answers true when the name and the size
-    // (a number above 0, its comma read as a decimal point) are valid; else nothing.
-    Q_INVOKABLE bool confirmarNovaArea(const QString &nome, const QString &metragem);
+    // The area dialog's add button: adds the part when the name is filled and the size reads, in
+    // the window's language, as a number above 0, and answers an empty text; else adds nothing
+    // and answers why.
+    Q_INVOKABLE QString confirmarNovaArea(const QString &nome, const QString &metragem);
     Q_INVOKABLE void voltar();
 
     QCoro::Task<> executarSalvar();

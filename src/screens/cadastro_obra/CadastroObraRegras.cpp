@@ -6,6 +6,7 @@
 #include "l10n/AppLocalizations.h"
 #include "services/PropostaLogic.h"
 #include "utils/CurrencyHelper.h"
+#include "utils/EntradaDigitada.h"
 
 #include <QHash>
 #include <QLocale>
@@ -44,14 +45,6 @@ const QHash<QString, QString> &chavesDeRotulo()
         {QStringLiteral("scope_exec_cleaning"), QStringLiteral("scopeExecCleaning")},
     };
     return chaves;
-}
-
-// A whole number of a typed date: digits with an optional sign, nothing else.
-std::optional<int> inteiro(const QString &texto)
-{
-    bool ok = false;
-    const int v = texto.toInt(&ok);
-    return ok ? std::optional<int>(v) : std::nullopt;
 }
 
 // A number with n decimals, printed and read back (the rounding of the stored amounts).
@@ -99,28 +92,11 @@ std::optional<double> lerValor(const QString &locale, const QString &texto)
     return CurrencyHelper::lerValor(locale, texto);
 }
 
-double lerArea(const QString &texto)
+std::optional<double> lerArea(const QString &locale, const QString &texto)
 {
-    QString limpo = texto;
-    limpo.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = limpo.trimmed().toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0.0;
-}
-
-std::optional<QDate> lerData(const QString &texto)
-{
-    const QStringList partes = texto.split(QLatin1Char('/'));
-    if (partes.size() != 3)
-        return std::nullopt;
-    const std::optional<int> dia = inteiro(partes.at(0));
-    const std::optional<int> mes = inteiro(partes.at(1));
-    const std::optional<int> ano = inteiro(partes.at(2));
-    if (!dia || !mes || !ano)
-        return std::nullopt;
-    // Day and month beyond their ranges carry over into the following months and years.
-    const QDate data = QDate(*ano, 1, 1).addMonths(*mes - 1).addDays(qint64(*dia) - 1);
-    return data.isValid() ? std::optional<QDate>(data) : std::nullopt;
+    if (texto.trimmed().isEmpty())
+        return 0.0;
+    return lerNumeroDigitado(texto, locale);
 }
 
 QString textoData(const QDate &data)
@@ -148,9 +124,9 @@ QString textoMoeda(const QString &locale, double valor)
     return CurrencyHelper::formatar(locale, valor);
 }
 
-QString textoArea(double m2)
+QString textoArea(const QString &locale, double m2)
 {
-    return QString::number(m2, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+    return textoNumeroDigitado(m2, 2, locale);
 }
 
 QString textoMetragem(double m2)
@@ -161,17 +137,10 @@ QString textoMetragem(double m2)
     return texto + QStringLiteral("m²");
 }
 
-std::optional<double> lerMetragem(const QString &texto)
+std::optional<double> lerMetragem(const QString &locale, const QString &texto)
 {
-    if (texto.isEmpty())
-        return std::nullopt;
-    QString ponto = texto;
-    ponto.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = ponto.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v) || v <= 0)
-        return std::nullopt;
-    return v;
+    const std::optional<double> v = lerNumeroDigitado(texto, locale);
+    return v && *v > 0 ? v : std::nullopt;
 }
 
 QVariantList etapasPadrao(double x)

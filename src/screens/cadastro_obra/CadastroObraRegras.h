@@ -1,6 +1,6 @@
 #pragma once
 // The rules of the project registration form, for its state and its tests: the typed values as
-// the save reads them (money, area, dates, the size of an area part), the texts the form writes
+// the save reads them (money, area, the size of an area part), the texts the form writes
 // back, the country test of the standard stages, the 19 standard stages and the rescale of
 // stored stages to a new contract value, and the labels of the scope keys.
 
@@ -24,11 +24,9 @@ bool paisPermiteEtapasPadrao(const std::optional<PerfilUsuario> &usuario);
 // currency symbol allowed: in pt_BR "R$ 1.234,56" and "1.234,56" are 1234.56); empty: 0; none
 // when it does not read exactly.
 std::optional<double> lerValor(const QString &locale, const QString &texto);
-// An area text: without dots, its comma a decimal point; unreadable: 0.
-double lerArea(const QString &texto);
-// A typed date "d/m/y" of exactly three whole numbers; day and month beyond their ranges carry
-// over (31/02/2025 is 3 March 2025). None otherwise.
-std::optional<QDate> lerData(const QString &texto);
+// An area text read with the marks of the window's language (lerNumeroDigitado): empty is 0;
+// none when it does not read.
+std::optional<double> lerArea(const QString &locale, const QString &texto);
 // "dd/MM/yyyy".
 QString textoData(const QDate &data);
 // The dd/mm/yyyy mask over the digits of a text (at most eight).
@@ -36,13 +34,13 @@ QString mascaraData(const QString &texto);
 // An amount as currency text of the window's locale (pt_BR: "R$", a non-breaking space,
 // 1.234,56).
 QString textoMoeda(const QString &locale, double valor);
-// An area with two decimals and a decimal comma ("35,50").
-QString textoArea(double m2);
+// An area with two decimals after the language's decimal mark ("35,50", "35.50" in English).
+QString textoArea(const QString &locale, double m2);
 // A part's size as the area parts list shows it: the number's plain decimal text and "m²"
 // (12.5m², 35.0m²).
 QString textoMetragem(double m2);
-// The size typed in the area dialog, when it is a number above 0 once its comma is a point.
-std::optional<double> lerMetragem(const QString &texto);
+// The size typed in the area dialog, when it reads in the window's language as a number above 0.
+std::optional<double> lerMetragem(const QString &locale, const QString &texto);
 // The 19 standard stages for the contract value x (empty for x <= 0): values rounded to cents,
 // the last taking what the others leave so that they add up to x.
 QVariantList etapasPadrao(double x);

@@ -440,10 +440,11 @@ BasePage {
                     visible: opacity > 0
                     opacity: estado.temLinhas ? 0 : 1
                     Behavior on opacity { NumberAnimation { duration: 300 } }
-                    text: L10n.t.calcResultWaiting
+                    // A typed text the form cannot read is said here, in place of the waiting text.
+                    text: estado.aviso !== "" ? estado.aviso : L10n.t.calcResultWaiting
                     font.pixelSize: AppTheme.fontSize14
-                    font.italic: true
-                    color: page.colors.fieldLabel
+                    font.italic: estado.aviso === ""
+                    color: estado.aviso !== "" ? page.colors.error : page.colors.fieldLabel
                     wrapMode: Text.Wrap
                 }
 

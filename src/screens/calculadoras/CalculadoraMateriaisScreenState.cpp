@@ -291,9 +291,27 @@ void CalculadoraMateriaisScreenState::alternarCard()
 
 void CalculadoraMateriaisScreenState::acompanhar(QObject *item)
 {
-    auto *formulario = item ? qobject_cast<CalcFormState *>(item->property("estado").value<QObject *>()) : nullptr;
-    if (formulario)
-        connect(formulario, &CalcFormState::resultados, this, &CalculadoraMateriaisScreenState::atualizarResultados);
+    if (m_formulario)
+        disconnect(m_formulario, nullptr, this, nullptr);
+    m_formulario = item ? qobject_cast<CalcFormState *>(item->property("estado").value<QObject *>()) : nullptr;
+    if (m_formulario) {
+        connect(m_formulario, &CalcFormState::resultados, this, &CalculadoraMateriaisScreenState::atualizarResultados);
+        connect(m_formulario, &CalcFormState::avisoChanged, this, [this] {
+            // A word on the input opens the card, as lines do.
+            if (!aviso().isEmpty() && m_recolhido) {
+                m_recolhido = false;
+                Q_EMIT cardRecolhidoChanged();
+            }
+            Q_EMIT avisoChanged();
+        });
+        connect(m_formulario, &QObject::destroyed, this, &CalculadoraMateriaisScreenState::avisoChanged);
+    }
+    Q_EMIT avisoChanged();
+}
+
+QString CalculadoraMateriaisScreenState::aviso() const
+{
+    return m_formulario ? m_formulario->aviso() : QString();
 }
 
 void CalculadoraMateriaisScreenState::limparLinhas()

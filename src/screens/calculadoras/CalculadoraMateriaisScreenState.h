@@ -7,6 +7,7 @@
 #include "widgets/ScreenState.h"
 
 #include <QAbstractListModel>
+#include <QPointer>
 #include <QList>
 #include <QStringList>
 #include <QUrl>
@@ -78,6 +79,9 @@ class CalculadoraMateriaisScreenState : public vindral::ScreenState
     Q_PROPERTY(QAbstractItemModel *linhas READ linhasModel CONSTANT)
     Q_PROPERTY(bool temLinhas READ temLinhas NOTIFY linhasChanged)
     Q_PROPERTY(bool cardRecolhido READ cardRecolhido NOTIFY cardRecolhidoChanged)
+    // The form's word on a typed text it cannot read (CalcFormState::aviso), shown by the card in
+    // place of the waiting text; empty otherwise.
+    Q_PROPERTY(QString aviso READ aviso NOTIFY avisoChanged)
 
 public:
     explicit CalculadoraMateriaisScreenState(QObject *parent = nullptr);
@@ -106,6 +110,7 @@ public:
     const QList<LinhaResultado> &linhas() const { return m_linhas->linhas(); }
     bool temLinhas() const { return !linhas().isEmpty(); }
     bool cardRecolhido() const { return m_recolhido; }
+    QString aviso() const;
 
     Q_INVOKABLE void aceitarAviso();
     // Cancel on the disclaimer, and the header's back button: the screen closes.
@@ -130,6 +135,7 @@ Q_SIGNALS:
     void rotulosMateriaisChanged();
     void linhasChanged();
     void cardRecolhidoChanged();
+    void avisoChanged();
     // A fresh form of the selected material is to be made, with the system's defaults.
     void formularioNovo();
 
@@ -143,6 +149,7 @@ private:
     QString m_categoria;
     QString m_material;
     CalcLinhasListModel *m_linhas;
+    QPointer<CalcFormState> m_formulario;
 };
 
 } // namespace vindral

@@ -164,6 +164,7 @@ BasePage {
                         prefixIcon: "square_foot"
                         inputMethodHints: Qt.ImhFormattedNumbersOnly
                         text: estado.area
+                        errorText: estado.erroArea
                         onEdited: texto => { estado.area = texto }
                     }
                 }

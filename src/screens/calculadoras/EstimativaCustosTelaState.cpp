@@ -7,13 +7,12 @@
 #include "shell/AppServices.h"
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"
+#include "utils/EntradaDigitada.h"
 #include "widgets/proposta/PropostaComponentsUtils.h"
 
 #include <QLocale>
 #include <QLoggingCategory>
-#include <QRegularExpression>
 
-#include <cmath>
 
 namespace vindral {
 
@@ -126,30 +125,16 @@ QString EstimativaCustosTelaState::atualizadoTexto() const
     return catalogue().cubUpdatedAt(locale.toString(m_atualizacao->toLocalTime().date(), QStringLiteral("dd/MM/yyyy")));
 }
 
-std::optional<double> EstimativaCustosTelaState::lerArea(const QString &texto)
+std::optional<double> EstimativaCustosTelaState::lerArea(const QString &texto) const
 {
-    QString t = texto.trimmed();
-    if (t.contains(QLatin1Char(','))) {
-        t.remove(QLatin1Char('.'));
-        t.replace(QLatin1Char(','), QLatin1Char('.'));
-    } else if (t.count(QLatin1Char('.')) > 1) {
-        static const QRegularExpression milhares(QStringLiteral("^[+-]?\\d{1,3}(\\.\\d{3})+$"));
-        if (!milhares.match(t).hasMatch())
-            return std::nullopt;
-        t.remove(QLatin1Char('.'));
-    } else if (const qsizetype ponto = t.indexOf(QLatin1Char('.')); ponto >= 0) {
-        static const QRegularExpression tresDigitos(QStringLiteral("^\\d{3}$"));
-        if (ponto > 0 && tresDigitos.match(t.mid(ponto + 1)).hasMatch())
-            t.remove(ponto, 1);
-    }
-    static const QRegularExpression numero(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
-    if (!numero.match(t).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
+    return lerNumeroDigitado(texto, catalogue().localeName());
+}
+
+QString EstimativaCustosTelaState::erroArea() const
+{
+    if (m_area.trimmed().isEmpty() || lerArea(m_area))
+        return {};
+    return catalogue().numberTypedUnreadable(m_area.trimmed());
 }
 
 void EstimativaCustosTelaState::calcularTotal()

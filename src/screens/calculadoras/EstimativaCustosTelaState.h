@@ -18,6 +18,9 @@ class EstimativaCustosTelaState : public vindral::ScreenState
     QML_ELEMENT
     Q_PROPERTY(QString nome READ nome WRITE setNome NOTIFY camposChanged)
     Q_PROPERTY(QString area READ area WRITE setArea NOTIFY camposChanged)
+    // Why the typed area does not count (it does not read as a number); empty when it reads or
+    // is empty.
+    Q_PROPERTY(QString erroArea READ erroArea NOTIFY camposChanged)
     Q_PROPERTY(QStringList estados READ estados CONSTANT)
     Q_PROPERTY(QString uf READ uf WRITE setUf NOTIFY escolhaChanged)
     // The standards offered: their labels, and the index of the one chosen.
@@ -43,6 +46,7 @@ public:
     void setNome(const QString &v);
     QString area() const { return m_area; }
     void setArea(const QString &v);
+    QString erroArea() const;
     // The 27 state codes, in the order offered.
     static QStringList estados();
     QString uf() const { return m_uf; }
@@ -68,11 +72,9 @@ public:
     bool botaoVisivel() const { return m_total && *m_total > 0; }
     bool botaoHabilitado() const { return m_padrao.startsWith(QLatin1String("R1")); }
 
-    // A typed area: "150,5" and "1.500,75" with the comma as the decimal mark and dots grouping
-    // thousands; without a comma, a dot followed by exactly three digits groups thousands
-    // ("1.500") and any other lone dot is the decimal mark ("150.00", "150.5"). None when the text
-    // reads as no finite number.
-    static std::optional<double> lerArea(const QString &texto);
+    // The typed area, read with the marks of the window's language (lerNumeroDigitado); none
+    // when it does not read.
+    std::optional<double> lerArea(const QString &texto) const;
 
     // Reads the chosen state's table and takes the chosen standard's unit cost.
     Q_INVOKABLE void buscarCubNaNuvem() { buscar(); }

@@ -186,6 +186,7 @@ ColumnLayout {
                 actionTooltip: L10n.t.formBasicPickDate
                 inputMethodHints: Qt.ImhDigitsOnly
                 text: root.cadastro ? root.cadastro.dataEntregaController.text : ""
+                errorText: root.erros.dataEntrega || ""
                 onEdited: text => {
                     if (!root.cadastro)
                         return

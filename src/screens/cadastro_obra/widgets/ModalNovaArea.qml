@@ -5,12 +5,13 @@ import Vindral
 
 // A new area part: its name and size in square metres. The add button hands both to the
 // registration controller (`cadastro`), which adds the part only when the name is filled and the
-// size is a number above 0; the dialog then closes, else it stays open.
+// size reads as a number above 0; the dialog then closes, else it stays open with the reason.
 Pane {
     id: root
 
     property int dialogId: 0
     property CadastroObraController cadastro: null
+    property string erro: ""
     readonly property var colors: App.theme.colors
 
     padding: AppTheme.space24
@@ -51,6 +52,15 @@ Pane {
             validator: RegularExpressionValidator { regularExpression: /[0-9.,]*/ }
             field.onAccepted: adicionar.clicked()
         }
+        Label {
+            objectName: "areaErro"
+            Layout.fillWidth: true
+            visible: root.erro !== ""
+            text: root.erro
+            wrapMode: Text.Wrap
+            font.pixelSize: AppTheme.fontSize12
+            color: root.colors.error
+        }
         RowLayout {
             Layout.alignment: Qt.AlignRight
             spacing: AppTheme.space8
@@ -68,7 +78,10 @@ Pane {
                 flat: true
                 Accessible.name: text
                 onClicked: {
-                    if (root.cadastro && root.cadastro.confirmarNovaArea(nome.text, metragem.text))
+                    if (!root.cadastro)
+                        return
+                    root.erro = root.cadastro.confirmarNovaArea(nome.text, metragem.text)
+                    if (root.erro === "")
                         App.dialogs.close(root.dialogId)
                 }
             }

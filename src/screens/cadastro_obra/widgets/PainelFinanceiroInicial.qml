@@ -84,6 +84,7 @@ GlassCard {
                     readOnly: true
                     validator: RegularExpressionValidator { regularExpression: /[0-9.,]*/ }
                     text: root.cadastro ? root.cadastro.areaController.text : ""
+                    errorText: root.erros.area || ""
                 }
 
                 T.Button {

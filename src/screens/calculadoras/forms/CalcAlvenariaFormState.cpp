@@ -22,11 +22,11 @@ struct MedidasAlvenaria
 MedidasAlvenaria medidasAlvenaria(const AlvenariaEntrada &e)
 {
     MedidasAlvenaria m;
-    m.comprimento = readNumber(e.comprimentoBloco);
-    m.altura = readNumber(e.alturaBloco);
-    m.espessura = readNumber(e.espessuraParede);
-    m.junta = readNumber(e.junta);
-    m.areia = readNumber(e.areia, 3);
+    m.comprimento = e.numero(e.comprimentoBloco);
+    m.altura = e.numero(e.alturaBloco);
+    m.espessura = e.numero(e.espessuraParede);
+    m.junta = e.numero(e.junta);
+    m.areia = e.numero(e.areia, 3);
     if (e.imperial) {
         m.comprimento *= cmPerInch;
         m.altura *= cmPerInch;
@@ -115,7 +115,7 @@ QStringList calcularAlvenaria(const AlvenariaEntrada &e, const AppLocalizations 
                                      : fixed(areiaM3, 2) + QStringLiteral(" m³");
     const QString dicaAreia = e.imperial ? aggregatesTip(litrosAreia, true, t) : aggregatesTipFixedMetric(litrosAreia);
     // The joint as typed (in the system's unit), not as converted.
-    QString nota = t.calcResMasonryNote(withDecimal(readNumber(e.junta)));
+    QString nota = t.calcResMasonryNote(withDecimal(e.numero(e.junta)));
     if (e.imperial)
         nota.replace(QStringLiteral("cm"), QStringLiteral("in"));
     return {

@@ -42,9 +42,9 @@ const ConsumoClasse &consumo(const QString &classe)
 double volumeM3(const ConcretoEntrada &e)
 {
     if (e.forma == 1) {
-        double diametro = readNumber(e.diametro);
-        double profundidade = readNumber(e.profundidade);
-        const double furos = readNumber(e.furos);
+        double diametro = e.numero(e.diametro);
+        double profundidade = e.numero(e.profundidade);
+        const double furos = e.numero(e.furos);
         if (e.imperial) {
             diametro *= cmPerInch;
             profundidade /= ftPerMetre;
@@ -54,12 +54,12 @@ double volumeM3(const ConcretoEntrada &e)
         const double raio = diametro / 2 / 100;
         return furos * std::numbers::pi * raio * raio * profundidade;
     }
-    double espessura = readNumber(e.espessura);
+    double espessura = e.numero(e.espessura);
     if (e.imperial)
         espessura *= cmPerInch;
     if (e.modo == 1) {
-        double largura = readNumber(e.medida1);
-        double comprimento = readNumber(e.medida2);
+        double largura = e.numero(e.medida1);
+        double comprimento = e.numero(e.medida2);
         if (e.imperial) {
             largura /= ftPerMetre;
             comprimento /= ftPerMetre;
@@ -68,7 +68,7 @@ double volumeM3(const ConcretoEntrada &e)
             return 0;
         return largura * comprimento * espessura / 100;
     }
-    double area = readNumber(e.area);
+    double area = e.numero(e.area);
     if (e.imperial)
         area /= sqFtPerM2;
     if (area <= 0 || espessura <= 0)
@@ -115,8 +115,8 @@ QStringList calcularConcreto(const ConcretoEntrada &e, const AppLocalizations &t
         };
     }
 
-    const double s = readNumber(e.areia, 2);
-    const double g = readNumber(e.brita, 3);
+    const double s = e.numero(e.areia, 2);
+    const double g = e.numero(e.brita, 3);
     // The concrete one bag makes: its 36 litres with the sand and gravel, shrunk to 70 %.
     const double porSaco = (s * litresPerBag + litresPerBag + g * litresPerBag) * 0.7 / 1000;
     const double sacosPorM3 = porSaco > 0 ? 1 / porSaco : 0;

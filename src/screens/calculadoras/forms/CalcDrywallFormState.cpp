@@ -32,18 +32,18 @@ QStringList calcularDrywall(const DrywallEntrada &e, const AppLocalizations &t)
     double altura = 0;
     double area = 0;
     if (e.modo == 1) {
-        comprimento = readNumber(e.medida1);
-        altura = readNumber(e.medida2);
+        comprimento = e.numero(e.medida1);
+        altura = e.numero(e.medida2);
         area = comprimento * altura;
     } else {
-        area = readNumber(e.area);
+        area = e.numero(e.area);
         if (area > 0) {
             // Only the area is known: a wall of the usual height.
             altura = e.imperial ? 8 : 2.5;
             comprimento = area / altura;
         }
     }
-    double espacamento = readNumber(e.espacamento);
+    double espacamento = e.numero(e.espacamento);
     if (espacamento <= 0)
         espacamento = e.imperial ? 16 : 60;
     if (!(area > 0))

@@ -13,7 +13,8 @@
 namespace vindral {
 
 // What every form's inputs share: the system, the loss and the area, typed (mode 0) or
-// measured as two sides (mode 1: a wall's length and height, a room's width and length).
+// measured as two sides (mode 1: a wall's length and height, a room's width and length), and
+// the language whose marks the typed numbers are written with.
 struct CalcEntrada
 {
     bool imperial = false;
@@ -22,6 +23,10 @@ struct CalcEntrada
     QString area;
     QString medida1;
     QString medida2;
+    QString idioma; // the catalogue's locale name; none reads as Portuguese
+
+    // A field's number (CalcComponents::readNumber); empty or unreadable gives `ilegivel`.
+    double numero(const QString &texto, double ilegivel = 0) const;
 };
 
 // The area of the mode chosen, as typed (square metres or square feet): the area field, or the
@@ -42,6 +47,10 @@ class CalcFormState : public vindral::ScreenState, public QQmlParserStatus
     Q_PROPERTY(QString area READ area WRITE setArea NOTIFY entradaChanged)
     Q_PROPERTY(QString medida1 READ medida1 WRITE setMedida1 NOTIFY entradaChanged)
     Q_PROPERTY(QString medida2 READ medida2 WRITE setMedida2 NOTIFY entradaChanged)
+    // Why the form shows no result although something was typed: a typed text that does not read
+    // as a number (the last one typed); empty when every typed text reads. The form then hands
+    // over no lines, rather than compute with a value the user did not type.
+    Q_PROPERTY(QString aviso READ aviso NOTIFY avisoChanged)
 
 public:
     explicit CalcFormState(QObject *parent = nullptr);
@@ -60,6 +69,7 @@ public:
     void setMedida1(const QString &v) { editar(m_entrada->medida1, v); }
     QString medida2() const { return m_entrada->medida2; }
     void setMedida2(const QString &v) { editar(m_entrada->medida2, v); }
+    QString aviso() const;
 
     // Fills the fields with the defaults of the material and the system; does not compute.
     // Called when the QML form is complete; a test calls it after setting the system.
@@ -73,6 +83,7 @@ Q_SIGNALS:
     void entradaChanged();
     // Texts made from the catalogue (labels, captions) must be read again.
     void rotulosChanged();
+    void avisoChanged();
     // The complete list of lines after a computation; empty when the inputs allow no result.
     void resultados(const QStringList &linhas);
 
@@ -93,8 +104,16 @@ protected:
     void componentComplete() override { criar(); }
 
 private:
+    // The language of the catalogue into the inputs; the typed texts are judged again.
+    void seguirIdioma();
+    // The typed fields whose text does not read, in the order typed.
+    void julgar(QString &campo);
+
     CalcEntrada m_semFormulario;
     CalcEntrada *m_entrada = &m_semFormulario;
+    // Every field typed into (its text lives in the inputs record), and those that do not read.
+    QList<QString *> m_digitados;
+    QList<QString *> m_ilegiveis;
 };
 
 } // namespace vindral

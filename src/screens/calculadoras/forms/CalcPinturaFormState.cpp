@@ -38,9 +38,9 @@ PinturaEntrada PinturaEntrada::padrao(const QString &material, bool imperial)
 QStringList calcularPintura(const PinturaEntrada &e, const AppLocalizations &t)
 {
     const double area = areaDigitada(e);
-    const double rendimento = readNumber(e.rendimento);
-    const double embalagem = readNumber(e.embalagem);
-    const double demaos = readNumber(e.demaos);
+    const double rendimento = e.numero(e.rendimento);
+    const double embalagem = e.numero(e.embalagem);
+    const double demaos = e.numero(e.demaos);
     if (!(area > 0) || rendimento <= 0 || embalagem <= 0 || demaos <= 0)
         return {};
 

@@ -33,11 +33,11 @@ PisoEntrada PisoEntrada::padrao(bool imperial)
 QStringList calcularPiso(const PisoEntrada &e, const AppLocalizations &t)
 {
     double area = areaDigitada(e);
-    double largura = readNumber(e.larguraPeca);
-    double comprimento = readNumber(e.comprimentoPeca);
-    double espessura = readNumber(e.espessuraPeca); // mm
-    double junta = readNumber(e.junta);             // mm
-    const double caixaDigitada = readNumber(e.caixa);
+    double largura = e.numero(e.larguraPeca);
+    double comprimento = e.numero(e.comprimentoPeca);
+    double espessura = e.numero(e.espessuraPeca); // mm
+    double junta = e.numero(e.junta);             // mm
+    const double caixaDigitada = e.numero(e.caixa);
     double caixa = caixaDigitada;
     if (!(area > 0) || largura <= 0 || comprimento <= 0 || caixa <= 0)
         return {};

@@ -12,7 +12,7 @@ using namespace CalcComponents;
 // Cement and sand mortar: bags of cement, the sand they take and the mortar's volume.
 QStringList argamassa(const RebocoEntrada &e, double area, double espessura, const AppLocalizations &t)
 {
-    const double p = readNumber(e.areia, 4);
+    const double p = e.numero(e.areia, 4);
     // The mortar one bag makes: its 36 litres and P times as much sand, shrunk to 80 %.
     const double porSaco = (p * litresPerBag + litresPerBag) * 0.8 / 1000;
     const double sacosPorM3 = porSaco > 0 ? 1 / porSaco : 0;
@@ -83,7 +83,7 @@ QString RebocoEntrada::espessuraPadrao(const QString &material, bool imperial)
 QStringList calcularReboco(const RebocoEntrada &e, const AppLocalizations &t)
 {
     double area = areaDigitada(e);
-    double espessura = readNumber(e.espessura);
+    double espessura = e.numero(e.espessura);
     if (!(area > 0) || espessura <= 0)
         return {};
     if (e.imperial) {

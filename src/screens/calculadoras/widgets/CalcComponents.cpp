@@ -1,9 +1,9 @@
 #include "screens/calculadoras/widgets/CalcComponents.h"
 
 #include "l10n/AppLocalizations.h"
+#include "utils/EntradaDigitada.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 
 #include <cmath>
 
@@ -17,16 +17,9 @@ constexpr double kNoise = 1e-9;
 
 } // namespace
 
-double readNumber(const QString &text, double unreadable)
+double readNumber(const QString &text, const QString &localeName, double unreadable)
 {
-    static const QRegularExpression plainDecimal(QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)"));
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    if (!plainDecimal.match(t).hasMatch())
-        return unreadable;
-    bool ok = false;
-    const double v = QLocale::c().toDouble(t, &ok);
-    return ok && std::isfinite(v) ? v : unreadable;
+    return lerNumeroDigitado(text, localeName).value_or(unreadable);
 }
 
 double lossFactor(double lossPercent)

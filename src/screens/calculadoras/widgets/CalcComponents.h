@@ -33,10 +33,11 @@ inline QString tipMarker()
     return QStringLiteral("[TIP]");
 }
 
-// The number in a field: every "," read as ".", then a plain decimal number (sign, digits, one
-// point, an exponent; blanks at either end ignored). Anything else (empty, "1.234,5", letters,
-// "inf", "nan") or a figure too large for a double gives `unreadable`.
-double readNumber(const QString &text, double unreadable = 0);
+// The number in a field, read with the marks of the interface language (`localeName`, the
+// catalogue's): "1.234,5" in Portuguese and Spanish, "1,234.5" in English, and one mark alone as
+// the decimal mark in any language ("2,5" and "2.5" alike). Empty, or a text that does not read
+// (the form then says so, CalcFormState::aviso), gives `unreadable`.
+double readNumber(const QString &text, const QString &localeName, double unreadable = 0);
 
 // 1 + loss / 100.
 double lossFactor(double lossPercent);

@@ -19,6 +19,7 @@
 #include "services/ErrorMessage.h"
 #include "theme/LocaleService.h"
 #include "utils/CurrencyHelper.h"
+#include "utils/EntradaDigitada.h"
 #include "models/RecordListModel.h"
 
 #include <QLoggingCategory>
@@ -163,17 +164,28 @@ void ClienteFinanceiroState::setPeriodo(std::optional<QDate> inicio, std::option
     Q_EMIT dadosChanged();
 }
 
-bool ClienteFinanceiroState::definirPeriodo(const QString &inicio, const QString &fim)
+QString ClienteFinanceiroState::padraoDigitado() const
 {
-    const QString padrao = ingles(app() ? app()->locale()->languageCode() : QString()) ? QStringLiteral("MM/dd/yyyy")
-                                                                                      : QStringLiteral("dd/MM/yyyy");
-    const QDate a = QDate::fromString(inicio.trimmed(), padrao);
-    const QDate b = QDate::fromString(fim.trimmed(), padrao);
-    const auto dentro = [](const QDate &d) { return d.isValid() && d >= PrimeiroDia && d <= UltimoDia; };
-    if (!dentro(a) || !dentro(b))
-        return false;
+    return ingles(app() ? app()->locale()->languageCode() : QString()) ? QStringLiteral("MM/DD/YYYY")
+                                                                       : catalogue().formBasicDateHint();
+}
+
+QString ClienteFinanceiroState::definirPeriodo(const QString &inicio, const QString &fim)
+{
+    const bool en = ingles(app() ? app()->locale()->languageCode() : QString());
+    const OrdemData ordem = en ? OrdemData::MesDiaAno : OrdemData::DiaMesAno;
+    const std::optional<QDate> a = lerDataDigitada(inicio, ordem);
+    const std::optional<QDate> b = lerDataDigitada(fim, ordem);
+    const AppLocalizations &l = catalogue();
+    if (!a || !b)
+        return l.dateTypedInvalid(padraoDigitado());
+    const auto dentro = [](const QDate &d) { return d >= PrimeiroDia && d <= UltimoDia; };
+    if (!dentro(*a) || !dentro(*b)) {
+        const QString padrao = en ? QStringLiteral("MM/dd/yyyy") : QStringLiteral("dd/MM/yyyy");
+        return l.dateTypedOutOfRange(PrimeiroDia.toString(padrao), UltimoDia.toString(padrao));
+    }
     setPeriodo(a, b);
-    return true;
+    return {};
 }
 
 QCoro::Task<> ClienteFinanceiroState::executarEscolhaPeriodo()
@@ -186,7 +198,7 @@ QCoro::Task<> ClienteFinanceiroState::executarEscolhaPeriodo()
     auto dialogo = s->dialogs->open(moduleUrl(u"screens/area_cliente/tabs/financeiro/SeletorPeriodo.qml"),
                                     {{QStringLiteral("inicio"), m_inicio ? m_inicio->toString(padrao) : QString()},
                                      {QStringLiteral("fim"), m_fim ? m_fim->toString(padrao) : QString()},
-                                     {QStringLiteral("padrao"), padrao.toUpper()},
+                                     {QStringLiteral("padrao"), padraoDigitado()},
                                      {QStringLiteral("estado"), QVariant::fromValue(static_cast<QObject *>(this))}});
     co_await dialogo;
 }

@@ -133,11 +133,14 @@ public:
     QString textoPeriodo() const;
     QList<Lancamento> filtradas() const { return m_filtradas; }
 
-    // The date range from its first to its last day (both included, to 23:59:59); none clears it.
+    // The date range from its first to its last day, both whole; none clears it.
     void setPeriodo(std::optional<QDate> inicio, std::optional<QDate> fim);
-    // Reads the two days typed in the range dialog ("dd/MM/yyyy"); false when one does not read or
-    // lies outside 1 January 2020 .. 1 January 2030 (nothing changes then).
-    Q_INVOKABLE bool definirPeriodo(const QString &inicio, const QString &fim);
+    // Reads the two days typed in the range dialog ("dd/MM/yyyy", "MM/dd/yyyy" in English) and
+    // applies them; empty when they are taken, otherwise why not (a date that does not exist or
+    // is not whole, or one outside 1 January 2020 .. 1 January 2030), and nothing changes.
+    Q_INVOKABLE QString definirPeriodo(const QString &inicio, const QString &fim);
+    // The order of the typed dates as the dialog's hint and messages show it.
+    QString padraoDigitado() const;
     Q_INVOKABLE void escolherPeriodo() { executarEscolhaPeriodo(); }
     QCoro::Task<> executarEscolhaPeriodo();
     // The clear button: range, stage and search, in this order.

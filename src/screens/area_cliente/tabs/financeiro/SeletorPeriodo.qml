@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Vindral
 
 // The date range of the client's list: the first and the last day, between 1 January 2020 and
-// 1 January 2030. Cancel changes nothing.
+// 1 January 2030; a typed date that does not exist, or lies outside, is refused with the
+// state's message. Cancel changes nothing.
 //   inicio, fim (the range in force), padrao (the date pattern shown as a hint), estado.
 Pane {
     id: root
@@ -14,7 +15,7 @@ Pane {
     property string fim: ""
     property string padrao: "DD/MM/YYYY"
     property var estado: null
-    property bool invalido: false
+    property string erro: ""
     readonly property var colors: App.theme.colors
 
     padding: AppTheme.space24
@@ -42,11 +43,12 @@ Pane {
             text: root.fim
         }
         Label {
-            visible: root.invalido
+            objectName: "periodoErro"
+            visible: root.erro !== ""
             Layout.fillWidth: true
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
-            text: root.padrao + " (01/01/2020 - 01/01/2030)"
+            text: root.erro
             color: root.colors.error
         }
         RowLayout {
@@ -63,10 +65,11 @@ Pane {
                 text: "OK"
                 Accessible.name: text
                 onClicked: {
-                    if (root.estado && root.estado.definirPeriodo(campoInicio.text, campoFim.text))
+                    if (!root.estado)
+                        return
+                    root.erro = root.estado.definirPeriodo(campoInicio.text, campoFim.text)
+                    if (root.erro === "")
                         App.dialogs.close(root.dialogId, true)
-                    else
-                        root.invalido = true
                 }
             }
         }
