@@ -1304,6 +1304,54 @@ private Q_SLOTS:
         }
     }
 
+    // A request on the accounts whose connection closes while the database keeps it waiting
+    // (the sessions locked): once the database lets it go on, it ends with no one to answer,
+    // and the server serves on.
+    void aRequestOutlivesItsConnection_data()
+    {
+        QTest::addColumn<QString>("op");
+        for (const char *op : {"auth.refresh", "auth.signOut", "auth.profile", "auth.password", "auth.delete"})
+            QTest::newRow(op) << QString::fromLatin1(op);
+    }
+
+    void aRequestOutlivesItsConnection()
+    {
+        QFETCH(QString, op);
+        const QString database = QStringLiteral("sem_conexao_") + op.section(QLatin1Char('.'), 1).toLower();
+        QVERIFY(m_pg->createDatabase(database));
+        test::ServerProcess server(QStringLiteral(VINDRAL_SERVER));
+        server.setSetting(QStringLiteral("server_database_url"), m_pg->url(database));
+        QVERIFY2(server.start(), qPrintable(server.output()));
+        const test::ServerAccount owner = server.createAccount(QStringLiteral("dona@obra.com"));
+        std::unique_ptr<test::WireClient> client = server.client(owner);
+        try {
+            pq::Connection holder(pq::Address::parse(m_pg->url(database), false));
+            holder.exec("SET idle_in_transaction_session_timeout = '20s'");
+            holder.exec("BEGIN");
+            holder.exec("LOCK TABLE sessions IN ACCESS EXCLUSIVE MODE");
+            const auto waiting = [&holder] {
+                return holder
+                    .run("SELECT EXISTS (SELECT FROM pg_locks WHERE NOT granted AND relation = 'sessions'::regclass)", pq::Params())
+                    .boolean(0, 0);
+            };
+            client->send(op, {{QStringLiteral("refreshToken"), owner.refreshToken},
+                              {QStringLiteral("idToken"), owner.idToken},
+                              {QStringLiteral("displayName"), QStringLiteral("Dona")},
+                              {QStringLiteral("password"), QStringLiteral("Outra#Senha2")}});
+            QTRY_VERIFY_WITH_TIMEOUT(waiting(), 15000);
+            client->close();
+            QTRY_VERIFY(!client->isOpen());
+            // The server has let the connection go by the time it answers another one.
+            QVERIFY(server.answers());
+            holder.exec("COMMIT");
+            QTRY_VERIFY_WITH_TIMEOUT(!waiting(), 15000);
+        } catch (const pq::Error &e) {
+            QFAIL(qPrintable(e.message));
+        }
+        QVERIFY2(server.answers(), qPrintable(server.output()));
+        QVERIFY(server.running());
+    }
+
     // The server program with a database it cannot use: it stops at once, says why, and never
     // shows the password.
     void serverRefusesUnusableDatabases_data()

@@ -58,7 +58,9 @@
 #include <QSysInfo>
 #include <QTimer>
 
+#ifndef VINDRAL_SYSTEM_ALLOCATOR
 #include <mimalloc.h>
+#endif
 #include <sqlite3.h>
 
 #include <cerrno>
@@ -195,7 +197,9 @@ int main(int argc, char *argv[])
     // The server makes and frees small blocks at a high rate from several threads (each request,
     // answer and document): it runs on mimalloc, linked ahead of the C library so that its malloc
     // and free are the whole process's, which does that work for about three quarters of the C
-    // library's cost. What a thread freed goes back to the system through mi_collect.
+    // library's cost. What a thread freed goes back to the system through mi_collect. (Built
+    // under the address sanitizer, it runs on the sanitizer's allocator instead.)
+#ifndef VINDRAL_SYSTEM_ALLOCATOR
     vindral::setMemoryReturn([] { mi_collect(true); });
     // Pages freed under load go back to the system only after a second unused (the allocator's
     // default is 25 ms): the answers of tens of kilobytes made and freed for every read were
@@ -203,6 +207,7 @@ int main(int argc, char *argv[])
     // translations of every thread of the server, which cost about a third of its processor
     // time under a read-heavy load. An idle server still gives everything back (mi_collect).
     mi_option_set(mi_option_decommit_delay, 1000);
+#endif
     // SQLite keeps allocation statistics under one process-wide mutex, taken at each allocation
     // of every connection (the serving one, the read connections, the checkpoints'): nothing here
     // reads them. Before SQLite starts.

@@ -1616,8 +1616,10 @@ void Engine::close()
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
-    // The server drops an unfinished transaction with its connection.
+    // The server drops an unfinished transaction with its connection (its statements go
+    // before it).
     m_serverStatements.clear();
+    m_readVersions.reset();
     m_server.reset();
 }
 
@@ -4906,31 +4908,28 @@ private:
             return;
         if (!payloads.empty())
             ++m_reads;
-        if (fresh || !m_read)
-            m_read = db.prepare(changesAfter("followed"));
+        // Prepared for this read: a statement kept would outlive its connection, which the
+        // listener's thread drops when it is lost and when it stops.
+        const std::unique_ptr<ServerStatement> statement = db.prepare(changesAfter("followed"));
         qint64 from;
         {
             const std::lock_guard lock(m_ownMutex);
             from = m_after;
         }
-        m_read->reset();
-        m_read->bindInt(1, from);
-        int rc = m_read->step();
-        const qint64 version = rc == SQLITE_ROW ? m_read->integer(0) : 0;
-        const qint64 catalog = rc == SQLITE_ROW ? m_read->integer(1) : 0;
-        const qint64 mark = rc == SQLITE_ROW ? m_read->integer(2) : 0;
+        statement->bindInt(1, from);
+        int rc = statement->step();
+        const qint64 version = rc == SQLITE_ROW ? statement->integer(0) : 0;
+        const qint64 catalog = rc == SQLITE_ROW ? statement->integer(1) : 0;
+        const qint64 mark = rc == SQLITE_ROW ? statement->integer(2) : 0;
         QStringList paths;
-        for (; rc == SQLITE_ROW; rc = m_read->step()) {
-            if (m_read->isNull(3))
+        for (; rc == SQLITE_ROW; rc = statement->step()) {
+            if (statement->isNull(3))
                 continue;
-            const std::string_view p = m_read->bytes(4);
+            const std::string_view p = statement->bytes(4);
             paths.append(QString::fromUtf8(p.data(), qsizetype(p.size())));
         }
-        m_read->reset();
-        if (rc != SQLITE_DONE) {
-            m_read.reset();
+        if (rc != SQLITE_DONE)
             throw BackendError(QStringLiteral("unavailable"), db.errorMessage());
-        }
         {
             const std::lock_guard lock(m_ownMutex);
             if (version < m_after) {
@@ -4959,7 +4958,6 @@ private:
 
     // Only the listener's thread writes these (it stops before they go).
     qint64 m_after = 0;
-    std::unique_ptr<ServerStatement> m_read;
     std::atomic<quint64> m_reads{0};
     // The engine's own commits after m_after, in version order, and the one it is finishing.
     std::mutex m_ownMutex;

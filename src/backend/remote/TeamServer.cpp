@@ -408,18 +408,15 @@ private:
         void await_resume() const noexcept {}
     };
 
-    // Resumes a request once the live queries have heard of every commit made before (not at all
-    // when the connection is gone by then).
+    // Resumes a request once the live queries have heard of every commit made before (the
+    // connection may be gone by then: see stillHere()).
     struct Delivered
     {
         Connection *connection;
         bool await_ready() const noexcept { return false; }
         void await_suspend(std::coroutine_handle<> h) const
         {
-            connection->m_docs->afterDelivery([h, alive = QPointer<Connection>(connection)] {
-                if (alive)
-                    h.resume();
-            });
+            connection->m_docs->afterDelivery([h] { h.resume(); });
         }
         void await_resume() const noexcept {}
     };
@@ -677,19 +674,30 @@ private:
         return *m_services.files;
     }
 
+    // After a co_await the connection may have closed, and this object be gone with it: what
+    // comes next touches nothing of it before stillHere() says it is not.
+    static void stillHere(const QPointer<Connection> &self)
+    {
+        if (!self)
+            throw BackendError(QStringLiteral("cancelled"), QStringLiteral("The connection closed"));
+    }
+
     // `encoded`: where a read answered on a read connection leaves its answer's message, encoded
     // there (answering request `id`).
     QCoro::Task<QCborValue> dispatch(QString op, QCborMap args, bool beside, docdb::wire::CommitRequest *commit = nullptr,
                                      QByteArray *encoded = nullptr, qint64 id = 0)
     {
+        const QPointer<Connection> self(this);
         if (op == QLatin1String("ping")) {
             // Answered after what is already on its way: live-query changes reach this
             // connection one turn of the event loop after their commit, or after its log's sync.
-            NextTurn later{this};
+            NextTurn later{&m_server};
             co_await later;
+            stillHere(self);
             if (m_docs) {
                 Delivered delivered{this};
                 co_await delivered;
+                stillHere(self);
                 m_docs->flush();
             }
             co_return QCborValue(true);
@@ -749,6 +757,7 @@ private:
         if (op == QLatin1String("auth.refresh")) {
             auto issuing = accounts(op).issueIdToken(requireText(args, QLatin1String("refreshToken")));
             const IdToken token = co_await issuing;
+            stillHere(self);
             co_return QCborMap{{QStringLiteral("token"), token.token},
                                {QStringLiteral("ttl"), m_server.m_clock.now().msecsTo(token.expirationTime)}};
         }
@@ -759,6 +768,7 @@ private:
                 throw unimplemented(op);
             auto checking = m_services.verifyIdToken(requireText(args, QLatin1String("idToken")));
             const VerifiedIdToken verified = co_await checking;
+            stillHere(self);
             const QString refreshToken = requireText(args, QLatin1String("refreshToken"));
             AuthBackend &a = accounts(op);
             auto reading = a.sessionUser(refreshToken);
@@ -777,6 +787,7 @@ private:
             const QString refreshToken = requireText(args, QLatin1String("refreshToken"));
             auto checking = ownSession(refreshToken, who);
             co_await checking;
+            stillHere(self);
             std::optional<QString> displayName, photoURL;
             if (args.contains(QLatin1String("displayName")))
                 displayName = requireText(args, QLatin1String("displayName"));
@@ -789,6 +800,7 @@ private:
             const QString refreshToken = requireText(args, QLatin1String("refreshToken"));
             auto checking = ownSession(refreshToken, who);
             co_await checking;
+            stillHere(self);
             auto updating = accounts(op).updatePassword(refreshToken, requireText(args, QLatin1String("password")), address());
             co_return userToWire(co_await updating);
         }
@@ -796,6 +808,7 @@ private:
             const QString refreshToken = requireText(args, QLatin1String("refreshToken"));
             auto checking = ownSession(refreshToken, who);
             co_await checking;
+            stillHere(self);
             auto deleting = accounts(op).deleteUser(refreshToken);
             co_await deleting;
             co_return QCborValue(true);
