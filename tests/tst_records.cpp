@@ -355,7 +355,7 @@ Fields vista(const AssinaturaUsuario &a)
 
 Fields vista(const ContatoEmail &c)
 {
-    return Vista()("uid", c.uid)("email", c.email)("idiomaUi", c.idiomaUi)("languageCodePadrao", c.languageCodePadrao)(
+    return Vista()("uid", c.uid)("idiomaUi", c.idiomaUi)("languageCodePadrao", c.languageCodePadrao)(
         "notificacoesEmail", c.notificacoesEmail);
 }
 
@@ -826,7 +826,6 @@ QList<Escrita> escritas()
     add("ObraPatch.dadosBasicos", [] {
         Obra::DadosBasicos d = dadosBasicos();
         d.dataEntrega.reset();
-        d.momentoInicio = T1;
         d.detalhesArea.clear();
         d.area = 120;
         d.imagemCapa.clear();
