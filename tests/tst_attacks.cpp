@@ -168,11 +168,17 @@ QCborMap grantOf(const ServerAccount &who, const char *papel, const char *funcao
             {QStringLiteral("data_entrada"), serverTime()}, {QStringLiteral("ativo"), true}};
 }
 
-void prepare(Arena &a)
+// The arena server's settings (a server started on a copy of a prepared arena takes them too).
+void configure(Arena &a)
 {
     a.server.setSetting(QStringLiteral("super_admin_email"), a.adminEmail);
     // One mass e-mail may reach three accounts (the attack on it passes that bound).
     a.server.setSetting(QStringLiteral("mass_email_max_recipients"), 3);
+}
+
+void prepare(Arena &a)
+{
+    configure(a);
     if (!a.server.start())
         throw std::runtime_error(("the server did not start:\n" + a.server.output()).toStdString());
     a.owner = a.server.createAccount(QStringLiteral("dona@obra.test"));
@@ -2645,7 +2651,7 @@ class TestAttacks : public QObject
             prepared->server.stop();
             m_prepared = std::move(prepared);
         }
-        fresh.server.setSetting(QStringLiteral("super_admin_email"), fresh.adminEmail);
+        configure(fresh);
         if (!fresh.server.copyDataFrom(m_prepared->server))
             throw std::runtime_error("the prepared arena could not be copied");
         if (!fresh.server.start())

@@ -6,6 +6,7 @@ import QtQuick.Templates as T
 // placeholder colour, where the text goes. Put it inside the field.
 //   alvo: the text field (nothing is drawn without one).
 Text {
+    id: dica
     property T.TextField alvo: null
 
     x: alvo ? alvo.leftPadding : 0
@@ -14,7 +15,12 @@ Text {
     visible: alvo !== null && alvo.text === "" && alvo.preeditText === ""
     textFormat: Text.PlainText
     text: alvo ? alvo.placeholderText : ""
-    font: alvo ? alvo.font : Qt.application.font
     color: alvo ? alvo.placeholderTextColor : "transparent"
     elide: Text.ElideRight
+
+    // The field's font, once there is a field.
+    Binding on font {
+        when: dica.alvo !== null
+        value: dica.alvo ? dica.alvo.font : undefined
+    }
 }

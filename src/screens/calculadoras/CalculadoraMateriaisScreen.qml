@@ -441,6 +441,7 @@ BasePage {
                     opacity: estado.temLinhas ? 0 : 1
                     Behavior on opacity { NumberAnimation { duration: 300 } }
                     // A typed text the form cannot read is said here, in place of the waiting text.
+                    textFormat: Text.PlainText
                     text: estado.aviso !== "" ? estado.aviso : L10n.t.calcResultWaiting
                     font.pixelSize: AppTheme.fontSize14
                     font.italic: estado.aviso === ""

@@ -53,6 +53,7 @@ ColumnLayout {
         visible: root.label !== ""
         Layout.fillWidth: true
         Text {
+            textFormat: Text.PlainText
             text: root.label
             font.pixelSize: AppTheme.fontSize13
             font.weight: Font.DemiBold
@@ -149,6 +150,7 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.leftMargin: 12
         visible: root.erro !== "" || root.ajuda !== ""
+        textFormat: Text.PlainText
         text: root.erro !== "" ? root.erro : root.ajuda
         font.pixelSize: AppTheme.fontSize12
         color: root.erro !== "" ? root.colors.error : root.colors.hint

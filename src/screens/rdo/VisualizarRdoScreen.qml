@@ -265,6 +265,7 @@ BasePage {
                                 Label {
                                     id: rotuloPresenca
                                     anchors.centerIn: parent
+                                    textFormat: Text.PlainText
                                     text: colaborador.horas !== "" ? colaborador.horas
                                           : colaborador.meioDia ? L10n.t.rdoFormLaborHalfDay : L10n.t.rdoFormLaborFullDay
                                     font.pixelSize: AppTheme.fontSize12

@@ -97,6 +97,7 @@ ColumnLayout {
             anchors.right: action.visible ? action.left : parent.right
             anchors.rightMargin: action.visible ? 4 : 14
             anchors.verticalCenter: parent.verticalCenter
+            textFormat: Text.PlainText
             text: root.suffixText
             font: field.font
             color: root.colors.hint
@@ -140,6 +141,7 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.leftMargin: 12
         visible: root.errorText !== ""
+        textFormat: Text.PlainText
         text: root.errorText
         font.pixelSize: AppTheme.fontSize12
         color: root.colors.error

@@ -56,6 +56,7 @@ Pane {
             objectName: "areaErro"
             Layout.fillWidth: true
             visible: root.erro !== ""
+            textFormat: Text.PlainText
             text: root.erro
             wrapMode: Text.Wrap
             font.pixelSize: AppTheme.fontSize12
