@@ -1,6 +1,7 @@
 #include "shell/AppServices.h"
 
 #include "backend/Backend.h"
+#include "core/Clock.h"
 #include "device/Clipboard.h"
 #include "device/Device.h"
 #include "domain/DataContext.h"
@@ -20,6 +21,8 @@
 
 #include <QLocale>
 #include <QPointer>
+
+#include <stdexcept>
 
 namespace vindral {
 
@@ -234,6 +237,18 @@ QCoro::Task<> deletarPelaAplicacao(QPointer<AppContext> app, QString url)
 }
 
 } // namespace
+
+Clock &AppServices::relogio() const
+{
+    if (!clock)
+        throw std::logic_error("the services were built without a clock");
+    return *clock;
+}
+
+QDateTime AppServices::agora() const
+{
+    return relogio().now();
+}
 
 AppServices AppServices::fromApp(AppContext &context, QObject *owner)
 {

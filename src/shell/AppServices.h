@@ -15,6 +15,7 @@
 #include "domain/configuracoes/Configuracoes.h"
 
 #include <QCoro/QCoroTask>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -43,6 +44,10 @@ struct AppServices
 {
     // The shell.
     Clock *clock = nullptr;
+    // The clock, and its time. Services built without a clock have no time to run on: these
+    // throw (std::logic_error) instead of reading the machine's clock.
+    Clock &relogio() const;
+    QDateTime agora() const;
     Navigator *navigator = nullptr;
     DialogHost *dialogs = nullptr;
     MessageBarService *messages = nullptr;

@@ -1,5 +1,6 @@
 #include "widgets/ScreenState.h"
 
+#include "core/Clock.h"
 #include "core/ModuleFiles.h"
 #include "domain/DataContext.h"
 #include "l10n/AppLocalizations.h"
@@ -10,6 +11,8 @@
 #include "shell/Navigator.h"
 #include "services/ErrorMessage.h"
 #include "theme/LocaleService.h"
+
+#include <stdexcept>
 
 namespace vindral {
 
@@ -24,6 +27,18 @@ void ScreenState::setServices(AppServices services)
 {
     m_services = std::make_shared<const AppServices>(std::move(services));
     m_ownServices = true;
+}
+
+Clock &ScreenState::relogio() const
+{
+    if (!m_services)
+        throw std::logic_error("a screen state was asked the time before it had its services");
+    return m_services->relogio();
+}
+
+QDateTime ScreenState::agora() const
+{
+    return relogio().now();
 }
 
 bool ScreenState::hasData() const

@@ -9,6 +9,7 @@
 #include "core/ObjectGuard.h"
 
 #include <QCoro/QCoroTask>
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -27,6 +28,7 @@ namespace vindral {
 class AppContext;
 class AppLocalizations;
 struct AppServices;
+class Clock;
 
 class ScreenState : public QObject
 {
@@ -60,6 +62,10 @@ public:
     void setServices(AppServices services);
     // True when the services reach stored data (an application with a backend, or a test's data).
     bool hasData() const;
+    // The services' clock, and its time. A state has no time of its own: one built without its
+    // services throws (std::logic_error) instead of running on the machine's clock.
+    Clock &relogio() const;
+    QDateTime agora() const;
 
     // Called by the base page once the state has its page id and the application: runs onStart()
     // the first time.

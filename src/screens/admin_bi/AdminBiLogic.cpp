@@ -101,7 +101,7 @@ QCoro::Task<> AdminBiLogic::loadData()
             const QList<MesBi> historico = co_await leituraHistorico;
             if (!self)
                 co_return;
-            const QDate hoje = (s->clock ? s->clock->now() : QDateTime::currentDateTimeUtc()).toLocalTime().date();
+            const QDate hoje = s->agora().toLocalTime().date();
             self->m_serie = FigurasBi::serie(historico, self->m_figuras.mrrLiquido, self->m_figuras.custosOperacionais, hoje);
         } catch (const std::exception &e) {
             qCDebug(lcAdminBi).noquote() << "Erro ao carregar BI: " + errorMessage(e);

@@ -144,10 +144,8 @@ bool AlmoxarifadoController::rolou(int lista, qreal posicao, qreal extensaoMaxim
         carregarMaisFerramentas();
     else
         carregarMaisCautelas();
-    const std::shared_ptr<const AppServices> s = services();
-    Clock &clock = s && s->clock ? *s->clock : Clock::system();
     // Dropped when this state goes first (it is the call's context).
-    clock.schedule(PausaPaginacaoMs, this, [this] {
+    relogio().schedule(PausaPaginacaoMs, this, [this] {
         m_carregandoMais = false;
         Q_EMIT estadoChanged();
     });

@@ -82,8 +82,7 @@ void AreaClienteHomeState::onStart()
 void AreaClienteHomeState::aplicarObra(const std::optional<Obra> &obra)
 {
     m_obra = obra.value_or(Obra());
-    const std::shared_ptr<const AppServices> s = services();
-    const QDateTime agora = s && s->clock ? s->clock->now() : QDateTime::currentDateTimeUtc();
+    const QDateTime agora = ScreenState::agora();
     m_diasCarencia = diasDeCarencia(m_obra, m_email, agora);
     Q_EMIT obraChanged();
 }

@@ -115,7 +115,9 @@ QColor ClienteCronogramaController::corDe(const QString &status)
 QDateTime ClienteCronogramaController::agora() const
 {
     const AppContext *app = m_projetoSeguido.app();
-    return (app ? app->clock().now() : QDateTime::currentDateTime()).toLocalTime();
+    if (!app)
+        throw std::logic_error("the client schedule was asked the time before it had its application");
+    return app->clock().now().toLocalTime();
 }
 
 void ClienteCronogramaController::aplicarSnapshot(const std::optional<Obra> &dados)

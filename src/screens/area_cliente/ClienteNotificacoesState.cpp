@@ -142,8 +142,7 @@ QList<ItemNotificacao> ClienteNotificacoesState::itens(const QList<Notificacao> 
 
 void ClienteNotificacoesState::atualizarLinhas()
 {
-    const std::shared_ptr<const AppServices> s = services();
-    const QDateTime agora = s && s->clock ? s->clock->now() : QDateTime::currentDateTimeUtc();
+    const QDateTime agora = ScreenState::agora();
     m_modelo->apply(itens(m_docs.value(Notificacao::ColecaoObra), m_docs.value(Notificacao::Colecao), agora,
                           catalogue().dashboardControllerNotifDefaultTitle()),
                     [](const ItemNotificacao &i) { return i.chave; });

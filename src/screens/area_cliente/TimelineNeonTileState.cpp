@@ -16,6 +16,8 @@
 
 #include <cmath>
 
+#include <stdexcept>
+
 namespace vindral {
 
 namespace {
@@ -79,7 +81,9 @@ bool TimelineNeonTileState::temSubEtapas() const
 
 QDate TimelineNeonTileState::hoje() const
 {
-    return (m_app ? m_app->clock().now() : QDateTime::currentDateTime()).toLocalTime().date();
+    if (!m_app)
+        throw std::logic_error("the timeline tile was asked the date before it had its application");
+    return m_app->clock().now().toLocalTime().date();
 }
 
 QString TimelineNeonTileState::dataTexto(const Etapa &etapa, const QString &localeName)

@@ -57,11 +57,6 @@ bool ehNulo(const QVariant &v)
     return !v.isValid() || v.isNull() || v.metaType().id() == QMetaType::Nullptr;
 }
 
-QDate hoje(const AppServices *s)
-{
-    const QDateTime agora = s && s->clock ? s->clock->now() : QDateTime::currentDateTimeUtc();
-    return agora.toLocalTime().date();
-}
 
 } // namespace
 
@@ -232,7 +227,7 @@ void CadastroObraController::init(const QString &obraId, bool isBrasil, const Ob
 
     if (dadosObra.isEmpty() || obraId.isEmpty()) {
         m_gerarEtapasAutomaticas = isBrasil;
-        m_dataInicio->setText(cadastroregras::textoData(hoje(services().get())));
+        m_dataInicio->setText(cadastroregras::textoData(agora().toLocalTime().date()));
         if (!dadosProposta.isEmpty()) {
             const PropostaCadastro &p = dadosProposta;
             m_nome->setText(!p.nome.isEmpty() ? p.nome : p.nomeSugerido);
@@ -483,7 +478,7 @@ QCoro::Task<> CadastroObraController::executarEscolhaData(QString campo)
     if (!dialogs)
         co_return;
     TextFieldState *alvo = campo == kCampoEntrega ? m_dataEntrega : m_dataInicio;
-    QDate inicial = lerDataDigitada(alvo->text()).value_or(hoje(services().get()));
+    QDate inicial = lerDataDigitada(alvo->text()).value_or(agora().toLocalTime().date());
     // The picker offers 2020 to 2030: a date outside opens on the nearest day it offers.
     inicial = std::clamp(inicial, PrimeiraDataSelecionavel, UltimaDataSelecionavel);
     const auto dia = [](const QDate &d) {

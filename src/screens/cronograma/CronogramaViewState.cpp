@@ -28,6 +28,8 @@
 
 #include <cmath>
 
+#include <stdexcept>
+
 namespace vindral {
 
 Q_LOGGING_CATEGORY(lcCronograma, "vindral.schedule")
@@ -128,7 +130,9 @@ const AppLocalizations &CronogramaViewState::textos() const
 QDateTime CronogramaViewState::agora() const
 {
     const AppContext *app = m_projetoSeguido.app();
-    return app ? app->clock().now() : QDateTime::currentDateTime();
+    if (!app)
+        throw std::logic_error("the schedule was asked the time before it had its application");
+    return app->clock().now();
 }
 
 void CronogramaViewState::aplicarProjeto(const std::optional<Obra> &projeto)

@@ -241,7 +241,7 @@ QCoro::Task<> EtapaDialogoState::abrirData(bool inicio)
     else if (!inicio && (m_fim || m_inicio))
         inicial = m_fim ? *m_fim : *m_inicio;
     else
-        inicial = services() && services()->clock ? services()->clock->now().toLocalTime() : QDateTime::currentDateTime();
+        inicial = agora().toLocalTime();
     const QVariantMap propriedades{{QStringLiteral("dataInicial"), inicial},
                                    {kDataMinima, QDate(2000, 1, 1).startOfDay()},
                                    {kDataMaxima, QDate(2100, 1, 1).startOfDay()},

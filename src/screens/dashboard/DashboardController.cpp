@@ -361,9 +361,10 @@ QString DashboardController::saudacao(int hora, const AppLocalizations &l)
 
 QString DashboardController::saudacaoAgora() const
 {
-    const std::shared_ptr<const AppServices> &s = services();
-    const QDateTime agora = s && s->clock ? s->clock->now() : QDateTime::currentDateTimeUtc();
-    return saudacao(agora.toLocalTime().time().hour(), catalogue());
+    // Read by the page before it hands over the application: no greeting until there is a clock.
+    if (!services())
+        return {};
+    return saudacao(agora().toLocalTime().time().hour(), catalogue());
 }
 
 QString DashboardController::nomeCurto(const QString &nome)

@@ -132,7 +132,7 @@ QDateTime TicketsListState::criadoEm(const TicketSuporte &ticket) const
 {
     if (ticket.dataCriacao)
         return *ticket.dataCriacao;
-    return services() && services()->clock ? services()->clock->now() : QDateTime::currentDateTimeUtc();
+    return agora();
 }
 
 QString TicketsListState::rotuloTipo(const QString &tipo, const AppLocalizations &l)

@@ -141,8 +141,7 @@ Lancamento ModalLancamentoState::paraSalvar() const
 {
     Lancamento e = m_entrada;
     if (!edicao() || !e.data) {
-        const std::shared_ptr<const AppServices> s = services();
-        e.data = s && s->clock ? s->clock->now() : QDateTime::currentDateTimeUtc();
+        e.data = agora();
     }
     e.descricao = m_descricao.trimmed();
     e.valor = valorLido().value_or(0.0);

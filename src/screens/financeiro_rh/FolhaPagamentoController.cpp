@@ -54,7 +54,7 @@ void FolhaPagamentoController::setObraId(const QString &id)
 void FolhaPagamentoController::onStart()
 {
     // The period: from local midnight of the month's first day to the opening moment.
-    const QDateTime agora = services() && services()->data ? services()->data->clock().now() : QDateTime::currentDateTime();
+    const QDateTime agora = ScreenState::agora();
     m_dataInicio = QDate(agora.date().year(), agora.date().month(), 1).startOfDay();
     m_dataFim = agora;
     Q_EMIT changed();
@@ -130,7 +130,7 @@ QDateTime FolhaPagamentoController::dataMinima()
 
 QDateTime FolhaPagamentoController::dataMaxima() const
 {
-    const QDateTime agora = services() && services()->data ? services()->data->clock().now() : QDateTime::currentDateTime();
+    const QDateTime agora = ScreenState::agora();
     return agora.addSecs(31536000);
 }
 

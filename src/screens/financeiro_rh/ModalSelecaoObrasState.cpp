@@ -58,7 +58,7 @@ void ModalSelecaoObrasState::fechar()
 
 void ModalSelecaoObrasState::onStart()
 {
-    const QDateTime agora = services() && services()->data ? services()->data->clock().now() : QDateTime::currentDateTime();
+    const QDateTime agora = ScreenState::agora();
     m_inicio = QDate(agora.date().year(), agora.date().month(), 1).startOfDay();
     m_fim = agora;
     Q_EMIT changed();
@@ -127,7 +127,7 @@ QCoro::Task<> ModalSelecaoObrasState::executarAlterarPeriodo()
     const std::shared_ptr<const AppServices> s = services();
     if (!s || !s->dialogs)
         co_return;
-    const QDateTime agora = s->data ? s->data->clock().now() : QDateTime::currentDateTime();
+    const QDateTime agora = s->agora();
     auto operacao = guarded([this, s, agora](Guard step) -> QCoro::Task<> {
         auto dialogo = step(s->dialogs->open(moduleUrl(u"widgets/ModalSeletorPeriodo.qml"),
                                              {{QStringLiteral("dataMinima"), QDate(2023, 1, 1).startOfDay()},

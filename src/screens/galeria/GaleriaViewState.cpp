@@ -98,11 +98,6 @@ void GaleriaViewState::adoptApp()
     iniciar();
 }
 
-QDateTime GaleriaViewState::agora() const
-{
-    return services() && services()->clock ? services()->clock->now() : QDateTime::currentDateTimeUtc();
-}
-
 void GaleriaViewState::iniciar()
 {
     if (m_iniciado || m_obraId.isEmpty() || !hasData())

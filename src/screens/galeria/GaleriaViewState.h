@@ -114,7 +114,6 @@ private:
     bool selecionavel(const QString &docId) const;
     void agruparTecnicas();
     void agruparAlbum();
-    QDateTime agora() const;
 
     QString m_obraId;
     bool m_isEquipe = false;

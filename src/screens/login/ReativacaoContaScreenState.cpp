@@ -54,8 +54,10 @@ int ReativacaoContaScreenState::calcularDiasRestantes(const PerfilUsuario &dados
 
 int ReativacaoContaScreenState::calcularDiasRestantes() const
 {
-    return calcularDiasRestantes(m_dados, services() && services()->clock ? services()->clock->now()
-                                                                          : QDateTime::currentDateTimeUtc());
+    // Read by the page before it hands over the application: no count until there is a clock.
+    if (!services())
+        return 0;
+    return calcularDiasRestantes(m_dados, agora());
 }
 
 void ReativacaoContaScreenState::irPara(const QString &rota)

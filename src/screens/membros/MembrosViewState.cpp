@@ -110,11 +110,6 @@ void MembrosViewState::adoptApp()
     ouvir();
 }
 
-QDateTime MembrosViewState::agora() const
-{
-    return services() && services()->clock ? services()->clock->now() : QDateTime::currentDateTimeUtc();
-}
-
 QString MembrosViewState::nomeObra() const
 {
     const QString nome = m_obraData.nome();
@@ -356,7 +351,7 @@ QCoro::Task<bool> MembrosViewState::adicionarMembro()
             }
             auto acesso = ConviteService::concederAcessoNoFirestore(*a, email, funcao, obraId, uid);
             co_await acesso;
-            const MembroObra membro = MembroObra::convidado(email, funcao, s->clock ? s->clock->now() : QDateTime::currentDateTimeUtc(),
+            const MembroObra membro = MembroObra::convidado(email, funcao, s->agora(),
                                                             uid.isEmpty() ? Obra::MembroPendente : Obra::MembroAtivo);
             auto escrita = ObrasRepository(s->data).invite(obraId, membro, email);
             co_await escrita;

@@ -167,7 +167,6 @@ private:
     void atualizarLista();
     void atualizarFuncoes();
     QString nomeObra() const;
-    QDateTime agora() const;
     // Removes the entry and its address, then every access grant of that address.
     QCoro::Task<> removerAcesso(MembroObra entrada, QString email);
     void setEnviando(bool v);

@@ -295,10 +295,9 @@ void EtapasHubState::alterarConclusao(int indice, double valor)
 {
     if (!m_hub.papel().gere() || indice < 0 || indice >= m_etapas.size())
         return;
-    const std::shared_ptr<const AppServices> &s = m_hub.services();
     Etapa &etapa = m_etapas[indice];
     etapa.concluido = valor;
-    etapa.dataUltimaMedicao = s && s->clock ? s->clock->now() : QDateTime::currentDateTimeUtc();
+    etapa.dataUltimaMedicao = m_hub.agora();
     marcarAlteracoes();
 }
 

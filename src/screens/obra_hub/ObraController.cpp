@@ -96,7 +96,7 @@ QCoro::Task<> ObraController::salvarAlteracoes(QList<Etapa> etapas, double progr
     co_await escrita;
 
     if (justificativaRegresso) {
-        const QDateTime agora = s->clock ? s->clock->now() : QDateTime::currentDateTimeUtc();
+        const QDateTime agora = s->agora();
         auto entrada = obras.addRegressionEntry(obraId, RegistroRegresso{agora, *justificativaRegresso});
         co_await entrada;
     }

@@ -249,9 +249,7 @@ void OcorrenciaController::carregarMaisOcorrencias(const QString &obraId, bool i
     m_limiteAtual += TamanhoPagina;
     Q_EMIT changed();
     iniciarStream(obraId, isCliente);
-    const std::shared_ptr<const AppServices> s = services();
-    Clock *clock = s && s->clock ? s->clock : &Clock::system();
-    clock->schedule(EsperaPaginaMs, this, [this] {
+    relogio().schedule(EsperaPaginaMs, this, [this] {
         m_isLoadingMore = false;
         Q_EMIT changed();
     });
@@ -369,7 +367,7 @@ bool OcorrenciaController::salvarNovaOcorrencia(const QString &descricao, const 
         o.tipo = categoria;
         o.status = OcorrenciaModel::Aberta;
         o.visibilidade = visibilidade;
-        o.dataAbertura = (s->clock ? s->clock : &Clock::system())->now();
+        o.dataAbertura = s->agora();
         o.autorId = user->uid;
         o.autorNome = user->displayName.isEmpty() ? l.occDefaultUser() : user->displayName;
         o.responsaveisNotificados = destinatarios;
@@ -438,7 +436,7 @@ QCoro::Task<> OcorrenciaController::executar(QString pasta)
     if (!user || user->uid != t.uid)
         co_return;
     m_emExecucao.insert(pasta);
-    Clock &clock = s->clock ? *s->clock : Clock::system();
+    Clock &clock = s->relogio();
     const bool criacao = t.criacao();
     const AppLocalizations &l = catalogoDe(t.idioma);
     const QString obraId = t.obraId;

@@ -44,7 +44,6 @@ bool ehImagem(const QString &arquivo)
 
 NovoRdoController::NovoRdoController(QObject *parent)
     : ScreenState(parent)
-    , m_dataSelecionada(QDateTime::currentDateTime())
     , m_clima(Rdo::ClimaPadrao)
     , m_assinatura(new SignatureStrokes(this))
     , m_equipeModelo(RecordListModel::of<ColaboradorRdo>(this))
@@ -71,8 +70,7 @@ void NovoRdoController::dispose()
 
 void NovoRdoController::onStart()
 {
-    if (services() && services()->clock)
-        m_dataSelecionada = services()->clock->now().toLocalTime();
+    m_dataSelecionada = agora().toLocalTime();
     notificar();
     carregarEquipe();
 }

@@ -269,7 +269,7 @@ VisaoRdo VisualizarRdoController::visao() const
 {
     const AppLocalizations &t = catalogue();
     const DocumentReader d(m_relatorio.armazenado);
-    const QDateTime agora = app() ? app()->clock().now() : QDateTime::currentDateTimeUtc();
+    const QDateTime agora = ScreenState::agora();
     const QDateTime data = d.timestamp(Rdo::Chave::data).value_or(agora);
     const QLocale locale(t.localeName());
 

@@ -162,7 +162,7 @@ QCoro::Task<> NovoSuprimentoState::executarOpcoes(bool nota)
         const QVariant escolha = co_await dialogo;
         if (!escolha.isValid() || escolha.toString().isEmpty())
             co_return;
-        Clock &clock = s->clock ? *s->clock : Clock::system();
+        Clock &clock = s->relogio();
         auto pausa = step.shown(pausar(&clock, PausaOpcaoMs));
         co_await pausa;
         auto acao = executarEscolha(nota, escolha.toString());

@@ -266,7 +266,7 @@ QCoro::Task<bool> SuprimentosController::salvarCore(QString descricao, QStringLi
     const std::shared_ptr<const AppServices> s = services();
     if (!s || !s->data || !s->uploadPhotoOfKind)
         throw std::runtime_error("serviço indisponível");
-    Clock &clock = s->clock ? *s->clock : Clock::system();
+    Clock &clock = s->relogio();
     const std::optional<AuthUser> user = s->currentUser ? s->currentUser() : std::nullopt;
     const QDateTime instante = clock.now();
     const qint64 ms = instante.toMSecsSinceEpoch();
@@ -377,8 +377,7 @@ QCoro::Task<> SuprimentosController::executarDownload()
             if (entradas.isEmpty())
                 throw std::runtime_error(l.supplyExportNothing().toStdString());
             auto escolha = step(s->saveFile(
-                nomeComData(QStringLiteral("exportacao_notas_"), s->clock ? s->clock->now() : QDateTime::currentDateTimeUtc(),
-                            QStringLiteral(".zip")),
+                nomeComData(QStringLiteral("exportacao_notas_"), s->agora(), QStringLiteral(".zip")),
                 {QStringLiteral("ZIP (*.zip)")}, QString()));
             const std::optional<QString> caminho = co_await escolha;
             if (caminho) {

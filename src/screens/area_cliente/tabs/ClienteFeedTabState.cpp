@@ -124,7 +124,7 @@ void ClienteFeedTabState::publicar(const QList<FotoAlbum> &fotos)
 {
     if (!services())
         return;
-    const QDateTime agora = services()->clock ? services()->clock->now() : QDateTime::currentDateTimeUtc();
+    const QDateTime agora = ScreenState::agora();
     const QString localeName = catalogue().localeName();
     QList<PostFeed> posts;
     posts.reserve(fotos.size());

@@ -99,7 +99,7 @@ QCoro::Task<> DashboardViewState::executarCarga()
             const QList<AssinaturaUsuario> us = co_await leituraUsuarios;
             auto leituraObras = step.shown(obras.withClientPortal());
             const QList<AddonPortalObra> os = co_await leituraObras;
-            const QDateTime agora = services()->clock ? services()->clock->now() : QDateTime::currentDateTimeUtc();
+            const QDateTime agora = ScreenState::agora();
             QStringList ignorados;
             // The administrator's own account is left out: the console is theirs alone.
             const std::optional<AuthUser> eu = services()->currentUser ? services()->currentUser() : std::nullopt;

@@ -54,11 +54,6 @@ void GaleriaMasterState::adoptApp()
     iniciar();
 }
 
-QDateTime GaleriaMasterState::agora() const
-{
-    return services() && services()->clock ? services()->clock->now() : QDateTime::currentDateTimeUtc();
-}
-
 QString GaleriaMasterState::emailUsuario() const
 {
     const std::optional<AuthUser> u = services() && services()->currentUser ? services()->currentUser() : std::nullopt;

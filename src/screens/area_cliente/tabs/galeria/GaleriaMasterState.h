@@ -94,7 +94,6 @@ private:
     void abrirGaleriaCheia(int indice);
     void avisoVidro(const QString &icone, const QString &titulo, const QString &mensagem, bool azul);
     QString emailUsuario() const;
-    QDateTime agora() const;
 
     QString m_obraId;
     bool m_iniciado = false;
