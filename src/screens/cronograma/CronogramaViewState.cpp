@@ -65,7 +65,6 @@ CronogramaViewState::CronogramaViewState(QObject *parent)
     })
     , m_modeloCartoes(RecordListModel::of<CartaoEtapa>(this))
 {
-    recalcular();
 }
 
 CronogramaViewState::~CronogramaViewState() = default;
@@ -143,6 +142,9 @@ void CronogramaViewState::aplicarProjeto(const std::optional<Obra> &projeto)
 
 void CronogramaViewState::recalcular()
 {
+    // The figures depend on the day: none are drawn before the application (and its clock) is given.
+    if (!m_projetoSeguido.app())
+        return;
     const AppLocalizations &t = textos();
     m_cabecalho = montarCabecalho(m_projeto, m_etapas, m_valorContrato, agora(), t);
     const QDate hoje = agora().toLocalTime().date();

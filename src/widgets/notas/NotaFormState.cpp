@@ -30,8 +30,7 @@ NotaFormState::~NotaFormState() = default;
 
 QDate NotaFormState::hoje() const
 {
-    const QDateTime agora = services() && services()->clock ? services()->clock->now() : QDateTime::currentDateTime();
-    return agora.toLocalTime().date();
+    return agora().toLocalTime().date();
 }
 
 bool NotaFormState::diaPermitido(int ano, int mes, int dia) const
@@ -43,7 +42,7 @@ bool NotaFormState::diaPermitido(int ano, int mes, int dia) const
 void NotaFormState::adoptApp()
 {
     if (!m_data.isValid()) {
-        const QDateTime agora = (services() && services()->clock ? services()->clock->now() : QDateTime::currentDateTime()).toLocalTime();
+        const QDateTime agora = this->agora().toLocalTime();
         m_data = agora.date();
         m_hora = QTime(agora.time().hour(), agora.time().minute());
         Q_EMIT formChanged();
@@ -324,7 +323,7 @@ std::optional<NotaModel> NotaFormState::construir() const
     // A title of blanks is no title: it would be stored empty.
     if (m_titulo.trimmed().isEmpty())
         return std::nullopt;
-    const QDateTime agora = services() && services()->clock ? services()->clock->now() : QDateTime::currentDateTimeUtc();
+    const QDateTime agora = this->agora();
     NotaModel n;
     n.id = m_nota ? m_nota->id : QString();
     n.obraId = m_obraId;
