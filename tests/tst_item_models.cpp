@@ -1143,8 +1143,11 @@ private Q_SLOTS:
                 l.append(QVariantMap{{QStringLiteral("nome"), n}, {QStringLiteral("concluido"), 50.0}});
             return l;
         };
+        // The cards depend on the day: the schedule draws them once it has the application's clock.
+        Fixture f;
         CronogramaViewState hub;
         QAbstractItemModelTester cartoes(hub.modeloCartoes(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        hub.setApp(f.app.get());
         hub.setEtapas(Etapa::listaDe(etapas({"A", "B", "C"})));
         QCOMPARE(papel(*hub.modeloCartoes(), "nome"), (QStringList{"A", "B", "C"}));
         hub.setEtapas(Etapa::listaDe(etapas({"A", "C"})));

@@ -267,6 +267,10 @@ bool VisualizarRdoController::localPermitido(const QString &caminho) const
 
 VisaoRdo VisualizarRdoController::visao() const
 {
+    // The view reads its texts before the page hands over the application: nothing to show
+    // until then (a report without a stored date shows today, which needs the clock).
+    if (!services())
+        return {};
     const AppLocalizations &t = catalogue();
     const DocumentReader d(m_relatorio.armazenado);
     const QDateTime agora = ScreenState::agora();
