@@ -129,6 +129,14 @@ public:
         std::coroutine_handle<> handle;
     };
 
+    // As a real connection does when it goes: every request still waiting ends with an error
+    // (what waits on one, the client's queue, then finishes and lets go of what it holds).
+    ~ScriptedChannel() override
+    {
+        while (!waiting.empty())
+            answer({}, BackendError(QStringLiteral("unavailable"), QStringLiteral("scripted: connection closed")));
+    }
+
     QCoro::Task<QCborValue> call(QString op, QCborMap args) override
     {
         sent.append({op, args});
