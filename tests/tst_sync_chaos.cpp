@@ -16,7 +16,8 @@
 // others know only their own instance's address and wait for it to come back.
 //
 // The run takes real time (processes, sockets, a killed server coming back on its port), so it is
-// bounded: about 15 s of disorder, then conditions waited for with generous limits. The schedule
+// bounded: about 15 s of disorder from when the clients work (longer only until every kind of
+// disorder has happened once), then conditions waited for with generous limits. The schedule
 // comes from a seed printed at the start; VINDRAL_CHAOS_SEED replays it (the timing of processes
 // is not replayed, the writes and the order of the disorder are), VINDRAL_CHAOS_SECONDS sets the
 // length of the disorder.
@@ -770,6 +771,10 @@ private Q_SLOTS:
         std::array<Child, kClients> &clients = m_clients;
         for (int i = 0; i < kClients; ++i)
             startClient(clients[i], i, seed, QStringLiteral("run"));
+        // The disorder is timed from when every client works: a loaded machine (or a slower
+        // build) takes longer to start them.
+        for (int i = 0; i < kClients; ++i)
+            QVERIFY2(clients[i].waitLine(QStringLiteral("running"), 120000), qPrintable(diagnosis(i)));
         QRandomGenerator chaos(quint32(seed ^ (seed >> 32)));
         QElapsedTimer clock;
         clock.start();
@@ -787,7 +792,16 @@ private Q_SLOTS:
         };
         qint64 databaseBackAt = -1;
         std::map<QString, int> done;
-        while (clock.elapsed() < seconds * 1000) {
+        // Every kind of disorder the row is about has happened at least once, a client's move to
+        // another instance included.
+        const auto everyKindHappened = [&] {
+            return done.count("server killed") && done.count("client killed") && (!m_pg || done.count("database stopped"))
+                   && (m_instances < 2 || movesSeen() > 0);
+        };
+        // The disorder lasts its time, and past it until every kind has happened (where the
+        // processes are slow, a client may not yet have been there to move), within eight times
+        // its time.
+        while (clock.elapsed() < seconds * 1000 || (!everyKindHappened() && clock.elapsed() < seconds * 8000)) {
             const qint64 until = clock.elapsed() + 150 + chaos.bounded(600);
             (void)QTest::qWaitFor([&] { return clock.elapsed() >= until; }, 2000);
             const qint64 now = clock.elapsed();
