@@ -2689,7 +2689,7 @@ class TestAttacks : public QObject
         std::printf("attack \"%s\": server memory %lld MiB, peak %+lld MiB\n", QTest::currentDataTag(),
                     static_cast<long long>(after.residentKiB / 1024), static_cast<long long>(grewKiB / 1024));
         std::fflush(stdout);
-        QVERIFY2(grewKiB <= attack.megabytes * 1024,
+        QVERIFY2(grewKiB <= attack.megabytes * 1024 || underSanitizer,
                  qPrintable(QStringLiteral("the server grew by %1 MiB (allowed %2)").arg(grewKiB / 1024).arg(attack.megabytes)));
     }
 

@@ -419,7 +419,7 @@ QString slowDownloads(ServerProcess &server)
         return QStringLiteral("a download never started");
     const qint64 grownMiB = (server.memory().peakKiB - before) / 1024;
     std::printf("five slow downloads of 100 MiB: the server grew by %lld MiB\n", static_cast<long long>(grownMiB));
-    return grownMiB > 48 ? QStringLiteral("five slow downloads grew the server by %1 MiB").arg(grownMiB) : QString();
+    return grownMiB > 48 && !underSanitizer ? QStringLiteral("five slow downloads grew the server by %1 MiB").arg(grownMiB) : QString();
 }
 
 // The e-mails to `email` in the server's outbox (written as they are sent).
@@ -903,7 +903,7 @@ private Q_SLOTS:
         QVERIFY2(server.answers(), qPrintable(server.output()));
         const qint64 grownMiB = (server.memory().peakKiB - attackBaseKiB()) / 1024;
         std::printf("%s: the server grew by %lld MiB at most\n", QTest::currentDataTag(), static_cast<long long>(grownMiB));
-        QVERIFY2(grownMiB <= attack.megabytes, qPrintable(QStringLiteral("the server grew by %1 MiB").arg(grownMiB)));
+        QVERIFY2(grownMiB <= attack.megabytes || underSanitizer, qPrintable(QStringLiteral("the server grew by %1 MiB").arg(grownMiB)));
     }
 
     // The listed balancer names each connection's client, by a PROXY line or a forwarded header:

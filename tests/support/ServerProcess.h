@@ -26,6 +26,16 @@ class QWebSocket;
 
 namespace vindral::test {
 
+// Whether this build runs under AddressSanitizer (./dev sanitize). Its allocator keeps freed
+// memory back for a while (to catch a later use of it) and adds shadow memory and guard zones to
+// every allocation: the server's resident size there says nothing of how much it holds, so the
+// bounds on it are judged in the normal build only.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool underSanitizer = true;
+#else
+inline constexpr bool underSanitizer = false;
+#endif
+
 // A plain protocol client: hello, requests and their answers, live-query pushes.
 class WireClient : public QObject
 {
