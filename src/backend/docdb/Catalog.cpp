@@ -1,0 +1,347 @@
+// The catalog: the table of each collection id, the key columns of its fields and its array
+// fields, made as the queries and writes ask for them, with the indexes the queries want; kept in
+// the database, versioned, so that the engines on one database agree on it.
+
+#include "backend/docdb/EngineParts.h"
+#include "backend/docdb/Encoding.h"
+
+#include <algorithm>
+
+namespace vindral::docdb {
+
+using namespace engine;
+
+void Engine::loadCatalog()
+{
+    // Read whole before it replaces the catalog held: a read cut short (the database's connection
+    // lost midway) would leave collections out, which this engine would then take for missing
+    // (their documents unread, their tables registered again and refused). Until a read succeeds,
+    // the catalog held counts as stale, so that the next operation reads it again.
+    m_catalogVersion = -1;
+    const auto finished = [this](int rc) {
+        if (rc != SQLITE_DONE)
+            fail(codeFor(rc), QStringLiteral("Cannot read the catalog"));
+    };
+    // The version first: outside a write, on a database server each statement reads the
+    // database as it is then, and another instance may change the catalog between two of them.
+    // Read before the tables, the version is at most as new as what they hold, so such a change
+    // leaves the catalog held older than the database's version and read again at the next
+    // operation; read after them, it would name a catalog this one lacks (a collection taken for
+    // missing, a key column made a second time), and nothing would read it again.
+    qint64 catalogVersion = 0;
+    {
+        Stmt s = statement("SELECT value FROM docdb_meta WHERE key = 'catalog'");
+        StatementReset reset{s};
+        const int rc = s.step();
+        if (rc == SQLITE_ROW)
+            catalogVersion = s.integer(0);
+        else
+            finished(rc);
+    }
+    QHash<QString, TableInfo> tables;
+    {
+        Stmt s = statement("SELECT num, name FROM docdb_collections");
+        StatementReset reset{s};
+        int rc;
+        while ((rc = s.step()) == SQLITE_ROW) {
+            TableInfo t;
+            t.num = int(s.integer(0));
+            t.data = "d_" + std::to_string(t.num);
+            t.arrays = "a_" + std::to_string(t.num);
+            tables.insert(s.text(1), t);
+        }
+        finished(rc);
+    }
+    {
+        Stmt s = statement("SELECT c.name, f.field FROM docdb_array_fields f "
+                                  "JOIN docdb_collections c ON c.num = f.num");
+        StatementReset reset{s};
+        int rc;
+        while ((rc = s.step()) == SQLITE_ROW) {
+            auto it = tables.find(s.text(0));
+            if (it != tables.end())
+                it->arrayFields.push_back(s.text(1));
+        }
+        finished(rc);
+    }
+    {
+        Stmt s = statement("SELECT c.name, f.field, f.col FROM docdb_fields f "
+                                  "JOIN docdb_collections c ON c.num = f.num ORDER BY f.col");
+        StatementReset reset{s};
+        int rc;
+        while ((rc = s.step()) == SQLITE_ROW) {
+            auto it = tables.find(s.text(0));
+            if (it != tables.end())
+                it->keyColumns.emplace_back(s.text(1), s.string(2));
+        }
+        finished(rc);
+    }
+    std::unordered_set<std::string> indexes;
+    {
+        Stmt s = statement(m_server ? "SELECT indexname::text FROM pg_indexes WHERE schemaname = current_schema()"
+                                    : "SELECT name FROM sqlite_master WHERE type = 'index'");
+        StatementReset reset{s};
+        int rc;
+        while ((rc = s.step()) == SQLITE_ROW)
+            indexes.insert(s.string(0));
+        finished(rc);
+    }
+    m_tables = std::move(tables);
+    m_indexes = std::move(indexes);
+    m_catalogVersion = catalogVersion;
+    m_catalogDirty = false;
+    m_catalogMoved = false;
+}
+
+bool Engine::catalogCurrent()
+{
+    Stmt s = statement("SELECT value FROM docdb_meta WHERE key = 'catalog'");
+    StatementReset reset{s};
+    return s.step() == SQLITE_ROW && s.integer(0) == m_catalogVersion;
+}
+
+Engine::TableInfo *Engine::table(const QString &collectionId, bool refresh)
+{
+    auto it = m_tables.find(collectionId);
+    if (it != m_tables.end())
+        return &it.value();
+    if (!refresh || m_inWrite || catalogCurrent())
+        return nullptr;
+    loadCatalog();
+    it = m_tables.find(collectionId);
+    return it == m_tables.end() ? nullptr : &it.value();
+}
+
+Engine::TableInfo &Engine::createTable(const QString &collectionId)
+{
+    TableInfo t;
+    {
+        Stmt s = statement(m_server ? "INSERT INTO docdb_collections(name) VALUES(?1) RETURNING num"
+                                    : "INSERT INTO docdb_collections(name) VALUES(?1)");
+        StatementReset reset{s};
+        s.bindUtf8(1, collectionId.toUtf8());
+        const int rc = s.step();
+        if (rc != (m_server ? SQLITE_ROW : SQLITE_DONE))
+            fail(codeFor(rc), QStringLiteral("Cannot register collection"));
+        t.num = int(m_server ? s.integer(0) : sqlite3_last_insert_rowid(m_db));
+    }
+    t.data = "d_" + std::to_string(t.num);
+    t.arrays = "a_" + std::to_string(t.num);
+    m_catalogDirty = true;
+    if (m_server) {
+        // Paths compare byte by byte, as SQLite's text does (the "C" collation).
+        exec("CREATE TABLE " + t.data
+             + "(rid bigserial PRIMARY KEY, parent text COLLATE \"C\" NOT NULL, id text COLLATE \"C\" NOT NULL, "
+               "data bytea NOT NULL)");
+        exec("CREATE UNIQUE INDEX " + t.data + "_path ON " + t.data + "(parent, id)");
+        exec("CREATE TABLE " + t.arrays
+             + "(field text COLLATE \"C\" NOT NULL, elem bytea NOT NULL, rid bigint NOT NULL, "
+               "PRIMARY KEY(field, elem, rid))");
+    } else {
+        exec(("CREATE TABLE " + t.data
+              + "(rid INTEGER PRIMARY KEY, parent TEXT NOT NULL, id TEXT NOT NULL, data BLOB NOT NULL)")
+                 .c_str());
+        exec(("CREATE UNIQUE INDEX " + t.data + "_path ON " + t.data + "(parent, id)").c_str());
+        exec(("CREATE TABLE " + t.arrays
+              + "(field TEXT NOT NULL, elem BLOB NOT NULL, rid INTEGER NOT NULL, PRIMARY KEY(field, elem, rid)) "
+                "WITHOUT ROWID")
+                 .c_str());
+    }
+    exec("UPDATE docdb_meta SET value = value + 1 WHERE key = 'catalog'");
+    ++m_catalogVersion;
+    ++m_schemaChanges;
+    return *m_tables.insert(collectionId, t);
+}
+
+void Engine::ensureArrayField(const QString &collectionId, const QString &field)
+{
+    TableInfo *t = table(collectionId, false);
+    if (!t || std::find(t->arrayFields.begin(), t->arrayFields.end(), field) != t->arrayFields.end())
+        return;
+    if (readsOnly())
+        throw WriterNeeded{};
+    // Inside a write of the caller's (the offline cache queries in its own transactions), the
+    // field joins that write.
+    const bool own = !m_inWrite;
+    if (own)
+        beginWrite();
+    try {
+        t = table(collectionId, false);
+        if (t && std::find(t->arrayFields.begin(), t->arrayFields.end(), field) == t->arrayFields.end()) {
+            Stmt s = statement("INSERT OR IGNORE INTO docdb_array_fields(num, field) VALUES(?1, ?2)");
+            {
+                StatementReset reset{s};
+                s.bindInt(1, t->num);
+                s.bindUtf8(2, field.toUtf8());
+                if (s.step() != SQLITE_DONE)
+                    fail(QStringLiteral("internal"), QStringLiteral("Cannot register array field"));
+            }
+            m_catalogDirty = true;
+            // Index the arrays already stored.
+            const std::string path = utf8(field);
+            Stmt scan = statement("SELECT rid, data FROM " + t->data);
+            Stmt insert = statement("INSERT OR IGNORE INTO " + t->arrays + "(field, elem, rid) VALUES(?1, ?2, ?3)");
+            StatementReset resetScan{scan};
+            std::vector<std::string> keys;
+            int scanned;
+            while ((scanned = scan.step()) == SQLITE_ROW) {
+                keys.clear();
+                const std::string_view data = scan.view(1);
+                if (!detail::storedArrayKeys(data.data(), qsizetype(data.size()), path, keys))
+                    continue;
+                for (const std::string &k : keys) {
+                    StatementReset resetInsert{insert};
+                    insert.bindText(1, path.data(), int(path.size()));
+                    insert.bindBlob(2, k.data(), int(k.size()));
+                    insert.bindInt(3, scan.integer(0));
+                    if (insert.step() != SQLITE_DONE)
+                        fail(QStringLiteral("internal"), QStringLiteral("Cannot index array"));
+                }
+            }
+            if (scanned != SQLITE_DONE)
+                fail(codeFor(scanned), QStringLiteral("Cannot read the arrays to index"));
+            exec("UPDATE docdb_meta SET value = value + 1 WHERE key = 'catalog'");
+            ++m_catalogVersion;
+            ++m_schemaChanges;
+            t->arrayFields.push_back(field);
+        }
+        if (own)
+            commitWrite();
+    } catch (...) {
+        if (own)
+            rollbackWrite();
+        throw;
+    }
+}
+
+void Engine::ensureKeyColumns(const QString &collectionId, const std::vector<QString> &fields)
+{
+    const bool own = !m_inWrite;
+    if (own)
+        beginWrite();
+    try {
+        TableInfo *t = table(collectionId, false);
+        for (const QString &field : fields) {
+            if (!t || t->keyColumn(field))
+                continue;
+            // Named by number: a field path may hold any character.
+            int next = 1;
+            for (const auto &[f, column] : t->keyColumns)
+                next = std::max(next, std::stoi(column.substr(1)) + 1);
+            const std::string column = "k" + std::to_string(next);
+            if (m_server) {
+                // The server has no function of ours: the keys are read here and written back.
+                exec("ALTER TABLE " + t->data + " ADD COLUMN " + column + " bytea");
+                Stmt scan = statement("SELECT rid, data FROM " + t->data);
+                Stmt fill = statement("UPDATE " + t->data + " SET " + column + " = ?1 WHERE rid = ?2");
+                StatementReset resetScan{scan};
+                const std::string path = utf8(field);
+                std::string key;
+                int scanned;
+                while ((scanned = scan.step()) == SQLITE_ROW) {
+                    const std::string_view data = scan.view(1);
+                    key.clear();
+                    if (!detail::storedFieldKey(data.data(), qsizetype(data.size()), path, key))
+                        continue;
+                    StatementReset resetFill{fill};
+                    fill.bindBlob(1, key.data(), qsizetype(key.size()));
+                    fill.bindInt(2, scan.integer(0));
+                    if (const int rc = fill.step(); rc != SQLITE_DONE)
+                        fail(codeFor(rc), QStringLiteral("Cannot fill a key column"));
+                }
+                if (scanned != SQLITE_DONE)
+                    fail(codeFor(scanned), QStringLiteral("Cannot read the documents to fill a key column"));
+            } else {
+                exec(("ALTER TABLE " + t->data + " ADD COLUMN " + column + " BLOB").c_str());
+                exec(("UPDATE " + t->data + " SET " + column + " = vkey(data, " + sqlQuote(field) + ")").c_str());
+            }
+            Stmt s = statement("INSERT INTO docdb_fields(num, field, col) VALUES(?1, ?2, ?3)");
+            {
+                StatementReset reset{s};
+                s.bindInt(1, t->num);
+                s.bindUtf8(2, field.toUtf8());
+                s.bindText(3, column.data(), int(column.size()), true);
+                if (s.step() != SQLITE_DONE)
+                    fail(QStringLiteral("internal"), QStringLiteral("Cannot register a key column"));
+            }
+            m_catalogDirty = true;
+            exec("UPDATE docdb_meta SET value = value + 1 WHERE key = 'catalog'");
+            ++m_catalogVersion;
+            ++m_schemaChanges;
+            t->keyColumns.emplace_back(field, column);
+        }
+        if (own)
+            commitWrite();
+    } catch (...) {
+        if (own)
+            rollbackWrite();
+        throw;
+    }
+    // Statements prepared before the new columns read the table as it was.
+    for (auto &[sql, stmt] : m_statements)
+        sqlite3_finalize(stmt);
+    m_statements.clear();
+    m_serverStatements.clear();
+}
+
+Engine::Compiled Engine::compileWithColumns(const QueryShape &shape, TableInfo *&t, bool forCount)
+{
+    Compiled c = compile(shape, *t, forCount);
+    if (c.missingKeys.empty())
+        return c;
+    ensureKeyColumns(shape.collectionId, c.missingKeys);
+    t = table(shape.collectionId, true);
+    if (!t)
+        throw BackendError(QStringLiteral("internal"), QStringLiteral("The collection vanished"));
+    return compile(shape, *t, forCount);
+}
+
+bool Engine::serverHasIndex(const std::string &name)
+{
+    Stmt s = statement("SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() AND indexname = ?1");
+    StatementReset reset{s};
+    s.bindText(1, name.data(), qsizetype(name.size()), true);
+    return s.step() == SQLITE_ROW;
+}
+
+void Engine::ensureIndexes(const Compiled &compiled)
+{
+    for (const auto &[name, definition] : compiled.indexes) {
+        if (m_indexes.count(name))
+            continue;
+        if (readsOnly()) {
+            // The writer makes indexes without a change of the catalog: one it made since the
+            // catalog was read is found in the database.
+            if (!m_server || !serverHasIndex(name))
+                throw WriterNeeded{};
+            m_indexes.insert(name);
+            continue;
+        }
+        if (m_server) {
+            // Inside a write a failed statement would end its transaction: the index is made
+            // within a savepoint of its own.
+            const bool nested = m_server->inTransaction();
+            const int rc = m_server->exec(nested ? "SAVEPOINT make_index; " + definition + "; RELEASE make_index"
+                                                 : definition);
+            if (rc != SQLITE_OK) {
+                const QString why = m_server->errorMessage();
+                if (nested && m_server->exec("ROLLBACK TO make_index; RELEASE make_index") != SQLITE_OK)
+                    fail(QStringLiteral("unavailable"), QStringLiteral("Cannot create index"));
+                qCWarning(lcDocDb) << "Cannot create index" << QString::fromStdString(name) << why;
+                continue;
+            }
+        } else if (sqlite3_exec(m_db, definition.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            // The query still runs, only slower; the next one tries again.
+            qCWarning(lcDocDb) << "Cannot create index" << QString::fromStdString(name) << sqlite3_errmsg(m_db);
+            continue;
+        }
+        m_indexes.insert(name);
+        ++m_schemaChanges;
+        // Made inside a write that may yet be rolled back: the write's end reads the indexes
+        // again then, so that no query names one that is not there.
+        if (m_inWrite)
+            m_catalogDirty = true;
+    }
+}
+
+} // namespace vindral::docdb
