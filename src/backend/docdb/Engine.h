@@ -530,6 +530,8 @@ private:
             flushCommits();
     }
 
+    // The query compiler (QueryCompiler.cpp).
+    class QueryCompiler;
     Compiled compile(const QueryShape &shape, const TableInfo &table, bool forCount);
     std::string finalSql(const Compiled &compiled) const;
     // Without `withData` the rows carry their paths only.
@@ -574,6 +576,16 @@ private:
     // refused for anyone else; other writes are refused.
     BackendError refusalAsIfMissing(const WriteOp &op, const Identity &caller, const QDateTime &now);
     void applyWrite(const WriteOp &op, const Identity &caller, const QDateTime &now, std::vector<Change> &changes);
+    // The parts of a write (applyWrite()): the array memberships it takes away and adds, the
+    // document's row (`rid` becomes its number where it is needed), and the array memberships'
+    // rows.
+    using ArrayKeys = std::vector<std::pair<std::string, std::string>>; // field, elem
+    static void arrayChanges(const TableInfo &table, const WriteOp &op, const std::optional<QByteArray> &existing,
+                             const std::string &blob, ArrayKeys &removedKeys, ArrayKeys &addedKeys);
+    void storeRow(const TableInfo *table, const WriteOp &op, const QString &parentKey, bool needExisting,
+                  const std::optional<QByteArray> &existing, const std::string &blob, const ArrayKeys &addedKeys,
+                  qint64 &rid);
+    void storeArrayKeys(const TableInfo &table, qint64 rid, const ArrayKeys &removedKeys, const ArrayKeys &addedKeys);
     qint64 recordChanges(const std::vector<WriteOp> &ops);
 
     void notifyLocal(const std::vector<Change> &changes);
@@ -647,6 +659,7 @@ private:
     // Evaluates the listeners touched by `changes` (every query listener when `all`), each shared
     // evaluation once, and posts their new results in the listeners' order.
     void deliver(const std::vector<Change> &changes, bool all);
+    struct Delivery;
     void deliverEach(const std::vector<Change> &changes, bool all);
     // Runs fn in `context` on a later turn of the event loop; within a delivery, with the other
     // listeners' calls of that delivery (see deliver()).

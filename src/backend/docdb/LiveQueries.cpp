@@ -606,28 +606,18 @@ void Engine::deliver(const std::vector<Change> &changes, bool all)
     m_sameResults.clear();
 }
 
-void Engine::deliverEach(const std::vector<Change> &changes, bool all)
+// One delivery (Engine::deliverEach()): which listeners the changes may touch and for whom each
+// query is evaluated, the evaluations (here or on the read connections beside this thread), and
+// what each listener hears, in their order.
+struct Engine::Delivery
 {
-    const auto listeners = m_listeners;
-    // A collection whose view its parent document decides (Rules::addView()) shows something
-    // else when that document changes: the documents changed, and whether each collection's
-    // parent is one of them, found once.
-    QSet<QString> changedDocuments;
-    QHash<QString, bool> viewChanged;
-    const auto viewParentChanged = [&](const QString &collectionPath) {
-        if (all || changes.empty())
-            return false;
-        const auto known = viewChanged.constFind(collectionPath);
-        if (known != viewChanged.constEnd())
-            return known.value();
-        if (changedDocuments.isEmpty())
-            for (const Change &c : changes)
-                changedDocuments.insert(path::fromKey(c.parentKey) + QLatin1Char('/') + c.id);
-        const bool changed = m_rules.hasView(collectionPath)
-                             && changedDocuments.contains(collectionPath.section(QLatin1Char('/'), 0, -2));
-        viewChanged.insert(collectionPath, changed);
-        return changed;
-    };
+    Delivery(Engine &here, const std::vector<Change> &changes, bool all)
+        : here(here)
+        , changes(changes)
+        , all(all)
+    {
+        current.docs.resize(changes.size());
+    }
 
     // First, here: which listeners the changes may touch, and for whom each query is evaluated.
     // The listeners of one query and one reader share one evaluation (a group).
@@ -644,66 +634,21 @@ void Engine::deliverEach(const std::vector<Change> &changes, bool all)
         // Set by the evaluation: the listener hears of its results.
         bool deliver = false;
     };
+    enum class Moved { Untouched, Done, RunAgain };
+
+    Engine &here;
+    const std::vector<Change> &changes;
+    const bool all;
+    // A collection whose view its parent document decides (Rules::addView()) shows something
+    // else when that document changes: the documents changed, and whether each collection's
+    // parent is one of them, found once.
+    QSet<QString> changedDocuments;
+    QHash<QString, bool> viewChanged;
     std::vector<Step> steps;
     QHash<QString, qsizetype> groupOf;
     std::vector<std::vector<size_t>> groups;
-    for (const auto &l : listeners) {
-        if (!l->active)
-            continue;
-        if (!l->context) {
-            removeListener(l.get());
-            continue;
-        }
-        if (!l->isQuery) {
-            const bool affected = all || std::any_of(changes.begin(), changes.end(), [&](const Change &c) {
-                                      return c.id == l->docId && c.parentKey == l->parentKey;
-                                  }) || viewParentChanged(l->collectionPath);
-            if (affected) {
-                Step refresh;
-                refresh.kind = Step::Refresh;
-                refresh.listener = l;
-                steps.push_back(std::move(refresh));
-            }
-            continue;
-        }
-        Step step;
-        step.listener = l;
-        for (size_t i = 0; i < changes.size(); ++i) {
-            const Change &c = changes[i];
-            if (c.collectionId == l->collectionId && (l->shape->group || c.parentKey == l->parentKey))
-                step.touching.push_back(i);
-        }
-        step.viewTouched = !l->shape->group && viewParentChanged(l->shape->collectionPath);
-        if (!all && step.touching.empty() && !step.viewTouched)
-            continue;
-        try {
-            step.caller = l->client->caller();
-            step.reader = readerKey(*l->client, step.caller);
-        } catch (const BackendError &error) {
-            step.kind = Step::Error;
-            step.error = error;
-            steps.push_back(std::move(step));
-            continue;
-        }
-        const QString key = l->shareKey.isEmpty() ? QStringLiteral("#%1").arg(quintptr(l.get()))
-                                                  : l->shareKey + QChar(0x1e) + step.reader;
-        auto found = groupOf.constFind(key);
-        if (found == groupOf.constEnd()) {
-            found = groupOf.insert(key, qsizetype(groups.size()));
-            groups.emplace_back();
-        }
-        step.group = found.value();
-        groups[size_t(step.group)].push_back(steps.size());
-        steps.push_back(std::move(step));
-    }
-
-    // Then each group is evaluated: on the read connections beside this thread when the team
-    // server gave them (helpers()), each over a snapshot of the file at this engine's version
-    // (this thread waits meanwhile, so no commit comes between), else here. A group a read
-    // connection cannot evaluate unchanged (its query needs a change of the file first) is
-    // evaluated here afterwards.
-    std::vector<Evaluation> evaluations(groups.size());
-    std::vector<char> fallBack(groups.size(), 0);
+    std::vector<Evaluation> evaluations;
+    std::vector<char> fallBack;
     // The changed documents as stored now, each read once, by the first evaluation that needs it
     // (every snapshot is at this engine's version).
     // (None when it is gone.)
@@ -712,8 +657,80 @@ void Engine::deliverEach(const std::vector<Change> &changes, bool all)
         std::mutex mutex;
         std::vector<std::optional<std::shared_ptr<const StoredKeys>>> docs;
     } current;
-    current.docs.resize(changes.size());
-    const auto currentDoc = [&](Engine &engine, size_t i) {
+
+    bool viewParentChanged(const QString &collectionPath)
+    {
+        if (all || changes.empty())
+            return false;
+        const auto known = viewChanged.constFind(collectionPath);
+        if (known != viewChanged.constEnd())
+            return known.value();
+        if (changedDocuments.isEmpty())
+            for (const Change &c : changes)
+                changedDocuments.insert(path::fromKey(c.parentKey) + QLatin1Char('/') + c.id);
+        const bool changed = here.m_rules.hasView(collectionPath)
+                             && changedDocuments.contains(collectionPath.section(QLatin1Char('/'), 0, -2));
+        viewChanged.insert(collectionPath, changed);
+        return changed;
+    }
+
+    void plan(const std::vector<std::shared_ptr<ListenerState>> &listeners)
+    {
+        for (const auto &l : listeners) {
+            if (!l->active)
+                continue;
+            if (!l->context) {
+                here.removeListener(l.get());
+                continue;
+            }
+            if (!l->isQuery) {
+                const bool affected = all || std::any_of(changes.begin(), changes.end(), [&](const Change &c) {
+                                          return c.id == l->docId && c.parentKey == l->parentKey;
+                                      }) || viewParentChanged(l->collectionPath);
+                if (affected) {
+                    Step refresh;
+                    refresh.kind = Step::Refresh;
+                    refresh.listener = l;
+                    steps.push_back(std::move(refresh));
+                }
+                continue;
+            }
+            Step step;
+            step.listener = l;
+            for (size_t i = 0; i < changes.size(); ++i) {
+                const Change &c = changes[i];
+                if (c.collectionId == l->collectionId && (l->shape->group || c.parentKey == l->parentKey))
+                    step.touching.push_back(i);
+            }
+            step.viewTouched = !l->shape->group && viewParentChanged(l->shape->collectionPath);
+            if (!all && step.touching.empty() && !step.viewTouched)
+                continue;
+            try {
+                step.caller = l->client->caller();
+                step.reader = readerKey(*l->client, step.caller);
+            } catch (const BackendError &error) {
+                step.kind = Step::Error;
+                step.error = error;
+                steps.push_back(std::move(step));
+                continue;
+            }
+            const QString key = l->shareKey.isEmpty() ? QStringLiteral("#%1").arg(quintptr(l.get()))
+                                                      : l->shareKey + QChar(0x1e) + step.reader;
+            auto found = groupOf.constFind(key);
+            if (found == groupOf.constEnd()) {
+                found = groupOf.insert(key, qsizetype(groups.size()));
+                groups.emplace_back();
+            }
+            step.group = found.value();
+            groups[size_t(step.group)].push_back(steps.size());
+            steps.push_back(std::move(step));
+        }
+        evaluations.resize(groups.size());
+        fallBack.assign(groups.size(), 0);
+    }
+
+    std::shared_ptr<const StoredKeys> currentDoc(Engine &engine, size_t i)
+    {
         {
             const std::lock_guard lock(current.mutex);
             if (current.docs[i])
@@ -726,14 +743,15 @@ void Engine::deliverEach(const std::vector<Change> &changes, bool all)
         if (!current.docs[i])
             current.docs[i] = blob ? std::make_shared<const StoredKeys>(std::move(*blob)) : nullptr;
         return *current.docs[i];
-    };
+    }
+
     // A query of one collection without views, whose rules let the caller read all it selects,
     // is not run again for a change: each changed document is placed in its last results, or
     // taken out of them (moveResults()), from the document alone. The rules still decide the
     // query for its caller. Where that cannot be told, the query runs again.
-    enum class Moved { Untouched, Done, RunAgain };
-    const auto moveLast = [&](Engine &engine, const StoredQuery &query, const ListenerState &l, const Step &step,
-                              Evaluation &evaluation) {
+    Moved moveLast(Engine &engine, const StoredQuery &query, const ListenerState &l, const Step &step,
+                   Evaluation &evaluation)
+    {
         const QueryShape &shape = *l.shape;
         std::shared_ptr<DeliveredResults> moved;
         bool changed = false;
@@ -767,8 +785,10 @@ void Engine::deliverEach(const std::vector<Change> &changes, bool all)
         else
             evaluation.results = l.last;
         return Moved::Done;
-    };
-    const auto evaluateGroup = [&](Engine &engine, size_t g) {
+    }
+
+    void evaluateGroup(Engine &engine, size_t g)
+    {
         Evaluation &evaluation = evaluations[g];
         evaluation.matches.assign(changes.size(), -1);
         QHash<QString, QHash<QString, Sight>> sights;
@@ -830,16 +850,18 @@ void Engine::deliverEach(const std::vector<Change> &changes, bool all)
                 } catch (const WriterNeeded &) {
                     // (On a read connection the group goes to this thread; here, in a delivery's
                     // snapshot, it waits for the snapshot's end.)
-                    if (&engine != this)
+                    if (&engine != &here)
                         throw;
                     evaluation.writerNeeded = true;
                 }
             }
             step.deliver = true;
         }
-    };
-    const auto besideHere = [&](Engine &engine, size_t g) {
-        if (&engine == this) {
+    }
+
+    void besideHere(Engine &engine, size_t g)
+    {
+        if (&engine == &here) {
             evaluateGroup(engine, g);
             return;
         }
@@ -847,40 +869,52 @@ void Engine::deliverEach(const std::vector<Change> &changes, bool all)
             // A snapshot of another version would answer for the wrong one. (On a database
             // server each read connection takes the delivery's snapshot; one that could not
             // leaves its share to this thread.)
-            if (engine.version() != (m_inSnapshot ? m_snapshotVersion : m_version))
+            if (engine.version() != (here.m_inSnapshot ? here.m_snapshotVersion : here.m_version))
                 throw WriterNeeded{};
             evaluateGroup(engine, g);
         } catch (...) {
             fallBack[g] = 1;
         }
-    };
-    bool beside = m_helpers && groups.size() >= MinGroupsBeside && !m_inWrite && isOpen() && (m_inSnapshot || !inTransaction());
-    if (beside && m_inSnapshot && m_snapshotName.empty()) {
-        // The read connections evaluate in the delivery's snapshot: it is exported for them.
-        Stmt s = statement("SELECT pg_export_snapshot()");
-        StatementReset reset{s};
-        if (s.step() == SQLITE_ROW)
-            m_snapshotName = s.string(0);
-        else
-            beside = false;
     }
-    if (beside) {
-        m_helpers(groups.size(), besideHere, m_snapshotName);
-    } else {
-        for (size_t g = 0; g < groups.size(); ++g)
-            evaluateGroup(*this, g);
-    }
-    for (size_t g = 0; g < groups.size(); ++g) {
-        if (!fallBack[g])
-            continue;
-        evaluations[g] = Evaluation{};
-        for (size_t index : groups[g])
-            steps[index].deliver = false;
-        evaluateGroup(*this, g);
+
+    // Then each group is evaluated: on the read connections beside this thread when the team
+    // server gave them (helpers()), each over a snapshot of the file at this engine's version
+    // (this thread waits meanwhile, so no commit comes between), else here. A group a read
+    // connection cannot evaluate unchanged (its query needs a change of the file first) is
+    // evaluated here afterwards.
+    void evaluate()
+    {
+        bool beside = here.m_helpers && groups.size() >= MinGroupsBeside && !here.m_inWrite && here.isOpen()
+                      && (here.m_inSnapshot || !here.inTransaction());
+        if (beside && here.m_inSnapshot && here.m_snapshotName.empty()) {
+            // The read connections evaluate in the delivery's snapshot: it is exported for them.
+            Stmt s = here.statement("SELECT pg_export_snapshot()");
+            StatementReset reset{s};
+            if (s.step() == SQLITE_ROW)
+                here.m_snapshotName = s.string(0);
+            else
+                beside = false;
+        }
+        if (beside) {
+            here.m_helpers(
+                groups.size(), [this](Engine &engine, size_t g) { besideHere(engine, g); }, here.m_snapshotName);
+        } else {
+            for (size_t g = 0; g < groups.size(); ++g)
+                evaluateGroup(here, g);
+        }
+        for (size_t g = 0; g < groups.size(); ++g) {
+            if (!fallBack[g])
+                continue;
+            evaluations[g] = Evaluation{};
+            for (size_t index : groups[g])
+                steps[index].deliver = false;
+            evaluateGroup(here, g);
+        }
     }
 
     // Evaluations of other queries or other readers that found the same documents, as seen,
     // share one set of results: the connections then write the change they send once.
+    void shareAlike()
     {
         QHash<std::pair<size_t, QString>, std::vector<size_t>> alike;
         for (size_t g = 0; g < groups.size(); ++g) {
@@ -900,43 +934,56 @@ void Engine::deliverEach(const std::vector<Change> &changes, bool all)
     }
 
     // Last, here, in the listeners' order: what each hears.
-    for (Step &step : steps) {
-        switch (step.kind) {
-        case Step::Refresh:
-            refresh(step.listener);
-            break;
-        case Step::Error:
-            deliverError(step.listener, *step.error);
-            break;
-        case Step::Query: {
-            if (!step.deliver)
+    void send()
+    {
+        for (Step &step : steps) {
+            switch (step.kind) {
+            case Step::Refresh:
+                here.refresh(step.listener);
                 break;
-            step.listener->reader = step.reader;
-            // The documents it held that the changes named, for a listener whose last results
-            // went out under an earlier version (see ListenerState::onResultsAgain).
-            QSet<QString> named;
-            const ListenerState &l = *step.listener;
-            if (m_follower && l.onResultsAgain && l.delivered && l.last && l.deliveredVersion < m_version) {
-                if (all) {
-                    for (const DeliveredResults::Doc &doc : l.last->docs)
-                        named.insert(doc.parentKey + QChar(1) + doc.id);
-                } else {
-                    for (size_t i : step.touching) {
-                        QString key = changes[i].parentKey % QChar(1) % changes[i].id;
-                        if (l.last->paths.contains(key))
-                            named.insert(std::move(key));
+            case Step::Error:
+                here.deliverError(step.listener, *step.error);
+                break;
+            case Step::Query: {
+                if (!step.deliver)
+                    break;
+                step.listener->reader = step.reader;
+                // The documents it held that the changes named, for a listener whose last results
+                // went out under an earlier version (see ListenerState::onResultsAgain).
+                QSet<QString> named;
+                const ListenerState &l = *step.listener;
+                if (here.m_follower && l.onResultsAgain && l.delivered && l.last && l.deliveredVersion < here.m_version) {
+                    if (all) {
+                        for (const DeliveredResults::Doc &doc : l.last->docs)
+                            named.insert(doc.parentKey + QChar(1) + doc.id);
+                    } else {
+                        for (size_t i : step.touching) {
+                            QString key = changes[i].parentKey % QChar(1) % changes[i].id;
+                            if (l.last->paths.contains(key))
+                                named.insert(std::move(key));
+                        }
                     }
                 }
-            }
-            if (evaluations[size_t(step.group)].writerNeeded) {
-                m_lookAgain.push_back(step.listener);
+                if (evaluations[size_t(step.group)].writerNeeded) {
+                    here.m_lookAgain.push_back(step.listener);
+                    break;
+                }
+                here.deliverQuery(step.listener, evaluations[size_t(step.group)], named);
                 break;
             }
-            deliverQuery(step.listener, evaluations[size_t(step.group)], named);
-            break;
-        }
+            }
         }
     }
+};
+
+void Engine::deliverEach(const std::vector<Change> &changes, bool all)
+{
+    const auto listeners = m_listeners;
+    Delivery delivery(*this, changes, all);
+    delivery.plan(listeners);
+    delivery.evaluate();
+    delivery.shareAlike();
+    delivery.send();
 }
 
 void Engine::evaluate(const ListenerState &state, const Identity &caller, Evaluation &out, QHash<QString, Sight> *sights)

@@ -162,59 +162,105 @@ void bindAll(Stmt &s, const std::vector<Engine::Bind> &binds)
 
 using namespace engine;
 
-Engine::Compiled Engine::compile(const QueryShape &shape, const TableInfo &t, bool forCount)
+// One query's compilation (Engine::compile()): the statement is written piece by piece, and its
+// parameters, the key columns it needs and the indexes it wants are gathered on the way, in the
+// order the pieces are written.
+class Engine::QueryCompiler
 {
-    Compiled c;
+public:
+    QueryCompiler(const QueryShape &shape, const TableInfo &t, bool forCount, bool server)
+        : shape(shape)
+        , t(t)
+        , forCount(forCount)
+        , always(server ? "true" : "1")
+        , emptyKey(server ? "'\\x'::bytea" : "x''")
+        , parentDriven(server ? "parent = " : "+parent = ")
+    {
+    }
+
+    Compiled run()
+    {
+        // Filters as an OR of ANDs.
+        for (const auto &f : shape.filters)
+            dnf = product(dnf, disjunctiveForm(*f));
+        for (const Conjunction &conj : dnf)
+            for (const FilterNode *cond : conj) {
+                checkField(cond->field);
+                if (isListOp(cond->op))
+                    listOperand(*cond);
+            }
+
+        orders = effectiveOrders(shape, dnf);
+        for (const OrderField &o : orders)
+            checkField(o.field);
+        lastDescending = orders.empty() ? false : orders.back().descending;
+        firstDescending = orders.empty() ? false : orders.front().descending;
+
+        parentParam = shape.group ? std::string() : textParam(path::key(shape.collectionPath));
+
+        const std::vector<Arm> found = arms();
+        if (found.empty()) {
+            c.empty = true;
+            return std::move(c);
+        }
+
+        // Order columns: the order fields, then the path.
+        for (const OrderField &o : orders)
+            columns.push_back({keyExpr(o.field), o.descending});
+        if (shape.group)
+            columns.push_back({"parent", lastDescending});
+        columns.push_back({"id", lastDescending});
+
+        finish(found, condition(found));
+        return std::move(c);
+    }
+
+private:
+    struct Arm
+    {
+        std::string where;
+        std::string index;
+    };
+    struct Column
+    {
+        std::string expr;
+        bool descending;
+    };
+
     // The column holding a field's sort key; a field without one yet is noted for the caller.
-    auto keyExpr = [&](const QString &field) -> std::string {
+    std::string keyExpr(const QString &field)
+    {
         if (const std::string *column = t.keyColumn(field))
             return *column;
         if (std::find(c.missingKeys.begin(), c.missingKeys.end(), field) == c.missingKeys.end())
             c.missingKeys.push_back(field);
         return "NULL";
-    };
-    // A condition that always holds, and the key below every other (the empty one), as each
-    // database writes them; on a server the planner needs no push away from the path index.
-    const std::string always = m_server ? "true" : "1";
-    const std::string emptyKey = m_server ? "'\\x'::bytea" : "x''";
-    const char *parentDriven = m_server ? "parent = " : "+parent = ";
-    auto param = [&c](Bind b) {
+    }
+
+    std::string param(Bind b)
+    {
         c.binds.push_back(std::move(b));
         return "?" + std::to_string(c.binds.size());
-    };
-    auto blobParam = [&](std::string bytes) {
+    }
+
+    std::string blobParam(std::string bytes)
+    {
         Bind b;
         b.kind = Bind::Blob;
         b.bytes = std::move(bytes);
         return param(std::move(b));
-    };
-    auto textParam = [&](const QString &text) {
+    }
+
+    std::string textParam(const QString &text)
+    {
         Bind b;
         b.kind = Bind::Text;
         b.bytes = utf8(text);
         return param(std::move(b));
-    };
+    }
 
-    // Filters as an OR of ANDs.
-    std::vector<Conjunction> dnf{{}};
-    for (const auto &f : shape.filters)
-        dnf = product(dnf, disjunctiveForm(*f));
-    for (const Conjunction &conj : dnf)
-        for (const FilterNode *cond : conj) {
-            checkField(cond->field);
-            if (isListOp(cond->op))
-                listOperand(*cond);
-        }
-
-    const std::vector<OrderField> orders = effectiveOrders(shape, dnf);
-    for (const OrderField &o : orders)
-        checkField(o.field);
-    const bool lastDescending = orders.empty() ? false : orders.back().descending;
-    const bool firstDescending = orders.empty() ? false : orders.front().descending;
-
-    const std::string parentParam = shape.group ? std::string() : textParam(path::key(shape.collectionPath));
-
-    auto keyList = [&](const FilterNode &cond) {
+    std::pair<std::string, std::vector<std::string>> keyList(const FilterNode &cond)
+    {
         std::vector<std::string> keys;
         for (const QVariant &v : listOperand(cond)) {
             std::string key = detail::valueKey(v);
@@ -225,10 +271,11 @@ Engine::Compiled Engine::compile(const QueryShape &shape, const TableInfo &t, bo
         for (size_t i = 0; i < keys.size(); ++i)
             sql += (i ? "," : "") + blobParam(keys[i]);
         return std::make_pair(sql, keys);
-    };
+    }
 
     // One condition other than a range.
-    auto conditionSql = [&](const FilterNode &cond, bool &unsatisfiable) -> std::string {
+    std::string conditionSql(const FilterNode &cond, bool &unsatisfiable)
+    {
         const std::string k = keyExpr(cond.field);
         switch (cond.op) {
         case Op::Equal:
@@ -255,12 +302,13 @@ Engine::Compiled Engine::compile(const QueryShape &shape, const TableInfo &t, bo
         default:
             return always;
         }
-    };
+    }
 
     // The index a conjunction wants: equalities, then IN fields, then the order (or, for an arm
     // of an OR, the first inequality), then the path. Returns its name ("" when the path index
     // serves or the array table drives the search).
-    auto addIndex = [&](const Conjunction &conj, bool withOrder) -> std::string {
+    std::string addIndex(const Conjunction &conj, bool withOrder)
+    {
         std::vector<QString> eq, in;
         QString inequality;
         for (const FilterNode *cond : conj) {
@@ -313,64 +361,48 @@ Engine::Compiled Engine::compile(const QueryShape &shape, const TableInfo &t, bo
         std::snprintf(name, sizeof name, "x%d_%016llx", t.num, static_cast<unsigned long long>(fnv1a(def)));
         c.indexes.emplace_back(name, "CREATE INDEX IF NOT EXISTS " + std::string(name) + " ON " + t.data + "(" + def + ")");
         return name;
-    };
-
-    struct Arm
-    {
-        std::string where;
-        std::string index;
-    };
-    std::vector<Arm> arms;
-    for (const Conjunction &conj : dnf) {
-        bool unsatisfiable = false;
-        bool arrayDriven = false;
-        std::vector<std::string> terms;
-        for (const FilterNode *cond : conj) {
-            if (cond->op == Op::ArrayContains || cond->op == Op::ArrayContainsAny)
-                arrayDriven = true;
-            if (!isRange(cond->op))
-                terms.push_back(conditionSql(*cond, unsatisfiable));
-        }
-        // Ranges on one field become one lower and one upper bound (the tightest), so that the
-        // index range is exact whatever bound SQLite would have picked.
-        for (const auto &[field, bounds] : rangesOf(conj)) {
-            const auto &[lo, hi] = bounds;
-            if (emptyRange(lo, hi))
-                unsatisfiable = true;
-            const std::string k = keyExpr(field);
-            terms.push_back(k + (lo.inclusive ? " >= " : " > ") + blobParam(lo.key) + " AND " + k
-                            + (hi.inclusive ? " <= " : " < ") + blobParam(hi.key));
-        }
-        if (unsatisfiable)
-            continue;
-        // With an array condition the array table drives the search: the unary + keeps SQLite
-        // from walking the whole collection through the path index instead.
-        if (!shape.group)
-            terms.insert(terms.begin(), (arrayDriven ? parentDriven : "parent = ") + parentParam);
-        std::string sql;
-        for (size_t i = 0; i < terms.size(); ++i)
-            sql += (i ? " AND " : "") + terms[i];
-        arms.push_back(Arm{sql.empty() ? always : sql, addIndex(conj, dnf.size() == 1)});
-    }
-    if (arms.empty()) {
-        c.empty = true;
-        return c;
     }
 
-    // Order columns: the order fields, then the path.
-    struct Column
+    // The alternatives of the filters, each with the index it searches; none when none can hold.
+    std::vector<Arm> arms()
     {
-        std::string expr;
-        bool descending;
-    };
-    std::vector<Column> columns;
-    for (const OrderField &o : orders)
-        columns.push_back({keyExpr(o.field), o.descending});
-    if (shape.group)
-        columns.push_back({"parent", lastDescending});
-    columns.push_back({"id", lastDescending});
+        std::vector<Arm> arms;
+        for (const Conjunction &conj : dnf) {
+            bool unsatisfiable = false;
+            bool arrayDriven = false;
+            std::vector<std::string> terms;
+            for (const FilterNode *cond : conj) {
+                if (cond->op == Op::ArrayContains || cond->op == Op::ArrayContainsAny)
+                    arrayDriven = true;
+                if (!isRange(cond->op))
+                    terms.push_back(conditionSql(*cond, unsatisfiable));
+            }
+            // Ranges on one field become one lower and one upper bound (the tightest), so that the
+            // index range is exact whatever bound SQLite would have picked.
+            for (const auto &[field, bounds] : rangesOf(conj)) {
+                const auto &[lo, hi] = bounds;
+                if (emptyRange(lo, hi))
+                    unsatisfiable = true;
+                const std::string k = keyExpr(field);
+                terms.push_back(k + (lo.inclusive ? " >= " : " > ") + blobParam(lo.key) + " AND " + k
+                                + (hi.inclusive ? " <= " : " < ") + blobParam(hi.key));
+            }
+            if (unsatisfiable)
+                continue;
+            // With an array condition the array table drives the search: the unary + keeps SQLite
+            // from walking the whole collection through the path index instead.
+            if (!shape.group)
+                terms.insert(terms.begin(), (arrayDriven ? parentDriven : "parent = ") + parentParam);
+            std::string sql;
+            for (size_t i = 0; i < terms.size(); ++i)
+                sql += (i ? " AND " : "") + terms[i];
+            arms.push_back(Arm{sql.empty() ? always : sql, addIndex(conj, dnf.size() == 1)});
+        }
+        return arms;
+    }
 
-    auto cursorSql = [&](const Cursor &cursor, bool isStart) {
+    std::string cursorSql(const Cursor &cursor, bool isStart)
+    {
         std::vector<std::string> values;
         if (cursor.document) {
             const DocumentSnapshot &doc = *cursor.document;
@@ -433,76 +465,105 @@ Engine::Compiled Engine::compile(const QueryShape &shape, const TableInfo &t, bo
             sql += ")";
         }
         return sql + ")";
-    };
+    }
 
-    std::string where;
-    if (arms.size() == 1) {
-        where = arms.front().where;
-    } else {
-        // Each alternative searches its own index; their documents are then ordered together.
-        where = "rid IN (";
-        for (size_t i = 0; i < arms.size(); ++i) {
-            if (i)
-                where += " UNION ";
-            where += "SELECT rid FROM " + t.data;
-            if (!arms[i].index.empty())
-                c.hints.emplace_back(where.size(), arms[i].index);
-            where += " WHERE " + arms[i].where;
+    // The statement's condition: its alternatives, the order fields' presence and the cursors.
+    std::string condition(const std::vector<Arm> &arms)
+    {
+        std::string where;
+        if (arms.size() == 1) {
+            where = arms.front().where;
+        } else {
+            // Each alternative searches its own index; their documents are then ordered together.
+            where = "rid IN (";
+            for (size_t i = 0; i < arms.size(); ++i) {
+                if (i)
+                    where += " UNION ";
+                where += "SELECT rid FROM " + t.data;
+                if (!arms[i].index.empty())
+                    c.hints.emplace_back(where.size(), arms[i].index);
+                where += " WHERE " + arms[i].where;
+            }
+            where += ")";
         }
-        where += ")";
+
+        // Documents without an order field are not in the result. A filter on the field, or a
+        // cursor on the first order field, already leaves them out; saying it again would offer
+        // SQLite a looser index range than the real one.
+        const bool cursorOnFirst =
+            (shape.start && (shape.start->document || !shape.start->values.isEmpty()))
+            || (shape.end && (shape.end->document || !shape.end->values.isEmpty()));
+        for (size_t i = 0; i < orders.size(); ++i)
+            if (!(i == 0 && cursorOnFirst) && !filteredInEveryArm(dnf, orders[i].field))
+                where += " AND " + keyExpr(orders[i].field) + " > " + emptyKey;
+        if (shape.start) {
+            const std::string s = cursorSql(*shape.start, true);
+            if (!s.empty())
+                where += " AND " + s;
+        }
+        if (shape.end) {
+            const std::string s = cursorSql(*shape.end, false);
+            if (!s.empty())
+                where += " AND " + s;
+        }
+        return where;
     }
 
-    // Documents without an order field are not in the result. A filter on the field, or a
-    // cursor on the first order field, already leaves them out; saying it again would offer
-    // SQLite a looser index range than the real one.
-    const bool cursorOnFirst =
-        (shape.start && (shape.start->document || !shape.start->values.isEmpty()))
-        || (shape.end && (shape.end->document || !shape.end->values.isEmpty()));
-    for (size_t i = 0; i < orders.size(); ++i)
-        if (!(i == 0 && cursorOnFirst) && !filteredInEveryArm(dnf, orders[i].field))
-            where += " AND " + keyExpr(orders[i].field) + " > " + emptyKey;
-    if (shape.start) {
-        const std::string s = cursorSql(*shape.start, true);
-        if (!s.empty())
-            where += " AND " + s;
-    }
-    if (shape.end) {
-        const std::string s = cursorSql(*shape.end, false);
-        if (!s.empty())
-            where += " AND " + s;
+    // The statement whole: its order, its limit and its head, where the index hints go.
+    void finish(const std::vector<Arm> &arms, const std::string &where)
+    {
+        c.reverse = shape.limitToLast;
+        std::string orderBy;
+        for (size_t i = 0; i < columns.size(); ++i)
+            orderBy += (i ? ", " : "") + columns[i].expr + ((columns[i].descending != c.reverse) ? " DESC" : "");
+
+        std::string limit;
+        if (shape.limit >= 0) {
+            Bind b;
+            b.kind = Bind::Int;
+            b.number = shape.limit;
+            limit = " LIMIT " + param(std::move(b));
+        }
+
+        std::string head;
+        if (forCount)
+            head = limit.empty() ? "SELECT count(*) FROM " + t.data : "SELECT count(*) FROM (SELECT 1 FROM " + t.data;
+        else
+            head = "SELECT parent, id, data FROM " + t.data;
+        // Hints of the alternatives were taken relative to `where`.
+        for (auto &hint : c.hints)
+            hint.first += head.size() + std::strlen(" WHERE ");
+        // A single alternative uses the index made for its shape (SQLite, without statistics, may
+        // otherwise prefer the path index and filter a whole collection).
+        if (arms.size() == 1 && !arms.front().index.empty())
+            c.hints.emplace_back(head.size(), arms.front().index);
+        c.sql = head + " WHERE " + where;
+        if (forCount)
+            c.sql += limit.empty() ? "" : limit + ") AS matches";
+        else
+            c.sql += " ORDER BY " + orderBy + limit;
     }
 
-    c.reverse = shape.limitToLast;
-    std::string orderBy;
-    for (size_t i = 0; i < columns.size(); ++i)
-        orderBy += (i ? ", " : "") + columns[i].expr + ((columns[i].descending != c.reverse) ? " DESC" : "");
+    const QueryShape &shape;
+    const TableInfo &t;
+    const bool forCount;
+    Compiled c;
+    // A condition that always holds, and the key below every other (the empty one), as each
+    // database writes them; on a server the planner needs no push away from the path index.
+    const std::string always;
+    const std::string emptyKey;
+    const char *const parentDriven;
+    std::vector<Conjunction> dnf{{}};
+    std::vector<OrderField> orders;
+    bool lastDescending = false;
+    bool firstDescending = false;
+    std::string parentParam;
+    std::vector<Column> columns;
+};
 
-    std::string limit;
-    if (shape.limit >= 0) {
-        Bind b;
-        b.kind = Bind::Int;
-        b.number = shape.limit;
-        limit = " LIMIT " + param(std::move(b));
-    }
-
-    std::string head;
-    if (forCount)
-        head = limit.empty() ? "SELECT count(*) FROM " + t.data : "SELECT count(*) FROM (SELECT 1 FROM " + t.data;
-    else
-        head = "SELECT parent, id, data FROM " + t.data;
-    // Hints of the alternatives were taken relative to `where`.
-    for (auto &hint : c.hints)
-        hint.first += head.size() + std::strlen(" WHERE ");
-    // A single alternative uses the index made for its shape (SQLite, without statistics, may
-    // otherwise prefer the path index and filter a whole collection).
-    if (arms.size() == 1 && !arms.front().index.empty())
-        c.hints.emplace_back(head.size(), arms.front().index);
-    c.sql = head + " WHERE " + where;
-    if (forCount)
-        c.sql += limit.empty() ? "" : limit + ") AS matches";
-    else
-        c.sql += " ORDER BY " + orderBy + limit;
-    return c;
+Engine::Compiled Engine::compile(const QueryShape &shape, const TableInfo &t, bool forCount)
+{
+    return QueryCompiler(shape, t, forCount, m_server != nullptr).run();
 }
 
 std::string Engine::finalSql(const Compiled &c) const

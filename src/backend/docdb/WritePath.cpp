@@ -16,130 +16,36 @@ namespace vindral::docdb {
 
 using namespace engine;
 
-void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTime &now, std::vector<Change> &changes)
+void Engine::arrayChanges(const TableInfo &table, const WriteOp &op, const std::optional<QByteArray> &existing,
+                          const std::string &blob, ArrayKeys &removedKeys, ArrayKeys &addedKeys)
 {
-    const QString collectionId = path::lastSegment(op.collectionPath);
-    const QString parentKey = path::key(op.collectionPath);
-    const bool ruled = !caller.isAdmin;
-    TableInfo *t = table(collectionId, false);
-    if (!t) {
-        if (op.kind == WriteOp::Kind::Update)
-            throw refusalAsIfMissing(op, caller, now);
-        if (op.kind == WriteOp::Kind::Delete) {
-            if (ruled) {
-                RuleRequest r;
-                r.operation = RuleRequest::Operation::Delete;
-                r.path = op.collectionPath + QLatin1Char('/') + op.id;
-                r.caller = caller;
-                equipRequest(r);
-                if (!m_rules.allows(r))
-                    throw denied();
-            }
-            return;
+    const TableInfo *t = &table;
+    for (const QString &field : t->arrayFields) {
+        const std::string path = utf8(field);
+        std::vector<std::string> before, after;
+        if (existing)
+            detail::storedArrayKeys(existing->constData(), existing->size(), path, before);
+        if (op.kind != WriteOp::Kind::Delete)
+            detail::storedArrayKeys(blob.data(), qsizetype(blob.size()), path, after);
+        // Both sorted (storedArrayKeys()): the elements gone and those come in one pass.
+        size_t b = 0, a = 0;
+        while (b < before.size() || a < after.size()) {
+            if (a == after.size() || (b < before.size() && before[b] < after[a]))
+                removedKeys.emplace_back(path, std::move(before[b++]));
+            else if (b == before.size() || after[a] < before[b])
+                addedKeys.emplace_back(path, std::move(after[a++]));
+            else
+                ++b, ++a;
         }
-        t = &createTable(collectionId);
     }
-    const bool arrays = !t->arrayFields.empty();
-    const bool needExisting = ruled || arrays || op.kind == WriteOp::Kind::Merge || op.kind == WriteOp::Kind::Update;
+}
+
+void Engine::storeRow(const TableInfo *t, const WriteOp &op, const QString &parentKey, bool needExisting,
+                      const std::optional<QByteArray> &existing, const std::string &blob, const ArrayKeys &addedKeys,
+                      qint64 &rid)
+{
     const QByteArray parentUtf8 = parentKey.toUtf8();
     const QByteArray idUtf8 = op.id.toUtf8();
-
-    qint64 rid = 0;
-    std::optional<QByteArray> existing;
-    if (needExisting)
-        existing = readBlob(*t, parentKey, op.id, &rid);
-
-    // The new stored document.
-    std::string &blob = m_buffer;
-    blob.clear();
-    std::optional<Fields> incoming;
-    // The written document as the rules had it (decoded from what is stored).
-    std::optional<Fields> decoded;
-    switch (op.kind) {
-    case WriteOp::Kind::Set:
-        if (detail::containsSentinel(op.data)) {
-            incoming = detail::resolveSet(op.data, now);
-            detail::encodeDocument(blob, *incoming);
-        } else {
-            detail::encodeDocument(blob, op.data);
-        }
-        break;
-    case WriteOp::Kind::Merge: {
-        Fields doc = existing ? detail::decodeDocument(*existing) : Fields();
-        detail::applyMerge(doc, op.data, now);
-        detail::encodeDocument(blob, doc);
-        break;
-    }
-    case WriteOp::Kind::Update: {
-        if (!existing)
-            throw refusalAsIfMissing(op, caller, now);
-        Fields doc = detail::decodeDocument(*existing);
-        detail::applyUpdate(doc, op.data, now);
-        detail::encodeDocument(blob, doc);
-        break;
-    }
-    case WriteOp::Kind::Delete:
-        break;
-    }
-
-    // A caller's new document of a collection whose fields the backend vouches for gets them
-    // from the backend, before the rules judge it.
-    if (ruled && !existing && op.kind != WriteOp::Kind::Delete && m_rules.fillsServerFields(collectionId)) {
-        RuleRequest f;
-        f.operation = RuleRequest::Operation::Create;
-        f.path = op.collectionPath + QLatin1Char('/') + op.id;
-        f.caller = caller;
-        Fields filled = detail::decodeDocument(blob.data(), qsizetype(blob.size()));
-        if (m_rules.fillServerFields(f, now, filled)) {
-            blob.clear();
-            detail::encodeDocument(blob, filled);
-        }
-    }
-
-    if (ruled) {
-        RuleRequest r;
-        r.operation = op.kind == WriteOp::Kind::Delete ? RuleRequest::Operation::Delete
-                      : existing                      ? RuleRequest::Operation::Update
-                                                      : RuleRequest::Operation::Create;
-        r.path = op.collectionPath + QLatin1Char('/') + op.id;
-        r.caller = caller;
-        equipRequest(r);
-        if (existing)
-            r.existing = detail::decodeDocument(*existing);
-        if (op.kind != WriteOp::Kind::Delete)
-            r.incoming = detail::decodeDocument(blob.data(), qsizetype(blob.size()));
-        if (!m_rules.allows(r)) {
-            // A document the caller may not read is answered for as if it were missing.
-            if (existing && sight(caller, r.path, existing) != Sight::Shown)
-                throw refusalAsIfMissing(op, caller, now);
-            throw denied();
-        }
-        decoded = std::move(r.incoming);
-    }
-
-    // Array memberships before and after.
-    std::vector<std::pair<std::string, std::string>> removedKeys, addedKeys; // field, elem
-    if (arrays) {
-        for (const QString &field : t->arrayFields) {
-            const std::string path = utf8(field);
-            std::vector<std::string> before, after;
-            if (existing)
-                detail::storedArrayKeys(existing->constData(), existing->size(), path, before);
-            if (op.kind != WriteOp::Kind::Delete)
-                detail::storedArrayKeys(blob.data(), qsizetype(blob.size()), path, after);
-            // Both sorted (storedArrayKeys()): the elements gone and those come in one pass.
-            size_t b = 0, a = 0;
-            while (b < before.size() || a < after.size()) {
-                if (a == after.size() || (b < before.size() && before[b] < after[a]))
-                    removedKeys.emplace_back(path, std::move(before[b++]));
-                else if (b == before.size() || after[a] < before[b])
-                    addedKeys.emplace_back(path, std::move(after[a++]));
-                else
-                    ++b, ++a;
-            }
-        }
-    }
-
     if (op.kind == WriteOp::Kind::Delete) {
         if (needExisting) {
             if (existing) {
@@ -220,7 +126,11 @@ void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTi
                 rid = sqlite3_last_insert_rowid(m_db);
         }
     }
+}
 
+void Engine::storeArrayKeys(const TableInfo &table, qint64 rid, const ArrayKeys &removedKeys, const ArrayKeys &addedKeys)
+{
+    const TableInfo *t = &table;
     if (!removedKeys.empty()) {
         Stmt s = statement("DELETE FROM " + t->arrays + " WHERE field = ?1 AND elem = ?2 AND rid = ?3");
         for (const auto &[field, elem] : removedKeys) {
@@ -243,6 +153,115 @@ void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTi
                 fail(QStringLiteral("internal"), QStringLiteral("Cannot index array"));
         }
     }
+}
+
+void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTime &now, std::vector<Change> &changes)
+{
+    const QString collectionId = path::lastSegment(op.collectionPath);
+    const QString parentKey = path::key(op.collectionPath);
+    const bool ruled = !caller.isAdmin;
+    TableInfo *t = table(collectionId, false);
+    if (!t) {
+        if (op.kind == WriteOp::Kind::Update)
+            throw refusalAsIfMissing(op, caller, now);
+        if (op.kind == WriteOp::Kind::Delete) {
+            if (ruled) {
+                RuleRequest r;
+                r.operation = RuleRequest::Operation::Delete;
+                r.path = op.collectionPath + QLatin1Char('/') + op.id;
+                r.caller = caller;
+                equipRequest(r);
+                if (!m_rules.allows(r))
+                    throw denied();
+            }
+            return;
+        }
+        t = &createTable(collectionId);
+    }
+    const bool arrays = !t->arrayFields.empty();
+    const bool needExisting = ruled || arrays || op.kind == WriteOp::Kind::Merge || op.kind == WriteOp::Kind::Update;
+
+    qint64 rid = 0;
+    std::optional<QByteArray> existing;
+    if (needExisting)
+        existing = readBlob(*t, parentKey, op.id, &rid);
+
+    // The new stored document.
+    std::string &blob = m_buffer;
+    blob.clear();
+    std::optional<Fields> incoming;
+    // The written document as the rules had it (decoded from what is stored).
+    std::optional<Fields> decoded;
+    switch (op.kind) {
+    case WriteOp::Kind::Set:
+        if (detail::containsSentinel(op.data)) {
+            incoming = detail::resolveSet(op.data, now);
+            detail::encodeDocument(blob, *incoming);
+        } else {
+            detail::encodeDocument(blob, op.data);
+        }
+        break;
+    case WriteOp::Kind::Merge: {
+        Fields doc = existing ? detail::decodeDocument(*existing) : Fields();
+        detail::applyMerge(doc, op.data, now);
+        detail::encodeDocument(blob, doc);
+        break;
+    }
+    case WriteOp::Kind::Update: {
+        if (!existing)
+            throw refusalAsIfMissing(op, caller, now);
+        Fields doc = detail::decodeDocument(*existing);
+        detail::applyUpdate(doc, op.data, now);
+        detail::encodeDocument(blob, doc);
+        break;
+    }
+    case WriteOp::Kind::Delete:
+        break;
+    }
+
+    // A caller's new document of a collection whose fields the backend vouches for gets them
+    // from the backend, before the rules judge it.
+    if (ruled && !existing && op.kind != WriteOp::Kind::Delete && m_rules.fillsServerFields(collectionId)) {
+        RuleRequest f;
+        f.operation = RuleRequest::Operation::Create;
+        f.path = op.collectionPath + QLatin1Char('/') + op.id;
+        f.caller = caller;
+        Fields filled = detail::decodeDocument(blob.data(), qsizetype(blob.size()));
+        if (m_rules.fillServerFields(f, now, filled)) {
+            blob.clear();
+            detail::encodeDocument(blob, filled);
+        }
+    }
+
+    if (ruled) {
+        RuleRequest r;
+        r.operation = op.kind == WriteOp::Kind::Delete ? RuleRequest::Operation::Delete
+                      : existing                      ? RuleRequest::Operation::Update
+                                                      : RuleRequest::Operation::Create;
+        r.path = op.collectionPath + QLatin1Char('/') + op.id;
+        r.caller = caller;
+        equipRequest(r);
+        if (existing)
+            r.existing = detail::decodeDocument(*existing);
+        if (op.kind != WriteOp::Kind::Delete)
+            r.incoming = detail::decodeDocument(blob.data(), qsizetype(blob.size()));
+        if (!m_rules.allows(r)) {
+            // A document the caller may not read is answered for as if it were missing.
+            if (existing && sight(caller, r.path, existing) != Sight::Shown)
+                throw refusalAsIfMissing(op, caller, now);
+            throw denied();
+        }
+        decoded = std::move(r.incoming);
+    }
+
+    // Array memberships before and after.
+    ArrayKeys removedKeys, addedKeys;
+    if (arrays)
+        arrayChanges(*t, op, existing, blob, removedKeys, addedKeys);
+
+    storeRow(t, op, parentKey, needExisting, existing, blob, addedKeys, rid);
+
+    storeArrayKeys(*t, rid, removedKeys, addedKeys);
 
     if (m_recording) {
         Written written;
