@@ -737,6 +737,38 @@ private:
             co_return m_docs->handle(op, args);
         }
 
+        if (op.startsWith(QLatin1String("auth."))) {
+            auto answering = accountRequest(op, args, who);
+            co_return co_await answering;
+        }
+
+        if (op == QLatin1String("fn.call")) {
+            if (!m_services.functions)
+                throw unimplemented(op);
+            const QString name = requireText(args, QLatin1String("name"));
+            if (!who.isSignedIn() && !m_services.functions->isOpenToAnyone(name))
+                throw unauthenticated();
+            auto calling = m_services.functions->invoke(name, who, fromWire(args.value(QLatin1String("data"))), address());
+            co_return toWire(co_await calling);
+        }
+
+        if (op.startsWith(QLatin1String("files."))) {
+            auto answering = fileRequest(op, args, who);
+            co_return co_await answering;
+        }
+
+        if (op == QLatin1String("sweep")) {
+            if (m_services.sweep)
+                m_services.sweep();
+            co_return QCborValue(true);
+        }
+        throw unimplemented(op);
+    }
+
+    // The requests of the accounts (auth.*), for dispatch().
+    QCoro::Task<QCborValue> accountRequest(QString op, QCborMap args, Identity who)
+    {
+        const QPointer<Connection> self(this);
         if (op == QLatin1String("auth.signUp")) {
             auto creating = accounts(op).createUser(requireText(args, QLatin1String("email")),
                                                     requireText(args, QLatin1String("password")), address());
@@ -813,17 +845,12 @@ private:
             co_await deleting;
             co_return QCborValue(true);
         }
+        throw unimplemented(op);
+    }
 
-        if (op == QLatin1String("fn.call")) {
-            if (!m_services.functions)
-                throw unimplemented(op);
-            const QString name = requireText(args, QLatin1String("name"));
-            if (!who.isSignedIn() && !m_services.functions->isOpenToAnyone(name))
-                throw unauthenticated();
-            auto calling = m_services.functions->invoke(name, who, fromWire(args.value(QLatin1String("data"))), address());
-            co_return toWire(co_await calling);
-        }
-
+    // The requests of the stored files (files.*), for dispatch().
+    QCoro::Task<QCborValue> fileRequest(QString op, QCborMap args, Identity who)
+    {
         if (op == QLatin1String("files.url")) {
             const QString path = requireText(args, QLatin1String("p"));
             auto asking = files(who, path, access::StorageOperation::Read).downloadUrl(path);
@@ -851,12 +878,6 @@ private:
             for (const StorageRef &r : listed.prefixes)
                 prefixes.append(r.fullPath);
             co_return QCborMap{{QStringLiteral("items"), items}, {QStringLiteral("prefixes"), prefixes}};
-        }
-
-        if (op == QLatin1String("sweep")) {
-            if (m_services.sweep)
-                m_services.sweep();
-            co_return QCborValue(true);
         }
         throw unimplemented(op);
     }
