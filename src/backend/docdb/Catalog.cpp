@@ -278,10 +278,7 @@ void Engine::ensureKeyColumns(const QString &collectionId, const std::vector<QSt
         throw;
     }
     // Statements prepared before the new columns read the table as it was.
-    for (auto &[sql, stmt] : m_statements)
-        sqlite3_finalize(stmt);
     m_statements.clear();
-    m_serverStatements.clear();
 }
 
 Engine::Compiled Engine::compileWithColumns(const QueryShape &shape, TableInfo *&t, bool forCount)

@@ -219,8 +219,6 @@ void Engine::open()
         if (s.step() == SQLITE_ROW)
             m_dataVersion = s.integer(0);
     } catch (const BackendError &error) {
-        for (auto &[sql, stmt] : m_statements)
-            sqlite3_finalize(stmt);
         m_statements.clear();
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -303,7 +301,7 @@ void Engine::openServer()
     } catch (const BackendError &error) {
         // The operator starting the server hears the database's own words.
         const QString detail = m_server->errorMessage();
-        m_serverStatements.clear();
+        m_statements.clear();
         m_server.reset();
         if (error.code() == QLatin1String("failed-precondition"))
             throw;
@@ -624,8 +622,6 @@ void Engine::close()
     m_listeners.clear();
     if (m_pollTimer)
         m_pollTimer->stop();
-    for (auto &[sql, stmt] : m_statements)
-        sqlite3_finalize(stmt);
     m_statements.clear();
     if (m_db) {
         if (m_inWrite)
@@ -633,9 +629,8 @@ void Engine::close()
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
-    // The server drops an unfinished transaction with its connection (its statements go
-    // before it).
-    m_serverStatements.clear();
+    // The server drops an unfinished transaction with its connection (its statements, those
+    // above among them, go before it).
     m_readVersions.reset();
     m_server.reset();
 }
@@ -679,21 +674,23 @@ sqlite3_stmt *Engine::prepare(const std::string &sql)
 {
     if (!m_db)
         throw BackendError(QStringLiteral("unavailable"), QStringLiteral("The database is closed"));
-    auto it = m_statements.find(sql);
-    if (it != m_statements.end())
-        return it->second;
-    sqlite3_stmt *stmt = nullptr;
-    const int rc = sqlite3_prepare_v3(m_db, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
-    if (rc != SQLITE_OK)
-        fail(codeFor(rc), QStringLiteral("Cannot prepare %1").arg(QString::fromStdString(sql).left(120)));
-    m_statements.emplace(sql, stmt);
-    return stmt;
+    return static_cast<SqliteStatement *>(statement(sql).st)->handle();
 }
 
 Stmt Engine::statement(const std::string &sql)
 {
-    if (!m_server)
-        return Stmt{prepare(sql), nullptr};
+    if (!m_server) {
+        if (!m_db)
+            throw BackendError(QStringLiteral("unavailable"), QStringLiteral("The database is closed"));
+        auto it = m_statements.find(sql);
+        if (it != m_statements.end())
+            return Stmt{it->second.get()};
+        sqlite3_stmt *stmt = nullptr;
+        const int rc = sqlite3_prepare_v3(m_db, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+        if (rc != SQLITE_OK)
+            fail(codeFor(rc), QStringLiteral("Cannot prepare %1").arg(QString::fromStdString(sql).left(120)));
+        return Stmt{m_statements.emplace(sql, std::make_unique<SqliteStatement>(stmt)).first->second.get()};
+    }
     // Between writes a lost connection is made again (a write that lost its connection fails
     // whole: its transaction went with it).
     // (Not inside a delivery's snapshot either: its reads fail with it, rather than go on
@@ -703,10 +700,10 @@ Stmt Engine::statement(const std::string &sql)
         qCWarning(lcDocDb).noquote() << QStringLiteral("The database %1 cannot be reached: %2").arg(m_server->name(), m_server->errorMessage());
         throw unreachable();
     }
-    auto it = m_serverStatements.find(sql);
-    if (it == m_serverStatements.end())
-        it = m_serverStatements.emplace(sql, m_server->prepare(sql)).first;
-    return Stmt{nullptr, it->second.get()};
+    auto it = m_statements.find(sql);
+    if (it == m_statements.end())
+        it = m_statements.emplace(sql, std::make_unique<ServedStatement>(m_server->prepare(sql))).first;
+    return Stmt{it->second.get(), static_cast<ServedStatement *>(it->second.get())->server()};
 }
 
 bool Engine::inTransaction() const
@@ -720,13 +717,8 @@ void Engine::trimStatements()
 {
     // Queries with other shapes (IN lists, cursors) make other statements; forget them all now
     // and then. Only called between operations, when no statement is in use.
-    if (m_serverStatements.size() > 400 && !m_inWrite)
-        m_serverStatements.clear();
-    if (m_statements.size() <= 400 || m_inWrite)
-        return;
-    for (auto &[text, stmt] : m_statements)
-        sqlite3_finalize(stmt);
-    m_statements.clear();
+    if (m_statements.size() > 400 && !m_inWrite)
+        m_statements.clear();
 }
 
 // ---- read transactions -------------------------------------------------------------------------
@@ -767,7 +759,7 @@ void Engine::beginServerRead(bool held, const std::string &snapshot)
         // The writer added tables, key columns, array fields or indexes since the catalog was
         // read: read it again as this snapshot has it.
         if (m_catalogMoved) {
-            m_serverStatements.clear();
+            m_statements.clear();
             loadCatalog();
         }
     } catch (...) {
@@ -812,7 +804,7 @@ bool Engine::catalogMovedForRead()
     takeReadVersions();
     if (!m_catalogMoved)
         return false;
-    m_serverStatements.clear();
+    m_statements.clear();
     loadCatalog();
     return true;
 }

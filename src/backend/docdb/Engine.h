@@ -52,6 +52,7 @@ namespace vindral::docdb {
 
 class ServerDatabase;
 class ServerStatement;
+class EngineStatement;
 struct Stmt;
 
 // What a listener was last sent: each document's place (parent key and id) and stored data. The
@@ -679,10 +680,10 @@ private:
     Connectivity &m_connectivity;
     std::weak_ptr<Engine> m_self;
     sqlite3 *m_db = nullptr;
-    std::unordered_map<std::string, sqlite3_stmt *> m_statements;
-    // In place of m_db: the database server holding the tables, and its prepared statements.
+    // In place of m_db: the database server holding the tables.
     std::unique_ptr<ServerDatabase> m_server;
-    std::unordered_map<std::string, std::unique_ptr<ServerStatement>> m_serverStatements;
+    // The statements prepared on either, by their text.
+    std::unordered_map<std::string, std::unique_ptr<EngineStatement>> m_statements;
     // Whether a database is open (the file or the server).
     bool isOpen() const { return m_db || m_server; }
     Rules m_rules;

@@ -9,87 +9,146 @@
 
 #include <sqlite3.h>
 
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 Q_DECLARE_LOGGING_CATEGORY(lcDocDb)
 
 namespace vindral::docdb {
 
-// One of the engine's statements: on its SQLite connection, or on the server database it keeps
-// its tables in (see ServerDatabase.h). Both answer with SQLite's step codes.
-struct Stmt
+// A prepared statement of the database that keeps the engine's tables: a SQLite file's
+// (SqliteStatement) or a database server's (ServerDatabase.h, in ServedStatement). Parameters are
+// numbered (?1, ?2 ...); a step answers with SQLite's codes in both (SQLITE_ROW, SQLITE_DONE, or a
+// failure's).
+class EngineStatement
 {
-    sqlite3_stmt *s = nullptr;
-    ServerStatement *r = nullptr;
-
-    int step() { return s ? sqlite3_step(s) : r->step(); }
+public:
+    virtual ~EngineStatement() = default;
+    virtual int step() = 0;
     // A write inside a write transaction whose result is not read: on a database server it goes
     // with the next statement, in its round trip (see ServerStatement::stepLater()).
-    int stepLater() { return s ? sqlite3_step(s) : r->stepLater(); }
-    void reset()
-    {
-        if (s) {
-            sqlite3_reset(s);
-            sqlite3_clear_bindings(s);
-        } else {
-            r->reset();
-        }
-    }
+    virtual int stepLater() = 0;
+    // Ready to run again, its parameters cleared.
+    virtual void reset() = 0;
     // Without `copy` the bytes must stay until the statement has run.
-    void bindBlob(int i, const void *p, qsizetype n, bool copy = false)
+    virtual void bindBlob(int i, const void *p, qsizetype n, bool copy) = 0;
+    virtual void bindText(int i, const char *p, qsizetype n, bool copy) = 0;
+    virtual void bindInt(int i, qint64 v) = 0;
+    virtual void bindNull(int i) = 0;
+    virtual bool isNull(int c) const = 0;
+    virtual qint64 integer(int c) const = 0;
+    virtual std::string_view view(int c) const = 0;
+    virtual QString text(int c) const
     {
-        if (s)
-            sqlite3_bind_blob(s, i, p, int(n), copy ? SQLITE_TRANSIENT : SQLITE_STATIC);
-        else
-            r->bindBlob(i, std::string_view(static_cast<const char *>(p), size_t(n)));
+        const std::string_view v = view(c);
+        return QString::fromUtf8(v.data(), qsizetype(v.size()));
     }
-    void bindText(int i, const char *p, qsizetype n, bool copy = false)
+    // The rows the last run changed.
+    virtual qint64 changes() const = 0;
+};
+
+class SqliteStatement final : public EngineStatement
+{
+public:
+    explicit SqliteStatement(sqlite3_stmt *s)
+        : s(s)
     {
-        if (s)
-            sqlite3_bind_text(s, i, p, int(n), copy ? SQLITE_TRANSIENT : SQLITE_STATIC);
-        else
-            r->bindText(i, std::string_view(p, size_t(n)));
     }
-    void bindUtf8(int i, const QByteArray &utf8) { bindText(i, utf8.constData(), utf8.size(), true); }
-    void bindInt(int i, qint64 v)
+    ~SqliteStatement() override { sqlite3_finalize(s); }
+    sqlite3_stmt *handle() const { return s; }
+
+    int step() override { return sqlite3_step(s); }
+    int stepLater() override { return sqlite3_step(s); }
+    void reset() override
     {
-        if (s)
-            sqlite3_bind_int64(s, i, v);
-        else
-            r->bindInt(i, v);
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
     }
-    void bindNull(int i)
+    void bindBlob(int i, const void *p, qsizetype n, bool copy) override
     {
-        if (s)
-            sqlite3_bind_null(s, i);
-        else
-            r->bindNull(i);
+        sqlite3_bind_blob(s, i, p, int(n), copy ? SQLITE_TRANSIENT : SQLITE_STATIC);
     }
-    bool isNull(int c) const { return s ? sqlite3_column_type(s, c) == SQLITE_NULL : r->isNull(c); }
-    qint64 integer(int c) const { return s ? sqlite3_column_int64(s, c) : r->integer(c); }
-    std::string_view view(int c) const
+    void bindText(int i, const char *p, qsizetype n, bool copy) override
     {
-        if (!s)
-            return r->bytes(c);
+        sqlite3_bind_text(s, i, p, int(n), copy ? SQLITE_TRANSIENT : SQLITE_STATIC);
+    }
+    void bindInt(int i, qint64 v) override { sqlite3_bind_int64(s, i, v); }
+    void bindNull(int i) override { sqlite3_bind_null(s, i); }
+    bool isNull(int c) const override { return sqlite3_column_type(s, c) == SQLITE_NULL; }
+    qint64 integer(int c) const override { return sqlite3_column_int64(s, c); }
+    std::string_view view(int c) const override
+    {
         const void *p = sqlite3_column_blob(s, c);
         return std::string_view(static_cast<const char *>(p), size_t(sqlite3_column_bytes(s, c)));
     }
+    QString text(int c) const override
+    {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c));
+    }
+    qint64 changes() const override { return sqlite3_changes(sqlite3_db_handle(s)); }
+
+private:
+    sqlite3_stmt *const s;
+};
+
+class ServedStatement final : public EngineStatement
+{
+public:
+    explicit ServedStatement(std::unique_ptr<ServerStatement> r)
+        : r(std::move(r))
+    {
+    }
+    ServerStatement *server() const { return r.get(); }
+
+    int step() override { return r->step(); }
+    int stepLater() override { return r->stepLater(); }
+    void reset() override { r->reset(); }
+    // The server's statement takes its own copy of every value.
+    void bindBlob(int i, const void *p, qsizetype n, bool) override
+    {
+        r->bindBlob(i, std::string_view(static_cast<const char *>(p), size_t(n)));
+    }
+    void bindText(int i, const char *p, qsizetype n, bool) override { r->bindText(i, std::string_view(p, size_t(n))); }
+    void bindInt(int i, qint64 v) override { r->bindInt(i, v); }
+    void bindNull(int i) override { r->bindNull(i); }
+    bool isNull(int c) const override { return r->isNull(c); }
+    qint64 integer(int c) const override { return r->integer(c); }
+    std::string_view view(int c) const override { return r->bytes(c); }
+    qint64 changes() const override { return r->changes(); }
+
+private:
+    const std::unique_ptr<ServerStatement> r;
+};
+
+// One of the engine's statements, kept prepared by the engine (Engine::statement()).
+struct Stmt
+{
+    EngineStatement *st = nullptr;
+    // On a database server, its own statement, for what only a server does (a statement held for
+    // the next one's round trip, a failed step that may have run all the same).
+    ServerStatement *r = nullptr;
+
+    int step() { return st->step(); }
+    int stepLater() { return st->stepLater(); }
+    void reset() { st->reset(); }
+    void bindBlob(int i, const void *p, qsizetype n, bool copy = false) { st->bindBlob(i, p, n, copy); }
+    void bindText(int i, const char *p, qsizetype n, bool copy = false) { st->bindText(i, p, n, copy); }
+    void bindUtf8(int i, const QByteArray &utf8) { bindText(i, utf8.constData(), utf8.size(), true); }
+    void bindInt(int i, qint64 v) { st->bindInt(i, v); }
+    void bindNull(int i) { st->bindNull(i); }
+    bool isNull(int c) const { return st->isNull(c); }
+    qint64 integer(int c) const { return st->integer(c); }
+    std::string_view view(int c) const { return st->view(c); }
     QByteArray blob(int c) const
     {
         const std::string_view v = view(c);
         return QByteArray(v.data(), qsizetype(v.size()));
     }
-    QString text(int c) const
-    {
-        if (!s) {
-            const std::string_view v = r->bytes(c);
-            return QString::fromUtf8(v.data(), qsizetype(v.size()));
-        }
-        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c));
-    }
+    QString text(int c) const { return st->text(c); }
     std::string string(int c) const { return std::string(view(c)); }
-    qint64 changes() const { return s ? sqlite3_changes(sqlite3_db_handle(s)) : r->changes(); }
+    qint64 changes() const { return st->changes(); }
 };
 
 struct StatementReset

@@ -1,6 +1,7 @@
 // The read-only engine of a read connection of the team server (see Engine::ReadOnly).
 
 #include "backend/docdb/Engine.h"
+#include "backend/docdb/EngineParts.h"
 #include "backend/docdb/ServerDatabase.h"
 
 #include <sqlite3.h>
@@ -32,8 +33,6 @@ void Engine::beginRead(const std::string &snapshot)
         // The writer added tables, key columns, array fields or indexes since the catalog was
         // read: read it again as this snapshot has it, and compile every statement again.
         if (schema != m_schemaVersion || !catalogCurrent()) {
-            for (auto &[sql, stmt] : m_statements)
-                sqlite3_finalize(stmt);
             m_statements.clear();
             loadCatalog();
             m_schemaVersion = schema;
@@ -73,7 +72,7 @@ void Engine::endRead()
         // tables, columns and indexes that are there): read in the snapshot for the next reads.
         if (m_catalogMoved && m_server->inTransaction()) {
             try {
-                m_serverStatements.clear();
+                m_statements.clear();
                 loadCatalog();
             } catch (const BackendError &) {
                 // (Left stale: the next read's versions say so again.)
