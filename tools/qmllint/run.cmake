@@ -5,6 +5,7 @@
 #   MODULE_DIR   the build's output folder of the module (its qmldir and qmltypes)
 #   IMPORT_DIR   a build folder made here: it holds Vindral -> MODULE_DIR, so that
 #                `import Vindral` finds the module's qmldir
+#   QT_QML_DIR   Qt's own QML modules (optional; for the stand-in below)
 foreach(var QMLLINT SOURCE_DIR MODULE_DIR IMPORT_DIR)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "qmllint: ${var} is not set")
@@ -19,10 +20,32 @@ if(NOT EXISTS "${IMPORT_DIR}/Vindral")
     file(CREATE_LINK "${MODULE_DIR}" "${IMPORT_DIR}/Vindral" SYMBOLIC)
 endif()
 
+# Debian's Qt5Compat.GraphicalEffects.private names a plugins.qmltypes it does not ship, and
+# qmllint reports every import of the effects as failed for it. Where it is missing, the folder is
+# given again here with a description of no types (the module's QML uses none of the private
+# module's own types), ahead of Qt's own folder: qmllint then looks in IMPORT_DIR and QT_QML_DIR
+# only, in that order. Its qmldir is copied (a link would be read from where it points).
+set(imports -I "${IMPORT_DIR}")
+set(private "Qt5Compat/GraphicalEffects/private")
+if(DEFINED QT_QML_DIR AND EXISTS "${QT_QML_DIR}/${private}/qmldir"
+        AND NOT EXISTS "${QT_QML_DIR}/${private}/plugins.qmltypes")
+    file(MAKE_DIRECTORY "${IMPORT_DIR}/${private}")
+    file(GLOB parts RELATIVE "${QT_QML_DIR}/${private}" "${QT_QML_DIR}/${private}/*.qml")
+    foreach(part ${parts})
+        if(NOT EXISTS "${IMPORT_DIR}/${private}/${part}")
+            file(CREATE_LINK "${QT_QML_DIR}/${private}/${part}" "${IMPORT_DIR}/${private}/${part}" SYMBOLIC)
+        endif()
+    endforeach()
+    file(REMOVE "${IMPORT_DIR}/${private}/qmldir")
+    file(COPY_FILE "${QT_QML_DIR}/${private}/qmldir" "${IMPORT_DIR}/${private}/qmldir")
+    file(WRITE "${IMPORT_DIR}/${private}/plugins.qmltypes" "import QtQuick.tooling 1.2\nModule {}\n")
+    set(imports --bare -I "${IMPORT_DIR}" -I "${QT_QML_DIR}")
+endif()
+
 file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.qml")
 list(SORT files)
 execute_process(
-    COMMAND "${QMLLINT}" -I "${IMPORT_DIR}" ${files}
+    COMMAND "${QMLLINT}" ${imports} ${files}
     WORKING_DIRECTORY "${SOURCE_DIR}"
     RESULT_VARIABLE result
     OUTPUT_VARIABLE out

@@ -14,7 +14,7 @@ Rectangle {
     id: painel
 
     property int dialogId: 0
-    property var estado: null
+    property ClienteNotificacoesState estado: null
     readonly property string titulo: L10n.t.clientNotificationTitle
 
     readonly property var colors: App.theme.colors

@@ -11,7 +11,7 @@ Rectangle {
     id: dialogo
 
     property int dialogId: 0
-    property var estado: null
+    property ArquivosViewState estado: null
     // What was typed asks before the dialog is dismissed (DialogLayer).
     readonly property bool temEntrada: campo.text !== ""
 

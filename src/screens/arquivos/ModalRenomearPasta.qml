@@ -12,7 +12,7 @@ Rectangle {
 
     property int dialogId: 0
     property string atual: ""
-    property var estado: null
+    property ArquivosViewState estado: null
     // A changed name asks before the dialog is dismissed (DialogLayer).
     readonly property bool temEntrada: campo.text !== dialogo.atual
 

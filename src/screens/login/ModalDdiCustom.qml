@@ -9,7 +9,7 @@ Pane {
     id: root
 
     property int dialogId: 0
-    property var estado: null
+    property CadastroUsuarioTelaState estado: null
     // A typed code asks before the dialog is dismissed (DialogLayer).
     readonly property bool temEntrada: campo.text !== "+" && campo.text !== ""
 

@@ -10,7 +10,7 @@ Pane {
     id: root
 
     property int dialogId: 0
-    property var estado: null
+    property LoginTelaState estado: null
     readonly property bool reenviando: estado !== null && estado.reenviando
 
     padding: AppTheme.space24

@@ -12,7 +12,7 @@ Rectangle {
     id: root
 
     property int dialogId: 0
-    property var estado: null
+    property CadastroUsuarioTelaState estado: null
     readonly property var colors: App.theme.colors
     // What screen readers call the sheet.
     readonly property string titulo: L10n.t.registerDdiPickerTitle

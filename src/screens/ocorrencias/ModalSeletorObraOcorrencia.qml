@@ -10,7 +10,7 @@ Pane {
     id: root
 
     property int dialogId: 0
-    property var estado: null
+    property OcorrenciasMasterState estado: null
     readonly property var colors: App.theme.colors
 
     objectName: "ModalSeletorObraOcorrencia"

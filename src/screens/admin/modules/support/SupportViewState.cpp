@@ -75,7 +75,7 @@ QUrl SupportViewState::filtrosUrl()
 
 QUrl SupportViewState::detalhesUrl()
 {
-    return moduleUrl(u"screens/admin/modules/support/ModalDetalhesTicket.qml");
+    return moduleUrl(u"screens/admin/modules/support/ModalAtendimentoTicket.qml");
 }
 
 QUrl SupportViewState::envioPushUrl()

@@ -12,7 +12,7 @@ import Vindral
 RowLayout {
     id: root
 
-    property var estado: null
+    property ClienteFinanceiroState estado: null
     readonly property var colors: App.theme.colors
     readonly property color acento: App.theme.dark ? colors.brandCyan : colors.navyBlue
 

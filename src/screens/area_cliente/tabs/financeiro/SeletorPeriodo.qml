@@ -14,7 +14,7 @@ Pane {
     property string inicio: ""
     property string fim: ""
     property string padrao: "DD/MM/YYYY"
-    property var estado: null
+    property ClienteFinanceiroState estado: null
     property string erro: ""
     readonly property var colors: App.theme.colors
 

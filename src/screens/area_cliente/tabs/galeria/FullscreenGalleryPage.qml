@@ -13,7 +13,7 @@ BasePage {
     property var fotos: []
     property int indice: 0
     property bool permitido: false
-    property var estado: null
+    property GaleriaMasterState estado: null
 
     background: Rectangle { color: App.theme.colors.black }
 

@@ -24,7 +24,7 @@ Rectangle {
     readonly property color corStatus: sheet.linha.aberto ? sheet.corSugestao
                                                          : sheet.corFinanceiro
 
-    objectName: "ModalDetalhesTicket"
+    objectName: "ModalAtendimentoTicket"
     implicitWidth: 640
     implicitHeight: (Window.window ? Window.window.height : 800) * 0.85
     radius: AppTheme.radius20
