@@ -9,17 +9,19 @@ import Vindral
 // courtesies, client-portal add-ons) with their revenue as monthly recurring revenue or as cash,
 // and the card to the business-intelligence screen. Its logic is DashboardViewState's.
 //   pageId (of the console's page).
-Item {
+AdminSecao {
     id: root
 
-    property int pageId: 0
-
-    readonly property var colors: App.theme.colors
     readonly property bool dark: App.theme.dark
     readonly property alias estado: estado
     readonly property color azul: estado.cor("azul", root.dark)
 
     objectName: "DashboardView"
+    espacamento: AppTheme.space24
+    titulo: L10n.t.adminDashTitle
+    subtitulo: L10n.t.adminDashSubtitleAnalytics
+    carregando: estado.carregando
+    nomeCarregando: "dashboardLoading"
 
     DashboardViewState {
         id: estado
@@ -29,214 +31,164 @@ Item {
     onPageIdChanged: if (root.pageId > 0) estado.start()
     Component.onCompleted: if (root.pageId > 0) estado.start()
 
-    BusyIndicator {
-        objectName: "dashboardLoading"
-        anchors.centerIn: parent
-        running: estado.carregando
-        visible: running
+    acoes: ToolButton {
+        objectName: "dashboardRefresh"
+        Accessible.name: L10n.t.adminDashRefresh
+        ToolTip.visible: hovered
+        ToolTip.text: L10n.t.adminDashRefresh
+        onClicked: estado.carregar()
+        contentItem: AppIcon {
+            name: "refresh"
+            color: root.colors.icon
+        }
     }
 
-    Flickable {
-        id: rolagem
-        anchors.fill: parent
-        visible: !estado.carregando
-        clip: true
-        contentWidth: width
-        contentHeight: coluna.implicitHeight + 2 * AppTheme.space24
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+    // The MRR / cash switch: side by side from 600 wide, one above the other below.
+    GridLayout {
+        objectName: "dashboardToggle"
+        Layout.fillWidth: true
+        columns: root.width >= 600 ? 2 : 1
+        columnSpacing: AppTheme.space12
+        rowSpacing: AppTheme.space12
 
-        ColumnLayout {
-            id: coluna
-            x: AppTheme.space24
-            y: AppTheme.space24
-            width: rolagem.width - 2 * AppTheme.space24
-            spacing: AppTheme.space24
-
-            // Title, subtitle and the refresh button.
-            RowLayout {
+        Repeater {
+            model: [
+                { mrr: true, texto: L10n.t.adminDashToggleMRR, icone: "analytics", nome: "toggleMrr" },
+                { mrr: false, texto: L10n.t.adminDashToggleCaixa, icone: "account_balance_wallet", nome: "toggleCaixa" }
+            ]
+            delegate: AbstractButton {
+                id: segmento
+                required property var modelData
+                readonly property bool selecionado: estado.visaoMrr === segmento.modelData.mrr
+                readonly property color fundo: segmento.modelData.mrr ? root.colors.primary : estado.cor("caixa", root.dark)
+                readonly property color conteudo: segmento.selecionado ? root.colors.white
+                                                                       : AppTheme.alpha(root.dark ? root.colors.white : root.colors.black, 0.54)
+                objectName: segmento.modelData.nome
                 Layout.fillWidth: true
-                spacing: AppTheme.space12
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    spacing: AppTheme.space4
-                    Text {
-                        Layout.fillWidth: true
-                        text: L10n.t.adminDashTitle
-                        wrapMode: Text.WordWrap
-                        font.pixelSize: AppTheme.fontSize24
-                        font.bold: true
-                        color: root.colors.text
-                    }
-                    Text {
-                        Layout.fillWidth: true
-                        text: L10n.t.adminDashSubtitleAnalytics
-                        wrapMode: Text.WordWrap
-                        font.pixelSize: AppTheme.fontSize14
-                        color: AppTheme.alpha(root.colors.text, 0.6)
-                    }
+                Layout.preferredHeight: 50
+                checkable: true
+                checked: segmento.selecionado
+                // A radio button to screen readers: the button itself would read as a check box.
+                Accessible.ignored: true
+                Accessible.name: segmento.modelData.texto
+                onClicked: estado.visaoMrr = segmento.modelData.mrr
+                AccessibleStandIn {
+                    role: Accessible.RadioButton
+                    name: segmento.modelData.texto
+                    checked: segmento.selecionado
                 }
-                ToolButton {
-                    objectName: "dashboardRefresh"
-                    Accessible.name: L10n.t.adminDashRefresh
-                    ToolTip.visible: hovered
-                    ToolTip.text: L10n.t.adminDashRefresh
-                    onClicked: estado.carregar()
-                    contentItem: AppIcon {
-                        name: "refresh"
-                        color: root.colors.icon
+                background: Item {
+                    RectangularShadow {
+                        anchors.fill: parent
+                        visible: segmento.selecionado
+                        radius: AppTheme.radius12
+                        blur: 12
+                        color: AppTheme.alpha(segmento.fundo, 0.4)
                     }
-                }
-            }
-
-            // The MRR / cash switch: side by side from 600 wide, one above the other below.
-            GridLayout {
-                objectName: "dashboardToggle"
-                Layout.fillWidth: true
-                columns: root.width >= 600 ? 2 : 1
-                columnSpacing: AppTheme.space12
-                rowSpacing: AppTheme.space12
-
-                Repeater {
-                    model: [
-                        { mrr: true, texto: L10n.t.adminDashToggleMRR, icone: "analytics", nome: "toggleMrr" },
-                        { mrr: false, texto: L10n.t.adminDashToggleCaixa, icone: "account_balance_wallet", nome: "toggleCaixa" }
-                    ]
-                    delegate: AbstractButton {
-                        id: segmento
-                        required property var modelData
-                        readonly property bool selecionado: estado.visaoMrr === segmento.modelData.mrr
-                        readonly property color fundo: segmento.modelData.mrr ? root.colors.primary : estado.cor("caixa", root.dark)
-                        readonly property color conteudo: segmento.selecionado ? root.colors.white
-                                                                               : AppTheme.alpha(root.dark ? root.colors.white : root.colors.black, 0.54)
-                        objectName: segmento.modelData.nome
-                        Layout.fillWidth: true
-                        Layout.preferredHeight: 50
-                        checkable: true
-                        checked: segmento.selecionado
-                        // A radio button to screen readers: the button itself would read as a check box.
-                        Accessible.ignored: true
-                        Accessible.name: segmento.modelData.texto
-                        onClicked: estado.visaoMrr = segmento.modelData.mrr
-                        AccessibleStandIn {
-                            role: Accessible.RadioButton
-                            name: segmento.modelData.texto
-                            checked: segmento.selecionado
-                        }
-                        background: Item {
-                            RectangularShadow {
-                                anchors.fill: parent
-                                visible: segmento.selecionado
-                                radius: AppTheme.radius12
-                                blur: 12
-                                color: AppTheme.alpha(segmento.fundo, 0.4)
-                            }
-                            Rectangle {
-                                anchors.fill: parent
-                                radius: AppTheme.radius12
-                                color: segmento.selecionado ? segmento.fundo : "transparent"
-                                border.width: segmento.selecionado ? 0 : 1
-                                border.color: root.colors.divider
-                            }
-                        }
-                        contentItem: RowLayout {
-                            spacing: AppTheme.space8
-                            Item { Layout.fillWidth: true }
-                            AppIcon {
-                                name: segmento.modelData.icone
-                                size: 20
-                                color: segmento.conteudo
-                            }
-                            Text {
-                                textFormat: Text.PlainText
-                                text: segmento.modelData.texto
-                                font.pixelSize: AppTheme.fontSize14
-                                font.bold: true
-                                color: segmento.conteudo
-                                elide: Text.ElideRight
-                            }
-                            Item { Layout.fillWidth: true }
-                        }
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: AppTheme.radius12
+                        color: segmento.selecionado ? segmento.fundo : "transparent"
+                        border.width: segmento.selecionado ? 0 : 1
+                        border.color: root.colors.divider
                     }
-                }
-            }
-
-            GrupoKpi {
-                objectName: "groupSaaS"
-                titulo: L10n.t.adminDashGroupSaaS
-                icone: "bar_chart"
-                cor: root.azul
-                tiles: [
-                    { t: L10n.t.adminDashSaaSRevenue(estado.visaoMrr ? "MRR" : L10n.t.adminDashCaixa), v: estado.receitaPlanos, i: "monetization_on", c: root.azul },
-                    { t: L10n.t.adminDashSaaSBase, v: String(estado.base), i: "groups", c: estado.cor("azulAcento", root.dark) },
-                    { t: L10n.t.adminDashSaaSProMensal, v: L10n.t.adminDashActiveSuffix(estado.mensais), i: "calendar_today", c: estado.cor("verde", root.dark) },
-                    { t: L10n.t.adminDashSaaSProAnual, v: L10n.t.adminDashActiveSuffix(estado.anuais), i: "date_range", c: estado.cor("ambar", root.dark) },
-                    { t: L10n.t.adminDashSaaSProOferta, v: L10n.t.adminDashActiveSuffix(estado.oferta), i: "star", c: estado.cor("roxo", root.dark) },
-                    { t: L10n.t.adminDashSaaSStorage, v: L10n.t.adminDashActiveSuffix(estado.storage), i: "cloud", c: estado.cor("indigo", root.dark) },
-                    { t: L10n.t.adminDashSaaSCortesias, v: L10n.t.adminDashActiveSuffix(estado.cortesias), i: "verified", c: estado.cor("ambarForte", root.dark) }
-                ]
-            }
-
-            GrupoKpi {
-                objectName: "groupAddons"
-                titulo: L10n.t.adminDashGroupAddons
-                icone: "shopping_cart"
-                cor: estado.cor("grupoAddons", root.dark)
-                tiles: [
-                    { t: L10n.t.adminDashAddonsRevenue(estado.visaoMrr ? L10n.t.adminDashExcludedMRR : L10n.t.adminDashCaixa), v: estado.receitaAddons, i: "attach_money", c: estado.cor("verde", root.dark) },
-                    { t: L10n.t.adminDashAddonsSells, v: L10n.t.adminDashUnitSuffix(estado.addonsVendidos), i: "shopping_cart", c: estado.cor("teal", root.dark) },
-                    { t: L10n.t.adminDashAddonsFree, v: L10n.t.adminDashUnitSuffix(estado.addonsCedidos), i: "handshake", c: estado.cor("ambarForte", root.dark) }
-                ]
-            }
-
-            // The card to the business-intelligence screen.
-            AbstractButton {
-                id: cartaoBi
-                objectName: "dashboardBiCard"
-                readonly property color acento: estado.cor("azulAcento", root.dark)
-                Layout.fillWidth: true
-                Accessible.role: Accessible.Button
-                Accessible.name: L10n.t.adminBiTitle
-                onClicked: estado.abrirBi()
-                padding: AppTheme.space20
-                background: Rectangle {
-                    radius: AppTheme.radius20
-                    color: AppTheme.alpha(cartaoBi.acento, 0.1)
-                    border.width: 1
-                    border.color: AppTheme.alpha(cartaoBi.acento, 0.5)
                 }
                 contentItem: RowLayout {
-                    spacing: AppTheme.space16
+                    spacing: AppTheme.space8
+                    Item { Layout.fillWidth: true }
                     AppIcon {
-                        name: "pie_chart"
-                        size: 32
-                        color: cartaoBi.acento
+                        name: segmento.modelData.icone
+                        size: 20
+                        color: segmento.conteudo
                     }
-                    ColumnLayout {
-                        Layout.fillWidth: true
-                        spacing: AppTheme.space4
-                        Text {
-                            Layout.fillWidth: true
-                            text: L10n.t.adminBiTitle
-                            font.pixelSize: AppTheme.fontSize16
-                            font.bold: true
-                            color: root.colors.text
-                            elide: Text.ElideRight
-                        }
-                        Text {
-                            Layout.fillWidth: true
-                            text: L10n.t.adminDashBiDesc
-                            wrapMode: Text.WordWrap
-                            font.pixelSize: AppTheme.fontSize12
-                            color: AppTheme.alpha(root.colors.text, 0.7)
-                        }
+                    Text {
+                        textFormat: Text.PlainText
+                        text: segmento.modelData.texto
+                        font.pixelSize: AppTheme.fontSize14
+                        font.bold: true
+                        color: segmento.conteudo
+                        elide: Text.ElideRight
                     }
-                    AppIcon {
-                        name: "arrow_forward_ios"
-                        size: 18
-                        color: cartaoBi.acento
-                    }
+                    Item { Layout.fillWidth: true }
                 }
+            }
+        }
+    }
+
+    GrupoKpi {
+        objectName: "groupSaaS"
+        titulo: L10n.t.adminDashGroupSaaS
+        icone: "bar_chart"
+        cor: root.azul
+        tiles: [
+            { t: L10n.t.adminDashSaaSRevenue(estado.visaoMrr ? "MRR" : L10n.t.adminDashCaixa), v: estado.receitaPlanos, i: "monetization_on", c: root.azul },
+            { t: L10n.t.adminDashSaaSBase, v: String(estado.base), i: "groups", c: estado.cor("azulAcento", root.dark) },
+            { t: L10n.t.adminDashSaaSProMensal, v: L10n.t.adminDashActiveSuffix(estado.mensais), i: "calendar_today", c: estado.cor("verde", root.dark) },
+            { t: L10n.t.adminDashSaaSProAnual, v: L10n.t.adminDashActiveSuffix(estado.anuais), i: "date_range", c: estado.cor("ambar", root.dark) },
+            { t: L10n.t.adminDashSaaSProOferta, v: L10n.t.adminDashActiveSuffix(estado.oferta), i: "star", c: estado.cor("roxo", root.dark) },
+            { t: L10n.t.adminDashSaaSStorage, v: L10n.t.adminDashActiveSuffix(estado.storage), i: "cloud", c: estado.cor("indigo", root.dark) },
+            { t: L10n.t.adminDashSaaSCortesias, v: L10n.t.adminDashActiveSuffix(estado.cortesias), i: "verified", c: estado.cor("ambarForte", root.dark) }
+        ]
+    }
+
+    GrupoKpi {
+        objectName: "groupAddons"
+        titulo: L10n.t.adminDashGroupAddons
+        icone: "shopping_cart"
+        cor: estado.cor("grupoAddons", root.dark)
+        tiles: [
+            { t: L10n.t.adminDashAddonsRevenue(estado.visaoMrr ? L10n.t.adminDashExcludedMRR : L10n.t.adminDashCaixa), v: estado.receitaAddons, i: "attach_money", c: estado.cor("verde", root.dark) },
+            { t: L10n.t.adminDashAddonsSells, v: L10n.t.adminDashUnitSuffix(estado.addonsVendidos), i: "shopping_cart", c: estado.cor("teal", root.dark) },
+            { t: L10n.t.adminDashAddonsFree, v: L10n.t.adminDashUnitSuffix(estado.addonsCedidos), i: "handshake", c: estado.cor("ambarForte", root.dark) }
+        ]
+    }
+
+    // The card to the business-intelligence screen.
+    AbstractButton {
+        id: cartaoBi
+        objectName: "dashboardBiCard"
+        readonly property color acento: estado.cor("azulAcento", root.dark)
+        Layout.fillWidth: true
+        Accessible.role: Accessible.Button
+        Accessible.name: L10n.t.adminBiTitle
+        onClicked: estado.abrirBi()
+        padding: AppTheme.space20
+        background: Rectangle {
+            radius: AppTheme.radius20
+            color: AppTheme.alpha(cartaoBi.acento, 0.1)
+            border.width: 1
+            border.color: AppTheme.alpha(cartaoBi.acento, 0.5)
+        }
+        contentItem: RowLayout {
+            spacing: AppTheme.space16
+            AppIcon {
+                name: "pie_chart"
+                size: 32
+                color: cartaoBi.acento
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: AppTheme.space4
+                Text {
+                    Layout.fillWidth: true
+                    text: L10n.t.adminBiTitle
+                    font.pixelSize: AppTheme.fontSize16
+                    font.bold: true
+                    color: root.colors.text
+                    elide: Text.ElideRight
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: L10n.t.adminDashBiDesc
+                    wrapMode: Text.WordWrap
+                    font.pixelSize: AppTheme.fontSize12
+                    color: AppTheme.alpha(root.colors.text, 0.7)
+                }
+            }
+            AppIcon {
+                name: "arrow_forward_ios"
+                size: 18
+                color: cartaoBi.acento
             }
         }
     }
