@@ -8,8 +8,11 @@ import Vindral
 // (or sharing the row's width when `fill`).
 //   cancelName, confirmName: the buttons' object names; cancelText (the cancel text) and
 //   confirmText; cancelGrey (false): the cancel text in grey; confirmStyle: "danger" (a red
-//   button with white bold text, the default), "accent" (raised in the primary colour), "dangerFlat"
-//   (flat with red text) or "flat"; confirmEnabled (true); fill (false).
+//   button with white bold text, the default), "accent" (raised in the accent colour), "filled"
+//   (raised, filled with the accent colour, its text in `confirmTextColor`), "dangerFlat" (flat
+//   with red text), "flatBold" (flat with bold text in the accent colour) or "flat";
+//   confirmColor: the accent colour (the primary colour; red for "danger" and "dangerFlat");
+//   confirmTextColor (white); confirmEnabled (true); fill (false).
 //   canceled(), confirmed(): a button was pressed.
 RowLayout {
     id: row
@@ -22,6 +25,9 @@ RowLayout {
     property string confirmStyle: "danger"
     property bool confirmEnabled: true
     property bool fill: false
+    property color confirmColor: confirmStyle === "danger" ? colors.redAccent
+                                 : confirmStyle === "dangerFlat" ? colors.error : colors.primary
+    property color confirmTextColor: colors.white
 
     readonly property var colors: App.theme.colors
     readonly property bool danger: confirmStyle === "danger"
@@ -62,7 +68,7 @@ RowLayout {
         enabled: row.confirmEnabled
         text: row.confirmText
         Accessible.name: text
-        background: Rectangle { radius: AppTheme.radius8; color: row.colors.redAccent }
+        background: Rectangle { radius: AppTheme.radius8; color: row.confirmColor }
         contentItem: Label { textFormat: Text.PlainText; text: row.confirmText; font.bold: true; color: row.colors.white; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
         onClicked: row.confirmed()
     }
@@ -77,7 +83,29 @@ RowLayout {
         Accessible.name: text
         // White text on the accent: the style's highlighted text, which an explicit foreground
         // would turn dark on a light theme.
-        Material.accent: row.colors.primary
+        Material.accent: row.confirmColor
+        onClicked: row.confirmed()
+    }
+    Button {
+        objectName: visible ? row.confirmName : ""
+        visible: row.confirmStyle === "filled"
+        Layout.fillWidth: row.fill
+        enabled: row.confirmEnabled
+        text: row.confirmText
+        Accessible.name: text
+        Material.background: row.confirmColor
+        Material.foreground: row.confirmTextColor
+        onClicked: row.confirmed()
+    }
+    Button {
+        objectName: visible ? row.confirmName : ""
+        visible: row.confirmStyle === "flatBold"
+        Layout.fillWidth: row.fill
+        enabled: row.confirmEnabled
+        text: row.confirmText
+        flat: true
+        Accessible.name: text
+        contentItem: Label { textFormat: Text.PlainText; text: row.confirmText; font.bold: true; color: row.confirmColor; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
         onClicked: row.confirmed()
     }
     Button {
@@ -88,7 +116,7 @@ RowLayout {
         text: row.confirmText
         flat: true
         Accessible.name: text
-        Material.foreground: row.colors.error
+        Material.foreground: row.confirmColor
         onClicked: row.confirmed()
     }
 }

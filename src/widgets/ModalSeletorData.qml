@@ -1,12 +1,11 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Vindral
 
 // The date picker, built on MonthGrid: a month at a time, days outside [dataMinima, dataMaxima]
 // disabled. Closes with the chosen day (a date), or nothing when cancelled.
 //   dialogId (from the dialog host), dataInicial, dataMinima, dataMaxima, localeName ("pt_BR").
-Rectangle {
+ConfirmFrame {
     id: root
 
     property int dialogId: 0
@@ -16,7 +15,6 @@ Rectangle {
     property string localeName: "pt_BR"
     property date escolhida: dataInicial
 
-    readonly property var colors: App.theme.colors
     readonly property var local: Qt.locale(localeName)
 
     function fechar(resultado) {
@@ -25,52 +23,35 @@ Rectangle {
     }
 
     implicitWidth: 360
-    implicitHeight: coluna.implicitHeight + 32
+    padding: AppTheme.space16
+    columnSpacing: AppTheme.space8
     radius: AppTheme.radius20
-    color: colors.dialog
 
-    ColumnLayout {
-        id: coluna
-        anchors.fill: parent
-        anchors.margins: AppTheme.space16
-        spacing: AppTheme.space8
-
-        Label {
-            objectName: "datePickerSelected"
-            textFormat: Text.PlainText
-            text: root.escolhida.toLocaleDateString(root.local, "dd/MM/yyyy")
-            font.pixelSize: AppTheme.fontSize24
-            font.bold: true
-            color: root.colors.primary
-        }
-        MonthCalendar {
-            mes: root.dataInicial.getMonth()
-            ano: root.dataInicial.getFullYear()
-            dataMinima: root.dataMinima
-            dataMaxima: root.dataMaxima
-            local: root.local
-            marcaInicio: root.escolhida
-            previousObjectName: "datePickerPrevious"
-            nextObjectName: "datePickerNext"
-            onTocado: dia => root.escolhida = dia
-        }
-        RowLayout {
-            Layout.fillWidth: true
-            Item { Layout.fillWidth: true }
-            Button {
-                objectName: "datePickerCancel"
-                flat: true
-                text: L10n.t.commonBtnCancel
-                Accessible.name: text
-                onClicked: root.fechar(undefined)
-            }
-            Button {
-                objectName: "datePickerSelect"
-                highlighted: true
-                text: L10n.t.supplyBtnSelect
-                Accessible.name: text
-                onClicked: root.fechar(new Date(root.escolhida.getFullYear(), root.escolhida.getMonth(), root.escolhida.getDate()))
-            }
-        }
+    Label {
+        objectName: "datePickerSelected"
+        textFormat: Text.PlainText
+        text: root.escolhida.toLocaleDateString(root.local, "dd/MM/yyyy")
+        font.pixelSize: AppTheme.fontSize24
+        font.bold: true
+        color: root.colors.primary
+    }
+    MonthCalendar {
+        mes: root.dataInicial.getMonth()
+        ano: root.dataInicial.getFullYear()
+        dataMinima: root.dataMinima
+        dataMaxima: root.dataMaxima
+        local: root.local
+        marcaInicio: root.escolhida
+        previousObjectName: "datePickerPrevious"
+        nextObjectName: "datePickerNext"
+        onTocado: dia => root.escolhida = dia
+    }
+    DialogButtons {
+        cancelName: "datePickerCancel"
+        confirmName: "datePickerSelect"
+        confirmText: L10n.t.supplyBtnSelect
+        confirmStyle: "accent"
+        onCanceled: root.fechar(undefined)
+        onConfirmed: root.fechar(new Date(root.escolhida.getFullYear(), root.escolhida.getMonth(), root.escolhida.getDate()))
     }
 }

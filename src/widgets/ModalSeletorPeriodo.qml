@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Vindral
 
 // The period picker, built on MonthGrid like the date picker: a month at a time, days outside
@@ -8,7 +7,7 @@ import Vindral
 // before the start swaps them). Closes with {inicio, fim} (dates), or nothing when cancelled.
 //   dialogId (from the dialog host), dataMinima, dataMaxima, inicio and fim (the initial range,
 //   none: no range), localeName ("pt_BR").
-Rectangle {
+ConfirmFrame {
     id: root
 
     property int dialogId: 0
@@ -20,7 +19,6 @@ Rectangle {
     property var escolhaInicio: inicio instanceof Date ? dia(inicio) : null
     property var escolhaFim: fim instanceof Date ? dia(fim) : null
 
-    readonly property var colors: App.theme.colors
     readonly property var local: Qt.locale(localeName)
 
     function dia(d) {
@@ -47,54 +45,37 @@ Rectangle {
     }
 
     implicitWidth: 360
-    implicitHeight: coluna.implicitHeight + 32
+    padding: AppTheme.space16
+    columnSpacing: AppTheme.space8
     radius: AppTheme.radius20
-    color: colors.dialog
 
-    ColumnLayout {
-        id: coluna
-        anchors.fill: parent
-        anchors.margins: AppTheme.space16
-        spacing: AppTheme.space8
-
-        Label {
-            objectName: "periodoEscolhido"
-            textFormat: Text.PlainText
-            text: root.texto(root.escolhaInicio) + " - " + root.texto(root.escolhaFim)
-            font.pixelSize: AppTheme.fontSize20
-            font.bold: true
-            color: root.colors.primary
-        }
-        MonthCalendar {
-            mes: (root.escolhaInicio ? root.escolhaInicio : root.dataMinima).getMonth()
-            ano: (root.escolhaInicio ? root.escolhaInicio : root.dataMinima).getFullYear()
-            dataMinima: root.dataMinima
-            dataMaxima: root.dataMaxima
-            local: root.local
-            marcaInicio: root.escolhaInicio
-            marcaFim: root.escolhaFim
-            previousObjectName: "periodoAnterior"
-            nextObjectName: "periodoSeguinte"
-            onTocado: dia => root.tocar(dia)
-        }
-        RowLayout {
-            Layout.fillWidth: true
-            Item { Layout.fillWidth: true }
-            Button {
-                objectName: "periodoCancelar"
-                flat: true
-                text: L10n.t.commonBtnCancel
-                Accessible.name: text
-                onClicked: root.fechar(undefined)
-            }
-            Button {
-                objectName: "periodoSelecionar"
-                highlighted: true
-                enabled: root.escolhaInicio !== null && root.escolhaFim !== null
-                text: L10n.t.supplyBtnSelect
-                Accessible.name: text
-                onClicked: root.fechar({ inicio: root.escolhaInicio, fim: root.escolhaFim })
-            }
-        }
+    Label {
+        objectName: "periodoEscolhido"
+        textFormat: Text.PlainText
+        text: root.texto(root.escolhaInicio) + " - " + root.texto(root.escolhaFim)
+        font.pixelSize: AppTheme.fontSize20
+        font.bold: true
+        color: root.colors.primary
+    }
+    MonthCalendar {
+        mes: (root.escolhaInicio ? root.escolhaInicio : root.dataMinima).getMonth()
+        ano: (root.escolhaInicio ? root.escolhaInicio : root.dataMinima).getFullYear()
+        dataMinima: root.dataMinima
+        dataMaxima: root.dataMaxima
+        local: root.local
+        marcaInicio: root.escolhaInicio
+        marcaFim: root.escolhaFim
+        previousObjectName: "periodoAnterior"
+        nextObjectName: "periodoSeguinte"
+        onTocado: dia => root.tocar(dia)
+    }
+    DialogButtons {
+        cancelName: "periodoCancelar"
+        confirmName: "periodoSelecionar"
+        confirmText: L10n.t.supplyBtnSelect
+        confirmStyle: "accent"
+        confirmEnabled: root.escolhaInicio !== null && root.escolhaFim !== null
+        onCanceled: root.fechar(undefined)
+        onConfirmed: root.fechar({ inicio: root.escolhaInicio, fim: root.escolhaFim })
     }
 }

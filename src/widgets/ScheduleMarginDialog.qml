@@ -7,7 +7,7 @@ import Vindral
 // (cyan), with the subtitle and text the schedule's state made.
 //   dialogId, negativo, magnitude, subtitulo, texto; the caller names the button's text and the
 //   object names of the texts and the button.
-Rectangle {
+ConfirmFrame {
     id: root
 
     property int dialogId: 0
@@ -19,35 +19,25 @@ Rectangle {
     property string subtitleObjectName: ""
     property string textObjectName: ""
     property string buttonObjectName: ""
-    readonly property var colors: App.theme.colors
     readonly property color destaque: negativo ? colors.orangeAccent : colors.brandCyan
 
     implicitWidth: 420
-    implicitHeight: coluna.implicitHeight + 48
-    radius: AppTheme.radius16
-    color: colors.dialog
-    border.color: destaque
-    border.width: 1.5
+    borderColor: destaque
+    borderWidth: 1.5
 
-    ColumnLayout {
-        id: coluna
-        anchors.fill: parent
-        anchors.margins: AppTheme.space24
-        spacing: AppTheme.space12
-        RowLayout {
-            spacing: AppTheme.space8
-            AppIcon { name: root.negativo ? "warning" : "check_circle"; size: 24; color: root.destaque }
-            Label { text: L10n.t.clientScheduleModalTitle; font.pixelSize: AppTheme.fontSize18; font.bold: true; color: root.colors.text }
-        }
-        Label { objectName: root.subtitleObjectName; Layout.fillWidth: true; textFormat: Text.PlainText; text: root.subtitulo; font.bold: true; color: root.destaque; wrapMode: Text.Wrap }
-        Label { objectName: root.textObjectName; Layout.fillWidth: true; textFormat: Text.PlainText; text: root.texto; color: root.colors.text; wrapMode: Text.Wrap }
-        Button {
-            objectName: root.buttonObjectName
-            Layout.alignment: Qt.AlignRight
-            text: root.buttonText
-            flat: true
-            Accessible.name: text
-            onClicked: App.dialogs.close(root.dialogId)
-        }
+    RowLayout {
+        spacing: AppTheme.space8
+        AppIcon { name: root.negativo ? "warning" : "check_circle"; size: 24; color: root.destaque }
+        Label { text: L10n.t.clientScheduleModalTitle; font.pixelSize: AppTheme.fontSize18; font.bold: true; color: root.colors.text }
+    }
+    Label { objectName: root.subtitleObjectName; Layout.fillWidth: true; textFormat: Text.PlainText; text: root.subtitulo; font.bold: true; color: root.destaque; wrapMode: Text.Wrap }
+    Label { objectName: root.textObjectName; Layout.fillWidth: true; textFormat: Text.PlainText; text: root.texto; color: root.colors.text; wrapMode: Text.Wrap }
+    Button {
+        objectName: root.buttonObjectName
+        Layout.alignment: Qt.AlignRight
+        text: root.buttonText
+        flat: true
+        Accessible.name: text
+        onClicked: App.dialogs.close(root.dialogId)
     }
 }

@@ -8,7 +8,7 @@ import Vindral
 // is stored, and stays open with the text after a failure. Its logic is EnvioPushState's.
 //   dialogId (from the dialog host), pageId (the console's page), uid, nome, titulo (the
 //   message's title; the user list's fixed title when empty).
-Rectangle {
+ConfirmFrame {
     id: root
 
     property int dialogId: 0
@@ -17,13 +17,11 @@ Rectangle {
     property alias titulo: estado.titulo
     property string nome: ""
 
-    readonly property var colors: App.theme.colors
-
     objectName: "ModalEnvioPush"
     implicitWidth: 460
-    implicitHeight: coluna.implicitHeight + 48
+    columnSpacing: AppTheme.space16
     radius: AppTheme.radius20
-    color: colors.dialog
+    title: L10n.t.adminUsersPushTitle(root.nome)
 
     EnvioPushState {
         id: estado
@@ -31,51 +29,35 @@ Rectangle {
         Component.onCompleted: app = App
     }
 
-    ColumnLayout {
-        id: coluna
-        anchors.fill: parent
-        anchors.margins: AppTheme.space24
-        spacing: AppTheme.space16
-
-        Label {
-            Layout.fillWidth: true
-            textFormat: Text.PlainText
-            text: L10n.t.adminUsersPushTitle(root.nome)
-            wrapMode: Text.Wrap
-            font.pixelSize: AppTheme.fontSize18
-            font.bold: true
+    ScrollView {
+        Layout.fillWidth: true
+        Layout.preferredHeight: 130
+        TextArea {
+            id: texto
+            objectName: "pushMessageField"
+            placeholderText: L10n.t.adminUsersPushHint
+            Accessible.name: placeholderText
+            wrapMode: TextEdit.Wrap
             color: root.colors.text
+            onTextChanged: if (length > 5000) remove(5000, length)
         }
-        ScrollView {
-            Layout.fillWidth: true
-            Layout.preferredHeight: 130
-            TextArea {
-                id: texto
-                objectName: "pushMessageField"
-                placeholderText: L10n.t.adminUsersPushHint
-                Accessible.name: placeholderText
-                wrapMode: TextEdit.Wrap
-                color: root.colors.text
-                onTextChanged: if (length > 5000) remove(5000, length)
-            }
-        }
-        Label {
-            Layout.alignment: Qt.AlignRight
-            textFormat: Text.PlainText
-            text: texto.length + "/5000"
-            font.pixelSize: AppTheme.fontSize11
-            color: root.colors.grey
-        }
-        DialogButtons {
-            Layout.fillWidth: true
-            cancelName: "pushCancel"
-            confirmName: "pushSend"
-            cancelText: L10n.t.adminCommsDialogCancel
-            confirmText: L10n.t.adminUsersPushSend
-            confirmStyle: "accent"
-            confirmEnabled: !estado.enviando
-            onCanceled: if (App.dialogs) App.dialogs.close(root.dialogId)
-            onConfirmed: estado.enviar(texto.text)
-        }
+    }
+    Label {
+        Layout.alignment: Qt.AlignRight
+        textFormat: Text.PlainText
+        text: texto.length + "/5000"
+        font.pixelSize: AppTheme.fontSize11
+        color: root.colors.grey
+    }
+    DialogButtons {
+        Layout.fillWidth: true
+        cancelName: "pushCancel"
+        confirmName: "pushSend"
+        cancelText: L10n.t.adminCommsDialogCancel
+        confirmText: L10n.t.adminUsersPushSend
+        confirmStyle: "accent"
+        confirmEnabled: !estado.enviando
+        onCanceled: if (App.dialogs) App.dialogs.close(root.dialogId)
+        onConfirmed: estado.enviar(texto.text)
     }
 }

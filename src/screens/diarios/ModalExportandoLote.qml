@@ -6,39 +6,35 @@ import Vindral
 
 // While the batch-export request is on its way: a spinner, "Exportando Lote" and the wait text.
 // It has no button and a tap outside does not close it; the list closes it with the answer.
-Pane {
+ConfirmFrame {
     id: root
 
     property int dialogId: 0
-    readonly property var colors: App.theme.colors
 
     objectName: "exportandoLote"
-    padding: AppTheme.space24
     implicitWidth: 380
-    background: Rectangle { color: root.colors.surface; radius: AppTheme.radius12 }
+    columnSpacing: AppTheme.space16
+    color: colors.surface
+    radius: AppTheme.radius12
 
-    ColumnLayout {
-        anchors.fill: parent
-        spacing: AppTheme.space16
-        BusyIndicator {
-            Layout.alignment: Qt.AlignHCenter
-            running: true
-            Material.accent: root.colors.primary
-        }
-        Label {
-            Layout.fillWidth: true
-            horizontalAlignment: Text.AlignHCenter
-            text: L10n.t.rdoCloudExportTitle
-            font.pixelSize: AppTheme.fontSize16
-            font.bold: true
-            color: root.colors.text
-        }
-        Label {
-            Layout.fillWidth: true
-            horizontalAlignment: Text.AlignHCenter
-            text: L10n.t.rdoCloudExportWait
-            wrapMode: Text.Wrap
-            color: root.colors.text
-        }
+    BusyIndicator {
+        Layout.alignment: Qt.AlignHCenter
+        running: true
+        Material.accent: root.colors.primary
+    }
+    Label {
+        Layout.fillWidth: true
+        horizontalAlignment: Text.AlignHCenter
+        text: L10n.t.rdoCloudExportTitle
+        font.pixelSize: AppTheme.fontSize16
+        font.bold: true
+        color: root.colors.text
+    }
+    Label {
+        Layout.fillWidth: true
+        horizontalAlignment: Text.AlignHCenter
+        text: L10n.t.rdoCloudExportWait
+        wrapMode: Text.Wrap
+        color: root.colors.text
     }
 }

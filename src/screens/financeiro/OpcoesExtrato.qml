@@ -7,15 +7,14 @@ import Vindral
 
 // The statement options: the full statement or the summary one; answers "completo" or
 // "resumido", nothing when closed otherwise.
-Pane {
+ConfirmFrame {
     id: root
 
     property int dialogId: 0
-    readonly property var colors: App.theme.colors
 
     padding: AppTheme.space20
     implicitWidth: 520
-    background: Rectangle { color: root.colors.dialog; radius: AppTheme.radius20 }
+    radius: AppTheme.radius20
 
     component Opcao: ItemDelegate {
         id: opcao
@@ -44,35 +43,31 @@ Pane {
         }
     }
 
-    ColumnLayout {
-        anchors.fill: parent
-        spacing: AppTheme.space12
-        Rectangle {
-            Layout.alignment: Qt.AlignHCenter
-            implicitWidth: 40
-            implicitHeight: 4
-            radius: AppTheme.radius2
-            color: root.colors.divider
-        }
-        Label {
-            text: L10n.t.financeFilterExtractModalTitle
-            font.pixelSize: AppTheme.fontSize18
-            font.bold: true
-            color: root.colors.text
-        }
-        Opcao {
-            objectName: "extratoCompleto"
-            icone: "table_chart"
-            text: L10n.t.financeFilterExtractFullTitle
-            descricao: L10n.t.financeFilterExtractFullDesc
-            valor: "completo"
-        }
-        Opcao {
-            objectName: "extratoResumido"
-            icone: "receipt"
-            text: L10n.t.financeFilterExtractShortTitle
-            descricao: L10n.t.financeFilterExtractShortDesc
-            valor: "resumido"
-        }
+    Rectangle {
+        Layout.alignment: Qt.AlignHCenter
+        implicitWidth: 40
+        implicitHeight: 4
+        radius: AppTheme.radius2
+        color: root.colors.divider
+    }
+    Label {
+        text: L10n.t.financeFilterExtractModalTitle
+        font.pixelSize: AppTheme.fontSize18
+        font.bold: true
+        color: root.colors.text
+    }
+    Opcao {
+        objectName: "extratoCompleto"
+        icone: "table_chart"
+        text: L10n.t.financeFilterExtractFullTitle
+        descricao: L10n.t.financeFilterExtractFullDesc
+        valor: "completo"
+    }
+    Opcao {
+        objectName: "extratoResumido"
+        icone: "receipt"
+        text: L10n.t.financeFilterExtractShortTitle
+        descricao: L10n.t.financeFilterExtractShortDesc
+        valor: "resumido"
     }
 }

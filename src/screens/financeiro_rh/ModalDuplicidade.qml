@@ -8,13 +8,11 @@ import Vindral
 // The warning before bonuses are posted again for a period that already has automatic entries:
 // the entries found, then the question. Answers true only for the red button.
 //   dialogId (from the dialog host), linhas (the entries as text).
-Rectangle {
+ConfirmFrame {
     id: root
 
     property int dialogId: 0
     property var linhas: []
-
-    readonly property var colors: App.theme.colors
 
     function responder(valor) {
         if (root.dialogId !== 0 && App.dialogs)
@@ -22,84 +20,68 @@ Rectangle {
     }
 
     implicitWidth: 420
-    implicitHeight: coluna.implicitHeight + AppTheme.space24 * 2
     radius: AppTheme.radius20
-    color: colors.dialog
+    title: L10n.t.rhPayrollWarnDuplicateTitle
 
-    ColumnLayout {
-        id: coluna
-        anchors.fill: parent
-        anchors.margins: AppTheme.space24
-        spacing: AppTheme.space12
-
-        Label {
-            Layout.fillWidth: true
-            text: L10n.t.rhPayrollWarnDuplicateTitle
-            font.pixelSize: AppTheme.fontSize18
-            font.bold: true
-            color: root.colors.text
-            wrapMode: Text.Wrap
-        }
-        Label {
-            Layout.fillWidth: true
-            text: L10n.t.rhPayrollWarnDuplicateMsg
-            color: root.colors.text
-            wrapMode: Text.Wrap
-        }
-        Rectangle {
-            Layout.fillWidth: true
-            Layout.preferredHeight: Math.min(150, lista.contentHeight + AppTheme.space8 * 2)
-            radius: AppTheme.radius8
-            color: AppTheme.alpha(root.colors.error, 0.08)
-            ListView {
-                id: lista
-                objectName: "duplicidadeLista"
-                anchors.fill: parent
-                anchors.margins: AppTheme.space8
-                clip: true
-                model: root.linhas
-                delegate: Label {
-                    required property string modelData
-                    width: ListView.view.width
-                    textFormat: Text.PlainText
-                    text: "• " + modelData
-                    font.pixelSize: AppTheme.fontSize12
-                    color: root.colors.text
-                    wrapMode: Text.Wrap
-                }
+    Label {
+        Layout.fillWidth: true
+        text: L10n.t.rhPayrollWarnDuplicateMsg
+        color: root.colors.text
+        wrapMode: Text.Wrap
+    }
+    Rectangle {
+        Layout.fillWidth: true
+        Layout.preferredHeight: Math.min(150, lista.contentHeight + AppTheme.space8 * 2)
+        radius: AppTheme.radius8
+        color: AppTheme.alpha(root.colors.error, 0.08)
+        ListView {
+            id: lista
+            objectName: "duplicidadeLista"
+            anchors.fill: parent
+            anchors.margins: AppTheme.space8
+            clip: true
+            model: root.linhas
+            delegate: Label {
+                required property string modelData
+                width: ListView.view.width
+                textFormat: Text.PlainText
+                text: "• " + modelData
+                font.pixelSize: AppTheme.fontSize12
+                color: root.colors.text
+                wrapMode: Text.Wrap
             }
         }
-        Label {
-            Layout.fillWidth: true
-            text: L10n.t.rhPayrollWarnDuplicateQuestion
-            font.bold: true
-            color: root.colors.text
-            wrapMode: Text.Wrap
+    }
+    Label {
+        Layout.fillWidth: true
+        text: L10n.t.rhPayrollWarnDuplicateQuestion
+        font.bold: true
+        color: root.colors.text
+        wrapMode: Text.Wrap
+    }
+    RowLayout {
+        Layout.alignment: Qt.AlignRight
+        spacing: AppTheme.space8
+        Button {
+            objectName: "duplicidadeCancelar"
+            text: L10n.t.commonBtnCancel
+            flat: true
+            Accessible.name: text
+            onClicked: root.responder(false)
         }
-        RowLayout {
-            Layout.alignment: Qt.AlignRight
-            spacing: AppTheme.space8
-            Button {
-                objectName: "duplicidadeCancelar"
-                text: L10n.t.commonBtnCancel
-                flat: true
-                Accessible.name: text
-                onClicked: root.responder(false)
-            }
-            Button {
-                objectName: "duplicidadeConfirmar"
+        Button {
+            objectName: "duplicidadeConfirmar"
+            text: L10n.t.rhPayrollBtnDuplicate
+            Accessible.name: text
+            onClicked: root.responder(true)
+            contentItem: Label {
                 text: L10n.t.rhPayrollBtnDuplicate
-                Accessible.name: text
-                onClicked: root.responder(true)
-                contentItem: Label {
-                    text: L10n.t.rhPayrollBtnDuplicate
-                    color: root.colors.white
-                    horizontalAlignment: Text.AlignHCenter
-                }
-                background: Rectangle {
-                    radius: AppTheme.radius8
-                    color: root.colors.error
-                }
+                color: root.colors.white
+                horizontalAlignment: Text.AlignHCenter
+            }
+            background: Rectangle {
+                radius: AppTheme.radius8
+                color: root.colors.error
             }
         }
     }

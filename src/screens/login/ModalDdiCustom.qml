@@ -13,6 +13,11 @@ Pane {
     // A typed code asks before the dialog is dismissed (DialogLayer).
     readonly property bool temEntrada: campo.text !== "+" && campo.text !== ""
 
+    function confirmar() {
+        if (root.estado && root.estado.aplicarDdiCustom(campo.text))
+            App.dialogs.close(root.dialogId)
+    }
+
     CountryFormatter { id: formatos }
 
     padding: AppTheme.space24
@@ -50,29 +55,15 @@ Pane {
                 if (filtrado !== text)
                     text = filtrado
             }
-            onAccepted: confirmar.clicked()
+            onAccepted: root.confirmar()
             Component.onCompleted: forceActiveFocus()
         }
 
-        RowLayout {
-            Layout.alignment: Qt.AlignRight
-            spacing: AppTheme.space8
-            Button {
-                text: L10n.t.commonBtnCancel
-                flat: true
-                Accessible.name: text
-                onClicked: App.dialogs.close(root.dialogId)
-            }
-            Button {
-                id: confirmar
-                text: L10n.t.hubBtnConfirm
-                flat: true
-                Accessible.name: text
-                onClicked: {
-                    if (root.estado && root.estado.aplicarDdiCustom(campo.text))
-                        App.dialogs.close(root.dialogId)
-                }
-            }
+        DialogButtons {
+            confirmText: L10n.t.hubBtnConfirm
+            confirmStyle: "flat"
+            onCanceled: App.dialogs.close(root.dialogId)
+            onConfirmed: root.confirmar()
         }
     }
 }

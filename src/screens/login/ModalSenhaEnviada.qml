@@ -4,55 +4,47 @@ import QtQuick.Layouts
 import Vindral
 
 // Confirms that the password-reset e-mail was sent to `email`.
-Rectangle {
+ConfirmFrame {
     id: root
 
     property int dialogId: 0
     property string email: ""
 
     implicitWidth: 400
-    implicitHeight: conteudo.implicitHeight + 48
+    columnSpacing: AppTheme.space16
     radius: AppTheme.radius10
-    color: App.theme.colors.dialog
-    border.width: 1
-    border.color: App.theme.colors.brandCyan
+    borderWidth: 1
+    borderColor: App.theme.colors.brandCyan
 
-    ColumnLayout {
-        id: conteudo
-        anchors.fill: parent
-        anchors.margins: AppTheme.space24
-        spacing: AppTheme.space16
-
-        RowLayout {
-            spacing: AppTheme.space10
-            AppIcon {
-                size: 24
-                name: "mark_email_read"
-                color: App.theme.colors.brandCyan
-            }
-            Label {
-                Layout.fillWidth: true
-                text: L10n.t.loginForgotSentTitle
-                font.pixelSize: AppTheme.fontSize18
-                font.weight: Font.Bold
-                wrapMode: Text.Wrap
-            }
+    RowLayout {
+        spacing: AppTheme.space10
+        AppIcon {
+            size: 24
+            name: "mark_email_read"
+            color: App.theme.colors.brandCyan
         }
-
         Label {
             Layout.fillWidth: true
-            textFormat: Text.PlainText
-            text: L10n.t.loginForgotSentMsg(root.email)
+            text: L10n.t.loginForgotSentTitle
+            font.pixelSize: AppTheme.fontSize18
+            font.weight: Font.Bold
             wrapMode: Text.Wrap
         }
+    }
 
-        Button {
-            Layout.alignment: Qt.AlignRight
-            text: L10n.t.loginDialogBtnOk
-            font.bold: true
-            flat: true
-            Accessible.name: text
-            onClicked: App.dialogs.close(root.dialogId)
-        }
+    Label {
+        Layout.fillWidth: true
+        textFormat: Text.PlainText
+        text: L10n.t.loginForgotSentMsg(root.email)
+        wrapMode: Text.Wrap
+    }
+
+    Button {
+        Layout.alignment: Qt.AlignRight
+        text: L10n.t.loginDialogBtnOk
+        font.bold: true
+        flat: true
+        Accessible.name: text
+        onClicked: App.dialogs.close(root.dialogId)
     }
 }

@@ -7,54 +7,45 @@ import Vindral
 // A report saved without a network: the offline note and a close button counting down from 5;
 // the dialog closes itself when the count ends (the count lives in the controller).
 //   dialogId (from the dialog host), controller (NovoRdoController).
-Rectangle {
+ConfirmFrame {
     id: root
 
     property int dialogId: 0
     property var controller: null
 
-    readonly property var colors: App.theme.colors
-
     implicitWidth: 380
-    implicitHeight: coluna.implicitHeight + 48
+    columnSpacing: AppTheme.space16
     radius: AppTheme.radius20
-    color: colors.dialog
 
-    ColumnLayout {
-        id: coluna
-        anchors.fill: parent
-        anchors.margins: AppTheme.space24
-        spacing: AppTheme.space16
-        AppIcon {
-            Layout.alignment: Qt.AlignHCenter
-            name: "wifi_off"
-            size: 48
-            color: root.colors.warning
-        }
-        Label {
-            Layout.alignment: Qt.AlignHCenter
-            text: L10n.t.connectivityOfflineTitle
-            font.pixelSize: AppTheme.fontSize20
-            font.bold: true
-            color: root.colors.text
-        }
-        Label {
-            Layout.fillWidth: true
-            horizontalAlignment: Text.AlignHCenter
-            text: L10n.t.newRdoOfflineDesc
-            wrapMode: Text.WordWrap
-            font.pixelSize: AppTheme.fontSize14
-            color: root.colors.text
-        }
-        Button {
-            objectName: "rdoOfflineClose"
-            Layout.fillWidth: true
-            text: L10n.t.newRdoOfflineBtnClose(root.controller ? root.controller.segundosOffline : 0)
-            Accessible.name: text
-            Material.background: root.colors.warning
-            Material.foreground: root.colors.black
-            font.bold: true
-            onClicked: if (root.controller) root.controller.fecharDialogoOffline()
-        }
+    AppIcon {
+        Layout.alignment: Qt.AlignHCenter
+        name: "wifi_off"
+        size: 48
+        color: root.colors.warning
+    }
+    Label {
+        Layout.alignment: Qt.AlignHCenter
+        text: L10n.t.connectivityOfflineTitle
+        font.pixelSize: AppTheme.fontSize20
+        font.bold: true
+        color: root.colors.text
+    }
+    Label {
+        Layout.fillWidth: true
+        horizontalAlignment: Text.AlignHCenter
+        text: L10n.t.newRdoOfflineDesc
+        wrapMode: Text.WordWrap
+        font.pixelSize: AppTheme.fontSize14
+        color: root.colors.text
+    }
+    Button {
+        objectName: "rdoOfflineClose"
+        Layout.fillWidth: true
+        text: L10n.t.newRdoOfflineBtnClose(root.controller ? root.controller.segundosOffline : 0)
+        Accessible.name: text
+        Material.background: root.colors.warning
+        Material.foreground: root.colors.black
+        font.bold: true
+        onClicked: if (root.controller) root.controller.fecharDialogoOffline()
     }
 }

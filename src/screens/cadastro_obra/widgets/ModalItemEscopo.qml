@@ -16,6 +16,11 @@ Pane {
     // What was typed asks before the dialog is dismissed (DialogLayer).
     readonly property bool temEntrada: campo.text !== ""
 
+    function adicionar() {
+        if (root.cadastro && root.cadastro.servicos.confirmarItemCustomizado(root.categoria, campo.text))
+            App.dialogs.close(root.dialogId)
+    }
+
     padding: AppTheme.space24
     implicitWidth: 400
 
@@ -38,30 +43,17 @@ Pane {
             placeholderText: L10n.t.modalScopeHint
             Accessible.name: placeholderText
             focus: true
-            onAccepted: adicionar.clicked()
+            onAccepted: root.adicionar()
             Component.onCompleted: forceActiveFocus()
         }
-        RowLayout {
-            Layout.alignment: Qt.AlignRight
-            spacing: AppTheme.space8
-            Button {
-                objectName: "itemCancelar"
-                text: L10n.t.modalScopeBtnCancel
-                flat: true
-                Accessible.name: text
-                onClicked: App.dialogs.close(root.dialogId)
-            }
-            Button {
-                id: adicionar
-                objectName: "itemAdicionar"
-                text: L10n.t.modalScopeBtnAdd
-                flat: true
-                Accessible.name: text
-                onClicked: {
-                    if (root.cadastro && root.cadastro.servicos.confirmarItemCustomizado(root.categoria, campo.text))
-                        App.dialogs.close(root.dialogId)
-                }
-            }
+        DialogButtons {
+            cancelName: "itemCancelar"
+            confirmName: "itemAdicionar"
+            cancelText: L10n.t.modalScopeBtnCancel
+            confirmText: L10n.t.modalScopeBtnAdd
+            confirmStyle: "flat"
+            onCanceled: App.dialogs.close(root.dialogId)
+            onConfirmed: root.adicionar()
         }
     }
 }

@@ -14,6 +14,14 @@ Pane {
     property string erro: ""
     readonly property var colors: App.theme.colors
 
+    function adicionar() {
+        if (!root.cadastro)
+            return
+        root.erro = root.cadastro.confirmarNovaArea(nome.text, metragem.text)
+        if (root.erro === "")
+            App.dialogs.close(root.dialogId)
+    }
+
     padding: AppTheme.space24
     implicitWidth: 400
 
@@ -50,7 +58,7 @@ Pane {
             suffixText: "m²"
             inputMethodHints: Qt.ImhFormattedNumbersOnly
             validator: RegularExpressionValidator { regularExpression: /[0-9.,]*/ }
-            field.onAccepted: adicionar.clicked()
+            field.onAccepted: root.adicionar()
         }
         Label {
             objectName: "areaErro"
@@ -62,30 +70,14 @@ Pane {
             font.pixelSize: AppTheme.fontSize12
             color: root.colors.error
         }
-        RowLayout {
-            Layout.alignment: Qt.AlignRight
-            spacing: AppTheme.space8
-            Button {
-                objectName: "areaCancelar"
-                text: L10n.t.modalAreaBtnCancel
-                flat: true
-                Accessible.name: text
-                onClicked: App.dialogs.close(root.dialogId)
-            }
-            Button {
-                id: adicionar
-                objectName: "areaAdicionar"
-                text: L10n.t.modalAreaBtnAdd
-                flat: true
-                Accessible.name: text
-                onClicked: {
-                    if (!root.cadastro)
-                        return
-                    root.erro = root.cadastro.confirmarNovaArea(nome.text, metragem.text)
-                    if (root.erro === "")
-                        App.dialogs.close(root.dialogId)
-                }
-            }
+        DialogButtons {
+            cancelName: "areaCancelar"
+            confirmName: "areaAdicionar"
+            cancelText: L10n.t.modalAreaBtnCancel
+            confirmText: L10n.t.modalAreaBtnAdd
+            confirmStyle: "flat"
+            onCanceled: App.dialogs.close(root.dialogId)
+            onConfirmed: root.adicionar()
         }
     }
 }

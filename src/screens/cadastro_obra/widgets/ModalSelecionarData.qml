@@ -166,23 +166,14 @@ Pane {
             }
         }
 
-        RowLayout {
-            Layout.alignment: Qt.AlignRight
-            spacing: AppTheme.space8
-            Button {
-                objectName: "dataCancelar"
-                text: L10n.t.commonBtnCancelCaps
-                flat: true
-                Accessible.name: text
-                onClicked: App.dialogs.close(root.dialogId)
-            }
-            Button {
-                objectName: "dataConfirmar"
-                text: L10n.t.hubBtnConfirm
-                flat: true
-                Accessible.name: text
-                onClicked: App.dialogs.close(root.dialogId, { ano: root.ano, mes: root.mes + 1, dia: root.dia })
-            }
+        DialogButtons {
+            cancelName: "dataCancelar"
+            confirmName: "dataConfirmar"
+            cancelText: L10n.t.commonBtnCancelCaps
+            confirmText: L10n.t.hubBtnConfirm
+            confirmStyle: "flat"
+            onCanceled: App.dialogs.close(root.dialogId)
+            onConfirmed: App.dialogs.close(root.dialogId, { ano: root.ano, mes: root.mes + 1, dia: root.dia })
         }
     }
 }

@@ -5,7 +5,7 @@ import Vindral
 // The frame the support forms share: a sheet in the page background with rounded top corners, a
 // drag handle, the form's icon in a round badge of its colour and its title, then the form.
 //   dialogId, estado (the form's TicketFormState); the form's controls as children.
-Rectangle {
+ConfirmFrame {
     id: base
 
     property int dialogId: 0
@@ -14,65 +14,48 @@ Rectangle {
     // What was typed asks before the sheet is dismissed (DialogLayer).
     readonly property bool temEntrada: estado !== null && !estado.enviando && (estado.assunto !== "" || estado.descricao !== "")
 
-    readonly property var colors: App.theme.colors
-
     implicitWidth: 560
-    implicitHeight: coluna.implicitHeight + 40
+    padding: AppTheme.space20
+    columnSpacing: AppTheme.space16
     radius: AppTheme.radius20
+    bottomSheet: true
     color: colors.background
 
     Rectangle {
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        height: base.radius
-        color: base.color
+        Layout.alignment: Qt.AlignHCenter
+        implicitWidth: 40
+        implicitHeight: 4
+        radius: AppTheme.radius2
+        color: base.colors.divider
     }
-
-    ColumnLayout {
-        id: coluna
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.top: parent.top
-        anchors.margins: AppTheme.space20
-        spacing: AppTheme.space16
-
+    RowLayout {
+        spacing: AppTheme.space12
         Rectangle {
-            Layout.alignment: Qt.AlignHCenter
-            implicitWidth: 40
-            implicitHeight: 4
-            radius: AppTheme.radius2
-            color: base.colors.divider
-        }
-        RowLayout {
-            spacing: AppTheme.space12
-            Rectangle {
-                implicitWidth: 44
-                implicitHeight: 44
-                radius: width / 2
-                color: base.estado ? AppTheme.alpha(base.estado.cor, 0.15) : "transparent"
-                AppIcon {
-                    anchors.centerIn: parent
-                    name: base.estado ? base.estado.icone : ""
-                    size: 24
-                    color: base.estado ? base.estado.cor : base.colors.icon
-                }
-            }
-            Text {
-                objectName: "supportFormTitle"
-                Layout.fillWidth: true
-                textFormat: Text.PlainText
-                text: base.estado ? base.estado.titulo : ""
-                font.pixelSize: AppTheme.fontSize18
-                font.bold: true
-                color: base.colors.text
-                wrapMode: Text.Wrap
+            implicitWidth: 44
+            implicitHeight: 44
+            radius: width / 2
+            color: base.estado ? AppTheme.alpha(base.estado.cor, 0.15) : "transparent"
+            AppIcon {
+                anchors.centerIn: parent
+                name: base.estado ? base.estado.icone : ""
+                size: 24
+                color: base.estado ? base.estado.cor : base.colors.icon
             }
         }
-        ColumnLayout {
-            id: formulario
+        Text {
+            objectName: "supportFormTitle"
             Layout.fillWidth: true
-            spacing: AppTheme.space12
+            textFormat: Text.PlainText
+            text: base.estado ? base.estado.titulo : ""
+            font.pixelSize: AppTheme.fontSize18
+            font.bold: true
+            color: base.colors.text
+            wrapMode: Text.Wrap
         }
+    }
+    ColumnLayout {
+        id: formulario
+        Layout.fillWidth: true
+        spacing: AppTheme.space12
     }
 }

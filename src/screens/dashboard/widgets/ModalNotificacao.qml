@@ -8,7 +8,7 @@ import Vindral
 // closes it.
 //   dialogId, controller, notificacaoId, titulo, mensagem, enviadaEm (text, may be empty), link,
 //   mostrarZip.
-Rectangle {
+ConfirmFrame {
     id: dialogo
 
     property int dialogId: 0
@@ -20,103 +20,92 @@ Rectangle {
     property string link: ""
     property bool mostrarZip: false
 
-    readonly property var colors: App.theme.colors
-
     implicitWidth: 440
-    implicitHeight: conteudo.implicitHeight + 48
-    radius: AppTheme.radius16
-    color: colors.dialog
+    columnSpacing: AppTheme.space16
 
-    ColumnLayout {
-        id: conteudo
-        anchors.fill: parent
-        anchors.margins: AppTheme.space24
-        spacing: AppTheme.space16
-
-        RowLayout {
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: AppTheme.space12
+        AppIcon {
+            name: "info"
+            size: 24
+            color: dialogo.colors.primary
+        }
+        Text {
             Layout.fillWidth: true
-            spacing: AppTheme.space12
-            AppIcon {
-                name: "info"
-                size: 24
-                color: dialogo.colors.primary
-            }
+            textFormat: Text.PlainText
+            text: dialogo.titulo
+            font.pixelSize: AppTheme.fontSize18
+            font.bold: true
+            color: dialogo.colors.text
+            wrapMode: Text.Wrap
+        }
+    }
+
+    Flickable {
+        Layout.fillWidth: true
+        Layout.preferredHeight: Math.min(corpo.implicitHeight, 360)
+        contentWidth: width
+        contentHeight: corpo.implicitHeight
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ColumnLayout {
+            id: corpo
+            width: parent.width
+            spacing: 0
             Text {
                 Layout.fillWidth: true
                 textFormat: Text.PlainText
-                text: dialogo.titulo
-                font.pixelSize: AppTheme.fontSize18
-                font.bold: true
+                text: dialogo.mensagem
+                font.pixelSize: AppTheme.fontSize14
                 color: dialogo.colors.text
                 wrapMode: Text.Wrap
             }
+            Item { implicitHeight: 20 }
+            Text {
+                objectName: "sentAt"
+                Layout.fillWidth: true
+                visible: dialogo.enviadaEm !== ""
+                textFormat: Text.PlainText
+                text: L10n.t.dashboardControllerNotifSent(dialogo.enviadaEm)
+                font.pixelSize: AppTheme.fontSize11
+                color: dialogo.colors.grey
+            }
         }
+    }
 
-        Flickable {
-            Layout.fillWidth: true
-            Layout.preferredHeight: Math.min(corpo.implicitHeight, 360)
-            contentWidth: width
-            contentHeight: corpo.implicitHeight
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            ColumnLayout {
-                id: corpo
-                width: parent.width
-                spacing: 0
+    T.AbstractButton {
+        id: baixar
+        objectName: "downloadZip"
+        Layout.alignment: Qt.AlignRight
+        visible: dialogo.mostrarZip
+        implicitWidth: implicitContentWidth + 24
+        implicitHeight: 40
+        text: "Baixar ZIP"
+        Accessible.name: text
+        onClicked: {
+            enabled = false
+            if (dialogo.controller)
+                dialogo.controller.baixarZip(dialogo.dialogId, dialogo.notificacaoId, dialogo.link)
+        }
+        HoverHandler { cursorShape: Qt.PointingHandCursor }
+        background: Rectangle {
+            radius: AppTheme.radius8
+            color: baixar.hovered ? AppTheme.alpha(dialogo.colors.primary, 0.1) : "transparent"
+        }
+        contentItem: Item {
+            implicitWidth: children[0].implicitWidth
+            Row {
+                anchors.centerIn: parent
+                spacing: AppTheme.space8
+                AppIcon { anchors.verticalCenter: parent.verticalCenter; name: "download"; size: 20; color: dialogo.colors.primary }
                 Text {
-                    Layout.fillWidth: true
+                    anchors.verticalCenter: parent.verticalCenter
                     textFormat: Text.PlainText
-                    text: dialogo.mensagem
+                    text: baixar.text
                     font.pixelSize: AppTheme.fontSize14
-                    color: dialogo.colors.text
-                    wrapMode: Text.Wrap
-                }
-                Item { implicitHeight: 20 }
-                Text {
-                    objectName: "sentAt"
-                    Layout.fillWidth: true
-                    visible: dialogo.enviadaEm !== ""
-                    textFormat: Text.PlainText
-                    text: L10n.t.dashboardControllerNotifSent(dialogo.enviadaEm)
-                    font.pixelSize: AppTheme.fontSize11
-                    color: dialogo.colors.grey
-                }
-            }
-        }
-
-        T.AbstractButton {
-            id: baixar
-            objectName: "downloadZip"
-            Layout.alignment: Qt.AlignRight
-            visible: dialogo.mostrarZip
-            implicitWidth: implicitContentWidth + 24
-            implicitHeight: 40
-            text: "Baixar ZIP"
-            Accessible.name: text
-            onClicked: {
-                enabled = false
-                if (dialogo.controller)
-                    dialogo.controller.baixarZip(dialogo.dialogId, dialogo.notificacaoId, dialogo.link)
-            }
-            HoverHandler { cursorShape: Qt.PointingHandCursor }
-            background: Rectangle {
-                radius: AppTheme.radius8
-                color: baixar.hovered ? AppTheme.alpha(dialogo.colors.primary, 0.1) : "transparent"
-            }
-            contentItem: Item {
-                implicitWidth: children[0].implicitWidth
-                Row {
-                    anchors.centerIn: parent
-                    spacing: AppTheme.space8
-                    AppIcon { anchors.verticalCenter: parent.verticalCenter; name: "download"; size: 20; color: dialogo.colors.primary }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        textFormat: Text.PlainText
-                        text: baixar.text
-                        font.pixelSize: AppTheme.fontSize14
-                        font.bold: true
-                        color: dialogo.colors.primary
-                    }
+                    font.bold: true
+                    color: dialogo.colors.primary
                 }
             }
         }

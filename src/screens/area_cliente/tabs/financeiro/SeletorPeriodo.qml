@@ -7,7 +7,7 @@ import Vindral
 // 1 January 2030; a typed date that does not exist, or lies outside, is refused with the
 // state's message. Cancel changes nothing.
 //   inicio, fim (the range in force), padrao (the date pattern shown as a hint), estado.
-Pane {
+ConfirmFrame {
     id: root
 
     property int dialogId: 0
@@ -16,61 +16,54 @@ Pane {
     property string padrao: "DD/MM/YYYY"
     property ClienteFinanceiroState estado: null
     property string erro: ""
-    readonly property var colors: App.theme.colors
 
-    padding: AppTheme.space24
     implicitWidth: 380
-    background: Rectangle { color: root.colors.dialog; radius: AppTheme.radius16 }
+    title: L10n.t.clientFinFilterByDate
 
-    ColumnLayout {
-        anchors.fill: parent
-        spacing: AppTheme.space12
-        Label { text: L10n.t.clientFinFilterByDate; font.pixelSize: AppTheme.fontSize18; font.bold: true; color: root.colors.text }
-        TextField {
-            id: campoInicio
-            objectName: "periodoInicio"
-            Layout.fillWidth: true
-            placeholderText: root.padrao
-            Accessible.name: L10n.t.clientFinFilterByDate + " 1"
-            text: root.inicio
+    TextField {
+        id: campoInicio
+        objectName: "periodoInicio"
+        Layout.fillWidth: true
+        placeholderText: root.padrao
+        Accessible.name: L10n.t.clientFinFilterByDate + " 1"
+        text: root.inicio
+    }
+    TextField {
+        id: campoFim
+        objectName: "periodoFim"
+        Layout.fillWidth: true
+        placeholderText: root.padrao
+        Accessible.name: L10n.t.clientFinFilterByDate + " 2"
+        text: root.fim
+    }
+    Label {
+        objectName: "periodoErro"
+        visible: root.erro !== ""
+        Layout.fillWidth: true
+        wrapMode: Text.Wrap
+        textFormat: Text.PlainText
+        text: root.erro
+        color: root.colors.error
+    }
+    RowLayout {
+        Layout.alignment: Qt.AlignRight
+        Button {
+            objectName: "periodoCancelar"
+            text: L10n.t.commonBtnCancel
+            flat: true
+            Accessible.name: text
+            onClicked: App.dialogs.close(root.dialogId)
         }
-        TextField {
-            id: campoFim
-            objectName: "periodoFim"
-            Layout.fillWidth: true
-            placeholderText: root.padrao
-            Accessible.name: L10n.t.clientFinFilterByDate + " 2"
-            text: root.fim
-        }
-        Label {
-            objectName: "periodoErro"
-            visible: root.erro !== ""
-            Layout.fillWidth: true
-            wrapMode: Text.Wrap
-            textFormat: Text.PlainText
-            text: root.erro
-            color: root.colors.error
-        }
-        RowLayout {
-            Layout.alignment: Qt.AlignRight
-            Button {
-                objectName: "periodoCancelar"
-                text: L10n.t.commonBtnCancel
-                flat: true
-                Accessible.name: text
-                onClicked: App.dialogs.close(root.dialogId)
-            }
-            Button {
-                objectName: "periodoOk"
-                text: "OK"
-                Accessible.name: text
-                onClicked: {
-                    if (!root.estado)
-                        return
-                    root.erro = root.estado.definirPeriodo(campoInicio.text, campoFim.text)
-                    if (root.erro === "")
-                        App.dialogs.close(root.dialogId, true)
-                }
+        Button {
+            objectName: "periodoOk"
+            text: "OK"
+            Accessible.name: text
+            onClicked: {
+                if (!root.estado)
+                    return
+                root.erro = root.estado.definirPeriodo(campoInicio.text, campoFim.text)
+                if (root.erro === "")
+                    App.dialogs.close(root.dialogId, true)
             }
         }
     }

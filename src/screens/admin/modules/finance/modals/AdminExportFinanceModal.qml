@@ -9,20 +9,18 @@ import Vindral
 // e-mail. Generating closes the dialog with the request (ExportacaoFinanceiraState); cancelling
 // closes it with nothing.
 //   dialogId (from the dialog host).
-Rectangle {
+ConfirmFrame {
     id: root
 
     property int dialogId: 0
     // The name screen readers announce the dialog by.
     readonly property string titulo: L10n.t.adminExportTitle
     readonly property alias estado: estado
-    readonly property var colors: App.theme.colors
 
     objectName: "AdminExportFinanceModal"
     implicitWidth: 480
-    implicitHeight: coluna.implicitHeight + 48
+    columnSpacing: AppTheme.space16
     radius: AppTheme.radius20
-    color: colors.dialog
 
     ExportacaoFinanceiraState {
         id: estado
@@ -56,62 +54,55 @@ Rectangle {
         }
     }
 
-    ColumnLayout {
-        id: coluna
-        anchors.fill: parent
-        anchors.margins: AppTheme.space24
-        spacing: AppTheme.space16
-
-        RowLayout {
-            spacing: AppTheme.space8
-            AppIcon { name: "picture_as_pdf"; color: root.colors.primary }
-            Label {
-                Layout.fillWidth: true
-                text: L10n.t.adminExportTitle
-                font.pixelSize: AppTheme.fontSize18
-                font.bold: true
-                color: root.colors.text
-            }
-        }
+    RowLayout {
+        spacing: AppTheme.space8
+        AppIcon { name: "picture_as_pdf"; color: root.colors.primary }
         Label {
             Layout.fillWidth: true
-            text: L10n.t.adminExportSubtitle
-            wrapMode: Text.WordWrap
-            font.pixelSize: AppTheme.fontSize14
-            color: root.colors.grey
+            text: L10n.t.adminExportTitle
+            font.pixelSize: AppTheme.fontSize18
+            font.bold: true
+            color: root.colors.text
         }
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: AppTheme.space8
-            BotaoData {
-                objectName: "exportStartDate"
-                texto: estado.textoInicio
-                onClicked: estado.escolherData(true)
-            }
-            BotaoData {
-                objectName: "exportEndDate"
-                texto: estado.textoFim
-                onClicked: estado.escolherData(false)
-            }
+    }
+    Label {
+        Layout.fillWidth: true
+        text: L10n.t.adminExportSubtitle
+        wrapMode: Text.WordWrap
+        font.pixelSize: AppTheme.fontSize14
+        color: root.colors.grey
+    }
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: AppTheme.space8
+        BotaoData {
+            objectName: "exportStartDate"
+            texto: estado.textoInicio
+            onClicked: estado.escolherData(true)
         }
-        TextField {
-            objectName: "exportEmail"
-            Layout.fillWidth: true
-            placeholderText: L10n.t.adminExportEmailLabel
-            Accessible.name: placeholderText
-            text: estado.email
-            onTextEdited: estado.email = text
+        BotaoData {
+            objectName: "exportEndDate"
+            texto: estado.textoFim
+            onClicked: estado.escolherData(false)
         }
-        DialogButtons {
-            Layout.fillWidth: true
-            cancelName: "exportCancel"
-            confirmName: "exportGenerate"
-            cancelText: L10n.t.commonBtnCancelCaps
-            cancelGrey: true
-            confirmText: L10n.t.adminExportBtnGenerate
-            confirmStyle: "accent"
-            onCanceled: estado.cancelar()
-            onConfirmed: estado.gerar()
-        }
+    }
+    TextField {
+        objectName: "exportEmail"
+        Layout.fillWidth: true
+        placeholderText: L10n.t.adminExportEmailLabel
+        Accessible.name: placeholderText
+        text: estado.email
+        onTextEdited: estado.email = text
+    }
+    DialogButtons {
+        Layout.fillWidth: true
+        cancelName: "exportCancel"
+        confirmName: "exportGenerate"
+        cancelText: L10n.t.commonBtnCancelCaps
+        cancelGrey: true
+        confirmText: L10n.t.adminExportBtnGenerate
+        confirmStyle: "accent"
+        onCanceled: estado.cancelar()
+        onConfirmed: estado.gerar()
     }
 }

@@ -7,51 +7,41 @@ import Vindral
 // The album order was accepted: the mail-read icon, "Ordem Enviada!", what happens next and the
 // closing button.
 //   dialogId.
-Rectangle {
+ConfirmFrame {
     id: dialogo
 
     property int dialogId: 0
 
-    readonly property var colors: App.theme.colors
-
     implicitWidth: 350
-    implicitHeight: coluna.implicitHeight + 48
+    columnSpacing: AppTheme.space16
     radius: AppTheme.radius24
     color: AppTheme.alpha(colors.white, 0.95)
 
-    ColumnLayout {
-        id: coluna
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.top: parent.top
-        anchors.margins: AppTheme.space24
-        spacing: AppTheme.space16
-        AppIcon { Layout.alignment: Qt.AlignHCenter; name: "mark_email_read"; size: 48; color: dialogo.colors.success }
-        Text {
-            objectName: "ordemEnviadaTitulo"
-            Layout.fillWidth: true
-            horizontalAlignment: Text.AlignHCenter
-            text: L10n.t.clientGalleryDownloadOrderSentTitle
-            font.pixelSize: AppTheme.fontSize18
-            font.bold: true
-            color: dialogo.colors.nearBlack
-        }
-        Text {
-            Layout.fillWidth: true
-            horizontalAlignment: Text.AlignHCenter
-            text: L10n.t.clientGalleryDownloadOrderSentMsg
-            font.pixelSize: AppTheme.fontSize14
-            color: dialogo.colors.nearBlack
-            wrapMode: Text.Wrap
-        }
-        Button {
-            objectName: "ordemEnviadaFechar"
-            Layout.fillWidth: true
-            text: L10n.t.clientGalleryDownloadUnderstoodBtn
-            Accessible.name: text
-            Material.background: dialogo.colors.navyBlue
-            Material.foreground: dialogo.colors.white
-            onClicked: App.dialogs.close(dialogo.dialogId)
-        }
+    AppIcon { Layout.alignment: Qt.AlignHCenter; name: "mark_email_read"; size: 48; color: dialogo.colors.success }
+    Text {
+        objectName: "ordemEnviadaTitulo"
+        Layout.fillWidth: true
+        horizontalAlignment: Text.AlignHCenter
+        text: L10n.t.clientGalleryDownloadOrderSentTitle
+        font.pixelSize: AppTheme.fontSize18
+        font.bold: true
+        color: dialogo.colors.nearBlack
+    }
+    Text {
+        Layout.fillWidth: true
+        horizontalAlignment: Text.AlignHCenter
+        text: L10n.t.clientGalleryDownloadOrderSentMsg
+        font.pixelSize: AppTheme.fontSize14
+        color: dialogo.colors.nearBlack
+        wrapMode: Text.Wrap
+    }
+    Button {
+        objectName: "ordemEnviadaFechar"
+        Layout.fillWidth: true
+        text: L10n.t.clientGalleryDownloadUnderstoodBtn
+        Accessible.name: text
+        Material.background: dialogo.colors.navyBlue
+        Material.foreground: dialogo.colors.white
+        onClicked: App.dialogs.close(dialogo.dialogId)
     }
 }
