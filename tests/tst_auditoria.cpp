@@ -130,9 +130,8 @@ private Q_SLOTS:
 
         const AuthUser u = test::entrarComo(b, QStringLiteral("gestor@obra.com"));
         const auto registroDe = [](const QString &uid) {
-            return RegistroConsumo{uid, QString(), QStringLiteral("Sistema Global"), QStringLiteral("t"), QString(), QStringLiteral("d"),
-                                   AuditoriaService::IpDesconhecido, QStringLiteral("3/2025")}
-                .toDocument();
+            return records::encode(RegistroConsumo{uid, QString(), QStringLiteral("Sistema Global"), QStringLiteral("t"), QString(),
+                                                   QStringLiteral("d"), AuditoriaService::IpDesconhecido, QStringLiteral("3/2025")});
         };
         QCOMPARE(test::failureCode(b.db().collection(QStringLiteral("logs_consumo_digital")).add(registroDe(QStringLiteral("outro")))),
                  QStringLiteral("permission-denied"));

@@ -345,10 +345,10 @@ private Q_SLOTS:
                                 {Obra::Chave::membrosEmails, QVariantList{QStringLiteral("bia@obra.com")}}}));
         await(db.doc(obra + QStringLiteral("/membros/bia")).set({{QStringLiteral("email"), QStringLiteral("bia@obra.com")}}));
         await(db.doc(obra + QStringLiteral("/financeiro/f1")).set({{QStringLiteral("etapa_vinculada"), QStringLiteral("Fundação")}}));
-        await(db.doc(obra + QStringLiteral("/arquivos/a1")).set({{ArquivoObra::Chave::categoria, QStringLiteral("Velha")}}));
-        await(db.doc(QStringLiteral("notificacoes/x1")).set({{Notificacao::Chave::usuarioId, QStringLiteral("u1")},
-                                                             {Notificacao::Chave::lida, false}}));
-        await(db.doc(obra + QStringLiteral("/ocorrencias/c1")).set({{OcorrenciaModel::Chave::titulo, QStringLiteral("Trinca")}}));
+        await(db.doc(obra + QStringLiteral("/arquivos/a1")).set({{QStringLiteral("categoria"), QStringLiteral("Velha")}}));
+        await(db.doc(QStringLiteral("notificacoes/x1")).set({{QStringLiteral("usuario_id"), QStringLiteral("u1")},
+                                                             {QStringLiteral("lida"), false}}));
+        await(db.doc(obra + QStringLiteral("/ocorrencias/c1")).set({{QStringLiteral("titulo"), QStringLiteral("Trinca")}}));
         NotaModel nota;
         nota.obraId = QStringLiteral("o1");
         nota.titulo = QStringLiteral("Concreto");
@@ -395,7 +395,7 @@ private Q_SLOTS:
             comRepositorioDescartado<ArquivosRepository>(dados, portao, [](const ArquivosRepository &r) {
                 return r.renomearPasta(QStringLiteral("o1"), QStringLiteral("Velha"), QStringLiteral("Nova"));
             });
-            lido = await(db.doc(obra + QStringLiteral("/arquivos/a1")).get()).data().value(ArquivoObra::Chave::categoria).toString();
+            lido = await(db.doc(obra + QStringLiteral("/arquivos/a1")).get()).data().value(QStringLiteral("categoria")).toString();
         } else if (operacao == QLatin1String("suprimentos.page")) {
             const PaginaSuprimentos pagina = comRepositorioDescartado<SuprimentosRepository>(
                 dados, portao, [](const SuprimentosRepository &r) { return r.page(QStringLiteral("o1")); });
@@ -403,7 +403,7 @@ private Q_SLOTS:
         } else if (operacao == QLatin1String("notificacoes.marcarTodasLidas")) {
             comRepositorioDescartado<NotificacoesRepository>(
                 dados, portao, [](const NotificacoesRepository &r) { return r.marcarTodasLidas(QStringLiteral("u1")); });
-            lido = await(db.doc(QStringLiteral("notificacoes/x1")).get()).data().value(Notificacao::Chave::lida).toString();
+            lido = await(db.doc(QStringLiteral("notificacoes/x1")).get()).data().value(QStringLiteral("lida")).toString();
         } else if (operacao == QLatin1String("ocorrencias.ler")) {
             const std::optional<OcorrenciaModel> lida = comRepositorioDescartado<OcorrenciaService>(
                 dados, portao, [](const OcorrenciaService &r) { return r.ler(QStringLiteral("o1"), QStringLiteral("c1")); });

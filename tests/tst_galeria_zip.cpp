@@ -101,7 +101,7 @@ struct Zip
     {
         QList<PedidoArquivo> r;
         for (const auto &d : await(b->adminDb().collection(PedidoArquivo::Colecao).get()).docs())
-            r << PedidoArquivo::fromDocument(d.id(), d.data());
+            r << records::decode<PedidoArquivo>(d.id(), d.data());
         return r;
     }
 
@@ -199,7 +199,7 @@ private Q_SLOTS:
         pedido.estado = estado;
         await(PedidosArquivoRepository(DataContext::withBackendRights(*z.b)).gravar(pedido));
         if (estado != PedidoArquivo::Pendente)
-            await(z.b->adminDb().doc(PedidoArquivo::Colecao + QStringLiteral("/pedido1")).update({{PedidoArquivo::Chave::estado, estado}}));
+            await(z.b->adminDb().doc(PedidoArquivo::Colecao + QStringLiteral("/pedido1")).update({{QStringLiteral("estado"), estado}}));
 
         // The next start: a new backend on the same folder, its functions registered again.
         z.f.app->setBackend(nullptr);

@@ -284,8 +284,8 @@ private Q_SLOTS:
         // 31 photos a day apart from 20 March backwards: a first page of 30 ends on 20 February.
         for (int i = 0; i < 31; ++i)
             await(b.adminDb().doc(Obra::caminhoSub(QStringLiteral("o1"), QStringLiteral("album")) + QStringLiteral("/f%1").arg(i, 2, 10, QLatin1Char('0')))
-                      .set({{FotoAlbum::Chave::url, QStringLiteral("http://x/%1.jpg").arg(i)},
-                            {FotoAlbum::Chave::data, QDateTime(QDate(2024, 3, 20), QTime(12, 0), Qt::UTC).addDays(-i)}}));
+                      .set({{QStringLiteral("url"), QStringLiteral("http://x/%1.jpg").arg(i)},
+                            {QStringLiteral("data"), QDateTime(QDate(2024, 3, 20), QTime(12, 0), Qt::UTC).addDays(-i)}}));
         GaleriaViewState galeria;
         QAbstractItemModelTester meses(galeria.gruposAlbum(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         galeria.setApp(f.app.get());
@@ -638,7 +638,7 @@ private Q_SLOTS:
             n.obraId = obraId;
             n.titulo = QStringLiteral("N%1").arg(i, 2, 10, QLatin1Char('0'));
             n.dataCriacao = f.clock.now().addSecs(60 * i);
-            await(b.adminDb().collection(Obra::caminhoSub(obraId, NotaModel::Colecao)).add(n.toDocument()));
+            await(b.adminDb().collection(Obra::caminhoSub(obraId, NotaModel::Colecao)).add(records::encode(n)));
         }
         NotasViewState lista;
         QAbstractItemModelTester tester(lista.modelo(), QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -663,11 +663,10 @@ private Q_SLOTS:
         Fixture f;
         Backend &b = backendDeServicos(f);
         const QString uid = entrarVerificado(b, QStringLiteral("ana@obra.com")).uid;
-        using T = TicketSuporte::Chave;
         for (int i = 0; i < 12; ++i)
             await(b.adminDb().collection(TicketSuporte::Colecao).add(
-                {{T::idUsuario, uid}, {T::assunto, QStringLiteral("P%1").arg(i)}, {T::status, TicketSuporte::Aberto},
-                 {T::dataCriacao, f.clock.now().addSecs(60 * i)}}));
+                {{QStringLiteral("id_usuario"), uid}, {QStringLiteral("assunto"), QStringLiteral("P%1").arg(i)}, {QStringLiteral("status"), TicketSuporte::Aberto},
+                 {QStringLiteral("data_criacao"), f.clock.now().addSecs(60 * i)}}));
         TicketsListState lista;
         QAbstractItemModelTester tester(lista.tickets(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         lista.setApp(f.app.get());
@@ -766,8 +765,8 @@ private Q_SLOTS:
         Backend &b = backendDeServicos(f);
         const QString uid = entrarVerificado(b, QStringLiteral("gestor@obra.com")).uid;
         const docdb::CollectionReference equipe = b.adminDb().collection(Colaborador::colecao(uid));
-        await(equipe.doc(QStringLiteral("b")).set({{Colaborador::Chave::nome, "Bia"}, {Colaborador::Chave::cargo, "Mestre"}}));
-        await(equipe.doc(QStringLiteral("a")).set({{Colaborador::Chave::nome, "Ana"}, {Colaborador::Chave::cargo, "Pedreira"}}));
+        await(equipe.doc(QStringLiteral("b")).set({{QStringLiteral("nome"), "Bia"}, {QStringLiteral("cargo"), "Mestre"}}));
+        await(equipe.doc(QStringLiteral("a")).set({{QStringLiteral("nome"), "Ana"}, {QStringLiteral("cargo"), "Pedreira"}}));
         EquipeController tela;
         QAbstractItemModelTester tester(tela.filtradosParaTela(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         tela.setApp(f.app.get());
@@ -775,7 +774,7 @@ private Q_SLOTS:
         tela.start();
         tela.toggleMostrarInativos(true);
         QTRY_COMPARE(ids(*tela.filtradosParaTela()), (QStringList{"a", "b"}));
-        await(equipe.doc(QStringLiteral("a")).update({{Colaborador::Chave::ativo, false}}));
+        await(equipe.doc(QStringLiteral("a")).update({{QStringLiteral("ativo"), false}}));
         QTRY_COMPARE(papel(*tela.filtradosParaTela(), "ativo").value(0), QStringLiteral("false"));
         await(equipe.doc(QStringLiteral("b")).remove());
         QTRY_COMPARE(ids(*tela.filtradosParaTela()), QStringList{"a"});
@@ -817,8 +816,8 @@ private Q_SLOTS:
         Backend &b = backendDeServicos(f);
         const QString uid = entrarVerificado(b, QStringLiteral("gestor@obra.com")).uid;
         const docdb::CollectionReference equipe = b.adminDb().collection(Colaborador::colecao(uid));
-        await(equipe.doc(QStringLiteral("a")).set({{Colaborador::Chave::nome, "Ana"}, {Colaborador::Chave::ativo, true}}));
-        await(equipe.doc(QStringLiteral("b")).set({{Colaborador::Chave::nome, "Bia"}, {Colaborador::Chave::ativo, false}}));
+        await(equipe.doc(QStringLiteral("a")).set({{QStringLiteral("nome"), "Ana"}, {QStringLiteral("ativo"), true}}));
+        await(equipe.doc(QStringLiteral("b")).set({{QStringLiteral("nome"), "Bia"}, {QStringLiteral("ativo"), false}}));
         EquipeController tela;
         tela.setApp(f.app.get());
         tela.setPageId(f.app->navigator()->push(moduleUrl(u"screens/equipe/EquipeHomeScreen.qml")));
@@ -942,8 +941,8 @@ private Q_SLOTS:
         const QString uid = entrarVerificado(b, QStringLiteral("gestor@obra.com")).uid;
         const docdb::CollectionReference equipe = b.adminDb().collection(Colaborador::colecao(uid));
         const auto membro = [&](const QString &id, const QString &nome, const QString &cargo) {
-            await(equipe.doc(id).set({{Colaborador::Chave::nome, nome}, {Colaborador::Chave::cargo, cargo},
-                                      {Colaborador::Chave::ativo, true}}));
+            await(equipe.doc(id).set({{QStringLiteral("nome"), nome}, {QStringLiteral("cargo"), cargo},
+                                      {QStringLiteral("ativo"), true}}));
         };
         membro(QStringLiteral("b"), QStringLiteral("Bia"), QStringLiteral("Servente"));
         NovoRdoController form;
@@ -958,7 +957,7 @@ private Q_SLOTS:
         QTRY_COMPARE(papel(*form.equipeModelo(), "colaboradorId"), (QStringList{"a", "b"}));
         form.setFiltroCargo(QStringLiteral("Servente"));
         QCOMPARE(papel(*form.equipeFiltradaModelo(), "colaboradorId"), QStringList{"b"});
-        await(equipe.doc(QStringLiteral("b")).update({{Colaborador::Chave::ativo, false}}));
+        await(equipe.doc(QStringLiteral("b")).update({{QStringLiteral("ativo"), false}}));
         QTRY_COMPARE(papel(*form.equipeModelo(), "colaboradorId"), QStringList{"a"});
         QCOMPARE(form.equipeFiltradaModelo()->count(), 0);
         // A member marked present, then half a day: the row changes in place.
@@ -986,10 +985,9 @@ private Q_SLOTS:
         Fixture f;
         Backend &b = backendDeServicos(f);
         const QString uid = entrarVerificado(b, QStringLiteral("cliente@obra.com")).uid;
-        using N = Notificacao::Chave;
         const auto nova = [&](const QString &colecao, const QString &id, int minutos) {
             await(b.adminDb().doc(colecao + u'/' + id).set(
-                {{N::usuarioId, uid}, {N::titulo, id}, {N::lida, false}, {N::data, f.clock.now().addSecs(60 * minutos)}}));
+                {{QStringLiteral("usuario_id"), uid}, {QStringLiteral("titulo"), id}, {QStringLiteral("lida"), false}, {QStringLiteral("data"), f.clock.now().addSecs(60 * minutos)}}));
         };
         nova(Notificacao::Colecao, QStringLiteral("a"), 1);
         nova(Notificacao::ColecaoObra, QStringLiteral("b"), 2);
@@ -999,7 +997,7 @@ private Q_SLOTS:
         sino.ouvirPainel();
         QTRY_COMPARE(papel(*sino.notificacoes(), "chave"), (QStringList{"notificacoes_obra/b", "notificacoes/a"}));
         QTRY_VERIFY(sino.temNaoLidas());
-        await(b.adminDb().doc(QStringLiteral("notificacoes/a")).update({{N::lida, true}}));
+        await(b.adminDb().doc(QStringLiteral("notificacoes/a")).update({{QStringLiteral("lida"), true}}));
         QTRY_VERIFY(sino.notificacoes()->record<ItemNotificacao>(1).lida);
         nova(Notificacao::Colecao, QStringLiteral("c"), 3);
         QTRY_COMPARE(papel(*sino.notificacoes(), "chave"), (QStringList{"notificacoes/c", "notificacoes_obra/b", "notificacoes/a"}));
@@ -1115,7 +1113,7 @@ private Q_SLOTS:
         await(b.adminDb().doc(QStringLiteral("obras/o1")).set({{"usuario_id", uid}, {"uid", uid}, {"nome", "Casa"}}));
         const auto foto = [&](const QString &id, int minutos) {
             await(b.adminDb().doc(QStringLiteral("obras/o1/album/") + id)
-                      .set({{FotoAlbum::Chave::url, QStringLiteral("http://x/") + id}, {FotoAlbum::Chave::data, f.clock.now().addSecs(60 * minutos)}}));
+                      .set({{QStringLiteral("url"), QStringLiteral("http://x/") + id}, {QStringLiteral("data"), f.clock.now().addSecs(60 * minutos)}}));
         };
         foto(QStringLiteral("a"), 1);
         foto(QStringLiteral("b"), 2);
@@ -1125,7 +1123,7 @@ private Q_SLOTS:
         feed.setApp(f.app.get());
         feed.setController(&controller);
         QTRY_COMPARE(papel(*feed.posts(), "docId"), (QStringList{"b", "a"}));
-        await(b.adminDb().doc(QStringLiteral("obras/o1/album/a")).update({{FotoAlbum::Chave::legenda, QStringLiteral("Laje")}}));
+        await(b.adminDb().doc(QStringLiteral("obras/o1/album/a")).update({{QStringLiteral("legenda"), QStringLiteral("Laje")}}));
         QTRY_COMPARE(feed.posts()->record<PostFeed>(1).legenda, QStringLiteral("Laje"));
         foto(QStringLiteral("c"), 3);
         QTRY_COMPARE(papel(*feed.posts(), "docId"), (QStringList{"c", "b", "a"}));

@@ -22,8 +22,6 @@ using namespace vindral::test;
 
 namespace {
 
-using C = NotaModel::Chave;
-
 const QString kDono = QStringLiteral("dono@obra.com");
 const QString kAna = QStringLiteral("ana@obra.com");
 const QString kBia = QStringLiteral("bia@obra.com");
@@ -68,7 +66,7 @@ struct Projeto
         n.resolvido = resolvido;
         n.emailsPermitidos = emails;
         const auto ref = b->adminDb().collection(Obra::caminhoSub(obraId, NotaModel::Colecao)).doc();
-        await(ref.set(n.toDocument()));
+        await(ref.set(records::encode(n)));
         return ref.id();
     }
 
@@ -129,16 +127,16 @@ private Q_SLOTS:
         QVERIFY(!vazia.dataLembrete);
         QVERIFY(vazia.publica());
         // An unknown colour key is kept and shown in the colour of "blue".
-        const NotaModel roxa = NotaModel::fromDocument(QStringLiteral("n2"), {{C::cor, "purple"}}, agora);
+        const NotaModel roxa = NotaModel::fromDocument(QStringLiteral("n2"), {{QStringLiteral("cor"), "purple"}}, agora);
         QCOMPARE(roxa.cor, QStringLiteral("purple"));
         QCOMPARE(cores::nota(roxa.cor), cores::nota(QStringLiteral("blue")));
         QCOMPARE(cores::nota(QStringLiteral("pink")), QColor::fromRgba(0xFFFF4081));
 
         // The ten keys; no reminder is a present null.
-        const QVariantMap m = vazia.toDocument();
+        const QVariantMap m = records::encode(vazia);
         QCOMPARE(m.size(), 10);
-        QVERIFY(m.contains(C::dataLembrete) && m.value(C::dataLembrete).isNull());
-        QCOMPARE(m.value(C::emailsPermitidos).toList(), QVariantList{});
+        QVERIFY(m.contains(QStringLiteral("dataLembrete")) && m.value(QStringLiteral("dataLembrete")).isNull());
+        QCOMPARE(m.value(QStringLiteral("emails_permitidos")).toList(), QVariantList{});
         // The reminder's integer is the same for the same note.
         QCOMPARE(NotaModel::idLembrete(QStringLiteral("abc")), NotaModel::idLembrete(QStringLiteral("abc")));
         QVERIFY(NotaModel::idLembrete(QStringLiteral("abc")) >= 0);
@@ -199,7 +197,7 @@ private Q_SLOTS:
         emTempoVirtual(p.f.clock, s.salvarNota(n, {}));
         const QVariantMap salvo = await(p.b->adminDb().doc(Obra::caminhoSub(p.obraId, "notas") + "/" + n.id).get()).data();
         QCOMPARE(salvo.size(), 10);
-        QVERIFY(salvo.value(C::dataLembrete).isNull());
+        QVERIFY(salvo.value(QStringLiteral("dataLembrete")).isNull());
         QCOMPARE(passos, QStringList{"cancelar"});
 
         n.dataLembrete = p.f.clock.now().addSecs(-3600);
@@ -208,8 +206,8 @@ private Q_SLOTS:
         emTempoVirtual(p.f.clock, s.alternarStatusResolvido(n, {}));
         QCOMPARE(passos, QStringList{"agendar"});
         const QVariantMap reaberta = await(p.b->adminDb().doc(Obra::caminhoSub(p.obraId, "notas") + "/" + n.id).get()).data();
-        QCOMPARE(reaberta.value(C::resolvido).toBool(), false);
-        QCOMPARE(reaberta.value(C::titulo).toString(), QStringLiteral("Concreto"));
+        QCOMPARE(reaberta.value(QStringLiteral("resolvido")).toBool(), false);
+        QCOMPARE(reaberta.value(QStringLiteral("titulo")).toString(), QStringLiteral("Concreto"));
     }
 
     // The notes screen owns its service and may close while a read or a write runs: the page
@@ -330,7 +328,7 @@ private Q_SLOTS:
         p.como(kAna);
         QCOMPARE(errorOf(p.b->db().doc(caminho).get()), QStringLiteral("permission-denied"));
         // An update answers as for a missing note: nothing tells the note is there.
-        QCOMPARE(errorOf(p.b->db().doc(caminho).update({{C::titulo, "x"}})), QStringLiteral("not-found"));
+        QCOMPARE(errorOf(p.b->db().doc(caminho).update({{QStringLiteral("titulo"), "x"}})), QStringLiteral("not-found"));
         QCOMPARE(errorOf(p.b->db().doc(caminho).remove()), QStringLiteral("permission-denied"));
         // A listing of every note leaves it out.
         QCOMPARE(await(p.b->db().collection(Obra::caminhoSub(p.obraId, NotaModel::Colecao)).get()).size(), 0);
@@ -339,10 +337,10 @@ private Q_SLOTS:
         n.titulo = QStringLiteral("para Bia");
         n.dataCriacao = p.f.clock.now();
         n.emailsPermitidos = {kBia};
-        QCOMPARE(errorOf(p.b->db().collection(Obra::caminhoSub(p.obraId, NotaModel::Colecao)).add(n.toDocument())),
+        QCOMPARE(errorOf(p.b->db().collection(Obra::caminhoSub(p.obraId, NotaModel::Colecao)).add(records::encode(n))),
                  QStringLiteral("permission-denied"));
         n.emailsPermitidos = {kAna, kBia};
-        QCOMPARE(errorOf(p.b->db().collection(Obra::caminhoSub(p.obraId, NotaModel::Colecao)).add(n.toDocument())), QString());
+        QCOMPARE(errorOf(p.b->db().collection(Obra::caminhoSub(p.obraId, NotaModel::Colecao)).add(records::encode(n))), QString());
         p.como(kBia);
         QCOMPARE(errorOf(p.b->db().doc(caminho).get()), QString());
         // Someone the project is not shared with reads no note at all.

@@ -203,14 +203,14 @@ private Q_SLOTS:
         QCOMPARE(d.keys(), chaves);
         QCOMPARE(d.value("lida"), QVariant(false));
         if (!referencia.isEmpty())
-            QCOMPARE(Notificacao::fromDocument(QStringLiteral("n"), d).referenciaId, referencia);
+            QCOMPARE(records::decode<Notificacao>(QStringLiteral("n"), d).referenciaId, referencia);
     }
 
     // Reading back: only the stored boolean true marks a notification read or its download used;
     // a missing title stays missing (the list shows its default).
     void leitura()
     {
-        const Notificacao n = Notificacao::fromDocument(
+        const Notificacao n = records::decode<Notificacao>(
             QStringLiteral("n1"), {{"lida", "true"}, {"download_usado", true}, {"titulo", QVariant::fromValue(nullptr)}, {"link_acao", " x "}});
         QVERIFY(!n.lida);
         QVERIFY(n.downloadUsado);

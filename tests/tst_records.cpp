@@ -538,6 +538,7 @@ Colaborador colaborador()
     c.vinculo = TipoVinculo::carteiraAssinada;
     c.valorPadrao = 32.5;
     c.telefone = QStringLiteral("+55 11 99999-0000");
+    c.dataAtualizacao = T1;
     return c;
 }
 
@@ -576,6 +577,7 @@ PedidoArquivo pedido(bool lote)
     if (lote)
         p.rdos = {QStringLiteral("r1"), QStringLiteral("r2")};
     p.instancia = QStringLiteral("inst-a");
+    p.estado = PedidoArquivo::Pendente; // as the repository stores it
     return p;
 }
 
@@ -658,19 +660,19 @@ QList<Escrita> escritas()
     const auto add = [&e](const char *nome, std::function<Fields()> escrever, std::function<Fields(const Fields &)> reescrever = {}) {
         e.append({QString::fromLatin1(nome), std::move(escrever), std::move(reescrever)});
     };
-    const auto nota_ = [id](const Fields &d) { return NotaModel::fromDocument(id, d, Agora).toDocument(); };
-    add("NotaModel", [] { return nota().toDocument(); }, nota_);
-    add("NotaModel.semLembrete", [] { NotaModel n; n.obraId = QStringLiteral("o"); n.dataCriacao = T1; return n.toDocument(); }, nota_);
-    const auto ocorrencia_ = [id](const Fields &d) { return OcorrenciaModel::fromDocument(id, d, Agora).toDocument(); };
-    add("OcorrenciaModel", [] { return ocorrencia(false).toDocument(); }, ocorrencia_);
-    add("OcorrenciaModel.resolvida", [] { return ocorrencia(true).toDocument(); }, ocorrencia_);
-    const auto suprimento_ = [id](const Fields &d) { return SuprimentoModel::fromDocument(id, d, Agora).value().toDocument(); };
-    add("SuprimentoModel", [] { return suprimento(false).toDocument(); }, suprimento_);
-    add("SuprimentoModel.lancado", [] { return suprimento(true).toDocument(); }, suprimento_);
+    const auto nota_ = [id](const Fields &d) { return records::encode(NotaModel::fromDocument(id, d, Agora)); };
+    add("NotaModel", [] { return records::encode(nota()); }, nota_);
+    add("NotaModel.semLembrete", [] { NotaModel n; n.obraId = QStringLiteral("o"); n.dataCriacao = T1; return records::encode(n); }, nota_);
+    const auto ocorrencia_ = [id](const Fields &d) { return records::encode(OcorrenciaModel::fromDocument(id, d, Agora)); };
+    add("OcorrenciaModel", [] { return records::encode(ocorrencia(false)); }, ocorrencia_);
+    add("OcorrenciaModel.resolvida", [] { return records::encode(ocorrencia(true)); }, ocorrencia_);
+    const auto suprimento_ = [id](const Fields &d) { return records::encode(SuprimentoModel::fromDocument(id, d, Agora).value()); };
+    add("SuprimentoModel", [] { return records::encode(suprimento(false)); }, suprimento_);
+    add("SuprimentoModel.lancado", [] { return records::encode(suprimento(true)); }, suprimento_);
     const auto movimentacao_ = [id](const Fields &d) { return records::encode(records::decode<Movimentacao>(id, d)); };
     add("Movimentacao", [] { return records::encode(movimentacao(true)); }, movimentacao_);
     add("Movimentacao.central", [] { return records::encode(movimentacao(false)); }, movimentacao_);
-    const auto ferramenta_ = [id](const Fields &d) { return Ferramenta::fromDocument(id, d).toDocument(); };
+    const auto ferramenta_ = [id](const Fields &d) { return records::decode<Ferramenta>(id, d).toDocument(); };
     add("Ferramenta", [] { return ferramenta(false).toDocument(); }, ferramenta_);
     add("Ferramenta.lote", [] { return ferramenta(true).toDocument(); }, ferramenta_);
     add("Ferramenta.edicao", [] {
@@ -690,10 +692,9 @@ QList<Escrita> escritas()
             .toDocument();
     });
     add("ArquivoObra", [] {
-        return ArquivoObra::doUpload(QStringLiteral("planta.baixa.pdf"), QStringLiteral("1700_planta.pdf"), QStringLiteral("Projetos"),
-                                     QStringLiteral("https://f/planta.pdf"), 40960, T1)
-            .toDocument();
-    }, [id](const Fields &d) { return ArquivoObra::fromDocument(id, d).toDocument(); });
+        return records::encode(ArquivoObra::doUpload(QStringLiteral("planta.baixa.pdf"), QStringLiteral("1700_planta.pdf"),
+                                                     QStringLiteral("Projetos"), QStringLiteral("https://f/planta.pdf"), 40960, T1));
+    }, [id](const Fields &d) { return records::encode(records::decode<ArquivoObra>(id, d)); });
     add("MesBi", [] {
         MesBi m;
         m.chaveMes = MesBi::chaveDoMes(QDate(2024, 3, 1));
@@ -719,9 +720,9 @@ QList<Escrita> escritas()
         p.incluirPortalCliente = false;
         return records::encode(p);
     });
-    const auto ticket_ = [id](const Fields &d) { return TicketSuporte::fromDocument(id, d).toDocument(); };
-    add("TicketSuporte", [] { return ticket(true).toDocument(); }, ticket_);
-    add("TicketSuporte.semEmail", [] { return ticket(false).toDocument(); }, ticket_);
+    const auto ticket_ = [id](const Fields &d) { return records::encode(TicketSuporte::fromDocument(id, d)); };
+    add("TicketSuporte", [] { return records::encode(ticket(true)); }, ticket_);
+    add("TicketSuporte.semEmail", [] { return records::encode(ticket(false)); }, ticket_);
     add("TabelaCub", [] { return tabela().toDocument(); },
         [](const Fields &d) { return TabelaCub::fromDocument(QStringLiteral("SP"), d).toDocument(); });
     const auto rdo_ = [id](const Fields &d) { return Rdo::fromDocument(QStringLiteral("obra-1"), id, d).toDocument(); };
@@ -731,7 +732,7 @@ QList<Escrita> escritas()
     add("Rdo.sincronizacao", [] { Rdo r = rdo(true); r.pendente = false; return r.camposDaSincronizacao(true); });
     const auto notificacao_ = [id](N forma) {
         return [id, forma](const Fields &d) {
-            Notificacao n = Notificacao::fromDocument(id, d);
+            Notificacao n = records::decode<Notificacao>(id, d);
             n.forma = forma;
             return n.toDocument();
         };
@@ -747,8 +748,12 @@ QList<Escrita> escritas()
     const auto acesso_ = [id](const Fields &d) { return records::encode(records::decode<AcessoMembro>(id, d)); };
     add("AcessoMembro", [] { return records::encode(acesso(true)); }, acesso_);
     add("AcessoMembro.novo", [] { return records::encode(acesso(false)); }, acesso_);
-    add("Colaborador", [] { return colaborador().toDocument(T1); },
-        [id](const Fields &d) { return Colaborador::fromDocument(id, d).toDocument(T1); });
+    add("Colaborador", [] { return records::encode(colaborador()); },
+        [id](const Fields &d) {
+            Colaborador c = Colaborador::fromDocument(id, d);
+            c.dataAtualizacao = T1;
+            return records::encode(c);
+        });
     const auto lancamento_ = [id](L origem) {
         return [id, origem](const Fields &d) { return Lancamento::fromDocument(id, d).toDocument(origem); };
     };
@@ -756,18 +761,17 @@ QList<Escrita> escritas()
     add("Lancamento.suprimentos", [] { return lancamento(L::Suprimentos).toDocument(L::Suprimentos); }, lancamento_(L::Suprimentos));
     add("Lancamento.folha", [] { return lancamento(L::Folha).toDocument(L::Folha); }, lancamento_(L::Folha));
     add("FotoAlbum", [] {
-        return FotoAlbum::doUpload({QStringLiteral("https://f/o.jpg"), QStringLiteral("https://f/t.jpg"), 4096}, T1, QString())
-            .toDocument();
-    }, [id](const Fields &d) { return FotoAlbum::fromDocument(id, d).toDocument(); });
-    const auto pedido_ = [id](const Fields &d) { return PedidoArquivo::fromDocument(id, d).toDocument(); };
-    add("PedidoArquivo", [] { return pedido(false).toDocument(); }, pedido_);
-    add("PedidoArquivo.lote", [] { return pedido(true).toDocument(); }, pedido_);
+        return records::encode(FotoAlbum::doUpload({QStringLiteral("https://f/o.jpg"), QStringLiteral("https://f/t.jpg"), 4096}, T1, QString()));
+    }, [id](const Fields &d) { return records::encode(FotoAlbum::fromDocument(id, d)); });
+    const auto pedido_ = [id](const Fields &d) { return records::encode(records::decode<PedidoArquivo>(id, d)); };
+    add("PedidoArquivo", [] { return records::encode(pedido(false)); }, pedido_);
+    add("PedidoArquivo.lote", [] { return records::encode(pedido(true)); }, pedido_);
     add("EmailSaida", [] {
         EmailSaida m;
         m.para = QStringLiteral("ana@exemplo.com");
         m.assunto = QStringLiteral("Bem-vinda");
         m.html = QStringLiteral("<p>Olá</p>");
-        return m.toDocument();
+        return records::encode(m);
     });
     add("RegistroConsumo", [] {
         RegistroConsumo r;
@@ -779,7 +783,7 @@ QList<Escrita> escritas()
         r.detalhe = QStringLiteral("RDO de 05/03");
         r.ipAddress = QStringLiteral("203.0.113.9");
         r.mesAno = QStringLiteral("03_2024");
-        return r.toDocument();
+        return records::encode(r);
     });
     // The profile's and the project's writes of their own keys.
     add("PerfilPatch.cadastro", [] {
@@ -890,11 +894,11 @@ QList<Leitura> leituras()
         return out;
     };
     QList<Leitura> r;
-    r.append({QStringLiteral("NotaModel"), nota().toDocument(), {},
+    r.append({QStringLiteral("NotaModel"), records::encode(nota()), {},
               [id](const Fields &d) { return vista(NotaModel::fromDocument(id, d, Agora)); }});
-    r.append({QStringLiteral("OcorrenciaModel"), ocorrencia(true).toDocument(), {},
+    r.append({QStringLiteral("OcorrenciaModel"), records::encode(ocorrencia(true)), {},
               [id](const Fields &d) { return vista(OcorrenciaModel::fromDocument(id, d, Agora)); }});
-    r.append({QStringLiteral("SuprimentoModel"), suprimento(true).toDocument(), {},
+    r.append({QStringLiteral("SuprimentoModel"), records::encode(suprimento(true)), {},
               [id](const Fields &d) { return vista(SuprimentoModel::fromDocument(id, d, Agora)); }});
     r.append({QStringLiteral("Movimentacao"), records::encode(movimentacao(true)), {},
               [id](const Fields &d) { return vista(records::decode<Movimentacao>(id, d)); }});
@@ -902,12 +906,11 @@ QList<Leitura> leituras()
     ferramentaBase.insert(QStringLiteral("responsavel"), QStringLiteral("Carlos"));
     ferramentaBase.insert(QStringLiteral("obra_id"), QStringLiteral("obra-1"));
     r.append({QStringLiteral("Ferramenta"), ferramentaBase, {},
-              [id](const Fields &d) { return vista(Ferramenta::fromDocument(id, d)); }});
+              [id](const Fields &d) { return vista(records::decode<Ferramenta>(id, d)); }});
     r.append({QStringLiteral("ArquivoObra"),
-              ArquivoObra::doUpload(QStringLiteral("a.pdf"), QStringLiteral("1_a.pdf"), QStringLiteral("Projetos"), QStringLiteral("https://f/a"),
-                                    10, T1)
-                  .toDocument(),
-              {}, [id](const Fields &d) { return vista(ArquivoObra::fromDocument(id, d)); }});
+              records::encode(ArquivoObra::doUpload(QStringLiteral("a.pdf"), QStringLiteral("1_a.pdf"), QStringLiteral("Projetos"),
+                                                    QStringLiteral("https://f/a"), 10, T1)),
+              {}, [id](const Fields &d) { return vista(records::decode<ArquivoObra>(id, d)); }});
     r.append({QStringLiteral("MesBi"),
               {{QStringLiteral("chave_mes"), QStringLiteral("2024-03")}, {QStringLiteral("mes_ano"), QStringLiteral("03/2024")},
                {QStringLiteral("mrr_bruto"), 10.5}, {QStringLiteral("mrr_liquido"), 9.5}, {QStringLiteral("custos_operacionais"), 1.0},
@@ -915,7 +918,7 @@ QList<Leitura> leituras()
               {}, [](const Fields &d) { return vista(records::decode<MesBi>(d)); }});
     r.append({QStringLiteral("CustosOperacionais"), semSentinelasDoc(records::encode(CustosOperacionais())), {},
               [](const Fields &d) { return vista(records::decode<CustosOperacionais>(d)); }});
-    Fields ticketBase = semSentinelasDoc(ticket(true).toDocument());
+    Fields ticketBase = semSentinelasDoc(records::encode(ticket(true)));
     ticketBase.insert(QStringLiteral("usuario_id"), QStringLiteral("uid-antigo"));
     ticketBase.insert(QStringLiteral("nome_usuario"), QStringLiteral("Ana antiga"));
     ticketBase.insert(QStringLiteral("data_envio"), T1);
@@ -934,13 +937,13 @@ QList<Leitura> leituras()
     notificacaoBase.insert(QStringLiteral("download_usado"), true);
     notificacaoBase.insert(QStringLiteral("lida"), true);
     r.append({QStringLiteral("Notificacao"), notificacaoBase, s({"enviado_por"}),
-              [id](const Fields &d) { return vista(Notificacao::fromDocument(id, d)); }});
+              [id](const Fields &d) { return vista(records::decode<Notificacao>(id, d)); }});
     Fields acessoBase = records::encode(acesso(true));
     acessoBase.insert(QStringLiteral("nome"), QStringLiteral("Bruno"));
     acessoBase.insert(QStringLiteral("funcao"), QStringLiteral("Mestre"));
     r.append({QStringLiteral("AcessoMembro"), acessoBase, {},
               [id](const Fields &d) { return vista(records::decode<AcessoMembro>(id, d)); }});
-    r.append({QStringLiteral("Colaborador"), colaborador().toDocument(T1), {}, [id](const Fields &d) {
+    r.append({QStringLiteral("Colaborador"), records::encode(colaborador()), {}, [id](const Fields &d) {
                   return vista(std::function<Colaborador()>([&] { return Colaborador::fromDocument(id, d); }));
               }});
     Fields lancamentoBase = semSentinelasDoc(lancamento(L::Suprimentos).toDocument(L::Suprimentos));
@@ -949,17 +952,17 @@ QList<Leitura> leituras()
     lancamentoBase.insert(QStringLiteral("outra"), QStringLiteral("chave que ninguém lê"));
     r.append({QStringLiteral("Lancamento"), lancamentoBase, {},
               [id](const Fields &d) { return vista(Lancamento::fromDocument(id, d)); }});
-    Fields fotoBase = FotoAlbum::doUpload({QStringLiteral("https://f/o.jpg"), QStringLiteral("https://f/t.jpg"), 4096}, T1, QStringLiteral("Ana"))
-                          .toDocument();
+    Fields fotoBase = records::encode(
+        FotoAlbum::doUpload({QStringLiteral("https://f/o.jpg"), QStringLiteral("https://f/t.jpg"), 4096}, T1, QStringLiteral("Ana")));
     fotoBase.insert(QStringLiteral("url_thumb"), QStringLiteral("https://f/tt.jpg"));
     fotoBase.insert(QStringLiteral("data_upload"), T2);
     fotoBase.insert(QStringLiteral("descricao"), QStringLiteral("Fachada"));
     fotoBase.insert(QStringLiteral("legenda"), QStringLiteral("Legenda"));
     fotoBase.insert(QStringLiteral("tags"), QVariantList{QStringLiteral("a"), QStringLiteral("b")});
     r.append({QStringLiteral("FotoAlbum"), fotoBase, {}, [id](const Fields &d) { return vista(FotoAlbum::fromDocument(id, d)); }});
-    Fields pedidoBase = pedido(true).toDocument();
+    Fields pedidoBase = records::encode(pedido(true));
     pedidoBase.insert(QStringLiteral("criado_em"), T1);
-    r.append({QStringLiteral("PedidoArquivo"), pedidoBase, {}, [id](const Fields &d) { return vista(PedidoArquivo::fromDocument(id, d)); }});
+    r.append({QStringLiteral("PedidoArquivo"), pedidoBase, {}, [id](const Fields &d) { return vista(records::decode<PedidoArquivo>(id, d)); }});
     r.append({QStringLiteral("RegistroCompra"),
               {{QStringLiteral("usuario_uid"), QStringLiteral("uid-1")}, {QStringLiteral("usuario_id"), QStringLiteral("uid-antigo")},
                {QStringLiteral("produto"), QStringLiteral("pro_mensal")}, {QStringLiteral("valor"), 99.9}, {QStringLiteral("data"), T1},
@@ -991,7 +994,7 @@ QList<Leitura> leituras()
     r.append({QStringLiteral("ContatoEmail"),
               {{QStringLiteral("email"), QStringLiteral(" a@x.com ")}, {QStringLiteral("idioma_ui"), QStringLiteral("es_ES")},
                {QStringLiteral("language_code_padrao"), QStringLiteral("pt_BR")}, {QStringLiteral("notificacoes_email"), false}},
-              {}, [id](const Fields &d) { return vista(ContatoEmail::fromDocument(id, d)); }});
+              {}, [id](const Fields &d) { return vista(records::decode<ContatoEmail>(id, d)); }});
     r.append({QStringLiteral("RegistroAuditoria"),
               {{QStringLiteral("usuario_uid"), QStringLiteral("uid-1")}, {QStringLiteral("data_hora"), T1},
                {QStringLiteral("tipo_acao"), QStringLiteral("download")}, {QStringLiteral("arquivo"), QStringLiteral("rdo.pdf")},
@@ -1150,6 +1153,23 @@ private slots:
                 qWarning().noquote() << nome << "->" << lido(f);
         }
         QCOMPARE(resumo(lidas), esperado);
+    }
+
+    // What the fixtures do not show of the rules a key declares: a text read trimmed, a text read
+    // only from a text, a none written as an empty text and as 0.
+    void declaredRules()
+    {
+        const ContatoEmail c = records::decode<ContatoEmail>(
+            QStringLiteral("u"), {{QStringLiteral("idioma_ui"), QStringLiteral(" es_ES ")}, {QStringLiteral("language_code_padrao"), qint64(3)}});
+        QCOMPARE(c.idiomaUi, QStringLiteral("es_ES"));
+        QCOMPARE(c.languageCodePadrao, QString());
+
+        FotoAlbum f;
+        f.url = QStringLiteral("https://f/t.jpg");
+        const Fields d = records::encode(f);
+        QCOMPARE(d.value(QStringLiteral("size_bytes")), QVariant(qint64(0)));
+        QCOMPARE(d.value(QStringLiteral("url_original")).metaType().id(), QMetaType::QString);
+        QVERIFY(d.value(QStringLiteral("url_original")).toString().isEmpty());
     }
 };
 

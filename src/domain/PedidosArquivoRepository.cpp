@@ -15,37 +15,6 @@ QString caminhoDe(const QString &id)
 
 } // namespace
 
-docdb::Fields PedidoArquivo::toDocument() const
-{
-    docdb::Fields d;
-    d.setText(Chave::tipo, tipo);
-    d.setText(Chave::usuarioId, usuarioId);
-    d.setText(Chave::obraId, obraId);
-    d.setText(Chave::nomeObra, nomeObra);
-    d.setText(Chave::lang, lang);
-    if (!rdos.isEmpty())
-        d.setTexts(Chave::rdos, rdos);
-    d.setText(Chave::instancia, instancia);
-    d.setText(Chave::estado, estado);
-    return d;
-}
-
-PedidoArquivo PedidoArquivo::fromDocument(const QString &id, const docdb::Fields &doc)
-{
-    PedidoArquivo p;
-    p.id = id;
-    p.tipo = doc.textOnly(Chave::tipo);
-    p.usuarioId = doc.textOnly(Chave::usuarioId);
-    p.obraId = doc.textOnly(Chave::obraId);
-    p.nomeObra = doc.textOnly(Chave::nomeObra);
-    p.lang = doc.textOnly(Chave::lang);
-    p.rdos = doc.texts(Chave::rdos);
-    p.instancia = doc.textOnly(Chave::instancia);
-    p.estado = doc.textOnly(Chave::estado);
-    p.criadoEm = doc.timestamp(Chave::criadoEm).value_or(QDateTime());
-    return p;
-}
-
 QString PedidosArquivoRepository::novoId() const
 {
     return newId(PedidoArquivo::Colecao);
@@ -54,11 +23,11 @@ QString PedidosArquivoRepository::novoId() const
 QCoro::Task<> PedidosArquivoRepository::gravar(PedidoArquivo pedido) const
 {
     pedido.estado = PedidoArquivo::Pendente;
-    docdb::Fields doc = pedido.toDocument();
+    docdb::Fields doc = records::encode(pedido);
     if (pedido.criadoEm.isValid())
-        doc.setTimestamp(PedidoArquivo::Chave::criadoEm, pedido.criadoEm);
+        doc.setTimestamp(records::key<PedidoArquivo>("criado_em"), pedido.criadoEm);
     else
-        doc.insert(PedidoArquivo::Chave::criadoEm, docdb::FieldValue::serverTimestamp());
+        doc.insert(records::key<PedidoArquivo>("criado_em"), docdb::FieldValue::serverTimestamp());
     auto gravacao = replace(caminhoDe(pedido.id), doc);
     co_await gravacao;
 }
@@ -69,17 +38,17 @@ QCoro::Task<std::optional<PedidoArquivo>> PedidosArquivoRepository::ler(QString 
     const std::optional<StoredDocument> doc = co_await leitura;
     if (!doc)
         co_return std::nullopt;
-    co_return PedidoArquivo::fromDocument(doc->id, doc->data);
+    co_return records::decode<PedidoArquivo>(doc->id, doc->data);
 }
 
 QCoro::Task<QList<PedidoArquivo>> PedidosArquivoRepository::pendentes() const
 {
-    const docdb::Query consulta = context().database().collection(PedidoArquivo::Colecao).where(PedidoArquivo::Chave::estado, docdb::Op::Equal, PedidoArquivo::Pendente);
+    const docdb::Query consulta = context().database().collection(PedidoArquivo::Colecao).where(records::key<PedidoArquivo>("estado"), docdb::Op::Equal, PedidoArquivo::Pendente);
     auto leitura = readAll(consulta, ReadFrom::Server);
     const QList<StoredDocument> docs = co_await leitura;
     QList<PedidoArquivo> pedidos;
     for (const StoredDocument &d : docs)
-        pedidos.append(PedidoArquivo::fromDocument(d.id, d.data));
+        pedidos.append(records::decode<PedidoArquivo>(d.id, d.data));
     co_return pedidos;
 }
 
@@ -87,14 +56,14 @@ QCoro::Task<bool> PedidosArquivoRepository::assumir(QString id, QString de, QStr
 {
     const docdb::Database db = context().database();
     const docdb::DocumentReference ref = db.doc(caminhoDe(id));
-    const docdb::Fields mudanca{{PedidoArquivo::Chave::instancia, para}};
+    const docdb::Fields mudanca{{records::key<PedidoArquivo>("instancia"), para}};
     // Captured by reference only (they live in this frame until the transaction ends): g++ 12
     // destroys the captures of a temporary coroutine lambda twice.
     auto transacao = db.runTransaction([&ref, &de, &mudanca](docdb::Transaction &tx) -> QCoro::Task<bool> {
         const docdb::DocumentSnapshot snap = co_await tx.get(ref);
         const docdb::Fields atual = snap.exists() ? snap.data() : docdb::Fields();
-        if (!snap.exists() || atual.textOnly(PedidoArquivo::Chave::estado) != PedidoArquivo::Pendente
-            || atual.textOnly(PedidoArquivo::Chave::instancia) != de)
+        if (!snap.exists() || atual.textOnly(records::key<PedidoArquivo>("estado")) != PedidoArquivo::Pendente
+            || atual.textOnly(records::key<PedidoArquivo>("instancia")) != de)
             co_return false;
         tx.update(ref, mudanca);
         co_return true;
@@ -108,7 +77,7 @@ QCoro::Task<bool> PedidosArquivoRepository::concluir(QString id, QString instanc
     const docdb::DocumentReference ref = db.doc(caminhoDe(id));
     auto transacao = db.runTransaction([&ref, &instancia](docdb::Transaction &tx) -> QCoro::Task<bool> {
         const docdb::DocumentSnapshot snap = co_await tx.get(ref);
-        if (!snap.exists() || snap.data().textOnly(PedidoArquivo::Chave::instancia) != instancia)
+        if (!snap.exists() || snap.data().textOnly(records::key<PedidoArquivo>("instancia")) != instancia)
             co_return false;
         tx.remove(ref);
         co_return true;
@@ -120,7 +89,7 @@ QCoro::Task<> PedidosArquivoRepository::removerConcluidos() const
 {
     // A copy of the repository: the one called may be gone once the first step waits.
     const PedidosArquivoRepository repositorio(sharedContext());
-    const docdb::Query consulta = repositorio.context().database().collection(PedidoArquivo::Colecao).where(PedidoArquivo::Chave::estado, docdb::Op::Equal, PedidoArquivo::Concluido);
+    const docdb::Query consulta = repositorio.context().database().collection(PedidoArquivo::Colecao).where(records::key<PedidoArquivo>("estado"), docdb::Op::Equal, PedidoArquivo::Concluido);
     auto leitura = repositorio.readAll(consulta, ReadFrom::Server);
     const QList<StoredDocument> docs = co_await leitura;
     for (qsizetype inicio = 0; inicio < docs.size(); inicio += docdb::WriteBatch::MaxWrites) {

@@ -6,6 +6,7 @@
 // another. Only the backend reads and writes them.
 
 #include "domain/DocumentRepository.h"
+#include "domain/RecordCodec.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -16,23 +17,34 @@ namespace vindral {
 
 struct PedidoArquivo
 {
+    Q_GADGET
+    Q_PROPERTY(QString id MEMBER id STORED false)
+    Q_PROPERTY(QString tipo MEMBER tipo)
+    Q_PROPERTY(QString usuario_id MEMBER usuarioId)
+    Q_PROPERTY(QString obra_id MEMBER obraId)
+    Q_PROPERTY(QString nome_obra MEMBER nomeObra)
+    Q_PROPERTY(QString lang MEMBER lang)
+    Q_PROPERTY(QStringList rdos MEMBER rdos)
+    Q_PROPERTY(QString instancia MEMBER instancia)
+    Q_PROPERTY(QString estado MEMBER estado)
+    Q_PROPERTY(QDateTime criado_em MEMBER criadoEm)
+    Q_CLASSINFO("tipo", "text-only")
+    Q_CLASSINFO("usuario_id", "text-only")
+    Q_CLASSINFO("obra_id", "text-only")
+    Q_CLASSINFO("nome_obra", "text-only")
+    Q_CLASSINFO("lang", "text-only")
+    Q_CLASSINFO("rdos", "list-only omit-empty")
+    Q_CLASSINFO("instancia", "text-only")
+    Q_CLASSINFO("estado", "text-only")
+    // Written by the repository when it stores the order.
+    Q_CLASSINFO("criado_em", "read-only")
+
+public:
     static inline const QString Colecao = QStringLiteral("sistema_pedidos_arquivo");
     static inline const QString Pendente = QStringLiteral("pendente");
     // Left by earlier versions, which kept an order once done: removed when found.
     static inline const QString Concluido = QStringLiteral("concluido");
 
-    struct Chave
-    {
-        static inline const QString tipo = QStringLiteral("tipo");
-        static inline const QString usuarioId = QStringLiteral("usuario_id");
-        static inline const QString obraId = QStringLiteral("obra_id");
-        static inline const QString nomeObra = QStringLiteral("nome_obra");
-        static inline const QString lang = QStringLiteral("lang");
-        static inline const QString rdos = QStringLiteral("rdos");
-        static inline const QString instancia = QStringLiteral("instancia");
-        static inline const QString estado = QStringLiteral("estado");
-        static inline const QString criadoEm = QStringLiteral("criado_em");
-    };
 
     QString id;
     // What is built: "zip_galeria" (the album's archive), "rdo_lote" (the batch export).
@@ -46,13 +58,11 @@ struct PedidoArquivo
     QStringList rdos;
     // The process that runs it.
     QString instancia;
-    QString estado = Pendente;
+    // Empty when not stored; the repository stores an order pending.
+    QString estado;
     // When it was accepted (the backend's clock); names its archive, so that a run again finds
     // the archive an earlier run stored. Invalid when not stored.
     QDateTime criadoEm;
-
-    docdb::Fields toDocument() const;
-    static PedidoArquivo fromDocument(const QString &id, const docdb::Fields &doc);
 };
 
 class PedidosArquivoRepository : public DocumentRepository

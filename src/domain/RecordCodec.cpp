@@ -16,7 +16,7 @@ namespace vindral::records {
 
 namespace {
 
-enum class Kind { Text, Number, Integer, Int, Flag, Timestamp, Texts, Integers, Enum, Record, RecordList };
+enum class Kind { Text, Number, Integer, Int, Flag, Timestamp, Texts, Integers, IntegerMap, Enum, Record, RecordList };
 
 struct Plan;
 
@@ -30,8 +30,12 @@ struct Field
     Kind kind = Kind::Text;
     bool optional = false;
     bool textOnly = false;
+    bool trim = false;
+    bool listOnly = false;
+    bool lenientNumber = false;
     bool boolOnly = false;
     bool nullFalse = false;
+    bool lenientTime = false;
     bool serverTime = false;
     bool noneAsEmpty = false;
     bool emptyAsNull = false;
@@ -90,6 +94,8 @@ std::optional<KindOf> kindOf(const QMetaType &t)
     }
     if (t == QMetaType::fromType<QList<int>>())
         return KindOf{Kind::Integers, false};
+    if (t == QMetaType::fromType<QMap<QString, qint64>>())
+        return KindOf{Kind::IntegerMap, false};
     if (t == QMetaType::fromType<std::optional<QString>>())
         return KindOf{Kind::Text, true};
     if (t == QMetaType::fromType<std::optional<double>>())
@@ -116,13 +122,23 @@ void applyRules(const QMetaObject &type, Field &f, const QString &rules)
             f.copies = rule.mid(5).split(QLatin1Char(','), Qt::SkipEmptyParts);
         else if (rule == QLatin1String("text-only") && f.kind == Kind::Text)
             f.textOnly = true;
+        else if (rule == QLatin1String("trim") && f.kind == Kind::Text)
+            f.trim = true;
+        else if (rule == QLatin1String("list-only") && f.kind == Kind::Texts)
+            f.listOnly = true;
+        else if (rule == QLatin1String("lenient-number")
+                 && (f.kind == Kind::Integer || f.kind == Kind::Int || f.kind == Kind::IntegerMap))
+            f.lenientNumber = true;
         else if (rule == QLatin1String("bool-only") && f.kind == Kind::Flag)
             f.boolOnly = true;
         else if (rule == QLatin1String("null-false") && f.kind == Kind::Flag && !f.optional)
             f.nullFalse = true;
+        else if (rule == QLatin1String("lenient-time") && f.kind == Kind::Timestamp)
+            f.lenientTime = true;
         else if (rule == QLatin1String("server-time") && f.kind == Kind::Timestamp)
             f.serverTime = true;
-        else if (rule == QLatin1String("none-as-empty") && f.kind == Kind::Text && f.optional)
+        else if (rule == QLatin1String("none-as-empty") && f.optional
+                 && (f.kind == Kind::Text || f.kind == Kind::Number || f.kind == Kind::Integer))
             f.noneAsEmpty = true;
         else if (rule == QLatin1String("empty-as-null") && f.kind == Kind::Text && !f.optional)
             f.emptyAsNull = true;
@@ -240,6 +256,17 @@ std::optional<qint64> wholeOf(const QVariant &v)
     return v.toLongLong();
 }
 
+// A whole number as a lenient reader takes it: anything QVariant turns into a finite number, cut
+// toward zero.
+std::optional<qint64> lenientWholeOf(const QVariant &v)
+{
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok || !std::isfinite(d) || d >= 9223372036854775808.0 || d < -9223372036854775808.0)
+        return std::nullopt;
+    return qint64(d);
+}
+
 void writeEnum(const Field &f, void *record, qint64 value)
 {
     QVariant v(f.property.metaType());
@@ -292,30 +319,46 @@ void readField(const Field &f, void *record, const QVariant &v)
     case Kind::Text:
         if (f.textOnly && v.metaType().id() != QMetaType::QString)
             return;
-        put<QString>(f, record, textOf(v));
+        put<QString>(f, record, f.trim ? textOf(v).trimmed() : textOf(v));
         return;
     case Kind::Number:
         if (isNumber(v))
             put<double>(f, record, v.toDouble());
         return;
     case Kind::Integer:
-        if (const std::optional<qint64> n = wholeOf(v))
+        if (const std::optional<qint64> n = f.lenientNumber ? lenientWholeOf(v) : wholeOf(v))
             put<qint64>(f, record, *n);
         return;
     case Kind::Int:
-        if (const std::optional<qint64> n = wholeOf(v))
+        if (const std::optional<qint64> n = f.lenientNumber ? lenientWholeOf(v) : wholeOf(v))
             put<int>(f, record, int(*n));
         return;
+    case Kind::IntegerMap: {
+        if (!docdb::Fields::holdsFields(v))
+            return;
+        QMap<QString, qint64> out;
+        const docdb::Fields entries = docdb::Fields::fromValue(v);
+        for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+            out.insert(it.key(), (f.lenientNumber ? lenientWholeOf(it.value()) : wholeOf(it.value())).value_or(0));
+        f.property.writeOnGadget(record, QVariant::fromValue(out));
+        return;
+    }
     case Kind::Flag:
         if (f.boolOnly && v.metaType().id() != QMetaType::Bool)
             return;
         put<bool>(f, record, v.toBool());
         return;
     case Kind::Timestamp:
-        if (v.metaType().id() == QMetaType::QDateTime && v.toDateTime().isValid())
+        if (f.lenientTime) {
+            if (const std::optional<QDateTime> t = records::lenientTime(v))
+                put<QDateTime>(f, record, *t);
+        } else if (v.metaType().id() == QMetaType::QDateTime && v.toDateTime().isValid()) {
             put<QDateTime>(f, record, v.toDateTime());
+        }
         return;
     case Kind::Texts:
+        if (f.listOnly && v.metaType().id() != QMetaType::QVariantList)
+            return;
         put<QStringList>(f, record, textsOf(v));
         return;
     case Kind::Integers: {
@@ -406,10 +449,14 @@ QVariant storedValue(const Field &f, const void *record)
     }
     case Kind::Number: {
         const std::optional<double> n = f.optional ? v.value<std::optional<double>>() : std::optional<double>(v.toDouble());
+        if (!n && f.noneAsEmpty)
+            return 0.0;
         return n ? QVariant(*n) : (f.omitEmpty ? QVariant() : null());
     }
     case Kind::Integer: {
         const std::optional<qint64> n = f.optional ? v.value<std::optional<qint64>>() : std::optional<qint64>(v.toLongLong());
+        if (!n && f.noneAsEmpty)
+            return qint64(0);
         return n ? QVariant(*n) : (f.omitEmpty ? QVariant() : null());
     }
     case Kind::Int:
@@ -443,6 +490,15 @@ QVariant storedValue(const Field &f, const void *record)
         for (int n : l)
             out << qint64(n);
         return out;
+    }
+    case Kind::IntegerMap: {
+        const QMap<QString, qint64> m = v.value<QMap<QString, qint64>>();
+        if (f.omitEmpty && m.isEmpty())
+            return {};
+        docdb::Fields out;
+        for (auto it = m.cbegin(); it != m.cend(); ++it)
+            out.insert(it.key(), it.value());
+        return out.toValue();
     }
     case Kind::Enum:
         return QString::fromLatin1(f.enumerator.valueToKey(int(readEnum(f, record))));
@@ -482,6 +538,27 @@ docdb::Fields encodeRecord(const Plan &plan, const void *record)
 }
 
 } // namespace
+
+std::optional<QDateTime> lenientTime(const QVariant &stored)
+{
+    switch (stored.metaType().id()) {
+    case QMetaType::QDateTime: {
+        const QDateTime d = stored.toDateTime();
+        return d.isValid() ? std::optional<QDateTime>(d) : std::nullopt;
+    }
+    case QMetaType::QString: {
+        QDateTime d = QDateTime::fromString(stored.toString(), Qt::ISODateWithMs);
+        if (!d.isValid())
+            d = QDateTime::fromString(stored.toString(), Qt::ISODate);
+        return d.isValid() ? std::optional<QDateTime>(d) : std::nullopt;
+    }
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return QDateTime::fromMSecsSinceEpoch(stored.toLongLong(), Qt::UTC);
+    default:
+        return std::nullopt;
+    }
+}
 
 void decodeInto(const QMetaObject &type, void *record, const docdb::Fields &stored)
 {

@@ -35,6 +35,8 @@
 //                           unchanged
 //   QStringList             a list, each element in its text form; anything else: empty
 //   QList<int>              a list, each element as a whole number
+//   QMap<QString, qint64>   nested fields, each value as a whole number (0 when it is not one);
+//                           anything else: unchanged
 //   an enum (Q_ENUM)        the enumerator's name as text; any other value: unchanged
 //   a record (Q_GADGET)     nested fields; anything else: unchanged
 //   QList<record>           a list of nested fields, each element read into a record of its
@@ -50,11 +52,17 @@
 //   fallback=k1,k2   read k1, then k2, where the key is absent or null (older names)
 //   also=k1,k2       also written under k1 and k2 (copies other readers take)
 //   text-only        a text reads only a stored text; anything else: unchanged (none)
+//   trim             a text reads without the white space around it
+//   lenient-number   a whole number (or each value of a map of them) also reads from anything
+//                    QVariant turns into a number: a text holding one, a yes or no
+//   list-only        a list of texts reads only from a stored list; anything else: unchanged
 //   bool-only        a yes or no reads only a stored boolean; anything else: unchanged (none)
 //   null-false       a yes or no stored as null reads as no (rather than as absent)
+//   lenient-time     a timestamp also reads from an ISO 8601 text and from whole milliseconds
+//                    since the epoch (records::lenientTime)
 //   server-time      a timestamp that holds none (or an invalid time) is written as the
 //                    server's time of the write
-//   none-as-empty    an optional text that holds none is written as an empty text
+//   none-as-empty    an optional text or number that holds none is written as an empty text, 0
 //   empty-as-null    an empty text is written as null
 //   omit-empty       an empty text or list, or a none, is not written
 //   read-only        read, never written (a key other writers keep)
@@ -67,8 +75,11 @@
 
 #include "backend/docdb/Fields.h"
 
+#include <QDateTime>
 #include <QMetaObject>
 #include <QString>
+
+#include <optional>
 
 namespace vindral::records {
 
@@ -82,6 +93,10 @@ void setDocumentId(const QMetaObject &type, void *record, const QString &id);
 // The stored key `name` of the type, checked: a name the type does not store stops the program
 // (a programming error the tests meet). For queries and partial writes that name a key.
 QString key(const QMetaObject &type, const char *name);
+
+// A moment stored as a timestamp, an ISO 8601 text (with or without milliseconds) or whole
+// milliseconds since the epoch; none for anything else and for an invalid time.
+std::optional<QDateTime> lenientTime(const QVariant &stored);
 
 template<typename R>
 R decode(const docdb::Fields &stored)

@@ -31,14 +31,14 @@ QDateTime local(int d, int m, int h = 0, int min = 0, int s = 0)
 // A request as stored: `tipo` and `status` left out when "-".
 QVariantMap ticket(const QString &tipo, const QString &status, const QDateTime &quando, const QVariantMap &extra = {})
 {
-    QVariantMap d{{TicketSuporte::Chave::dataCriacao, quando.toUTC()},
-                  {TicketSuporte::Chave::idUsuario, QStringLiteral("autor")},
-                  {TicketSuporte::Chave::nome, QStringLiteral("Ana Souza")},
-                  {TicketSuporte::Chave::assunto, QStringLiteral("Assunto")}};
+    QVariantMap d{{QStringLiteral("data_criacao"), quando.toUTC()},
+                  {QStringLiteral("id_usuario"), QStringLiteral("autor")},
+                  {QStringLiteral("nome"), QStringLiteral("Ana Souza")},
+                  {QStringLiteral("assunto"), QStringLiteral("Assunto")}};
     if (tipo != QLatin1String("-"))
-        d.insert(TicketSuporte::Chave::tipo, tipo);
+        d.insert(QStringLiteral("tipo"), tipo);
     if (status != QLatin1String("-"))
-        d.insert(TicketSuporte::Chave::status, status);
+        d.insert(QStringLiteral("status"), status);
     d.insert(extra);
     return d;
 }

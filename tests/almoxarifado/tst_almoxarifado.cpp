@@ -189,7 +189,7 @@ private Q_SLOTS:
     {
         QFETCH(QVariantMap, tool);
         QFETCH(QString, esperado);
-        const Ferramenta f = Ferramenta::fromDocument("t", tool);
+        const Ferramenta f = records::decode<Ferramenta>("t", tool);
         const QString obtido = QStringLiteral("%1 %2 %3 %4 %5")
                                    .arg(f.quantidadeTotal)
                                    .arg(f.emUsoNasObras())
@@ -252,11 +252,11 @@ private Q_SLOTS:
         } else if (escrita == QLatin1String("edicao")) {
             QVariantMap armazenada = lote(5, {{"o1", qint64(2)}});
             armazenada.insert({{"status", "Em Uso"}, {"local_atual", "Distribuído"}});
-            gravado = f.camposDaEdicao(Ferramenta::fromDocument("t1", armazenada));
+            gravado = f.camposDaEdicao(records::decode<Ferramenta>("t1", armazenada));
         } else if (escrita == QLatin1String("edicao antiga")) {
             f.fotoUrl = QStringLiteral("http://x/f.jpg");
             f.status = Ferramenta::DisponivelPt;
-            gravado = f.camposDaEdicao(Ferramenta::fromDocument("t1", QVariantMap{{"nome", "Pás"}, {"status", nulo()}}));
+            gravado = f.camposDaEdicao(records::decode<Ferramenta>("t1", QVariantMap{{"nome", "Pás"}, {"status", nulo()}}));
         } else {
             Movimentacao m;
             m.ferramentaId = QStringLiteral("t1");
@@ -289,7 +289,7 @@ private Q_SLOTS:
         QFETCH(QVariant, status);
         QFETCH(QString, leitor);
         QFETCH(int, estado);
-        QCOMPARE(int(AlmoxarifadoRegras::estado(Ferramenta::fromDocument("t", unidade(status)), lang(leitor))), estado);
+        QCOMPARE(int(AlmoxarifadoRegras::estado(records::decode<Ferramenta>("t", unidade(status)), lang(leitor))), estado);
     }
 
     void acoesOferecidas_data()
@@ -323,7 +323,7 @@ private Q_SLOTS:
         QFETCH(QString, obra);
         QFETCH(QString, leitor);
         QFETCH(QString, esperado);
-        const std::optional<Ferramenta> f = tool.isEmpty() ? std::nullopt : std::optional(Ferramenta::fromDocument("t", tool));
+        const std::optional<Ferramenta> f = tool.isEmpty() ? std::nullopt : std::optional(records::decode<Ferramenta>("t", tool));
         QCOMPARE(valores(AlmoxarifadoRegras::opcoes(f ? &*f : nullptr, obra, lang(leitor))), esperado);
     }
 
@@ -406,7 +406,7 @@ private Q_SLOTS:
         p.responsavel = "João";
         p.usuario = "Ana";
         p.justificativa = "ok";
-        const Movimentacao::Escrita e = AlmoxarifadoRegras::calcular(Ferramenta::fromDocument("t1", tool), p, pt());
+        const Movimentacao::Escrita e = AlmoxarifadoRegras::calcular(records::decode<Ferramenta>("t1", tool), p, pt());
         QVERIFY(docdb::FieldValue::from(e.ferramenta.toDocument().value("atualizado_em")));
         QVERIFY(docdb::FieldValue::from(records::encode(e.log).value("data_movimentacao")));
         QCOMPARE(semTempo(e.ferramenta.toDocument()), ferramenta);
@@ -422,7 +422,7 @@ private Q_SLOTS:
         p.acao = Movimentacao::EnviarObra;
         p.destinoId = "o9";
         p.usuario = "Ana";
-        const auto e = AlmoxarifadoRegras::calcular(Ferramenta::fromDocument("t1", unidade()), p, pt());
+        const auto e = AlmoxarifadoRegras::calcular(records::decode<Ferramenta>("t1", unidade()), p, pt());
         QVERIFY(e.ferramenta.toDocument().value("local_atual").isNull());
         QCOMPARE(e.log.localDestino, QStringLiteral("Obra"));
     }
@@ -614,7 +614,7 @@ private Q_SLOTS:
         Loja l;
         auto c = l.estado<AlmoxarifadoController>();
         c->setApp(l.f.app.get());
-        const CartaoFerramenta card = c->cartao(Ferramenta::fromDocument(QString(), tool));
+        const CartaoFerramenta card = c->cartao(records::decode<Ferramenta>(QString(), tool));
         QStringList chips;
         for (qsizetype i = 0; i < card.chipTextos.size(); ++i)
             chips << card.chipTextos.at(i) + '/' + card.chipCores.value(i);
@@ -626,7 +626,7 @@ private Q_SLOTS:
         Loja l;
         auto c = l.estado<AlmoxarifadoController>();
         c->setApp(l.f.app.get());
-        const DetalhesFerramenta d = c->detalhes(Ferramenta::fromDocument(QString(), lote(10, {{"o1", qint64(4)}, {"apagada", qint64(3)}})));
+        const DetalhesFerramenta d = c->detalhes(records::decode<Ferramenta>(QString(), lote(10, {{"o1", qint64(4)}, {"apagada", qint64(3)}})));
         QCOMPARE(d.total, QStringLiteral("10 unidades"));
         QCOMPARE(d.disponivel, QStringLiteral("3 unidades"));
         QCOMPARE(d.emUso, QStringLiteral("7 unidades"));
@@ -640,10 +640,10 @@ private Q_SLOTS:
         QCOMPARE(c->nomeAlocacao("apagada"), QStringLiteral("Obra Sem Nome"));
         QCOMPARE(c->nomeLocalizacao("apagada"), pt().inventoryLoadingSite());
         QCOMPARE(c->nomeLocalizacao("o1"), QStringLiteral("Casa Azul"));
-        const DetalhesFerramenta u = c->detalhes(Ferramenta::fromDocument(QString(), unidade("Disponível", "o1")));
+        const DetalhesFerramenta u = c->detalhes(records::decode<Ferramenta>(QString(), unidade("Disponível", "o1")));
         QCOMPARE(u.status, QStringLiteral("Na Obra"));
-        QCOMPARE(c->detalhes(Ferramenta::fromDocument(QString(), unidade("Manutenção", "o1"))).status, QStringLiteral("Manutenção"));
-        QCOMPARE(c->detalhes(Ferramenta::fromDocument(QString(), unidade())).local, QStringLiteral("Central"));
+        QCOMPARE(c->detalhes(records::decode<Ferramenta>(QString(), unidade("Manutenção", "o1"))).status, QStringLiteral("Manutenção"));
+        QCOMPARE(c->detalhes(records::decode<Ferramenta>(QString(), unidade())).local, QStringLiteral("Central"));
     }
 
     void exclusao()
@@ -718,7 +718,7 @@ private Q_SLOTS:
         l.ferramenta("t2", QVariantMap{{"nome", "Velha"}});
         auto form = l.estado<ModalNovaFerramentaState>();
         form->setFerramentaId("t1");
-        form->setCarregada({Ferramenta::fromDocument("t1", tool)});
+        form->setCarregada({records::decode<Ferramenta>("t1", tool)});
         form->setApp(l.f.app.get());
         form->escolherTipo(Ferramenta::Rigoroso);
         await(l.b->adminDb().doc(FerramentasRepository::colecao(l.dono.uid) + "/t1").update({{"local_atual", "Central"}}));
@@ -732,7 +732,7 @@ private Q_SLOTS:
 
         auto velha = l.estado<ModalNovaFerramentaState>();
         velha->setFerramentaId("t2");
-        velha->setCarregada({Ferramenta::fromDocument("t2", QVariantMap{{"nome", "Velha"}})});
+        velha->setCarregada({records::decode<Ferramenta>("t2", QVariantMap{{"nome", "Velha"}})});
         velha->setApp(l.f.app.get());
         QVERIFY(emTempoVirtual(l.f.clock, velha->executarSalvar()));
         t = l.ler("t2");

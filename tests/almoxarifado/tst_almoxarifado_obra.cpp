@@ -39,7 +39,7 @@ QList<Ferramenta> registros(const Pares &docs)
 {
     QList<Ferramenta> lista;
     for (const StoredDocument &d : docs)
-        lista << Ferramenta::fromDocument(d.id, d.data);
+        lista << records::decode<Ferramenta>(d.id, d.data);
     return lista;
 }
 
@@ -198,7 +198,7 @@ private Q_SLOTS:
         QFETCH(QString, esperado);
         Obra o;
         auto a = o.aba(o.dono.uid);
-        const CartaoFerramenta c = a->cartao(Ferramenta::fromDocument(QString(), tool));
+        const CartaoFerramenta c = a->cartao(records::decode<Ferramenta>(QString(), tool));
         QCOMPARE(c.linha + '|' + c.badge + '|' + c.cor, esperado);
     }
 

@@ -25,18 +25,17 @@ using namespace vindral::test;
 
 namespace {
 
-using N = Notificacao::Chave;
 
 const QDateTime kAgora(QDate(2026, 5, 20), QTime(12, 0), Qt::LocalTime);
 
 Notificacao notif(const QString &id, const QVariant &criacao, const QVariant &data)
 {
-    QVariantMap d{{N::titulo, id}};
+    QVariantMap d{{QStringLiteral("titulo"), id}};
     if (criacao.isValid())
-        d.insert(N::dataCriacao, criacao);
+        d.insert(QStringLiteral("data_criacao"), criacao);
     if (data.isValid())
-        d.insert(N::data, data);
-    return Notificacao::fromDocument(id, d);
+        d.insert(QStringLiteral("data"), data);
+    return records::decode<Notificacao>(id, d);
 }
 
 // A window on the sign-in screen with the dialogs and the message bar, and the bell's panel
@@ -76,7 +75,7 @@ private Q_SLOTS:
         QCOMPARE(ordem, (QStringList{"soData", "criacao", "velha", "sem", "nenhum"}));
         // A notification without a title shows the default one.
         const QList<ItemNotificacao> semTitulo =
-            ClienteNotificacoesState::itens({Notificacao::fromDocument("x", {})}, {}, kAgora, QStringLiteral("Aviso"));
+            ClienteNotificacoesState::itens({records::decode<Notificacao>(QStringLiteral("x"), {})}, {}, kAgora, QStringLiteral("Aviso"));
         QCOMPARE(semTitulo.first().titulo, QStringLiteral("Aviso"));
     }
 
@@ -108,25 +107,25 @@ private Q_SLOTS:
         Fixture f;
         Backend &b = backendDeServicos(f);
         const QString uid = entrarVerificado(b, QStringLiteral("cliente@obra.com")).uid;
-        await(b.adminDb().doc("notificacoes/lida").set({{N::usuarioId, uid}, {N::lida, true}}));
-        await(b.adminDb().doc("notificacoes_obra/semMarca").set({{N::usuarioId, uid}}));
-        await(b.adminDb().doc("notificacoes_obra/outro").set({{N::usuarioId, "outro"}, {N::lida, false}}));
+        await(b.adminDb().doc("notificacoes/lida").set({{QStringLiteral("usuario_id"), uid}, {QStringLiteral("lida"), true}}));
+        await(b.adminDb().doc("notificacoes_obra/semMarca").set({{QStringLiteral("usuario_id"), uid}}));
+        await(b.adminDb().doc("notificacoes_obra/outro").set({{QStringLiteral("usuario_id"), "outro"}, {QStringLiteral("lida"), false}}));
         ClienteNotificacoesState sino;
         sino.setApp(f.app.get());
         QTest::qWait(50);
         QVERIFY(!sino.temNaoLidas());
         await(sino.executarMarcarTodas());
-        QVERIFY(!await(b.adminDb().doc("notificacoes_obra/semMarca").get()).data().contains(N::lida));
+        QVERIFY(!await(b.adminDb().doc("notificacoes_obra/semMarca").get()).data().contains(QStringLiteral("lida")));
 
-        await(b.adminDb().doc("notificacoes_obra/nova").set({{N::usuarioId, uid}, {N::lida, false}}));
+        await(b.adminDb().doc("notificacoes_obra/nova").set({{QStringLiteral("usuario_id"), uid}, {QStringLiteral("lida"), false}}));
         QTRY_VERIFY(sino.temNaoLidas());
         for (int i = 0; i < 510; ++i)
-            await(b.adminDb().doc(QStringLiteral("notificacoes/n%1").arg(i)).set({{N::usuarioId, uid}, {N::lida, false}}));
+            await(b.adminDb().doc(QStringLiteral("notificacoes/n%1").arg(i)).set({{QStringLiteral("usuario_id"), uid}, {QStringLiteral("lida"), false}}));
         await(sino.executarMarcarTodas());
         QTRY_VERIFY(!sino.temNaoLidas());
         const NotificacoesRepository repo(DataContext::over(b.adminDb(), f.clock));
         QCOMPARE(await(repo.marcarTodasLidas(uid, ClienteNotificacoesState::Colecoes)), 0);
-        QCOMPARE(await(b.adminDb().doc("notificacoes_obra/outro").get()).data().value(N::lida), QVariant(false));
+        QCOMPARE(await(b.adminDb().doc("notificacoes_obra/outro").get()).data().value(QStringLiteral("lida")), QVariant(false));
     }
 
     // A link that is not one of our store's files is not opened, says so, and stays unused.
@@ -135,7 +134,7 @@ private Q_SLOTS:
         Fixture f;
         Backend &b = backendDeServicos(f);
         const QString uid = entrarVerificado(b, QStringLiteral("cliente@obra.com")).uid;
-        await(b.adminDb().doc("notificacoes_obra/z").set({{N::usuarioId, uid}, {N::lida, false}, {N::linkAcao, "https://outro.test/a.zip"}}));
+        await(b.adminDb().doc("notificacoes_obra/z").set({{QStringLiteral("usuario_id"), uid}, {QStringLiteral("lida"), false}, {QStringLiteral("link_acao"), "https://outro.test/a.zip"}}));
         const int pagina = f.app->navigator()->push(moduleUrl(u"screens/area_cliente/ClienteSelecaoObraScreen.qml"));
         ClienteNotificacoesState sino;
         sino.setPageId(pagina);
@@ -143,7 +142,7 @@ private Q_SLOTS:
         QVERIFY(!await(sino.executarDownload(Notificacao::ColecaoObra, "z", "https://outro.test/a.zip")));
         QVERIFY(f.device().fakeLauncher()->opened.isEmpty());
         QCOMPARE(f.app->messages()->current().text, AppLocalizations::lookup(u"pt", u"BR").clientGalleryDownloadError());
-        QVERIFY(!await(b.adminDb().doc("notificacoes_obra/z").get()).data().contains(N::downloadUsado));
+        QVERIFY(!await(b.adminDb().doc("notificacoes_obra/z").get()).data().contains(QStringLiteral("download_usado")));
         f.app->navigator()->pop();
     }
 
@@ -180,10 +179,10 @@ private Q_SLOTS:
         Fixture f;
         Backend &b = backendDeServicos(f);
         const QString uid = entrarVerificado(b, QStringLiteral("cliente@obra.com")).uid;
-        await(b.adminDb().doc("notificacoes_obra/a").set({{N::usuarioId, uid}, {N::lida, false}, {N::titulo, "Arquivo"},
-                                                            {N::dataCriacao, f.clock.now().addSecs(-60)}}));
-        await(b.adminDb().doc("notificacoes/b").set({{N::usuarioId, uid}, {N::lida, false}, {N::titulo, "Relatório"},
-                                                       {N::data, f.clock.now().addSecs(-120)}}));
+        await(b.adminDb().doc("notificacoes_obra/a").set({{QStringLiteral("usuario_id"), uid}, {QStringLiteral("lida"), false}, {QStringLiteral("titulo"), "Arquivo"},
+                                                            {QStringLiteral("data_criacao"), f.clock.now().addSecs(-60)}}));
+        await(b.adminDb().doc("notificacoes/b").set({{QStringLiteral("usuario_id"), uid}, {QStringLiteral("lida"), false}, {QStringLiteral("titulo"), "Relatório"},
+                                                       {QStringLiteral("data"), f.clock.now().addSecs(-120)}}));
         ClienteNotificacoesState sino;
         auto cena = painelAberto(f, sino);
         Scene &c = *cena;

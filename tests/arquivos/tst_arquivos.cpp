@@ -249,7 +249,7 @@ private Q_SLOTS:
         for (auto it = esperado.cbegin(); it != esperado.cend(); ++it)
             QVERIFY2(r.value(it.key()) == it.value(), qPrintable(it.key() + QStringLiteral(": ") + r.value(it.key()).toString()));
         // The readers' defaults of a record that holds none of the keys.
-        const ArquivoObra vazio = ArquivoObra::fromDocument("v", {});
+        const ArquivoObra vazio = records::decode<ArquivoObra>(QStringLiteral("v"), {});
         QCOMPARE(vazio.nomeExibido(), QStringLiteral("Sem nome"));
         QCOMPARE(vazio.armazenado(), QStringLiteral("Sem nome"));
         QCOMPARE(vazio.pasta(), QStringLiteral("Outros"));

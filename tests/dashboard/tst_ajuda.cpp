@@ -29,7 +29,6 @@ using namespace vindral::test;
 
 namespace {
 
-using T = TicketSuporte::Chave;
 
 QList<QVariantMap> tickets(Home &h)
 {
@@ -57,8 +56,8 @@ std::unique_ptr<S> estadoDe(Home &h)
 // A request of the signed-in user written as the backend, created `minutos` after the clock.
 void pedido(Home &h, int minutos, const QVariantMap &extra = {})
 {
-    QVariantMap d{{T::idUsuario, h.user.uid}, {T::assunto, QStringLiteral("Pedido %1").arg(minutos)},
-                  {T::status, "aberto"}, {T::tipo, "tecnico"}, {T::dataCriacao, h.f.clock.now().addSecs(60 * minutos)}};
+    QVariantMap d{{QStringLiteral("id_usuario"), h.user.uid}, {QStringLiteral("assunto"), QStringLiteral("Pedido %1").arg(minutos)},
+                  {QStringLiteral("status"), "aberto"}, {QStringLiteral("tipo"), "tecnico"}, {QStringLiteral("data_criacao"), h.f.clock.now().addSecs(60 * minutos)}};
     d.insert(extra);
     for (auto it = extra.begin(); it != extra.end(); ++it)
         if (!it.value().isValid())
@@ -92,17 +91,17 @@ private Q_SLOTS:
         QCOMPARE(t.size(), 1);
         const QVariantMap d = t.first();
         QCOMPARE(d.size(), 12);
-        QCOMPARE(d.value(T::idUsuario).toString(), h.user.uid);
-        QCOMPARE(d.value(T::uid).toString(), h.user.uid);
-        QCOMPARE(d.value(T::usuarioId).toString(), h.user.uid);
+        QCOMPARE(d.value(QStringLiteral("id_usuario")).toString(), h.user.uid);
+        QCOMPARE(d.value(QStringLiteral("uid")).toString(), h.user.uid);
+        QCOMPARE(d.value(QStringLiteral("usuarioId")).toString(), h.user.uid);
         // An account without a display name.
-        QCOMPARE(d.value(T::nome).toString(), QStringLiteral("Usuário"));
-        QCOMPARE(d.value(T::email).toString(), kAna);
-        QCOMPARE(d.value(T::tipo).toString(), QStringLiteral("financeiro"));
-        QCOMPARE(d.value(T::assunto).toString(), QStringLiteral("Cobrança"));
-        QCOMPARE(d.value(T::status).toString(), QStringLiteral("aberto"));
-        QCOMPARE(d.value(T::origemAtendimento).toString(), QStringLiteral("App / Central de Ajuda"));
-        QVERIFY(d.value(T::dataCriacao).toDateTime().isValid());
+        QCOMPARE(d.value(QStringLiteral("nome")).toString(), QStringLiteral("Usuário"));
+        QCOMPARE(d.value(QStringLiteral("email")).toString(), kAna);
+        QCOMPARE(d.value(QStringLiteral("tipo")).toString(), QStringLiteral("financeiro"));
+        QCOMPARE(d.value(QStringLiteral("assunto")).toString(), QStringLiteral("Cobrança"));
+        QCOMPARE(d.value(QStringLiteral("status")).toString(), QStringLiteral("aberto"));
+        QCOMPARE(d.value(QStringLiteral("origem_atendimento")).toString(), QStringLiteral("App / Central de Ajuda"));
+        QVERIFY(d.value(QStringLiteral("data_criacao")).toDateTime().isValid());
         QCOMPARE(h.f.app->messages()->current().kind, MessageBarService::Success);
         QVERIFY(h.f.app->messages()->current().text.startsWith(QStringLiteral("Chamado aberto")));
     }
@@ -114,25 +113,25 @@ private Q_SLOTS:
         QTest::addColumn<QString>("chave");
         QTest::addColumn<QVariant>("valor");
         const QVariant servidor = docdb::FieldValue::serverTimestamp();
-        QTest::newRow("id_usuario") << T::idUsuario << QVariant("u1");
-        QTest::newRow("uid") << T::uid << QVariant("u1");
-        QTest::newRow("usuarioId") << T::usuarioId << QVariant("u1");
-        QTest::newRow("nome") << T::nome << QVariant("Ana");
-        QTest::newRow("email") << T::email << QVariant::fromValue(nullptr);
-        QTest::newRow("tipo") << T::tipo << QVariant("sugestao");
-        QTest::newRow("assunto") << T::assunto << QVariant("Ideia");
-        QTest::newRow("descricao") << T::descricao << QVariant("Texto");
-        QTest::newRow("status") << T::status << QVariant("aberto");
-        QTest::newRow("data_criacao") << T::dataCriacao << servidor;
-        QTest::newRow("createdAt") << T::createdAt << servidor;
-        QTest::newRow("origem_atendimento") << T::origemAtendimento << QVariant("App");
+        QTest::newRow("id_usuario") << QStringLiteral("id_usuario") << QVariant("u1");
+        QTest::newRow("uid") << QStringLiteral("uid") << QVariant("u1");
+        QTest::newRow("usuarioId") << QStringLiteral("usuarioId") << QVariant("u1");
+        QTest::newRow("nome") << QStringLiteral("nome") << QVariant("Ana");
+        QTest::newRow("email") << QStringLiteral("email") << QVariant::fromValue(nullptr);
+        QTest::newRow("tipo") << QStringLiteral("tipo") << QVariant("sugestao");
+        QTest::newRow("assunto") << QStringLiteral("assunto") << QVariant("Ideia");
+        QTest::newRow("descricao") << QStringLiteral("descricao") << QVariant("Texto");
+        QTest::newRow("status") << QStringLiteral("status") << QVariant("aberto");
+        QTest::newRow("data_criacao") << QStringLiteral("data_criacao") << servidor;
+        QTest::newRow("createdAt") << QStringLiteral("createdAt") << servidor;
+        QTest::newRow("origem_atendimento") << QStringLiteral("origem_atendimento") << QVariant("App");
     }
 
     void chavesDoPedido()
     {
         QFETCH(QString, chave);
         QFETCH(QVariant, valor);
-        const QVariantMap d = TicketSuporte::novo("u1", "Ana", std::nullopt, "sugestao", "Ideia", "Texto", "App").toDocument();
+        const QVariantMap d = records::encode(TicketSuporte::novo("u1", "Ana", std::nullopt, "sugestao", "Ideia", "Texto", "App"));
         QCOMPARE(d.size(), 12);
         QVERIFY(d.contains(chave));
         if (const docdb::FieldValue *f = docdb::FieldValue::from(valor))
@@ -151,8 +150,8 @@ private Q_SLOTS:
         QCOMPARE(form->descricao().size(), 2000);
         QVERIFY(emTempoVirtual(h.f.clock, form->executarEnvio()));
         const QVariantMap d = tickets(h).first();
-        QCOMPARE(d.value(T::tipo).toString(), QStringLiteral("sugestao"));
-        QCOMPARE(d.value(T::assunto).toString(), QStringLiteral("Ideia / Sugestão (Via App)"));
+        QCOMPARE(d.value(QStringLiteral("tipo")).toString(), QStringLiteral("sugestao"));
+        QCOMPARE(d.value(QStringLiteral("assunto")).toString(), QStringLiteral("Ideia / Sugestão (Via App)"));
         QCOMPARE(h.f.app->messages()->current().text, QStringLiteral("Sugestão enviada com sucesso!"));
 
         form->setTipo(QStringLiteral("tecnico"));
@@ -165,12 +164,12 @@ private Q_SLOTS:
     {
         Home h;
         auto col = h.b->db().collection(TicketSuporte::Colecao);
-        QVariantMap d = TicketSuporte::novo(h.user.uid, "Ana", kAna, "tecnico", "a", "b", "x").toDocument();
+        QVariantMap d = records::encode(TicketSuporte::novo(h.user.uid, "Ana", kAna, "tecnico", "a", "b", "x"));
         QVERIFY(await(col.add(d)).isValid());
-        d.insert(T::usuarioId, QStringLiteral("outro"));
+        d.insert(QStringLiteral("usuarioId"), QStringLiteral("outro"));
         QVERIFY_THROWS_EXCEPTION(BackendError, await(col.add(d)));
-        d = TicketSuporte::novo(h.user.uid, "Ana", kAna, "tecnico", "a", "b", "x").toDocument();
-        d.insert(T::status, TicketSuporte::Resolvido);
+        d = records::encode(TicketSuporte::novo(h.user.uid, "Ana", kAna, "tecnico", "a", "b", "x"));
+        d.insert(QStringLiteral("status"), TicketSuporte::Resolvido);
         QVERIFY_THROWS_EXCEPTION(BackendError, await(col.add(d)));
     }
 
@@ -191,7 +190,7 @@ private Q_SLOTS:
         for (int i = 0; i < total; ++i)
             pedido(h, i);
         // Another user's request is never listed.
-        await(h.b->adminDb().collection(TicketSuporte::Colecao).add({{T::idUsuario, "outro"}, {T::dataCriacao, h.f.clock.now()}}));
+        await(h.b->adminDb().collection(TicketSuporte::Colecao).add({{QStringLiteral("id_usuario"), "outro"}, {QStringLiteral("data_criacao"), h.f.clock.now()}}));
         auto lista = estadoDe<TicketsListState>(h);
         QTRY_VERIFY(!lista->carregando());
         QCOMPARE(lista->quantidade(), qMin(total, 10));
@@ -212,9 +211,9 @@ private Q_SLOTS:
     void rotulosDoPedido()
     {
         Home h;
-        pedido(h, 1, {{T::tipo, QVariant()}, {T::assunto, QVariant()}, {T::dataCriacao, QVariant()}});
-        pedido(h, 2, {{T::tipo, "sugestao"}, {T::status, "aberto"}});
-        pedido(h, 3, {{T::tipo, "financeiro"}, {T::status, "resolvido"}});
+        pedido(h, 1, {{QStringLiteral("tipo"), QVariant()}, {QStringLiteral("assunto"), QVariant()}, {QStringLiteral("data_criacao"), QVariant()}});
+        pedido(h, 2, {{QStringLiteral("tipo"), "sugestao"}, {QStringLiteral("status"), "aberto"}});
+        pedido(h, 3, {{QStringLiteral("tipo"), "financeiro"}, {QStringLiteral("status"), "resolvido"}});
         auto lista = estadoDe<TicketsListState>(h);
         lista->setDark(true);
         QTRY_VERIFY(!lista->carregando());

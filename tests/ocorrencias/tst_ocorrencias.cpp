@@ -170,7 +170,7 @@ private Q_SLOTS:
         OcorrenciaModel o;
         o.obraId = "o1";
         o.dataAbertura = agora;
-        const QVariantMap m = o.toDocument();
+        const QVariantMap m = records::encode(o);
         QCOMPARE(m.size(), 16);
         for (const char *k : {"resolucao_descricao", "fotos_resolucao", "data_resolucao", "resolvido_por_id", "resolvido_por_nome"})
             QVERIFY2(m.contains(k) && m.value(k).isNull(), k);
@@ -238,7 +238,7 @@ private Q_SLOTS:
             o.responsaveisNotificados << uid(r);
         o.visibilidade = visibilidade;
         o.dataAbertura = t.f.clock.now();
-        await(t.b->adminDb().doc("obras/o1/ocorrencias/i1").set(o.toDocument()));
+        await(t.b->adminDb().doc("obras/o1/ocorrencias/i1").set(records::encode(o)));
         if (leitor.isEmpty())
             await(t.b->auth().signOut());
         else

@@ -247,14 +247,14 @@ int main(int argc, char **argv)
         for (int i = 0; i < 52; ++i) {
             const QString comprador = uids.at(1 + i % (uids.size() - 1));
             docdb::Fields c;
-            c.setText(RegistroCompra::Chave::usuarioUid, comprador)
-                .setText(RegistroCompra::Chave::produto, QLatin1String(produtos[i % 5]))
-                .setNumber(RegistroCompra::Chave::valor, valores[i % 5])
-                .setText(RegistroCompra::Chave::status,
+            c.setText(records::key<RegistroCompra>("usuario_uid"), comprador)
+                .setText(records::key<RegistroCompra>("produto"), QLatin1String(produtos[i % 5]))
+                .setNumber(records::key<RegistroCompra>("valor"), valores[i % 5])
+                .setText(records::key<RegistroCompra>("status"),
                          i % 9 == 4 ? QStringLiteral("reembolsado") : i == 13 ? QStringLiteral("reembolso_recusado") : QStringLiteral("pago"))
-                .setTimestamp(RegistroCompra::Chave::data, agora.addSecs(-qint64(i) * 2 * 86400 - 3600))
-                .setText(RegistroCompra::Chave::paymentIntentId, QStringLiteral("pi_3Q%1XYZ%2").arg(i, 3, 10, QLatin1Char('0')).arg(i * 7919))
-                .setText(RegistroCompra::Chave::origem, i % 3 == 0 ? QStringLiteral("apple_store") : QStringLiteral("stripe"));
+                .setTimestamp(records::key<RegistroCompra>("data"), agora.addSecs(-qint64(i) * 2 * 86400 - 3600))
+                .setText(records::key<RegistroCompra>("payment_intent_id"), QStringLiteral("pi_3Q%1XYZ%2").arg(i, 3, 10, QLatin1Char('0')).arg(i * 7919))
+                .setText(records::key<RegistroCompra>("origem"), i % 3 == 0 ? QStringLiteral("apple_store") : QStringLiteral("stripe"));
             lote.set(db.doc(RegistroCompra::Colecao + QStringLiteral("/c%1").arg(i, 3, 10, QLatin1Char('0'))), c);
         }
 

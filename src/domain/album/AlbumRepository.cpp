@@ -27,7 +27,7 @@ QString AlbumRepository::colecao(const QString &obraId)
 QCoro::Task<RecordPage<FotoAlbum>> AlbumRepository::page(QString obraId, PageCursor after) const
 {
     const docdb::Query q =
-        context().database().collection(colecao(obraId)).orderBy(FotoAlbum::Chave::data, docdb::Direction::Descending);
+        context().database().collection(colecao(obraId)).orderBy(records::key<FotoAlbum>("data"), docdb::Direction::Descending);
     auto leitura = readPage(q, FotoAlbum::TamanhoPagina, after);
     const RecordPage<StoredDocument> pagina = co_await leitura;
     co_return decode<FotoAlbum>(pagina, [](const StoredDocument &d) { return FotoAlbum::fromDocument(d.id, d.data); });
@@ -39,7 +39,7 @@ Subscription AlbumRepository::listenNewest(const QString &obraId, int limite, QO
     const docdb::Query q = context()
                                .database()
                                .collection(colecao(obraId))
-                               .orderBy(FotoAlbum::Chave::data, docdb::Direction::Descending)
+                               .orderBy(records::key<FotoAlbum>("data"), docdb::Direction::Descending)
                                .limit(limite);
     return listenQuery(
         q, receiver, [onNext = std::move(onNext)](const QList<StoredDocument> &docs, ReadInfo) { onNext(fotosDe(docs)); },
@@ -52,7 +52,7 @@ Subscription AlbumRepository::listenReportsWithPhotos(const QString &obraId, int
     const docdb::Query q = context()
                                .database()
                                .collection(ObrasRepository::caminhoSub(obraId, SubRelatorios))
-                               .orderBy(FotoAlbum::Chave::data, docdb::Direction::Descending)
+                               .orderBy(records::key<FotoAlbum>("data"), docdb::Direction::Descending)
                                .limit(limite);
     return listenQuery(
         q, receiver,
@@ -76,14 +76,14 @@ QCoro::Task<QList<FotoAlbum>> AlbumRepository::all(QString obraId) const
 QCoro::Task<QList<FotoAlbum>> AlbumRepository::allNewestFirst(QString obraId) const
 {
     auto leitura =
-        readAll(context().database().collection(colecao(obraId)).orderBy(FotoAlbum::Chave::data, docdb::Direction::Descending));
+        readAll(context().database().collection(colecao(obraId)).orderBy(records::key<FotoAlbum>("data"), docdb::Direction::Descending));
     const QList<StoredDocument> docs = co_await leitura;
     co_return fotosDe(docs);
 }
 
 QCoro::Task<QString> AlbumRepository::add(QString obraId, FotoAlbum foto) const
 {
-    auto escrita = create(colecao(obraId), foto.toDocument());
+    auto escrita = create(colecao(obraId), records::encode(foto));
     const QString id = co_await escrita;
     co_return id;
 }

@@ -16,37 +16,12 @@ namespace vindral {
 
 FotoAlbum FotoAlbum::fromDocument(const QString &id, const docdb::Fields &dados)
 {
-    FotoAlbum f;
-    const DocumentReader d(dados);
-    f.id = id;
-    f.url = d.text(Chave::url);
-    f.urlOriginal = d.presentText(Chave::urlOriginal);
-    const QVariant tamanho = d.value(Chave::sizeBytes);
-    if (isNumber(tamanho))
-        f.sizeBytes = qint64(std::trunc(tamanho.toDouble()));
-    f.data = d.timestamp(Chave::data);
-    f.autor = d.text(Chave::autor, f.autor);
-    f.tipo = d.text(Chave::tipo, f.tipo);
-    f.urlThumb = d.presentText(Chave::urlThumb);
-    f.temDataUpload = dados.contains(Chave::dataUpload);
-    f.dataUpload = d.timestamp(Chave::dataUpload);
-    f.descricao = d.presentText(Chave::descricao);
-    f.legenda = d.presentText(Chave::legenda);
-    const QVariant tags = d.value(Chave::tags);
+    FotoAlbum f = records::decode<FotoAlbum>(id, dados);
+    const QString dataUpload = records::key<FotoAlbum>("data_upload");
+    f.temDataUpload = dados.contains(dataUpload);
+    const QVariant tags = dados.value(QStringLiteral("tags"));
     f.tags = tags.metaType().id() == QMetaType::QVariantList ? tags.toStringList().join(QStringLiteral(", ")) : textoDe(tags);
     return f;
-}
-
-docdb::Fields FotoAlbum::toDocument() const
-{
-    return {
-        {Chave::url, url},
-        {Chave::urlOriginal, urlOriginal.value_or(QString())},
-        {Chave::sizeBytes, sizeBytes.value_or(0)},
-        {Chave::data, storedTimestamp(data)},
-        {Chave::autor, autor},
-        {Chave::tipo, tipo},
-    };
 }
 
 FotoAlbum FotoAlbum::doUpload(const FotoEnviada &upload, const QDateTime &agora, const QString &autor)

@@ -11,7 +11,7 @@
 #include <QLocale>
 #include <QObject>
 #include <QString>
-#include "backend/docdb/Fields.h"
+#include "domain/RecordCodec.h"
 
 #include <optional>
 
@@ -86,21 +86,27 @@ public:
 
 struct FotoAlbum
 {
-    struct Chave
-    {
-        static inline const QString url = QStringLiteral("url");
-        static inline const QString urlOriginal = QStringLiteral("url_original");
-        static inline const QString sizeBytes = QStringLiteral("size_bytes");
-        static inline const QString data = QStringLiteral("data");
-        static inline const QString autor = QStringLiteral("autor");
-        static inline const QString tipo = QStringLiteral("tipo");
-        // Keys of posts written elsewhere that the client's feed also reads.
-        static inline const QString urlThumb = QStringLiteral("url_thumb");
-        static inline const QString dataUpload = QStringLiteral("data_upload");
-        static inline const QString descricao = QStringLiteral("descricao");
-        static inline const QString legenda = QStringLiteral("legenda");
-        static inline const QString tags = QStringLiteral("tags");
-    };
+    Q_GADGET
+    Q_PROPERTY(QString id MEMBER id STORED false)
+    Q_PROPERTY(QString url MEMBER url)
+    Q_PROPERTY(std::optional<QString> url_original MEMBER urlOriginal)
+    Q_PROPERTY(std::optional<qint64> size_bytes MEMBER sizeBytes)
+    Q_PROPERTY(std::optional<QDateTime> data MEMBER data)
+    Q_PROPERTY(QString autor MEMBER autor)
+    Q_PROPERTY(QString tipo MEMBER tipo)
+    // Keys of posts written elsewhere that the client's feed also reads.
+    Q_PROPERTY(std::optional<QString> url_thumb MEMBER urlThumb)
+    Q_PROPERTY(std::optional<QDateTime> data_upload MEMBER dataUpload)
+    Q_PROPERTY(std::optional<QString> descricao MEMBER descricao)
+    Q_PROPERTY(std::optional<QString> legenda MEMBER legenda)
+    Q_CLASSINFO("url_original", "none-as-empty")
+    Q_CLASSINFO("size_bytes", "none-as-empty")
+    Q_CLASSINFO("url_thumb", "read-only")
+    Q_CLASSINFO("data_upload", "read-only")
+    Q_CLASSINFO("descricao", "read-only")
+    Q_CLASSINFO("legenda", "read-only")
+
+public:
 
     static inline const QString TipoMarketing = QStringLiteral("marketing");
     static inline const QString AutorSemUsuario = QStringLiteral("Gestor");
@@ -134,9 +140,10 @@ struct FotoAlbum
     // `tags` in its text form: a list joined by ", ", anything else as text.
     QString tags;
 
+    // A stored photo (records::decode) with `tags` and whether `data_upload` is present.
+    // records::encode writes the six keys of an upload: url, url_original, size_bytes, data,
+    // autor, tipo.
     static FotoAlbum fromDocument(const QString &id, const docdb::Fields &dados);
-    // The six keys the upload writes: url, url_original, size_bytes, data, autor, tipo.
-    docdb::Fields toDocument() const;
 
     // The photo the upload screen records for one uploaded picture (`upload` is the upload
     // service's answer {url_original, url_thumb, size_bytes}); `autor` empty: "Gestor".

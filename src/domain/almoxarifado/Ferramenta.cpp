@@ -9,17 +9,6 @@ namespace vindral {
 
 namespace {
 
-// A whole number as the store's readers take it: a number or a text holding one, cut to a whole
-// number; absent, null or anything else: `padrao`.
-qint64 inteiro(const QVariant &v, qint64 padrao)
-{
-    if (isAbsent(v))
-        return padrao;
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? qint64(d) : padrao;
-}
-
 QVariant textoOuNulo(const std::optional<QString> &texto)
 {
     return texto ? QVariant(*texto) : QVariant::fromValue(nullptr);
@@ -27,67 +16,32 @@ QVariant textoOuNulo(const std::optional<QString> &texto)
 
 } // namespace
 
-Ferramenta Ferramenta::fromDocument(const QString &id, const docdb::Fields &dados)
-{
-    Ferramenta f;
-    const DocumentReader d(dados);
-    f.id = id;
-    if (d.has(Chave::nome))
-        f.nome = d.text(Chave::nome);
-    f.descricao = d.text(Chave::descricao);
-    if (d.has(Chave::status))
-        f.status = d.text(Chave::status);
-    if (d.has(Chave::localAtual))
-        f.localAtual = d.text(Chave::localAtual);
-    f.tipoControle = d.text(Chave::tipoControle, f.tipoControle);
-    f.quantidadeTotal = inteiro(d.value(Chave::quantidadeTotal), f.quantidadeTotal);
-    const docdb::Fields alocacoes = dados.fields(Chave::alocacoes);
-    for (const auto &[obra, quantidade] : alocacoes.asKeyValueRange())
-        f.alocacoes.insert(obra, inteiro(quantidade, 0));
-    f.obraId = d.text(Chave::obraId);
-    if (d.has(Chave::responsavel))
-        f.responsavel = d.text(Chave::responsavel);
-    f.fotoUrl = d.text(Chave::fotoUrl);
-    f.criadoEm = d.timestamp(Chave::criadoEm);
-    f.atualizadoEm = d.timestamp(Chave::atualizadoEm);
-    return f;
-}
-
 docdb::Fields Ferramenta::toDocument() const
 {
-    docdb::Fields mapa{
-        {Chave::nome, textoOuNulo(nome)},
-        {Chave::descricao, descricao},
-        {Chave::tipoControle, tipoControle},
-        {Chave::quantidadeTotal, quantidadeTotal},
-        {Chave::status, textoOuNulo(status)},
-        {Chave::localAtual, textoOuNulo(localAtual)},
-        {Chave::obraId, obraId.isEmpty() ? QVariant::fromValue(nullptr) : QVariant(obraId)},
-        {Chave::criadoEm, docdb::FieldValue::serverTimestamp()},
-        {Chave::atualizadoEm, docdb::FieldValue::serverTimestamp()},
-    };
-    if (!fotoUrl.isEmpty())
-        mapa.insert(Chave::fotoUrl, fotoUrl);
+    Ferramenta nova = *this;
+    nova.criadoEm.reset();
+    nova.atualizadoEm.reset();
+    docdb::Fields mapa = records::encode(nova);
     if (lote())
-        mapa.setFields(Chave::alocacoes, storedAlocacoes(alocacoes));
+        mapa.setFields(records::key<Ferramenta>("alocacoes"), storedAlocacoes(alocacoes));
     return mapa;
 }
 
 docdb::Fields Ferramenta::camposDaEdicao(const Ferramenta &armazenada) const
 {
     docdb::Fields mapa{
-        {Chave::nome, textoOuNulo(nome)},
-        {Chave::descricao, descricao},
-        {Chave::tipoControle, tipoControle},
-        {Chave::quantidadeTotal, quantidadeTotal},
-        {Chave::atualizadoEm, docdb::FieldValue::serverTimestamp()},
+        {records::key<Ferramenta>("nome"), textoOuNulo(nome)},
+        {records::key<Ferramenta>("descricao"), descricao},
+        {records::key<Ferramenta>("tipo_controle"), tipoControle},
+        {records::key<Ferramenta>("quantidade_total"), quantidadeTotal},
+        {records::key<Ferramenta>("atualizado_em"), docdb::FieldValue::serverTimestamp()},
     };
     if (!fotoUrl.isEmpty())
-        mapa.insert(Chave::fotoUrl, fotoUrl);
+        mapa.insert(records::key<Ferramenta>("foto_url"), fotoUrl);
     if (!armazenada.status)
-        mapa.insert(Chave::status, textoOuNulo(status));
+        mapa.insert(records::key<Ferramenta>("status"), textoOuNulo(status));
     if (!armazenada.localAtual)
-        mapa.insert(Chave::localAtual, textoOuNulo(localAtual));
+        mapa.insert(records::key<Ferramenta>("local_atual"), textoOuNulo(localAtual));
     return mapa;
 }
 
@@ -125,43 +79,43 @@ Ferramenta::Estado Ferramenta::estado(const QString &emUsoLeitor, const QString 
 
 FerramentaPatch &FerramentaPatch::alocacoes(const QMap<QString, qint64> &alocacoes)
 {
-    m_campos.setFields(Ferramenta::Chave::alocacoes, Ferramenta::storedAlocacoes(alocacoes));
+    m_campos.setFields(records::key<Ferramenta>("alocacoes"), Ferramenta::storedAlocacoes(alocacoes));
     return *this;
 }
 
 FerramentaPatch &FerramentaPatch::localAtual(const std::optional<QString> &local)
 {
-    m_campos.insert(Ferramenta::Chave::localAtual, textoOuNulo(local));
+    m_campos.insert(records::key<Ferramenta>("local_atual"), textoOuNulo(local));
     return *this;
 }
 
 FerramentaPatch &FerramentaPatch::quantidadeTotal(qint64 quantidade)
 {
-    m_campos.insert(Ferramenta::Chave::quantidadeTotal, quantidade);
+    m_campos.insert(records::key<Ferramenta>("quantidade_total"), quantidade);
     return *this;
 }
 
 FerramentaPatch &FerramentaPatch::status(const QString &status)
 {
-    m_campos.insert(Ferramenta::Chave::status, status);
+    m_campos.insert(records::key<Ferramenta>("status"), status);
     return *this;
 }
 
 FerramentaPatch &FerramentaPatch::obraId(const std::optional<QString> &obraId)
 {
-    m_campos.insert(Ferramenta::Chave::obraId, textoOuNulo(obraId));
+    m_campos.insert(records::key<Ferramenta>("obra_id"), textoOuNulo(obraId));
     return *this;
 }
 
 FerramentaPatch &FerramentaPatch::responsavel(const QString &responsavel)
 {
-    m_campos.insert(Ferramenta::Chave::responsavel, responsavel);
+    m_campos.insert(records::key<Ferramenta>("responsavel"), responsavel);
     return *this;
 }
 
 FerramentaPatch &FerramentaPatch::atualizadoAgora()
 {
-    m_campos.insert(Ferramenta::Chave::atualizadoEm, docdb::FieldValue::serverTimestamp());
+    m_campos.insert(records::key<Ferramenta>("atualizado_em"), docdb::FieldValue::serverTimestamp());
     return *this;
 }
 

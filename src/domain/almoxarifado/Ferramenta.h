@@ -11,7 +11,7 @@
 #include <QMap>
 #include <QString>
 #include <QVariant>
-#include "backend/docdb/Fields.h"
+#include "domain/RecordCodec.h"
 
 #include <optional>
 
@@ -19,23 +19,32 @@ namespace vindral {
 
 struct Ferramenta
 {
-    static inline const QString Colecao = QStringLiteral("almoxarifado");
+    Q_GADGET
+    Q_PROPERTY(QString id MEMBER id STORED false)
+    Q_PROPERTY(std::optional<QString> nome MEMBER nome)
+    Q_PROPERTY(QString descricao MEMBER descricao)
+    Q_PROPERTY(std::optional<QString> status MEMBER status)
+    Q_PROPERTY(std::optional<QString> local_atual MEMBER localAtual)
+    Q_PROPERTY(QString tipo_controle MEMBER tipoControle)
+    Q_PROPERTY(qint64 quantidade_total MEMBER quantidadeTotal)
+    Q_PROPERTY(QMap<QString, qint64> alocacoes MEMBER alocacoes)
+    Q_PROPERTY(QString obra_id MEMBER obraId)
+    Q_PROPERTY(std::optional<QString> responsavel MEMBER responsavel)
+    Q_PROPERTY(QString foto_url MEMBER fotoUrl)
+    Q_PROPERTY(std::optional<QDateTime> criado_em MEMBER criadoEm)
+    Q_PROPERTY(std::optional<QDateTime> atualizado_em MEMBER atualizadoEm)
+    Q_CLASSINFO("quantidade_total", "lenient-number")
+    // Written with a new batch (toDocument) and by the movements.
+    Q_CLASSINFO("alocacoes", "lenient-number read-only")
+    Q_CLASSINFO("obra_id", "empty-as-null")
+    // Written by the movements only.
+    Q_CLASSINFO("responsavel", "read-only")
+    Q_CLASSINFO("foto_url", "omit-empty")
+    Q_CLASSINFO("criado_em", "server-time")
+    Q_CLASSINFO("atualizado_em", "server-time")
 
-    struct Chave
-    {
-        static inline const QString nome = QStringLiteral("nome");
-        static inline const QString descricao = QStringLiteral("descricao");
-        static inline const QString status = QStringLiteral("status");
-        static inline const QString localAtual = QStringLiteral("local_atual");
-        static inline const QString tipoControle = QStringLiteral("tipo_controle");
-        static inline const QString quantidadeTotal = QStringLiteral("quantidade_total");
-        static inline const QString alocacoes = QStringLiteral("alocacoes");
-        static inline const QString obraId = QStringLiteral("obra_id");
-        static inline const QString responsavel = QStringLiteral("responsavel");
-        static inline const QString fotoUrl = QStringLiteral("foto_url");
-        static inline const QString criadoEm = QStringLiteral("criado_em");
-        static inline const QString atualizadoEm = QStringLiteral("atualizado_em");
-    };
+public:
+    static inline const QString Colecao = QStringLiteral("almoxarifado");
     static inline const QString Rigoroso = QStringLiteral("Rigoroso");
     static inline const QString Livre = QStringLiteral("Livre");
     static inline const QString Central = QStringLiteral("Central");
@@ -68,9 +77,9 @@ struct Ferramenta
 
     bool operator==(const Ferramenta &) const = default;
 
-    static Ferramenta fromDocument(const QString &id, const docdb::Fields &dados);
-    // The document of a new tool, as the tool form writes it: `foto_url` only with a photo,
-    // `alocacoes` (empty) only for a batch, `obra_id` null, both times the server's.
+    // Read by records::decode. The document of a new tool, as the tool form writes it: `foto_url`
+    // only with a photo, `alocacoes` (empty) only for a batch, `obra_id` null, both times the
+    // server's.
     docdb::Fields toDocument() const;
     // The keys an edit writes over the stored tool `armazenada`: name, description, control,
     // quantity, the photo when there is one, and `status` and `local_atual` only where the

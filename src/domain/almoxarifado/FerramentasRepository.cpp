@@ -19,7 +19,7 @@ std::function<void(const QList<StoredDocument> &, ReadInfo)> comoFerramentas(Fer
         QList<Ferramenta> lista;
         lista.reserve(docs.size());
         for (const StoredDocument &d : docs)
-            lista << Ferramenta::fromDocument(d.id, d.data);
+            lista << records::decode<Ferramenta>(d.id, d.data);
         onNext(lista, info);
     };
 }
@@ -37,7 +37,7 @@ Subscription FerramentasRepository::listen(const QString &ownerUid, int limite, 
     const docdb::Query q = context()
                                .database()
                                .collection(colecao(ownerUid))
-                               .orderBy(Ferramenta::Chave::criadoEm, docdb::Direction::Descending)
+                               .orderBy(records::key<Ferramenta>("criado_em"), docdb::Direction::Descending)
                                .limit(limite);
     return listenQuery(q, receiver, comoFerramentas(std::move(onNext)), std::move(onError));
 }
@@ -45,7 +45,7 @@ Subscription FerramentasRepository::listen(const QString &ownerUid, int limite, 
 Subscription FerramentasRepository::listenPorObraId(const QString &ownerUid, const QString &obraId, QObject *receiver,
                                                     OnFerramentas onNext, OnError onError) const
 {
-    const docdb::Query q = context().database().collection(colecao(ownerUid)).where(Ferramenta::Chave::obraId, docdb::Op::Equal, obraId);
+    const docdb::Query q = context().database().collection(colecao(ownerUid)).where(records::key<Ferramenta>("obra_id"), docdb::Op::Equal, obraId);
     return listenQuery(q, receiver, comoFerramentas(std::move(onNext)), std::move(onError));
 }
 
@@ -53,7 +53,7 @@ Subscription FerramentasRepository::listenComUnidadesNaObra(const QString &owner
                                                             QObject *receiver, OnFerramentas onNext, OnError onError) const
 {
     const docdb::Query q = context().database().collection(colecao(ownerUid)).where(
-        Ferramenta::Chave::alocacoes + QLatin1Char('.') + obraId, docdb::Op::Greater, qint64(0));
+        records::key<Ferramenta>("alocacoes") + QLatin1Char('.') + obraId, docdb::Op::Greater, qint64(0));
     return listenQuery(q, receiver, comoFerramentas(std::move(onNext)), std::move(onError));
 }
 
@@ -64,7 +64,7 @@ QCoro::Task<QList<Ferramenta>> FerramentasRepository::all(QString ownerUid, Read
     QList<Ferramenta> out;
     out.reserve(docs.size());
     for (const StoredDocument &d : docs)
-        out << Ferramenta::fromDocument(d.id, d.data);
+        out << records::decode<Ferramenta>(d.id, d.data);
     co_return out;
 }
 
@@ -74,7 +74,7 @@ QCoro::Task<std::optional<Ferramenta>> FerramentasRepository::read(QString owner
     const std::optional<StoredDocument> doc = co_await leitura;
     if (!doc)
         co_return std::nullopt;
-    co_return Ferramenta::fromDocument(doc->id, doc->data);
+    co_return records::decode<Ferramenta>(doc->id, doc->data);
 }
 
 QCoro::Task<QString> FerramentasRepository::add(QString ownerUid, Ferramenta ferramenta) const

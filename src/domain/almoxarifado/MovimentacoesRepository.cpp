@@ -62,7 +62,7 @@ QCoro::Task<> MovimentacoesRepository::registrar(QString ownerUid, QString ferra
         const docdb::DocumentSnapshot snap = co_await tx.get(ref);
         if (!snap.exists())
             throw BackendError(QStringLiteral("not-found"), QStringLiteral("Ferramenta não encontrada."));
-        const Movimentacao::Escrita escrita = escrever(Ferramenta::fromDocument(snap.id(), snap.data()));
+        const Movimentacao::Escrita escrita = escrever(records::decode<Ferramenta>(snap.id(), snap.data()));
         tx.set(log, records::encode(escrita.log));
         tx.update(ref, escrita.ferramenta.toDocument());
     });

@@ -1,10 +1,11 @@
 #pragma once
 // A project's file record (a document of `obras/{obraId}/arquivos`): one stored file of the
-// files tab, with each key's reading once and the eight keys the upload writes.
+// files tab, read and written (the eight keys the upload writes) by records::decode and
+// records::encode.
 
 #include <QDateTime>
 #include <QString>
-#include "backend/docdb/Fields.h"
+#include "domain/RecordCodec.h"
 
 #include <optional>
 
@@ -12,17 +13,23 @@ namespace vindral {
 
 struct ArquivoObra
 {
-    struct Chave
-    {
-        static inline const QString nome = QStringLiteral("nome");
-        static inline const QString nomeArmazenado = QStringLiteral("nome_armazenado");
-        static inline const QString categoria = QStringLiteral("categoria");
-        static inline const QString url = QStringLiteral("url");
-        static inline const QString tipo = QStringLiteral("tipo");
-        static inline const QString tamanho = QStringLiteral("tamanho");
-        static inline const QString dataUpload = QStringLiteral("data_upload");
-        static inline const QString autor = QStringLiteral("autor");
-    };
+    Q_GADGET
+    Q_PROPERTY(QString id MEMBER id STORED false)
+    Q_PROPERTY(std::optional<QString> nome MEMBER nome)
+    Q_PROPERTY(std::optional<QString> nome_armazenado MEMBER nomeArmazenado)
+    Q_PROPERTY(std::optional<QString> categoria MEMBER categoria)
+    Q_PROPERTY(QString url MEMBER url)
+    Q_PROPERTY(std::optional<QString> tipo MEMBER tipo)
+    Q_PROPERTY(qint64 tamanho MEMBER tamanho)
+    Q_PROPERTY(std::optional<QDateTime> data_upload MEMBER dataUpload)
+    Q_PROPERTY(QString autor MEMBER autor)
+    Q_CLASSINFO("nome", "none-as-empty")
+    Q_CLASSINFO("nome_armazenado", "none-as-empty")
+    Q_CLASSINFO("categoria", "none-as-empty")
+    Q_CLASSINFO("tipo", "none-as-empty")
+    Q_CLASSINFO("data_upload", "lenient-time")
+
+public:
 
     static inline const QString SemNome = QStringLiteral("Sem nome");
     // The folder of a file without `categoria`.
@@ -48,10 +55,6 @@ struct ArquivoObra
     QString armazenado() const { return nomeArmazenado.value_or(nomeExibido()); }
     QString pasta() const { return categoria.value_or(PastaPadrao); }
     QString tipoExibido() const { return tipo.value_or(TipoDesconhecido); }
-
-    static ArquivoObra fromDocument(const QString &id, const docdb::Fields &dados);
-    // The eight keys the upload writes.
-    docdb::Fields toDocument() const;
 
     // The record of a file just stored: `nome` the picked file's name, its `tipo` what follows
     // the name's last "." (the whole name when it has none).

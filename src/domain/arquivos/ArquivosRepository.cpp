@@ -21,14 +21,14 @@ Subscription ArquivosRepository::listen(const QString &obraId, QObject *receiver
                                         std::function<void(const QList<ArquivoObra> &)> onNext, OnError onError) const
 {
     const docdb::Query q =
-        context().database().collection(colecao(obraId)).orderBy(ArquivoObra::Chave::dataUpload, docdb::Direction::Descending);
+        context().database().collection(colecao(obraId)).orderBy(records::key<ArquivoObra>("data_upload"), docdb::Direction::Descending);
     return listenQuery(
         q, receiver,
         [onNext = std::move(onNext)](const QList<StoredDocument> &docs, ReadInfo) {
             QList<ArquivoObra> arquivos;
             arquivos.reserve(docs.size());
             for (const StoredDocument &d : docs)
-                arquivos << ArquivoObra::fromDocument(d.id, d.data);
+                arquivos << records::decode<ArquivoObra>(d.id, d.data);
             onNext(arquivos);
         },
         std::move(onError));
@@ -36,14 +36,14 @@ Subscription ArquivosRepository::listen(const QString &obraId, QObject *receiver
 
 QCoro::Task<QString> ArquivosRepository::add(QString obraId, ArquivoObra arquivo) const
 {
-    auto escrita = create(colecao(obraId), arquivo.toDocument());
+    auto escrita = create(colecao(obraId), records::encode(arquivo));
     const QString id = co_await escrita;
     co_return id;
 }
 
 QCoro::Task<> ArquivosRepository::mover(QString obraId, QString id, QString pasta) const
 {
-    auto escrita = update(colecao(obraId) + QLatin1Char('/') + id, {{ArquivoObra::Chave::categoria, pasta}});
+    auto escrita = update(colecao(obraId) + QLatin1Char('/') + id, {{records::key<ArquivoObra>("categoria"), pasta}});
     co_await escrita;
 }
 
@@ -58,11 +58,11 @@ QCoro::Task<> ArquivosRepository::renomearPasta(QString obraId, QString de, QStr
     // A copy of the repository: the one called may be gone once the first step waits.
     const ArquivosRepository repositorio(sharedContext());
     auto consulta = repositorio.readAll(
-        repositorio.context().database().collection(colecao(obraId)).where(ArquivoObra::Chave::categoria, docdb::Op::Equal, de));
+        repositorio.context().database().collection(colecao(obraId)).where(records::key<ArquivoObra>("categoria"), docdb::Op::Equal, de));
     const QList<StoredDocument> docs = co_await consulta;
     WriteSet escritas(repositorio.context());
     for (const StoredDocument &d : docs)
-        repositorio.updateIn(escritas, colecao(obraId) + QLatin1Char('/') + d.id, {{ArquivoObra::Chave::categoria, para}});
+        repositorio.updateIn(escritas, colecao(obraId) + QLatin1Char('/') + d.id, {{records::key<ArquivoObra>("categoria"), para}});
     auto commit = escritas.commit();
     co_await commit;
 }

@@ -21,12 +21,12 @@ docdb::Query consultaRecentes(const DataContext &contexto, const QString &uid, c
 {
     docdb::Query q = contexto.database().collection(RegistroCompra::Colecao);
     if (!uid.isEmpty())
-        q = q.where(RegistroCompra::Chave::usuarioUid, docdb::Op::Equal, uid);
+        q = q.where(records::key<RegistroCompra>("usuario_uid"), docdb::Op::Equal, uid);
     if (periodo.desde)
-        q = q.where(RegistroCompra::Chave::data, docdb::Op::GreaterOrEqual, periodo.desde->toUTC());
+        q = q.where(records::key<RegistroCompra>("data"), docdb::Op::GreaterOrEqual, periodo.desde->toUTC());
     if (periodo.antes)
-        q = q.where(RegistroCompra::Chave::data, docdb::Op::Less, periodo.antes->toUTC());
-    return q.orderBy(RegistroCompra::Chave::data, docdb::Direction::Descending).limit(limite);
+        q = q.where(records::key<RegistroCompra>("data"), docdb::Op::Less, periodo.antes->toUTC());
+    return q.orderBy(records::key<RegistroCompra>("data"), docdb::Direction::Descending).limit(limite);
 }
 
 } // namespace
@@ -36,7 +36,7 @@ Subscription HistoricoComprasRepository::listenDoUsuario(const QString &uid, QOb
                                                          OnError onError) const
 {
     const docdb::Query q = context().database().collection(RegistroCompra::Colecao).where(
-        RegistroCompra::Chave::usuarioUid, docdb::Op::Equal, uid);
+        records::key<RegistroCompra>("usuario_uid"), docdb::Op::Equal, uid);
     return listenQuery(
         q, owner,
         [onNext = std::move(onNext)](const QList<StoredDocument> &docs, ReadInfo) { onNext(registrosDe(docs)); }, std::move(onError));

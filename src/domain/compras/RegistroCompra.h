@@ -4,7 +4,7 @@
 // and the statement. Older records name the buyer `usuario_id`, the origin `addon_origem` and the
 // payment `id_compra`.
 
-#include "backend/docdb/Fields.h"
+#include "domain/RecordCodec.h"
 
 #include <QDateTime>
 #include <QString>
@@ -15,21 +15,21 @@ namespace vindral {
 
 struct RegistroCompra
 {
-    static inline const QString Colecao = QStringLiteral("historico_compras");
+    Q_GADGET
+    Q_PROPERTY(QString id MEMBER id STORED false)
+    Q_PROPERTY(QString usuario_uid MEMBER usuarioUid)
+    Q_PROPERTY(std::optional<QString> produto MEMBER produto)
+    Q_PROPERTY(QString valor MEMBER valor)
+    Q_PROPERTY(std::optional<QDateTime> data MEMBER data)
+    Q_PROPERTY(std::optional<QString> status MEMBER statusGravado)
+    Q_PROPERTY(QString origem MEMBER origem)
+    Q_PROPERTY(QString payment_intent_id MEMBER idPagamento)
+    Q_CLASSINFO("usuario_uid", "fallback=usuario_id")
+    Q_CLASSINFO("origem", "fallback=addon_origem")
+    Q_CLASSINFO("payment_intent_id", "fallback=id_compra")
 
-    struct Chave
-    {
-        static inline const QString usuarioUid = QStringLiteral("usuario_uid");
-        static inline const QString usuarioId = QStringLiteral("usuario_id");
-        static inline const QString produto = QStringLiteral("produto");
-        static inline const QString valor = QStringLiteral("valor");
-        static inline const QString data = QStringLiteral("data");
-        static inline const QString status = QStringLiteral("status");
-        static inline const QString origem = QStringLiteral("origem");
-        static inline const QString addonOrigem = QStringLiteral("addon_origem");
-        static inline const QString paymentIntentId = QStringLiteral("payment_intent_id");
-        static inline const QString idCompra = QStringLiteral("id_compra");
-    };
+public:
+    static inline const QString Colecao = QStringLiteral("historico_compras");
 
     // Where the payment came from.
     enum class Canal { Stripe, LojasApp, Desconhecido };
@@ -52,6 +52,7 @@ struct RegistroCompra
     // `payment_intent_id`, else `id_compra`; empty when neither.
     QString idPagamento;
 
+    // A stored record (records::decode) with its amount as a number and its status.
     static RegistroCompra fromDocument(const QString &id, const docdb::Fields &dados);
 
     // The status in small letters is "reembolsado" / "reembolso_recusado" (an absent one reads

@@ -4,9 +4,10 @@
 // timestamp or a text is named in `campoDeOutroTipo`, so that the reader can leave the document
 // out instead of guessing.
 
+#include "domain/RecordCodec.h"
+
 #include <QDateTime>
 #include <QString>
-#include <QVariantMap>
 
 #include <optional>
 
@@ -14,22 +15,28 @@ namespace vindral {
 
 struct AssinaturaUsuario
 {
-    struct Chave
-    {
-        static inline const QString email = QStringLiteral("email");
-        static inline const QString isTestAccount = QStringLiteral("is_test_account");
-        static inline const QString isCortesia = QStringLiteral("is_cortesia");
-        static inline const QString origemPlano = QStringLiteral("origem_plano");
-        static inline const QString validadePro = QStringLiteral("validade_pro");
-        static inline const QString statusAssinatura = QStringLiteral("status_assinatura");
-        static inline const QString faturamentoIniciado = QStringLiteral("faturamento_iniciado");
-        static inline const QString pacoteDetalhado = QStringLiteral("pacote_detalhado");
-        static inline const QString statusAssinaturaStorage = QStringLiteral("status_assinatura_storage");
-        static inline const QString faturamentoStorageIniciado = QStringLiteral("faturamento_storage_iniciado");
-        static inline const QString plano = QStringLiteral("plano");
-        static inline const QString origemAssinatura = QStringLiteral("origem_assinatura");
-        static inline const QString stripeSubscriptionId = QStringLiteral("stripe_subscription_id");
-    };
+    Q_GADGET
+    Q_PROPERTY(QString id MEMBER uid STORED false)
+    Q_PROPERTY(QString email MEMBER email)
+    Q_PROPERTY(bool is_test_account MEMBER isTestAccount)
+    Q_PROPERTY(bool is_cortesia MEMBER isCortesia)
+    Q_PROPERTY(QString origem_plano MEMBER origemPlano)
+    Q_PROPERTY(std::optional<QDateTime> validade_pro MEMBER validadePro)
+    Q_PROPERTY(QString status_assinatura MEMBER statusAssinatura)
+    Q_PROPERTY(bool faturamento_iniciado MEMBER faturamentoIniciado)
+    Q_PROPERTY(QString pacote_detalhado MEMBER pacoteDetalhado)
+    Q_PROPERTY(QString status_assinatura_storage MEMBER statusAssinaturaStorage)
+    Q_PROPERTY(bool faturamento_storage_iniciado MEMBER faturamentoStorageIniciado)
+    Q_PROPERTY(QString plano MEMBER plano)
+    Q_PROPERTY(QString origem_assinatura MEMBER origemAssinatura)
+    Q_PROPERTY(QString stripe_subscription_id MEMBER stripeSubscriptionId)
+    Q_CLASSINFO("is_test_account", "bool-only")
+    Q_CLASSINFO("is_cortesia", "bool-only")
+    Q_CLASSINFO("faturamento_iniciado", "bool-only")
+    Q_CLASSINFO("pacote_detalhado", "text-only")
+    Q_CLASSINFO("faturamento_storage_iniciado", "bool-only")
+
+public:
     static inline const QString Ativa = QStringLiteral("ativa");
     static inline const QString OrigemManualAdmin = QStringLiteral("manual_admin");
     static inline const QString ProMensal = QStringLiteral("pro_mensal");
@@ -68,7 +75,8 @@ struct AssinaturaUsuario
     // `pacote_detalhado` not a text); empty when the document reads whole.
     QString campoDeOutroTipo;
 
-    static AssinaturaUsuario fromDocument(const QString &uid, const QVariantMap &dados);
+    // The stored keys (records::decode), and the first one of another kind.
+    static AssinaturaUsuario fromDocument(const QString &uid, const docdb::Fields &dados);
 };
 
 } // namespace vindral

@@ -12,6 +12,21 @@ namespace vindral {
 // written with it.
 struct RegistroConsumo
 {
+    Q_GADGET
+    Q_PROPERTY(QString usuario_uid MEMBER usuarioUid)
+    Q_PROPERTY(QString usuario_email MEMBER usuarioEmail)
+    Q_PROPERTY(QString obra_id MEMBER obraId)
+    Q_PROPERTY(QString tipo_acao MEMBER tipoAcao)
+    Q_PROPERTY(QString arquivo MEMBER arquivo)
+    Q_PROPERTY(QString detalhe MEMBER detalhe)
+    Q_PROPERTY(QString ip_address MEMBER ipAddress)
+    Q_PROPERTY(QString mes_ano MEMBER mesAno)
+    Q_PROPERTY(QString plataforma MEMBER plataforma)
+    Q_PROPERTY(bool is_web MEMBER isWeb)
+    Q_PROPERTY(QDateTime data_hora MEMBER dataHora)
+    Q_CLASSINFO("data_hora", "server-time")
+
+public:
     static inline const QString Colecao = QStringLiteral("logs_consumo_digital");
 
     QString usuarioUid;
@@ -23,8 +38,9 @@ struct RegistroConsumo
     QString ipAddress;
     // "MM_yyyy" of the local date.
     QString mesAno;
-
-    docdb::Fields toDocument() const;
+    QString plataforma = QStringLiteral("WINDOWS");
+    bool isWeb = false;
+    QDateTime dataHora{}; // invalid: the server's time of the write
 };
 
 class LogsConsumoDigitalRepository : public DocumentRepository

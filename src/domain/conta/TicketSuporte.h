@@ -3,7 +3,7 @@
 // id: a technical or finance ticket, or a suggestion. Filed by the help centre and the client
 // area, read by their author and the support desk, whose only change is `status`.
 
-#include "backend/docdb/Fields.h"
+#include "domain/RecordCodec.h"
 
 #include <QDateTime>
 #include <QString>
@@ -14,27 +14,28 @@ namespace vindral {
 
 struct TicketSuporte
 {
-    static inline const QString Colecao = QStringLiteral("tickets_suporte");
+    Q_GADGET
+    Q_PROPERTY(QString id MEMBER id STORED false)
+    Q_PROPERTY(QString id_usuario MEMBER uidUsuario)
+    Q_PROPERTY(QString nome MEMBER nome)
+    Q_PROPERTY(QString nome_usuario MEMBER nomeUsuario)
+    Q_PROPERTY(std::optional<QDateTime> data_envio MEMBER dataEnvio)
+    Q_PROPERTY(std::optional<QString> email MEMBER email)
+    Q_PROPERTY(QString tipo MEMBER tipo)
+    Q_PROPERTY(std::optional<QString> assunto MEMBER assunto)
+    Q_PROPERTY(std::optional<QString> descricao MEMBER descricao)
+    Q_PROPERTY(QString status MEMBER status)
+    Q_PROPERTY(std::optional<QDateTime> data_criacao MEMBER dataCriacao)
+    Q_PROPERTY(QString origem_atendimento MEMBER origemAtendimento)
+    Q_CLASSINFO("id_usuario", "fallback=usuario_id also=uid,usuarioId")
+    Q_CLASSINFO("nome_usuario", "read-only")
+    Q_CLASSINFO("data_envio", "read-only")
+    Q_CLASSINFO("assunto", "none-as-empty")
+    Q_CLASSINFO("descricao", "none-as-empty")
+    Q_CLASSINFO("data_criacao", "server-time also=createdAt")
 
-    struct Chave
-    {
-        static inline const QString idUsuario = QStringLiteral("id_usuario");
-        static inline const QString uid = QStringLiteral("uid");
-        static inline const QString usuarioId = QStringLiteral("usuarioId");
-        static inline const QString nome = QStringLiteral("nome");
-        static inline const QString email = QStringLiteral("email");
-        static inline const QString tipo = QStringLiteral("tipo");
-        static inline const QString assunto = QStringLiteral("assunto");
-        static inline const QString descricao = QStringLiteral("descricao");
-        static inline const QString status = QStringLiteral("status");
-        static inline const QString dataCriacao = QStringLiteral("data_criacao");
-        static inline const QString createdAt = QStringLiteral("createdAt");
-        static inline const QString origemAtendimento = QStringLiteral("origem_atendimento");
-        // Older requests name their author and time under these keys.
-        static inline const QString usuarioIdAntigo = QStringLiteral("usuario_id");
-        static inline const QString nomeUsuario = QStringLiteral("nome_usuario");
-        static inline const QString dataEnvio = QStringLiteral("data_envio");
-    };
+public:
+    static inline const QString Colecao = QStringLiteral("tickets_suporte");
 
     static inline const QString Tecnico = QStringLiteral("tecnico");
     static inline const QString Financeiro = QStringLiteral("financeiro");
@@ -83,10 +84,10 @@ struct TicketSuporte
     static TicketSuporte novo(const QString &uid, const QString &nome, const std::optional<QString> &email,
                               const QString &tipo, const QString &assunto, const QString &descricao,
                               const QString &origem);
+    // A stored request (records::decode) and whether it has a `tipo`. records::encode writes the
+    // twelve keys a new request is filed with: both time keys the server time, `email` null when
+    // there is none.
     static TicketSuporte fromDocument(const QString &id, const docdb::Fields &dados);
-    // The twelve keys a request is filed with (it is written once): both time keys the server
-    // time, `email` null when there is none.
-    docdb::Fields toDocument() const;
 
     bool aberto() const { return status == Aberto; }
 };

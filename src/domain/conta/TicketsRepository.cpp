@@ -10,8 +10,8 @@ QCoro::Task<RecordPage<TicketSuporte>> TicketsRepository::page(QString uid, Page
     const docdb::Query q = context()
                                .database()
                                .collection(TicketSuporte::Colecao)
-                               .where(TicketSuporte::Chave::idUsuario, docdb::Op::Equal, uid)
-                               .orderBy(TicketSuporte::Chave::dataCriacao, docdb::Direction::Descending);
+                               .where(records::key<TicketSuporte>("id_usuario"), docdb::Op::Equal, uid)
+                               .orderBy(records::key<TicketSuporte>("data_criacao"), docdb::Direction::Descending);
     auto leitura = readPage(q, TamanhoPagina, after);
     const RecordPage<StoredDocument> pagina = co_await leitura;
     co_return decode<TicketSuporte>(pagina, [](const StoredDocument &d) { return TicketSuporte::fromDocument(d.id, d.data); });
@@ -19,7 +19,7 @@ QCoro::Task<RecordPage<TicketSuporte>> TicketsRepository::page(QString uid, Page
 
 QCoro::Task<QString> TicketsRepository::save(TicketSuporte ticket) const
 {
-    auto escrita = create(TicketSuporte::Colecao, ticket.toDocument());
+    auto escrita = create(TicketSuporte::Colecao, records::encode(ticket));
     co_return co_await escrita;
 }
 
@@ -37,10 +37,10 @@ Subscription TicketsRepository::listenMesa(PaginaMesa pagina, QObject *owner,
 {
     docdb::Query q = context().database().collection(TicketSuporte::Colecao);
     if (pagina == PaginaMesa::Abertos)
-        q = q.where(TicketSuporte::Chave::status, docdb::Op::Equal, TicketSuporte::Aberto);
+        q = q.where(records::key<TicketSuporte>("status"), docdb::Op::Equal, TicketSuporte::Aberto);
     else if (pagina == PaginaMesa::Sugestoes)
-        q = q.where(TicketSuporte::Chave::tipo, docdb::Op::Equal, TicketSuporte::Sugestao);
-    q = q.orderBy(TicketSuporte::Chave::dataCriacao, docdb::Direction::Descending).limit(LimiteMesa);
+        q = q.where(records::key<TicketSuporte>("tipo"), docdb::Op::Equal, TicketSuporte::Sugestao);
+    q = q.orderBy(records::key<TicketSuporte>("data_criacao"), docdb::Direction::Descending).limit(LimiteMesa);
     return listenQuery(
         q, owner,
         [onNext = std::move(onNext)](const QList<StoredDocument> &docs, ReadInfo) {
@@ -57,14 +57,14 @@ QCoro::Task<> TicketsRepository::definirStatus(QString id, QString status) const
 {
     const TicketsRepository repositorio(sharedContext());
     auto escrita = repositorio.update(TicketSuporte::Colecao + QLatin1Char('/') + id,
-                                      docdb::Fields{{TicketSuporte::Chave::status, status}});
+                                      docdb::Fields{{records::key<TicketSuporte>("status"), status}});
     co_await escrita;
 }
 
 Subscription TicketsRepository::listenAbertos(QObject *owner, std::function<void(bool)> onNext, OnError onError) const
 {
     const docdb::Query q = context().database().collection(TicketSuporte::Colecao).where(
-        TicketSuporte::Chave::status, docdb::Op::Equal, TicketSuporte::Aberto);
+        records::key<TicketSuporte>("status"), docdb::Op::Equal, TicketSuporte::Aberto);
     return listenQuery(q, owner, algum(std::move(onNext)), std::move(onError));
 }
 

@@ -79,12 +79,11 @@ QCoro::Task<QList<AssinaturaUsuario>> UsuariosRepository::assinaturas() const
 
 QCoro::Task<QList<AssinaturaUsuario>> UsuariosRepository::assinantesPagantes() const
 {
-    using C = AssinaturaUsuario::Chave;
     const docdb::Query q = context()
                                .database()
                                .collection(PerfilUsuario::Colecao)
-                               .where(C::plano, docdb::Op::Equal, AssinaturaUsuario::PlanoPro)
-                               .where(C::faturamentoIniciado, docdb::Op::Equal, true);
+                               .where(records::key<AssinaturaUsuario>("plano"), docdb::Op::Equal, AssinaturaUsuario::PlanoPro)
+                               .where(records::key<AssinaturaUsuario>("faturamento_iniciado"), docdb::Op::Equal, true);
     auto leitura = readAll(q);
     const QList<StoredDocument> docs = co_await leitura;
     co_return comoRegistros<AssinaturaUsuario>(docs);
@@ -92,7 +91,7 @@ QCoro::Task<QList<AssinaturaUsuario>> UsuariosRepository::assinantesPagantes() c
 
 QCoro::Task<qint64> UsuariosRepository::cancelamentosProgramados() const
 {
-    return countAll(context().database().collection(PerfilUsuario::Colecao).where(AssinaturaUsuario::Chave::statusAssinatura, docdb::Op::Equal,
+    return countAll(context().database().collection(PerfilUsuario::Colecao).where(records::key<AssinaturaUsuario>("status_assinatura"), docdb::Op::Equal,
                                                                                  AssinaturaUsuario::CancelamentoProgramado));
 }
 
@@ -100,7 +99,7 @@ QCoro::Task<RecordPage<ContatoEmail>> UsuariosRepository::contatosDeEmail(PageCu
 {
     auto leitura = readPage(context().database().collection(PerfilUsuario::Colecao), tamanho, after);
     const RecordPage<StoredDocument> pagina = co_await leitura;
-    co_return decode<ContatoEmail>(pagina, [](const StoredDocument &d) { return ContatoEmail::fromDocument(d.id, d.data); });
+    co_return decode<ContatoEmail>(pagina, [](const StoredDocument &d) { return records::decode<ContatoEmail>(d.id, d.data); });
 }
 
 QCoro::Task<> UsuariosRepository::remove(QString uid) const

@@ -1,7 +1,5 @@
 #include "domain/equipe/Colaborador.h"
 
-#include "domain/DocumentFields.h"
-
 #include <stdexcept>
 
 namespace vindral {
@@ -13,19 +11,12 @@ bool ausente(const QVariant &v)
     return !v.isValid() || v.isNull();
 }
 
-QString texto(const docdb::Fields &map, const QString &chave, const QString &padrao)
+// A key read as text must hold one when present.
+void exigirTexto(const docdb::Fields &map, const QString &chave)
 {
     const QVariant v = map.value(chave);
-    if (ausente(v))
-        return padrao;
-    if (v.metaType().id() != QMetaType::QString)
+    if (!ausente(v) && v.metaType().id() != QMetaType::QString)
         throw std::invalid_argument(QStringLiteral("'%1' não é texto").arg(chave).toStdString());
-    return v.toString();
-}
-
-QVariant ouNulo(const std::optional<QString> &v)
-{
-    return v ? QVariant(*v) : QVariant::fromValue(nullptr);
 }
 
 } // namespace
@@ -37,45 +28,18 @@ QString Colaborador::colecao(const QString &uid)
 
 Colaborador Colaborador::fromDocument(const QString &id, const docdb::Fields &map)
 {
-    Colaborador c;
-    c.id = id;
-    c.nome = texto(map, Chave::nome, QString());
-    c.apelido = DocumentReader(map).presentText(Chave::apelido);
-    c.cpf = texto(map, Chave::cpf, QString());
-    c.chavePix = DocumentReader(map).presentText(Chave::chavePix);
-    c.cargo = texto(map, Chave::cargo, QStringLiteral("Não informado"));
-    c.tipo = tipoDe(map.value(Chave::tipo));
-    c.vinculo = vinculoDe(map.value(Chave::vinculo));
-    const QVariant valor = map.value(Chave::valorPadrao);
+    for (const char *chave : {"nome", "cpf", "cargo"})
+        exigirTexto(map, records::key<Colaborador>(chave));
+    const QVariant valor = map.value(records::key<Colaborador>("valor_padrao"));
     if (!ausente(valor)) {
         const int t = valor.metaType().id();
         if (t != QMetaType::Double && t != QMetaType::LongLong && t != QMetaType::Int)
             throw std::invalid_argument("'valor_padrao' não é número");
-        c.valorPadrao = valor.toDouble();
     }
-    const QVariant ativo = map.value(Chave::ativo);
-    c.ativo = ausente(ativo) ? true : ativo.toBool();
-    c.telefone = DocumentReader(map).presentText(Chave::telefone);
-    c.fotoUrl = DocumentReader(map).presentText(Chave::fotoUrl);
+    Colaborador c = records::decode<Colaborador>(id, map);
+    if (!map.has(records::key<Colaborador>("cargo")))
+        c.cargo = QStringLiteral("Não informado");
     return c;
-}
-
-docdb::Fields Colaborador::toDocument(const QDateTime &agora) const
-{
-    return {
-        {Chave::nome, nome},
-        {Chave::apelido, ouNulo(apelido)},
-        {Chave::cpf, cpf},
-        {Chave::chavePix, ouNulo(chavePix)},
-        {Chave::cargo, cargo},
-        {Chave::tipo, nomeDoTipo(tipo)},
-        {Chave::vinculo, nomeDoVinculo(vinculo)},
-        {Chave::valorPadrao, valorPadrao},
-        {Chave::ativo, ativo},
-        {Chave::telefone, ouNulo(telefone)},
-        {Chave::fotoUrl, ouNulo(fotoUrl)},
-        {Chave::dataAtualizacao, agora.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"))},
-    };
 }
 
 QString Colaborador::nomeDoTipo(TipoContrato tipo)

@@ -3,7 +3,7 @@
 // Every save writes all twelve keys (an absent optional field as null); a reader takes a missing
 // or null key as the default beside it. The pay basis and the bond are stored by value name.
 
-#include "backend/docdb/Fields.h"
+#include "domain/RecordCodec.h"
 
 #include <QDateTime>
 #include <QString>
@@ -19,23 +19,25 @@ enum class TipoVinculo { autonomo, carteiraAssinada };
 
 struct Colaborador
 {
-    static inline const QString Subcolecao = QStringLiteral("equipe");
+    Q_GADGET
+    Q_PROPERTY(QString id MEMBER id STORED false)
+    Q_PROPERTY(QString nome MEMBER nome)
+    Q_PROPERTY(std::optional<QString> apelido MEMBER apelido)
+    Q_PROPERTY(QString cpf MEMBER cpf)
+    Q_PROPERTY(std::optional<QString> chave_pix MEMBER chavePix)
+    Q_PROPERTY(QString cargo MEMBER cargo)
+    Q_PROPERTY(QString tipo READ textoTipo WRITE lerTipo)
+    Q_PROPERTY(QString vinculo READ textoVinculo WRITE lerVinculo)
+    Q_PROPERTY(double valor_padrao MEMBER valorPadrao)
+    Q_PROPERTY(bool ativo MEMBER ativo)
+    Q_PROPERTY(std::optional<QString> telefone MEMBER telefone)
+    Q_PROPERTY(std::optional<QString> foto_url MEMBER fotoUrl)
+    Q_PROPERTY(QString data_atualizacao READ textoAtualizacao)
+    Q_CLASSINFO("tipo", "text-only")
+    Q_CLASSINFO("vinculo", "text-only")
 
-    struct Chave
-    {
-        static inline const QString nome = QStringLiteral("nome");
-        static inline const QString apelido = QStringLiteral("apelido");
-        static inline const QString cpf = QStringLiteral("cpf");
-        static inline const QString chavePix = QStringLiteral("chave_pix");
-        static inline const QString cargo = QStringLiteral("cargo");
-        static inline const QString tipo = QStringLiteral("tipo");
-        static inline const QString vinculo = QStringLiteral("vinculo");
-        static inline const QString valorPadrao = QStringLiteral("valor_padrao");
-        static inline const QString ativo = QStringLiteral("ativo");
-        static inline const QString telefone = QStringLiteral("telefone");
-        static inline const QString fotoUrl = QStringLiteral("foto_url");
-        static inline const QString dataAtualizacao = QStringLiteral("data_atualizacao");
-    };
+public:
+    static inline const QString Subcolecao = QStringLiteral("equipe");
 
     QString id;
     QString nome;
@@ -49,15 +51,22 @@ struct Colaborador
     bool ativo = true;
     std::optional<QString> telefone;
     std::optional<QString> fotoUrl;
+    // The moment of the save, stored as local ISO-8601 text; never read.
+    QDateTime dataAtualizacao;
 
     // The team collection of a manager: "usuarios/{uid}/equipe".
     static QString colecao(const QString &uid);
 
-    // Reads a stored document. A `valor_padrao` that is not a number, or a `nome`, `cpf` or
-    // `cargo` that is not text, throws std::invalid_argument (the live list then reports an error).
+    // Reads a stored document (records::decode). A `valor_padrao` that is not a number, or a
+    // `nome`, `cpf` or `cargo` that is not text, throws std::invalid_argument (the live list then
+    // reports an error). records::encode writes the twelve keys, an absent optional as null.
     static Colaborador fromDocument(const QString &id, const docdb::Fields &map);
-    // The twelve keys, `data_atualizacao` being `agora` in local time as ISO-8601 text.
-    docdb::Fields toDocument(const QDateTime &agora) const;
+
+    QString textoTipo() const { return nomeDoTipo(tipo); }
+    void lerTipo(const QString &stored) { tipo = tipoDe(stored); }
+    QString textoVinculo() const { return nomeDoVinculo(vinculo); }
+    void lerVinculo(const QString &stored) { vinculo = vinculoDe(stored); }
+    QString textoAtualizacao() const { return dataAtualizacao.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")); }
 
     // "diaria", "mensal", "empreitada", "porHora": what a daily report stores in `tipo_pagamento`.
     static QString nomeDoTipo(TipoContrato tipo);

@@ -32,7 +32,7 @@ Subscription EquipeRepository::listen(const QString &uid, QObject *owner,
                                       std::function<void(const QList<Colaborador> &)> onNext,
                                       std::function<void(const QString &)> onError) const
 {
-    const docdb::Query q = context().database().collection(Colaborador::colecao(uid)).orderBy(Colaborador::Chave::nome);
+    const docdb::Query q = context().database().collection(Colaborador::colecao(uid)).orderBy(records::key<Colaborador>("nome"));
     return listenQuery(
         q, owner,
         [onNext, onError](const QList<StoredDocument> &docs, ReadInfo) {
@@ -55,7 +55,7 @@ Subscription EquipeRepository::listen(const QString &uid, QObject *owner,
 
 QCoro::Task<QList<Colaborador>> EquipeRepository::readAll(QString uid, ReadFrom from) const
 {
-    const docdb::Query q = context().database().collection(Colaborador::colecao(uid)).orderBy(Colaborador::Chave::nome);
+    const docdb::Query q = context().database().collection(Colaborador::colecao(uid)).orderBy(records::key<Colaborador>("nome"));
     auto leitura = DocumentRepository::readAll(q, from);
     const QList<StoredDocument> docs = co_await leitura;
     co_return colaboradoresDe(docs);
@@ -80,7 +80,8 @@ QCoro::Task<> EquipeRepository::refreshCache(QString uid) const
 QCoro::Task<> EquipeRepository::save(QString uid, Colaborador colaborador, QDateTime agora) const
 {
     const QString colecao = Colaborador::colecao(uid);
-    const docdb::Fields dados = colaborador.toDocument(agora);
+    colaborador.dataAtualizacao = agora;
+    const docdb::Fields dados = records::encode(colaborador);
     // A copy of the repository: the one called may be gone once the first step waits.
     const EquipeRepository repositorio(sharedContext());
     if (!colaborador.id.isEmpty()) {
@@ -100,7 +101,7 @@ QCoro::Task<> EquipeRepository::remove(QString uid, QString id) const
 
 QCoro::Task<> EquipeRepository::setAtivo(QString uid, QString id, bool ativo) const
 {
-    auto escrita = update(Colaborador::colecao(uid) + QLatin1Char('/') + id, {{Colaborador::Chave::ativo, ativo}});
+    auto escrita = update(Colaborador::colecao(uid) + QLatin1Char('/') + id, {{records::key<Colaborador>("ativo"), ativo}});
     co_await escrita;
 }
 

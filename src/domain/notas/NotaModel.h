@@ -6,7 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include "backend/docdb/Fields.h"
+#include "domain/RecordCodec.h"
 
 #include <optional>
 
@@ -14,21 +14,21 @@ namespace vindral {
 
 struct NotaModel
 {
-    static inline const QString Colecao = QStringLiteral("notas");
+    Q_GADGET
+    Q_PROPERTY(QString id MEMBER id STORED false)
+    Q_PROPERTY(QString obraId MEMBER obraId)
+    Q_PROPERTY(QString titulo MEMBER titulo)
+    Q_PROPERTY(QString descricao MEMBER descricao)
+    Q_PROPERTY(QDateTime dataCriacao MEMBER dataCriacao)
+    Q_PROPERTY(std::optional<QDateTime> dataLembrete MEMBER dataLembrete)
+    Q_PROPERTY(QString cor MEMBER cor)
+    Q_PROPERTY(bool resolvido MEMBER resolvido)
+    Q_PROPERTY(bool repetirDiariamente MEMBER repetirDiariamente)
+    Q_PROPERTY(QList<int> diasSemana MEMBER diasSemana)
+    Q_PROPERTY(QStringList emails_permitidos MEMBER emailsPermitidos)
 
-    struct Chave
-    {
-        static inline const QString obraId = QStringLiteral("obraId");
-        static inline const QString titulo = QStringLiteral("titulo");
-        static inline const QString descricao = QStringLiteral("descricao");
-        static inline const QString dataCriacao = QStringLiteral("dataCriacao");
-        static inline const QString dataLembrete = QStringLiteral("dataLembrete");
-        static inline const QString cor = QStringLiteral("cor");
-        static inline const QString resolvido = QStringLiteral("resolvido");
-        static inline const QString repetirDiariamente = QStringLiteral("repetirDiariamente");
-        static inline const QString diasSemana = QStringLiteral("diasSemana");
-        static inline const QString emailsPermitidos = QStringLiteral("emails_permitidos");
-    };
+public:
+    static inline const QString Colecao = QStringLiteral("notas");
 
     static inline const QString CorPadrao = QStringLiteral("blue");
 
@@ -44,10 +44,9 @@ struct NotaModel
     QList<int> diasSemana;
     QStringList emailsPermitidos;
 
-    // A stored note with the readers' defaults; a missing creation time reads as `agora`.
+    // A stored note (records::decode) whose missing creation time reads as `agora`. The ten keys
+    // are written by records::encode, `dataLembrete` null when the note has no reminder.
     static NotaModel fromDocument(const QString &id, const docdb::Fields &dados, const QDateTime &agora);
-    // The ten stored keys; `dataLembrete` is null when the note has no reminder.
-    docdb::Fields toDocument() const;
 
     // The note is for the whole project team.
     bool publica() const { return emailsPermitidos.isEmpty(); }

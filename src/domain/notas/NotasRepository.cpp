@@ -22,13 +22,13 @@ QCoro::Task<RecordPage<NotaModel>> NotasRepository::page(QString obraId, LeitorN
     docdb::Query q = context().database().collection(colecao(obraId));
     if (!leitor.todas) {
         // The query names only what this reader may read, so that the rules let it run.
-        const QString campo = NotaModel::Chave::emailsPermitidos;
+        const QString campo = records::key<NotaModel>("emails_permitidos");
         const docdb::Filter publica(campo, docdb::Op::Equal, QVariantList{});
         const QString email = leitor.email.trimmed().toLower();
         q = email.isEmpty() ? q.where(publica)
                             : q.where(docdb::Filter::or_({publica, docdb::Filter(campo, docdb::Op::ArrayContains, email)}));
     }
-    q = q.orderBy(NotaModel::Chave::dataCriacao, docdb::Direction::Descending);
+    q = q.orderBy(records::key<NotaModel>("dataCriacao"), docdb::Direction::Descending);
     // A copy of the repository: the one called may be gone once the first step waits.
     const NotasRepository repositorio(sharedContext());
     auto leitura = repositorio.readPage(q, TamanhoPagina, after);
@@ -52,10 +52,10 @@ QCoro::Task<NotaModel> NotasRepository::save(NotaModel nota) const
     // A copy of the repository: the one called may be gone once the first step waits.
     const NotasRepository repositorio(sharedContext());
     if (!nota.id.isEmpty()) {
-        auto escrita = repositorio.update(colecao(nota.obraId) + QLatin1Char('/') + nota.id, nota.toDocument());
+        auto escrita = repositorio.update(colecao(nota.obraId) + QLatin1Char('/') + nota.id, records::encode(nota));
         co_await escrita;
     } else {
-        auto escrita = repositorio.create(colecao(nota.obraId), nota.toDocument());
+        auto escrita = repositorio.create(colecao(nota.obraId), records::encode(nota));
         nota.id = co_await escrita;
     }
     co_return nota;
@@ -63,7 +63,7 @@ QCoro::Task<NotaModel> NotasRepository::save(NotaModel nota) const
 
 QCoro::Task<> NotasRepository::setResolvido(QString obraId, QString id, bool resolvido) const
 {
-    auto escrita = update(colecao(obraId) + QLatin1Char('/') + id, {{NotaModel::Chave::resolvido, resolvido}});
+    auto escrita = update(colecao(obraId) + QLatin1Char('/') + id, {{records::key<NotaModel>("resolvido"), resolvido}});
     co_await escrita;
 }
 

@@ -6,7 +6,7 @@
 // (`link_acao`); a system message to its own sender carries neither project nor sender; the
 // recipient marks it read (`lida`) and its download used (`download_usado`).
 
-#include "backend/docdb/Fields.h"
+#include "domain/RecordCodec.h"
 
 #include <QDateTime>
 #include <QString>
@@ -17,24 +17,31 @@ namespace vindral {
 
 struct Notificacao
 {
+    Q_GADGET
+    Q_PROPERTY(QString id MEMBER id STORED false)
+    Q_PROPERTY(QString obra_id MEMBER obraId)
+    Q_PROPERTY(QString usuario_id MEMBER usuarioId)
+    Q_PROPERTY(std::optional<QString> titulo MEMBER titulo)
+    Q_PROPERTY(QString mensagem MEMBER mensagem)
+    Q_PROPERTY(QString tipo MEMBER tipo)
+    Q_PROPERTY(bool lida MEMBER lida)
+    Q_PROPERTY(std::optional<QDateTime> data MEMBER data)
+    Q_PROPERTY(QString enviado_por MEMBER enviadoPor)
+    Q_PROPERTY(QString link_acao MEMBER linkAcao)
+    Q_PROPERTY(bool download_usado MEMBER downloadUsado)
+    Q_PROPERTY(QString referencia_id MEMBER referenciaId)
+    Q_PROPERTY(std::optional<QDateTime> data_criacao MEMBER dataCriacao)
+    Q_CLASSINFO("titulo", "none-as-empty")
+    Q_CLASSINFO("lida", "bool-only")
+    Q_CLASSINFO("data", "server-time")
+    Q_CLASSINFO("link_acao", "omit-empty")
+    Q_CLASSINFO("download_usado", "bool-only read-only")
+    Q_CLASSINFO("referencia_id", "omit-empty")
+    Q_CLASSINFO("data_criacao", "server-time")
+
+public:
     static inline const QString Colecao = QStringLiteral("notificacoes");
     static inline const QString ColecaoObra = QStringLiteral("notificacoes_obra");
-
-    struct Chave
-    {
-        static inline const QString obraId = QStringLiteral("obra_id");
-        static inline const QString usuarioId = QStringLiteral("usuario_id");
-        static inline const QString titulo = QStringLiteral("titulo");
-        static inline const QString mensagem = QStringLiteral("mensagem");
-        static inline const QString tipo = QStringLiteral("tipo");
-        static inline const QString lida = QStringLiteral("lida");
-        static inline const QString data = QStringLiteral("data");
-        static inline const QString dataCriacao = QStringLiteral("data_criacao");
-        static inline const QString enviadoPor = QStringLiteral("enviado_por");
-        static inline const QString linkAcao = QStringLiteral("link_acao");
-        static inline const QString downloadUsado = QStringLiteral("download_usado");
-        static inline const QString referenciaId = QStringLiteral("referencia_id");
-    };
 
     // The keys a new notification is written with, besides the recipient, title, message, kind
     // and `lida`, as each writer has always stored them.
@@ -75,13 +82,12 @@ struct Notificacao
     // The stamp the panels order and label by: `data_criacao`, else `data`.
     std::optional<QDateTime> carimbo() const { return dataCriacao ? dataCriacao : data; }
 
-    static Notificacao fromDocument(const QString &id, const docdb::Fields &dados);
     // A message of the system to its own user (`tipo` "sistema").
     static Notificacao doSistema(const QString &uid, const QString &titulo, const QString &mensagem);
     // The super administrator's direct message (`tipo` "admin_msg").
     static Notificacao mensagemDireta(const QString &uid, const QString &titulo, const QString &mensagem);
-    // The keys of its form (`lida` false, `data` and `data_criacao` the server time), with
-    // `link_acao` and `referencia_id` when set.
+    // A new notification's document: the keys of its form (`lida` false, `data` and
+    // `data_criacao` the server time), with `link_acao` and `referencia_id` when set.
     docdb::Fields toDocument() const;
 
     bool operator==(const Notificacao &) const = default;

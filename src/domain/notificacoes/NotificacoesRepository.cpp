@@ -11,8 +11,8 @@ Subscription NotificacoesRepository::listen(const QString &colecao, const QStrin
     const docdb::Query q = context()
                                .database()
                                .collection(colecao)
-                               .where(Notificacao::Chave::usuarioId, docdb::Op::Equal, uid)
-                               .orderBy(Notificacao::Chave::data, docdb::Direction::Descending)
+                               .where(records::key<Notificacao>("usuario_id"), docdb::Op::Equal, uid)
+                               .orderBy(records::key<Notificacao>("data"), docdb::Direction::Descending)
                                .limit(limite);
     return listenQuery(
         q, owner,
@@ -20,7 +20,7 @@ Subscription NotificacoesRepository::listen(const QString &colecao, const QStrin
             QList<Notificacao> lista;
             lista.reserve(docs.size());
             for (const StoredDocument &d : docs)
-                lista.append(Notificacao::fromDocument(d.id, d.data));
+                lista.append(records::decode<Notificacao>(d.id, d.data));
             onNext(lista);
         },
         std::move(onError));
@@ -32,8 +32,8 @@ docdb::Query naoLidas(const DataContext &context, const QString &uid, const QStr
 {
     return context.database()
         .collection(colecao)
-        .where(Notificacao::Chave::usuarioId, docdb::Op::Equal, uid)
-        .where(Notificacao::Chave::lida, docdb::Op::Equal, false);
+        .where(records::key<Notificacao>("usuario_id"), docdb::Op::Equal, uid)
+        .where(records::key<Notificacao>("lida"), docdb::Op::Equal, false);
 }
 
 } // namespace
@@ -51,12 +51,12 @@ Subscription NotificacoesRepository::listenTodas(const QString &colecao, const Q
                                                  std::function<void(const QList<Notificacao> &)> onNext, OnError onError) const
 {
     return listenQuery(
-        context().database().collection(colecao).where(Notificacao::Chave::usuarioId, docdb::Op::Equal, uid), owner,
+        context().database().collection(colecao).where(records::key<Notificacao>("usuario_id"), docdb::Op::Equal, uid), owner,
         [onNext = std::move(onNext)](const QList<StoredDocument> &docs, ReadInfo) {
             QList<Notificacao> lista;
             lista.reserve(docs.size());
             for (const StoredDocument &d : docs)
-                lista.append(Notificacao::fromDocument(d.id, d.data));
+                lista.append(records::decode<Notificacao>(d.id, d.data));
             onNext(lista);
         },
         std::move(onError));
@@ -85,7 +85,7 @@ QCoro::Task<qsizetype> NotificacoesRepository::marcarTodasLidas(QString uid, QSt
     for (qsizetype inicio = 0; inicio < caminhos.size(); inicio += docdb::WriteBatch::MaxWrites) {
         WriteSet lote(repositorio.context());
         for (qsizetype i = inicio; i < qMin(caminhos.size(), inicio + docdb::WriteBatch::MaxWrites); ++i)
-            repositorio.updateIn(lote, caminhos.at(i), {{Notificacao::Chave::lida, true}});
+            repositorio.updateIn(lote, caminhos.at(i), {{records::key<Notificacao>("lida"), true}});
         auto gravacao = lote.commit();
         co_await gravacao;
     }
@@ -101,7 +101,7 @@ QCoro::Task<> NotificacoesRepository::marcarTodasLidas(QString uid) const
     for (qsizetype inicio = 0; inicio < docs.size(); inicio += docdb::WriteBatch::MaxWrites) {
         WriteSet lote(repositorio.context());
         for (qsizetype i = inicio; i < qMin(docs.size(), inicio + docdb::WriteBatch::MaxWrites); ++i)
-            repositorio.updateIn(lote, Notificacao::Colecao + QLatin1Char('/') + docs.at(i).id, {{Notificacao::Chave::lida, true}});
+            repositorio.updateIn(lote, Notificacao::Colecao + QLatin1Char('/') + docs.at(i).id, {{records::key<Notificacao>("lida"), true}});
         auto gravacao = lote.commit();
         co_await gravacao;
     }
@@ -111,9 +111,9 @@ QCoro::Task<> NotificacoesRepository::marcar(QString colecao, QString id, Marcas
 {
     docdb::Fields campos;
     if (marcas.downloadUsado)
-        campos.insert(Notificacao::Chave::downloadUsado, *marcas.downloadUsado);
+        campos.insert(records::key<Notificacao>("download_usado"), *marcas.downloadUsado);
     if (marcas.lida)
-        campos.insert(Notificacao::Chave::lida, *marcas.lida);
+        campos.insert(records::key<Notificacao>("lida"), *marcas.lida);
     auto escrita = update(colecao + QLatin1Char('/') + id, campos);
     co_await escrita;
 }

@@ -1,7 +1,6 @@
 #include "domain/obras/AddonPortalObra.h"
 
-#include "domain/DocumentFields.h"
-#include "domain/obras/Obra.h"
+#include "backend/ProjectRoles.h"
 
 namespace vindral {
 
@@ -10,12 +9,10 @@ bool AddonPortalObra::cedido() const
     return addonOrigem == QLatin1String("cortesia") || addonOrigem == QLatin1String("cortesia_admin");
 }
 
-AddonPortalObra AddonPortalObra::fromDocument(const QString &id, const QVariantMap &dados)
+AddonPortalObra AddonPortalObra::fromDocument(const QString &id, const docdb::Fields &dados)
 {
-    AddonPortalObra a;
-    a.id = id;
-    a.dono = Obra::fromDocument(id, dados).dono();
-    a.addonOrigem = DocumentReader(dados).text(Chave::addonOrigem, a.addonOrigem);
+    AddonPortalObra a = records::decode<AddonPortalObra>(id, dados);
+    a.dono = projectroles::ownerUid(dados);
     return a;
 }
 

@@ -1,5 +1,6 @@
 #include "domain/obras/Obra.h"
 #include "domain/DocumentFields.h"
+#include "domain/RecordCodec.h"
 
 #include "backend/ProjectRoles.h"
 #include "backend/docdb/FieldValue.h"
@@ -68,23 +69,7 @@ bool Obra::flag(const QString &chave, bool padrao) const
 
 std::optional<QDateTime> Obra::data(const QVariant &valor)
 {
-    switch (valor.metaType().id()) {
-    case QMetaType::QDateTime: {
-        const QDateTime d = valor.toDateTime();
-        return d.isValid() ? std::optional<QDateTime>(d) : std::nullopt;
-    }
-    case QMetaType::QString: {
-        QDateTime d = QDateTime::fromString(valor.toString(), Qt::ISODateWithMs);
-        if (!d.isValid())
-            d = QDateTime::fromString(valor.toString(), Qt::ISODate);
-        return d.isValid() ? std::optional<QDateTime>(d) : std::nullopt;
-    }
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-        return QDateTime::fromMSecsSinceEpoch(valor.toLongLong(), Qt::UTC);
-    default:
-        return std::nullopt;
-    }
+    return records::lenientTime(valor);
 }
 
 std::optional<QDateTime> Obra::primeiraData(const QStringList &chaves) const

@@ -111,7 +111,7 @@ Subscription ObrasRepository::listenWithMemberEmail(const QString &email, QObjec
 
 QCoro::Task<QList<AddonPortalObra>> ObrasRepository::withClientPortal() const
 {
-    auto leitura = readAll(context().database().collection(Colecao).where(AddonPortalObra::Chave::clientePodeBaixar, docdb::Op::Equal, true));
+    auto leitura = readAll(context().database().collection(Colecao).where(records::key<AddonPortalObra>("cliente_pode_baixar"), docdb::Op::Equal, true));
     const QList<StoredDocument> obras = co_await leitura;
     QList<AddonPortalObra> out;
     out.reserve(obras.size());

@@ -6,7 +6,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-#include "backend/docdb/Fields.h"
+#include "domain/RecordCodec.h"
 
 #include <optional>
 
@@ -14,27 +14,27 @@ namespace vindral {
 
 struct OcorrenciaModel
 {
-    static inline const QString Colecao = QStringLiteral("ocorrencias");
+    Q_GADGET
+    Q_PROPERTY(QString id MEMBER id STORED false)
+    Q_PROPERTY(QString obra_id MEMBER obraId)
+    Q_PROPERTY(QString titulo MEMBER titulo)
+    Q_PROPERTY(QString descricao MEMBER descricao)
+    Q_PROPERTY(QString tipo MEMBER tipo)
+    Q_PROPERTY(QString status MEMBER status)
+    Q_PROPERTY(QString visibilidade MEMBER visibilidade)
+    Q_PROPERTY(QDateTime data_abertura MEMBER dataAbertura)
+    Q_PROPERTY(QString autor_id MEMBER autorId)
+    Q_PROPERTY(QString autor_nome MEMBER autorNome)
+    Q_PROPERTY(QStringList fotos_problema MEMBER fotosProblema)
+    Q_PROPERTY(QStringList responsaveis_notificados MEMBER responsaveisNotificados)
+    Q_PROPERTY(std::optional<QString> resolucao_descricao MEMBER resolucaoDescricao)
+    Q_PROPERTY(std::optional<QStringList> fotos_resolucao MEMBER fotosResolucao)
+    Q_PROPERTY(std::optional<QDateTime> data_resolucao MEMBER dataResolucao)
+    Q_PROPERTY(std::optional<QString> resolvido_por_id MEMBER resolvidoPorId)
+    Q_PROPERTY(std::optional<QString> resolvido_por_nome MEMBER resolvidoPorNome)
 
-    struct Chave
-    {
-        static inline const QString obraId = QStringLiteral("obra_id");
-        static inline const QString titulo = QStringLiteral("titulo");
-        static inline const QString descricao = QStringLiteral("descricao");
-        static inline const QString tipo = QStringLiteral("tipo");
-        static inline const QString status = QStringLiteral("status");
-        static inline const QString visibilidade = QStringLiteral("visibilidade");
-        static inline const QString dataAbertura = QStringLiteral("data_abertura");
-        static inline const QString autorId = QStringLiteral("autor_id");
-        static inline const QString autorNome = QStringLiteral("autor_nome");
-        static inline const QString fotosProblema = QStringLiteral("fotos_problema");
-        static inline const QString responsaveisNotificados = QStringLiteral("responsaveis_notificados");
-        static inline const QString resolucaoDescricao = QStringLiteral("resolucao_descricao");
-        static inline const QString fotosResolucao = QStringLiteral("fotos_resolucao");
-        static inline const QString dataResolucao = QStringLiteral("data_resolucao");
-        static inline const QString resolvidoPorId = QStringLiteral("resolvido_por_id");
-        static inline const QString resolvidoPorNome = QStringLiteral("resolvido_por_nome");
-    };
+public:
+    static inline const QString Colecao = QStringLiteral("ocorrencias");
 
     // The stored literals.
     static inline const QString Aberta = QStringLiteral("Aberta");
@@ -68,10 +68,10 @@ struct OcorrenciaModel
 
     bool operator==(const OcorrenciaModel &) const = default;
 
-    // `agora` stands in for an absent `data_abertura`.
+    // A stored incident (records::decode) with its times in local time, `agora` standing in for an
+    // absent `data_abertura`. records::encode writes the sixteen keys, resolution keys as nulls
+    // while absent.
     static OcorrenciaModel fromDocument(const QString &id, const docdb::Fields &dados, const QDateTime &agora);
-    // The sixteen keys, resolution keys as nulls while absent.
-    docdb::Fields toDocument() const;
 
     // "Aberta" in any letter case.
     bool aberta() const { return status.compare(Aberta, Qt::CaseInsensitive) == 0; }

@@ -28,7 +28,6 @@ Subscription OcorrenciaService::streamOcorrencias(const QString &obraId, const Q
                                                   std::function<void(const QList<OcorrenciaModel> &)> onNext,
                                                   OnError onError) const
 {
-    using Chave = OcorrenciaModel::Chave;
     docdb::Query q = context().database().collection(ocorrenciasRef(obraId));
     if (isCliente) {
         if (uid.isEmpty()) {
@@ -37,15 +36,15 @@ Subscription OcorrenciaService::streamOcorrencias(const QString &obraId, const Q
             return {};
         }
         QList<docdb::Filter> alternativas{
-            docdb::Filter(Chave::autorId, docdb::Op::Equal, uid),
-            docdb::Filter(Chave::responsaveisNotificados, docdb::Op::ArrayContains, uid),
-            docdb::Filter(Chave::visibilidade, docdb::Op::Equal, OcorrenciaModel::Publico),
+            docdb::Filter(records::key<OcorrenciaModel>("autor_id"), docdb::Op::Equal, uid),
+            docdb::Filter(records::key<OcorrenciaModel>("responsaveis_notificados"), docdb::Op::ArrayContains, uid),
+            docdb::Filter(records::key<OcorrenciaModel>("visibilidade"), docdb::Op::Equal, OcorrenciaModel::Publico),
         };
         if (!email.isEmpty())
-            alternativas.append(docdb::Filter(Chave::responsaveisNotificados, docdb::Op::ArrayContains, email));
+            alternativas.append(docdb::Filter(records::key<OcorrenciaModel>("responsaveis_notificados"), docdb::Op::ArrayContains, email));
         q = q.where(docdb::Filter::or_(alternativas));
     }
-    q = q.orderBy(Chave::dataAbertura, docdb::Direction::Descending).limit(limite);
+    q = q.orderBy(records::key<OcorrenciaModel>("data_abertura"), docdb::Direction::Descending).limit(limite);
     return listenQuery(
         q, owner,
         [onNext = std::move(onNext), ctx = sharedContext()](const QList<StoredDocument> &docs, ReadInfo) {
@@ -62,7 +61,7 @@ Subscription OcorrenciaService::streamOcorrencias(const QString &obraId, const Q
 QCoro::Task<QString> OcorrenciaService::criarOcorrencia(OcorrenciaModel ocorrencia) const
 {
     try {
-        auto escrita = create(ocorrenciasRef(ocorrencia.obraId), ocorrencia.toDocument());
+        auto escrita = create(ocorrenciasRef(ocorrencia.obraId), records::encode(ocorrencia));
         co_return co_await escrita;
     } catch (const BackendError &e) {
         qCWarning(lcOcorrencias).noquote() << QStringLiteral("Erro ao criar ocorrência: ") + e.message();
@@ -73,7 +72,7 @@ QCoro::Task<QString> OcorrenciaService::criarOcorrencia(OcorrenciaModel ocorrenc
 QCoro::Task<> OcorrenciaService::criarOcorrenciaComId(OcorrenciaModel ocorrencia, QString id) const
 {
     try {
-        auto escrita = replace(ocorrenciasRef(ocorrencia.obraId) + QLatin1Char('/') + id, ocorrencia.toDocument());
+        auto escrita = replace(ocorrenciasRef(ocorrencia.obraId) + QLatin1Char('/') + id, records::encode(ocorrencia));
         co_await escrita;
     } catch (const BackendError &e) {
         qCWarning(lcOcorrencias).noquote() << QStringLiteral("Erro ao criar ocorrência: ") + e.message();
@@ -84,15 +83,14 @@ QCoro::Task<> OcorrenciaService::criarOcorrenciaComId(OcorrenciaModel ocorrencia
 QCoro::Task<> OcorrenciaService::resolverOcorrencia(QString descricao, QStringList fotos, QString nomeResolvedor,
                                                     QString obraId, QString id, QString uidResolvedor) const
 {
-    using Chave = OcorrenciaModel::Chave;
     docdb::Fields campos{
-        {Chave::status, OcorrenciaModel::Resolvida},
-        {Chave::resolucaoDescricao, descricao},
-        {Chave::dataResolucao, docdb::FieldValue::serverTimestamp()},
-        {Chave::resolvidoPorId, uidResolvedor},
-        {Chave::resolvidoPorNome, nomeResolvedor},
+        {records::key<OcorrenciaModel>("status"), OcorrenciaModel::Resolvida},
+        {records::key<OcorrenciaModel>("resolucao_descricao"), descricao},
+        {records::key<OcorrenciaModel>("data_resolucao"), docdb::FieldValue::serverTimestamp()},
+        {records::key<OcorrenciaModel>("resolvido_por_id"), uidResolvedor},
+        {records::key<OcorrenciaModel>("resolvido_por_nome"), nomeResolvedor},
     };
-    campos.setTexts(Chave::fotosResolucao, fotos);
+    campos.setTexts(records::key<OcorrenciaModel>("fotos_resolucao"), fotos);
     try {
         auto escrita = update(ocorrenciasRef(obraId) + QLatin1Char('/') + id, campos);
         co_await escrita;

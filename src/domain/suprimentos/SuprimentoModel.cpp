@@ -34,54 +34,28 @@ std::optional<QStringList> enderecos(const docdb::Fields &map, const QString &li
 
 std::optional<SuprimentoModel> SuprimentoModel::fromDocument(const QString &id, const docdb::Fields &map, const QDateTime &agora)
 {
-    SuprimentoModel s;
-    const DocumentReader d(map);
-    s.id = id;
-    s.obraId = d.text(Chave::obraId);
-    s.descricao = d.text(Chave::descricao);
-    const QVariant valor = d.value(Chave::valor);
-    if (!isAbsent(valor)) {
-        bool ok = false;
-        s.valor = valor.toDouble(&ok);
-        if (!ok || valor.metaType().id() == QMetaType::QString)
-            return std::nullopt;
-    }
-    const std::optional<QStringList> notas = enderecos(map, Chave::urlsNotas, Chave::urlFotoNota);
-    const std::optional<QStringList> materiais = enderecos(map, Chave::urlsMateriais, Chave::urlFotoMaterial);
+    // The values the record cannot be read without: the amount, the addresses and the time.
+    const QVariant valor = map.value(records::key<SuprimentoModel>("valor"));
+    bool valorLegivel = true;
+    const double montante = isAbsent(valor) ? 0 : valor.toDouble(&valorLegivel);
+    if (!valorLegivel || valor.metaType().id() == QMetaType::QString)
+        return std::nullopt;
+    const std::optional<QStringList> notas
+        = enderecos(map, records::key<SuprimentoModel>("urls_notas"), records::key<SuprimentoModel>("url_foto_nota"));
+    const std::optional<QStringList> materiais
+        = enderecos(map, records::key<SuprimentoModel>("urls_materiais"), records::key<SuprimentoModel>("url_foto_material"));
     if (!notas || !materiais)
         return std::nullopt;
+    const QVariant data = map.value(records::key<SuprimentoModel>("data_registro"));
+    if (!isAbsent(data) && data.metaType().id() != QMetaType::QDateTime)
+        return std::nullopt;
+
+    SuprimentoModel s = records::decode<SuprimentoModel>(id, map);
+    s.valor = montante;
     s.urlsNotas = *notas;
     s.urlsMateriais = *materiais;
-    const QVariant data = d.value(Chave::dataRegistro);
-    if (!isAbsent(data)) {
-        if (data.metaType().id() != QMetaType::QDateTime)
-            return std::nullopt;
-        s.dataRegistro = data.toDateTime().toLocalTime();
-    } else {
-        s.dataRegistro = agora.toLocalTime();
-    }
-    s.registradoPor = d.text(Chave::registradoPor);
-    s.lancadoNoFinanceiro = d.flag(Chave::lancadoNoFinanceiro, s.lancadoNoFinanceiro);
-    if (d.has(Chave::financeiroId))
-        s.financeiroId = d.text(Chave::financeiroId);
+    s.dataRegistro = (isAbsent(data) ? agora : s.dataRegistro).toLocalTime();
     return s;
-}
-
-docdb::Fields SuprimentoModel::toDocument() const
-{
-    return {
-        {Chave::obraId, obraId},
-        {Chave::descricao, descricao},
-        {Chave::valor, valor},
-        {Chave::urlsNotas, QVariant(QVariantList(urlsNotas.cbegin(), urlsNotas.cend()))},
-        {Chave::urlsMateriais, QVariant(QVariantList(urlsMateriais.cbegin(), urlsMateriais.cend()))},
-        {Chave::urlFotoNota, urlsNotas.isEmpty() ? QString() : urlsNotas.first()},
-        {Chave::urlFotoMaterial, urlsMateriais.isEmpty() ? QString() : urlsMateriais.first()},
-        {Chave::dataRegistro, dataRegistro.toUTC()},
-        {Chave::registradoPor, registradoPor},
-        {Chave::lancadoNoFinanceiro, lancadoNoFinanceiro},
-        {Chave::financeiroId, financeiroId ? QVariant(*financeiroId) : QVariant::fromValue(nullptr)},
-    };
 }
 
 Lancamento SuprimentoModel::despesa(const SuprimentoModel &s)

@@ -9,7 +9,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-#include "backend/docdb/Fields.h"
+#include "domain/RecordCodec.h"
 
 #include <optional>
 
@@ -17,22 +17,23 @@ namespace vindral {
 
 struct SuprimentoModel
 {
-    static inline const QString Colecao = QStringLiteral("suprimentos");
+    Q_GADGET
+    Q_PROPERTY(QString id MEMBER id STORED false)
+    Q_PROPERTY(QString obra_id MEMBER obraId)
+    Q_PROPERTY(QString descricao MEMBER descricao)
+    Q_PROPERTY(double valor MEMBER valor)
+    Q_PROPERTY(QStringList urls_notas MEMBER urlsNotas)
+    Q_PROPERTY(QStringList urls_materiais MEMBER urlsMateriais)
+    // The first address of each list, as purchases before the lists stored it.
+    Q_PROPERTY(QString url_foto_nota READ urlFotoNota)
+    Q_PROPERTY(QString url_foto_material READ urlFotoMaterial)
+    Q_PROPERTY(QDateTime data_registro MEMBER dataRegistro)
+    Q_PROPERTY(QString registrado_por MEMBER registradoPor)
+    Q_PROPERTY(bool lancado_no_financeiro MEMBER lancadoNoFinanceiro)
+    Q_PROPERTY(std::optional<QString> financeiro_id MEMBER financeiroId)
 
-    struct Chave
-    {
-        static inline const QString obraId = QStringLiteral("obra_id");
-        static inline const QString descricao = QStringLiteral("descricao");
-        static inline const QString valor = QStringLiteral("valor");
-        static inline const QString urlsNotas = QStringLiteral("urls_notas");
-        static inline const QString urlsMateriais = QStringLiteral("urls_materiais");
-        static inline const QString urlFotoNota = QStringLiteral("url_foto_nota");
-        static inline const QString urlFotoMaterial = QStringLiteral("url_foto_material");
-        static inline const QString dataRegistro = QStringLiteral("data_registro");
-        static inline const QString registradoPor = QStringLiteral("registrado_por");
-        static inline const QString lancadoNoFinanceiro = QStringLiteral("lancado_no_financeiro");
-        static inline const QString financeiroId = QStringLiteral("financeiro_id");
-    };
+public:
+    static inline const QString Colecao = QStringLiteral("suprimentos");
 
     QString id;
     QString obraId;
@@ -48,9 +49,11 @@ struct SuprimentoModel
     // The record of a stored map, with the readers' defaults and the single-address fallbacks of
     // older purchases; none when a value has a type it cannot be read as (a `data_registro` that
     // is not a timestamp, an address that is not a text). `agora` stands in for a missing time.
+    // records::encode writes the eleven stored keys.
     static std::optional<SuprimentoModel> fromDocument(const QString &id, const docdb::Fields &map, const QDateTime &agora);
-    // The eleven stored keys.
-    docdb::Fields toDocument() const;
+
+    QString urlFotoNota() const { return urlsNotas.value(0); }
+    QString urlFotoMaterial() const { return urlsMateriais.value(0); }
 
     // The finance expense a purchase posts (a finance entry of "Materiais", paid), written by
     // supplies into `obras/{obraId}/financeiro/{financeiroId}` (its creation time the server's).

@@ -16,7 +16,7 @@ QString SuprimentosRepository::colecao(const QString &obraId)
 QCoro::Task<PaginaSuprimentos> SuprimentosRepository::page(QString obraId, PageCursor after) const
 {
     const docdb::Query q = context().database().collection(colecao(obraId)).orderBy(
-        SuprimentoModel::Chave::dataRegistro, docdb::Direction::Descending);
+        records::key<SuprimentoModel>("data_registro"), docdb::Direction::Descending);
     // The clock is the context's, which outlives the repository called (often made for this call).
     const std::shared_ptr<const DataContext> contexto = sharedContext();
     auto leitura = readPage(q, TamanhoPagina, after);
@@ -44,7 +44,7 @@ QCoro::Task<SuprimentoModel> SuprimentosRepository::add(SuprimentoModel compra, 
         LancamentosRepository(sharedContext()).addIn(escritas, compra.obraId, entrada, Lancamento::Origem::Suprimentos);
         compra.financeiroId = entrada.id;
     }
-    replaceIn(escritas, colecao(compra.obraId) + QLatin1Char('/') + compra.id, compra.toDocument());
+    replaceIn(escritas, colecao(compra.obraId) + QLatin1Char('/') + compra.id, records::encode(compra));
     auto gravacao = escritas.commit();
     co_await gravacao;
     co_return compra;

@@ -148,15 +148,14 @@ struct OcorrenciaController::Trabalho
         t.urls = textos(o.value(T::urls));
         t.etapa = o.value(T::etapa).toInt();
         if (t.criacao()) {
-            using C = OcorrenciaModel::Chave;
             const QJsonObject r = o.value(T::registro).toObject();
-            t.registro.dataAbertura = QDateTime::fromString(r.value(C::dataAbertura).toString(), Qt::ISODateWithMs).toLocalTime();
-            t.registro.titulo = r.value(C::titulo).toString();
-            t.registro.descricao = r.value(C::descricao).toString();
-            t.registro.tipo = r.value(C::tipo).toString();
-            t.registro.visibilidade = r.value(C::visibilidade).toString();
-            t.registro.autorNome = r.value(C::autorNome).toString();
-            t.registro.responsaveisNotificados = textos(r.value(C::responsaveisNotificados));
+            t.registro.dataAbertura = QDateTime::fromString(r.value(records::key<OcorrenciaModel>("data_abertura")).toString(), Qt::ISODateWithMs).toLocalTime();
+            t.registro.titulo = r.value(records::key<OcorrenciaModel>("titulo")).toString();
+            t.registro.descricao = r.value(records::key<OcorrenciaModel>("descricao")).toString();
+            t.registro.tipo = r.value(records::key<OcorrenciaModel>("tipo")).toString();
+            t.registro.visibilidade = r.value(records::key<OcorrenciaModel>("visibilidade")).toString();
+            t.registro.autorNome = r.value(records::key<OcorrenciaModel>("autor_nome")).toString();
+            t.registro.responsaveisNotificados = textos(r.value(records::key<OcorrenciaModel>("responsaveis_notificados")));
         }
         return t;
     }
@@ -172,18 +171,17 @@ struct OcorrenciaController::Trabalho
             {T::etapa, etapa},
         };
         if (criacao()) {
-            using C = OcorrenciaModel::Chave;
             o.insert(T::registro, QJsonObject{
-                                      {C::obraId, registro.obraId},
-                                      {C::titulo, registro.titulo},
-                                      {C::descricao, registro.descricao},
-                                      {C::tipo, registro.tipo},
-                                      {C::status, registro.status},
-                                      {C::visibilidade, registro.visibilidade},
-                                      {C::dataAbertura, registro.dataAbertura.toUTC().toString(Qt::ISODateWithMs)},
-                                      {C::autorId, registro.autorId},
-                                      {C::autorNome, registro.autorNome},
-                                      {C::responsaveisNotificados, QJsonArray::fromStringList(registro.responsaveisNotificados)},
+                                      {records::key<OcorrenciaModel>("obra_id"), registro.obraId},
+                                      {records::key<OcorrenciaModel>("titulo"), registro.titulo},
+                                      {records::key<OcorrenciaModel>("descricao"), registro.descricao},
+                                      {records::key<OcorrenciaModel>("tipo"), registro.tipo},
+                                      {records::key<OcorrenciaModel>("status"), registro.status},
+                                      {records::key<OcorrenciaModel>("visibilidade"), registro.visibilidade},
+                                      {records::key<OcorrenciaModel>("data_abertura"), registro.dataAbertura.toUTC().toString(Qt::ISODateWithMs)},
+                                      {records::key<OcorrenciaModel>("autor_id"), registro.autorId},
+                                      {records::key<OcorrenciaModel>("autor_nome"), registro.autorNome},
+                                      {records::key<OcorrenciaModel>("responsaveis_notificados"), QJsonArray::fromStringList(registro.responsaveisNotificados)},
                                   });
         } else {
             o.insert(T::texto, texto);
