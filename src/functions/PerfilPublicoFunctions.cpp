@@ -66,6 +66,14 @@ QVariant PerfilPublicoFunctions::pedido(const QString &obraId)
     return docdb::Fields{{kObraId, obraId}}.toValue();
 }
 
+QCoro::Task<PerfilUsuario> PerfilPublicoFunctions::perfilDoGestor(std::function<QCoro::Task<QVariant>(QString, QVariant)> call,
+                                                                  QString obraId)
+{
+    auto chamada = call(PerfilPublicoDoGestor, pedido(obraId));
+    const QVariant resposta = co_await chamada;
+    co_return PerfilUsuario::fromDocument(docdb::Fields::fromValue(resposta));
+}
+
 void PerfilPublicoFunctions::registerOn(Backend &backend)
 {
     FunctionRegistry &registry = backend.functions();

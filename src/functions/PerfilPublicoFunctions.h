@@ -9,9 +9,14 @@
 // invited to it with a verified address (who may read the project); anyone else, and a project
 // that does not exist, gets "permission-denied" ("unauthenticated", "invalid-argument").
 
+#include "domain/conta/PerfilUsuario.h"
+
+#include <QCoro/QCoroTask>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include <functional>
 
 namespace vindral {
 
@@ -26,6 +31,11 @@ inline const QStringList ChavesPublicas{QStringLiteral("razao_social"), QStringL
 
 // The request of one project.
 QVariant pedido(const QString &obraId);
+
+// The caller's side, through `call` (the application's way of calling a backend function): the
+// owner's public profile of the project, holding the keys the answer carries. Throws the call's
+// BackendError.
+QCoro::Task<PerfilUsuario> perfilDoGestor(std::function<QCoro::Task<QVariant>(QString, QVariant)> call, QString obraId);
 
 void registerOn(Backend &backend);
 

@@ -171,12 +171,10 @@ QCoro::Task<> ClienteFeedTabState::carregarDadosGestor()
                 throw BackendError(QStringLiteral("unavailable"), QStringLiteral("Sem funções."));
             // The owner's profile is theirs: the backend shows a project's reader only its
             // company name, name, logo and photo.
-            auto chamada = step(s->callFunction(PerfilPublicoFunctions::PerfilPublicoDoGestor,
-                                                PerfilPublicoFunctions::pedido(m_controller->obraId())));
-            const QVariant resposta = co_await chamada;
-            const std::optional<PerfilUsuario> dono = PerfilUsuario::fromDocument(resposta.toMap());
+            auto chamada = step(PerfilPublicoFunctions::perfilDoGestor(s->callFunction, m_controller->obraId()));
+            const PerfilUsuario dono = co_await chamada;
             // A project handed over meanwhile names its own owner.
-            if (dono && uidDono(m_obra) == uid) {
+            if (uidDono(m_obra) == uid) {
                 m_dono = dono;
                 m_uidLido = uid;
             }

@@ -119,9 +119,9 @@ QCoro::Task<> ClienteSidebarState::lerLogo()
         QString logo;
         // Any failure shows no logo.
         try {
-            auto chamada = step(s->callFunction(PerfilPublicoFunctions::PerfilPublicoDoGestor, PerfilPublicoFunctions::pedido(m_obraId)));
-            const QVariant resposta = co_await chamada;
-            logo = resposta.toMap().value(QStringLiteral("logo_empresa_url")).toString();
+            auto chamada = step(PerfilPublicoFunctions::perfilDoGestor(s->callFunction, m_obraId));
+            const PerfilUsuario dono = co_await chamada;
+            logo = dono.logoEmpresaUrl();
         } catch (const std::exception &e) {
             qCDebug(lcClienteSidebar) << "logo not read:" << errorMessage(e);
         }
