@@ -10,7 +10,9 @@
 #include "backend/docdb/FieldValue.h"
 #include "domain/DataContext.h"
 #include "domain/cub/TabelaCub.h"
+#include "l10n/AppLocalizations.h"
 #include "services/CubService.h"
+#include "services/RotulosCub.h"
 
 #include <QTest>
 
@@ -91,6 +93,27 @@ private Q_SLOTS:
         if (uf == QLatin1String("SP")) // a plain product, not rounded
             QCOMPARE(*t.valor(QStringLiteral("R1_NORMAL")), 3564.9999999999995);
         QCOMPARE(TabelaCub::valorBase(QStringLiteral("CSL_16_NORMAL")), 3100.0);
+    }
+
+    // Each standard's label is a catalogue text in every language: the editor's for all sixteen,
+    // the estimate's for the eight it offers; any other key reads as itself.
+    void labels()
+    {
+        QCOMPARE(rotuloscub::chavesDaEstimativa(),
+                 (QStringList{"R1_BAIXO", "R1_NORMAL", "R1_ALTO", "PP_4_NORMAL", "R8_NORMAL", "R8_ALTO", "PIS_BAIXO", "GI"}));
+        for (const char *lingua : {"pt", "en", "es"}) {
+            const AppLocalizations &t = AppLocalizations::lookup(QString::fromLatin1(lingua));
+            for (const QString &chave : TabelaCub::chavesPadrao()) {
+                QVERIFY2(!rotuloscub::rotulo(chave, t).isEmpty() && rotuloscub::rotulo(chave, t) != chave, qPrintable(chave));
+                const bool oferecido = rotuloscub::chavesDaEstimativa().contains(chave);
+                QCOMPARE(rotuloscub::rotuloNaEstimativa(chave, t) != chave, oferecido);
+            }
+            QCOMPARE(rotuloscub::rotulo(QStringLiteral("EXTRA"), t), QStringLiteral("EXTRA"));
+        }
+        const AppLocalizations &en = AppLocalizations::lookup(u"en");
+        QCOMPARE(rotuloscub::rotulo(QStringLiteral("R1_BAIXO"), en), en.cubR1Baixo());
+        QCOMPARE(rotuloscub::rotuloNaEstimativa(QStringLiteral("R1_BAIXO"), en), en.cubPatternR1Low());
+        QCOMPARE(rotuloscub::rotuloNaEstimativa(QStringLiteral("GI"), en), en.cubPatternGI());
     }
 
     void reads_data()

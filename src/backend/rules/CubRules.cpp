@@ -2,6 +2,7 @@
 
 #include "backend/rules/RuleHelpers.h"
 
+#include "backend/PadroesCub.h"
 #include "backend/StoredValues.h"
 
 #include <cmath>
@@ -13,14 +14,12 @@ namespace {
 // The construction standards a table holds (the keys the built-in table creates).
 const QSet<QString> &chavesPadrao()
 {
-    static const QSet<QString> chaves{
-        QStringLiteral("R1_BAIXO"),     QStringLiteral("R1_NORMAL"),     QStringLiteral("R1_ALTO"),
-        QStringLiteral("PP_4_BAIXO"),   QStringLiteral("PP_4_NORMAL"),   QStringLiteral("R8_BAIXO"),
-        QStringLiteral("R8_NORMAL"),    QStringLiteral("R8_ALTO"),       QStringLiteral("PIS_BAIXO"),
-        QStringLiteral("CAL_8_NORMAL"), QStringLiteral("CAL_8_ALTO"),    QStringLiteral("CSL_8_NORMAL"),
-        QStringLiteral("CSL_8_ALTO"),   QStringLiteral("CSL_16_NORMAL"), QStringLiteral("CSL_16_ALTO"),
-        QStringLiteral("GI"),
-    };
+    static const QSet<QString> chaves = [] {
+        QSet<QString> c;
+        for (const PadraoCub &p : padroesCub())
+            c.insert(p.chave.toString());
+        return c;
+    }();
     return chaves;
 }
 

@@ -1,32 +1,16 @@
 #include "domain/cub/TabelaCub.h"
 
+#include "backend/PadroesCub.h"
 #include "domain/DocumentFields.h"
 
 namespace vindral {
-
-namespace {
-
-struct Base
-{
-    const char *chave;
-    double valor;
-};
-
-const Base kBase[] = {
-    {"R1_BAIXO", 2450},      {"R1_NORMAL", 3100},     {"R1_ALTO", 4200},       {"PP_4_BAIXO", 2300},
-    {"PP_4_NORMAL", 2950},   {"R8_BAIXO", 2200},      {"R8_NORMAL", 2800},     {"R8_ALTO", 3600},
-    {"PIS_BAIXO", 1950},     {"CAL_8_NORMAL", 3200},  {"CAL_8_ALTO", 3900},    {"CSL_8_NORMAL", 3150},
-    {"CSL_8_ALTO", 3850},    {"CSL_16_NORMAL", 3100}, {"CSL_16_ALTO", 3800},   {"GI", 1500},
-};
-
-} // namespace
 
 const QStringList &TabelaCub::chavesPadrao()
 {
     static const QStringList chaves = [] {
         QStringList c;
-        for (const Base &b : kBase)
-            c << QLatin1String(b.chave);
+        for (const PadraoCub &p : padroesCub())
+            c << p.chave.toString();
         return c;
     }();
     return chaves;
@@ -34,11 +18,8 @@ const QStringList &TabelaCub::chavesPadrao()
 
 double TabelaCub::valorBase(const QString &chave)
 {
-    for (const Base &b : kBase) {
-        if (chave == QLatin1String(b.chave))
-            return b.valor;
-    }
-    return 0;
+    const PadraoCub *p = padraoCub(chave);
+    return p ? p->valorBase : 0;
 }
 
 double TabelaCub::fatorRegional(const QString &uf)
@@ -56,8 +37,8 @@ TabelaCub TabelaCub::padrao(const QString &uf, const QDateTime &agora)
     t.uf = uf;
     t.atualizacao = agora;
     const double fator = fatorRegional(uf);
-    for (const Base &b : kBase)
-        t.valores.append({QLatin1String(b.chave), b.valor * fator});
+    for (const PadraoCub &p : padroesCub())
+        t.valores.append({p.chave.toString(), p.valorBase * fator});
     return t;
 }
 

@@ -4,6 +4,7 @@
 #include "l10n/AppLocalizations.h"
 #include "services/CubService.h"
 #include "services/ErrorMessage.h"
+#include "services/RotulosCub.h"
 #include "shell/AppServices.h"
 #include "shell/MessageBarService.h"
 #include "shell/Navigator.h"
@@ -64,21 +65,20 @@ void EstimativaCustosTelaState::setUf(const QString &v)
 
 QStringList EstimativaCustosTelaState::chavesPadroes()
 {
-    return {QStringLiteral("R1_BAIXO"),  QStringLiteral("R1_NORMAL"), QStringLiteral("R1_ALTO"),   QStringLiteral("PP_4_NORMAL"),
-            QStringLiteral("R8_NORMAL"), QStringLiteral("R8_ALTO"),   QStringLiteral("PIS_BAIXO"), QStringLiteral("GI")};
+    return rotuloscub::chavesDaEstimativa();
 }
 
 QStringList EstimativaCustosTelaState::nomesPadroes() const
 {
-    const AppLocalizations &t = catalogue();
-    return {t.cubPatternR1Low(), t.cubPatternR1Normal(), t.cubPatternR1High(), t.cubPatternPP4(),
-            t.cubPatternR8Normal(), t.cubPatternR8High(), t.cubPatternPIS(), t.cubPatternGI()};
+    QStringList nomes;
+    for (const QString &chave : chavesPadroes())
+        nomes << rotuloscub::rotuloNaEstimativa(chave, catalogue());
+    return nomes;
 }
 
 QString EstimativaCustosTelaState::nomePadrao(const QString &chave) const
 {
-    const qsizetype i = chavesPadroes().indexOf(chave);
-    return i < 0 ? chave : nomesPadroes().value(i);
+    return rotuloscub::rotuloNaEstimativa(chave, catalogue());
 }
 
 void EstimativaCustosTelaState::setIndicePadrao(int i)

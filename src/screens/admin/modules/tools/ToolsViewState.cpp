@@ -5,6 +5,7 @@
 #include "models/RecordListModel.h"
 #include "services/CubService.h"
 #include "services/ErrorMessage.h"
+#include "services/RotulosCub.h"
 #include "shell/AppServices.h"
 #include "shell/MessageBarService.h"
 
@@ -17,34 +18,6 @@
 namespace vindral {
 
 Q_LOGGING_CATEGORY(lcTools, "vindral.admin.tools")
-
-namespace {
-
-// The Portuguese labels of the sixteen standards, for a key the catalogue has no text of.
-const QHash<QString, QString> &rotulosPortugues()
-{
-    static const QHash<QString, QString> rotulos{
-        {QStringLiteral("R1_BAIXO"), QStringLiteral("Residência Baixo Padrão (R1-B)")},
-        {QStringLiteral("R1_NORMAL"), QStringLiteral("Residência Médio Padrão (R1-N)")},
-        {QStringLiteral("R1_ALTO"), QStringLiteral("Residência Alto Padrão (R1-A)")},
-        {QStringLiteral("PP_4_BAIXO"), QStringLiteral("Prédio Popular 4 Pav. (PP-4B)")},
-        {QStringLiteral("PP_4_NORMAL"), QStringLiteral("Prédio Popular 4 Pav. (PP-4N)")},
-        {QStringLiteral("R8_BAIXO"), QStringLiteral("Residencial 8 Pav. (R8-B)")},
-        {QStringLiteral("R8_NORMAL"), QStringLiteral("Residencial 8 Pav. (R8-N)")},
-        {QStringLiteral("R8_ALTO"), QStringLiteral("Residencial 8 Pav. (R8-A)")},
-        {QStringLiteral("PIS_BAIXO"), QStringLiteral("Projeto Interesse Social (PIS)")},
-        {QStringLiteral("CAL_8_NORMAL"), QStringLiteral("Comercial Andar Livre (CAL-8)")},
-        {QStringLiteral("CAL_8_ALTO"), QStringLiteral("Comercial Andar Livre (CAL-8A)")},
-        {QStringLiteral("CSL_8_NORMAL"), QStringLiteral("Comercial Salas (CSL-8)")},
-        {QStringLiteral("CSL_8_ALTO"), QStringLiteral("Comercial Salas (CSL-8A)")},
-        {QStringLiteral("CSL_16_NORMAL"), QStringLiteral("Comercial Salas (CSL-16)")},
-        {QStringLiteral("CSL_16_ALTO"), QStringLiteral("Comercial Salas (CSL-16A)")},
-        {QStringLiteral("GI"), QStringLiteral("Galpão Industrial (GI)")},
-    };
-    return rotulos;
-}
-
-} // namespace
 
 ToolsViewState::ToolsViewState(QObject *parent)
     : ScreenState(parent)
@@ -100,20 +73,7 @@ QString ToolsViewState::formatar(double valor)
 
 QString ToolsViewState::nomeTraduzido(const QString &chave, const AppLocalizations &l)
 {
-    using Texto = QString (AppLocalizations::*)() const;
-    static const QHash<QString, Texto> textos{
-        {QStringLiteral("R1_BAIXO"), &AppLocalizations::cubR1Baixo},       {QStringLiteral("R1_NORMAL"), &AppLocalizations::cubR1Normal},
-        {QStringLiteral("R1_ALTO"), &AppLocalizations::cubR1Alto},         {QStringLiteral("PP_4_BAIXO"), &AppLocalizations::cubPP4Baixo},
-        {QStringLiteral("PP_4_NORMAL"), &AppLocalizations::cubPP4Normal},  {QStringLiteral("R8_BAIXO"), &AppLocalizations::cubR8Baixo},
-        {QStringLiteral("R8_NORMAL"), &AppLocalizations::cubR8Normal},     {QStringLiteral("R8_ALTO"), &AppLocalizations::cubR8Alto},
-        {QStringLiteral("PIS_BAIXO"), &AppLocalizations::cubPisBaixo},     {QStringLiteral("CAL_8_NORMAL"), &AppLocalizations::cubCal8Normal},
-        {QStringLiteral("CAL_8_ALTO"), &AppLocalizations::cubCal8Alto},    {QStringLiteral("CSL_8_NORMAL"), &AppLocalizations::cubCsl8Normal},
-        {QStringLiteral("CSL_8_ALTO"), &AppLocalizations::cubCsl8Alto},    {QStringLiteral("CSL_16_NORMAL"), &AppLocalizations::cubCsl16Normal},
-        {QStringLiteral("CSL_16_ALTO"), &AppLocalizations::cubCsl16Alto},  {QStringLiteral("GI"), &AppLocalizations::cubGI},
-    };
-    if (const auto it = textos.constFind(chave); it != textos.constEnd())
-        return (l.*it.value())();
-    return rotulosPortugues().value(chave, chave);
+    return rotuloscub::rotulo(chave, l);
 }
 
 void ToolsViewState::setCarregando(bool v)
