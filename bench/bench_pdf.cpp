@@ -108,7 +108,7 @@ RdoPdfService::Relatorio relatorio(const QStringList &fotos)
     for (int i = 0; i < 12; ++i)
         r.atividades << QStringLiteral("Atividade %1: concretagem e conferência das armaduras do pavimento").arg(i + 1);
     for (int i = 0; i < 8; ++i)
-        r.equipe << QVariantMap{{"nome", QStringLiteral("Colaborador %1").arg(i)}, {"cargo", "Pedreiro"}, {"presenca", 1.0}};
+        r.equipe << PresencaRdo{QString(), QStringLiteral("Colaborador %1").arg(i), QStringLiteral("Pedreiro"), 0.0, QString(), 1.0};
     r.observacoes = QStringLiteral("Chuva forte no fim da tarde; concretagem protegida com lona.");
     r.assinaturaNome = QStringLiteral("Carlos Mendes");
     r.fotos = fotos;
@@ -220,10 +220,8 @@ QByteArray rdoSimples(const RdoPdfService::Relatorio &r, const QImage &logo)
         y += 16;
     };
     linha(QStringLiteral("CLIMA: ENSOLARADO    AVANÇO FÍSICO: 45.0%"));
-    for (const QVariant &v : r.equipe) {
-        const QVariantMap m = v.toMap();
-        linha(m.value("nome").toString() + QLatin1Char(' ') + m.value("cargo").toString() + QStringLiteral(" Integral"));
-    }
+    for (const PresencaRdo &m : r.equipe)
+        linha(m.nome.value_or(QString()) + QLatin1Char(' ') + m.cargo.value_or(QString()) + QStringLiteral(" Integral"));
     for (const QString &a : r.atividades)
         linha(a);
     linha(r.observacoes);
@@ -233,7 +231,7 @@ QByteArray rdoSimples(const RdoPdfService::Relatorio &r, const QImage &logo)
 }
 
 // The plain general report: the same rows, cells and grid on as many pages as they take.
-QByteArray geralSimples(const QVariantList &etapas, const QImage &logo, const AppLocalizations &t)
+QByteArray geralSimples(const QList<Etapa> &etapas, const QImage &logo, const AppLocalizations &t)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -302,11 +300,11 @@ QByteArray geralSimples(const QVariantList &etapas, const QImage &logo, const Ap
             celulas(y, cabecas, true);
             y += alturaLinha;
         }
-        const QVariantMap e = etapas.at(i).toMap();
+        const Etapa &e = etapas.at(i);
         celulas(y,
-                {e.value("nome").toString().toUpper(), RelatorioObraPdfService::status(e.value("concluido").toDouble(), t),
-                 CurrencyHelper::formatar(t.localeName(), e.value("valor_orcado").toDouble()),
-                 QString::number(e.value("peso").toDouble(), 'f', 1) + QLatin1Char('%')},
+                {e.nomeOuVazio().toUpper(), RelatorioObraPdfService::status(e.concluido, t),
+                 CurrencyHelper::formatar(t.localeName(), e.valorOrcado),
+                 QString::number(e.peso, 'f', 1) + QLatin1Char('%')},
                 false);
         y += alturaLinha;
     }
@@ -500,12 +498,12 @@ int main(int argc, char **argv)
     std::printf("rdo_pdf_second ratio=%.2f\n", double(ourSecond.melhor) / double(plainRdo.melhor));
 
     // ---- the general report ----
-    QVariantList etapas;
+    QList<Etapa> etapas;
     for (int i = 0; i < Etapas; ++i)
-        etapas << QVariantMap{{"nome", QStringLiteral("Etapa %1 - serviços de obra").arg(i + 1)},
+        etapas << Etapa::fromDocument(QVariantMap{{"nome", QStringLiteral("Etapa %1 - serviços de obra").arg(i + 1)},
                               {"concluido", double(i % 101)},
                               {"valor_orcado", 1000.0 + i * 37.5},
-                              {"peso", 100.0 / Etapas}};
+                              {"peso", 100.0 / Etapas}});
     Medida ourGeral, plainGeral;
     for (int i = 0; i < Rodadas; ++i) {
         zerarPico();

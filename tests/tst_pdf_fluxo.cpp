@@ -104,8 +104,8 @@ PdfDocument documento(Tipo tipo, const QString &longo, qreal *margem)
                                                     40, 20000, kHoje);
     case Tipo::RelatorioGeral:
         return RelatorioObraPdfService::montar(pt(), cabecalho(), "Bia", "Rua das Flores, 10",
-                                               {QVariantMap{{"nome", "Fundação"}, {"concluido", 100.0}, {"valor_orcado", 500.0}, {"peso", 10.0}},
-                                                QVariantMap{{"nome", longo}, {"concluido", 37.0}, {"valor_orcado", 123.45}, {"peso", 12.5}}},
+                                               {Etapa::fromDocument(QVariantMap{{"nome", "Fundação"}, {"concluido", 100.0}, {"valor_orcado", 500.0}, {"peso", 10.0}}),
+                                                Etapa::fromDocument(QVariantMap{{"nome", longo}, {"concluido", 37.0}, {"valor_orcado", 123.45}, {"peso", 12.5}})},
                                                "Casa Azul", 50, 0, 20000);
     case Tipo::Orcamento: {
         OrcamentoPdfService::Estimativa e;
@@ -116,8 +116,8 @@ PdfDocument documento(Tipo tipo, const QString &longo, qreal *margem)
         e.custoM2 = 2000;
         e.total = 240000;
         e.padrao = QStringLiteral("Normal");
-        e.etapas = {QVariantMap{{"item", "1"}, {"etapa", "Serviços preliminares"}, {"percentual", 0.02}, {"descricao", longo}, {"fonte", "PCI"}},
-                    QVariantMap{{"item", "2"}, {"etapa", "Fundações"}, {"percentual", 0.05}, {"descricao", "Sapatas"}}};
+        e.etapas = {EtapaPci{QStringLiteral("1"), QStringLiteral("Serviços preliminares"), 0.02, QStringLiteral("PCI"), longo, 0},
+                    EtapaPci{QStringLiteral("2"), QStringLiteral("Fundações"), 0.05, std::nullopt, QStringLiteral("Sapatas"), 0}};
         return OrcamentoPdfService::montar(cabecalho(), e, pt());
     }
     case Tipo::MedicaoPagamento:

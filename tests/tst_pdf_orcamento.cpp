@@ -1,7 +1,7 @@
 // The cost estimate PDF read back with poppler: the summary box, the stage cards (amount from the
 // total when it is 0, missing keys, the percentage and area with a point), the extras in
-// Portuguese in every language, an empty stage list, the file name, and the failures (a stage
-// without a share, a cancelled dialog) with nothing written.
+// Portuguese in every language, an empty stage list, the file name, and a cancelled dialog with
+// nothing written.
 
 #include "ServicesTestSupport.h"
 
@@ -24,7 +24,7 @@ const AppLocalizations &pt()
     return AppLocalizations::lookup(u"pt", u"BR");
 }
 
-OrcamentoPdfService::Estimativa estimativa(QVariantList etapas = {})
+OrcamentoPdfService::Estimativa estimativa(QList<EtapaPci> etapas = {})
 {
     OrcamentoPdfService::Estimativa e;
     e.dataBase = QDateTime(QDate(2025, 2, 14), QTime(10, 0));
@@ -62,8 +62,8 @@ private Q_SLOTS:
     // extras and the closing note.
     void documento()
     {
-        QVariantList etapas = PropostaLogic::calcularEtapasPCI(301250).mid(0, 2);
-        etapas << QVariantMap{{"nome", "Muro de divisa"}, {"percentual", 0.01}, {"valor_orcado", 0}};
+        QList<EtapaPci> etapas = PropostaLogic::calcularEtapasPCI(301250).mid(0, 2);
+        etapas << EtapaPci{{}, QStringLiteral("Muro de divisa"), 0.01, std::nullopt, {}, 0};
         const QString diff = compareWithGolden(QStringLiteral("pdf_orcamento.txt"), textoDe(estimativa(etapas)));
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
     }
@@ -71,21 +71,20 @@ private Q_SLOTS:
     // One stage's card line by line.
     void etapa_data()
     {
-        QTest::addColumn<QVariantMap>("etapa");
+        QTest::addColumn<EtapaPci>("etapa");
         QTest::addColumn<double>("total");
         QTest::addColumn<QStringList>("linhas");
         QTest::newRow("amount 0 takes the total's share")
-            << QVariantMap{{"item", 3}, {"etapa", "Estrutura"}, {"percentual", 0.1492}, {"valor", 0}} << 1000.0
+            << EtapaPci{QStringLiteral("3"), QStringLiteral("Estrutura"), 0.1492, std::nullopt, {}, 0} << 1000.0
             << QStringList{"3. ESTRUTURA", "14.92%   |   R$ 149,20", pt().pdfOrcNoDescription(), "Referência: N/D"};
-        QTest::newRow("amount 0 and no total") << QVariantMap{{"item", "1"}, {"etapa", "Piso"}, {"percentual", 0.5}} << 0.0
+        QTest::newRow("amount 0 and no total") << EtapaPci{QStringLiteral("1"), QStringLiteral("Piso"), 0.5, std::nullopt, {}, 0} << 0.0
                                                << QStringList{"1. PISO", "50.00%   |   R$ 0,00"};
-        QTest::newRow("no item, a name") << QVariantMap{{"nome", "Forro"}, {"percentual", 0.02}, {"valor", 10.5},
-                                                        {"descricao", "Gesso"}, {"fonte", "Tabela X"}}
+        QTest::newRow("no item, a name") << EtapaPci{{}, QStringLiteral("Forro"), 0.02, QStringLiteral("Tabela X"), QStringLiteral("Gesso"), 10.5}
                                          << 1000.0 << QStringList{". FORRO", "2.00%   |   R$ 10,50", "Gesso", "Referência: Tabela X"};
     }
     void etapa()
     {
-        QFETCH(QVariantMap, etapa);
+        QFETCH(EtapaPci, etapa);
         QFETCH(double, total);
         QFETCH(QStringList, linhas);
         OrcamentoPdfService::Estimativa e = estimativa({etapa});
@@ -113,27 +112,20 @@ private Q_SLOTS:
         QVERIFY(ingles.contains(QStringLiteral("Página 1 de")));
     }
 
-    // The flow: the proposed name; a stage without a numeric share fails with the estimate's
-    // message and nothing saved; a cancel answers false without a message.
+    // The flow: the proposed name; a cancel answers false without a message.
     void fluxo_data()
     {
-        QTest::addColumn<QVariantList>("etapas");
+        QTest::addColumn<QList<EtapaPci>>("etapas");
         QTest::addColumn<bool>("escolhido"); // the dialog's answer
         QTest::addColumn<bool>("escrito");
-        QTest::addColumn<QString>("erro");
-        QTest::newRow("written") << PropostaLogic::calcularEtapasPCI(1) << true << true << "";
-        QTest::newRow("cancelled") << QVariantList{} << false << false << "";
-        QTest::newRow("no share") << QVariantList{QVariantMap{{"etapa", "X"}}} << true << false
-                                  << pt().pdfErrGenerateOrc(QStringLiteral("etapa sem 'percentual' numérico"));
-        QTest::newRow("share as text") << QVariantList{QVariantMap{{"percentual", "0.1"}}} << true << false
-                                       << pt().pdfErrGenerateOrc(QStringLiteral("etapa sem 'percentual' numérico"));
+        QTest::newRow("written") << PropostaLogic::calcularEtapasPCI(1) << true << true;
+        QTest::newRow("cancelled") << QList<EtapaPci>{} << false << false;
     }
     void fluxo()
     {
-        QFETCH(QVariantList, etapas);
+        QFETCH(QList<EtapaPci>, etapas);
         QFETCH(bool, escolhido);
         QFETCH(bool, escrito);
-        QFETCH(QString, erro);
         Fixture f;
         PdfHost host;
         host.localeName = QStringLiteral("pt_BR");
@@ -144,8 +136,8 @@ private Q_SLOTS:
             co_return escolhido && b.startsWith("%PDF");
         };
         QCOMPARE(emTempoVirtual(f.clock, OrcamentoPdfService::gerarRelatorioEstimativaCUB(host, estimativa(etapas))), escrito);
-        QCOMPARE(erros, erro.isEmpty() ? QStringList{} : QStringList{erro});
-        QCOMPARE(nomes, erro.isEmpty() ? QStringList{QStringLiteral("Estimativa_CUB_Residência_Silva.pdf")} : QStringList{});
+        QCOMPARE(erros, QStringList{});
+        QCOMPARE(nomes, QStringList{QStringLiteral("Estimativa_CUB_Residência_Silva.pdf")});
     }
 };
 

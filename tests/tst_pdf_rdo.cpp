@@ -38,6 +38,13 @@ QImage foto(int w, int h, QColor cor = Qt::darkCyan)
     return i;
 }
 
+// A stored report's attendance and extra labour, read as the record reads them.
+Rdo armazenado(const QVariantList &equipe, const QVariantMap &maoObra = {})
+{
+    return Rdo::fromDocument(QStringLiteral("o1"), QStringLiteral("r1"),
+                             QVariantMap{{Rdo::Chave::equipePresente, equipe}, {Rdo::Chave::maoObra, maoObra}});
+}
+
 RdoPdfService::Relatorio relatorio()
 {
     RdoPdfService::Relatorio r;
@@ -166,8 +173,10 @@ private Q_SLOTS:
     void paginaDoRelatorio()
     {
         RdoPdfService::Relatorio r = relatorio();
-        r.equipe = {QVariantMap{{"nome", "Ana"}, {"cargo", "Pedreiro"}, {"presenca", 0.5}}, QVariantMap{}, QStringLiteral("x")};
-        r.maoObra = QVariantMap{{"Ajudante", 2.0}, {"Servente", 2}};
+        const Rdo lido = armazenado(QVariantList{QVariantMap{{"nome", "Ana"}, {"cargo", "Pedreiro"}, {"presenca", 0.5}}, QVariantMap{}},
+                                    QVariantMap{{"Ajudante", 2.0}, {"Servente", 2}});
+        r.equipe = lido.equipePresente;
+        r.maoObra = maoObraArmazenada(lido);
         r.observacoes = QStringLiteral("Chuva forte à tarde.");
         r.assinaturaNome = QStringLiteral("Carlos Mendes");
         const QString texto = textoPorPagina(RdoPdfService::montar(semLogo(), r, {}, {}, loc("pt")).montar()).join(QLatin1Char('\f'));
@@ -180,10 +189,11 @@ private Q_SLOTS:
     void presencaEmHoras()
     {
         RdoPdfService::Relatorio r = relatorio();
-        r.equipe = {QVariantMap{{"nome", "Ana"}, {"cargo", "Eletricista"}, {"tipo_pagamento", "porHora"}, {"presenca", 8.0}},
-                    QVariantMap{{"nome", "Bia"}, {"cargo", "Pintora"}, {"tipo_pagamento", "porHora"}, {"presenca", 0.5}},
-                    QVariantMap{{"nome", "Caio"}, {"cargo", "Pedreiro"}, {"tipo_pagamento", "diaria"}, {"presenca", 1.0}},
-                    QVariantMap{{"nome", "Davi"}, {"cargo", "Servente"}, {"tipo_pagamento", "mensal"}, {"presenca", 0.5}}};
+        r.equipe = armazenado(QVariantList{QVariantMap{{"nome", "Ana"}, {"cargo", "Eletricista"}, {"tipo_pagamento", "porHora"}, {"presenca", 8.0}},
+                                           QVariantMap{{"nome", "Bia"}, {"cargo", "Pintora"}, {"tipo_pagamento", "porHora"}, {"presenca", 0.5}},
+                                           QVariantMap{{"nome", "Caio"}, {"cargo", "Pedreiro"}, {"tipo_pagamento", "diaria"}, {"presenca", 1.0}},
+                                           QVariantMap{{"nome", "Davi"}, {"cargo", "Servente"}, {"tipo_pagamento", "mensal"}, {"presenca", 0.5}}})
+                       .equipePresente;
         for (const char *lingua : {"pt", "en", "es"}) {
             const AppLocalizations &t = loc(lingua);
             const QString texto =
@@ -331,7 +341,7 @@ private Q_SLOTS:
         RdoPdfService::Relatorio r = relatorio();
         r.atividades = {};
         r.incluirEfetivo = false;
-        r.equipe = {QVariantMap{{"nome", "Ana"}}};
+        r.equipe = armazenado(QVariantList{QVariantMap{{"nome", "Ana"}}}).equipePresente;
         r.assinaturaNome = nome;
         const QByteArray pdf =
             RdoPdfService::montar(semLogo(), r, {}, imagem ? foto(200, 50) : QImage(), loc("pt")).montar();
@@ -393,27 +403,6 @@ private Q_SLOTS:
         QCOMPARE(exportadas.size(), fotos.size());
         for (const ImagemListada &i : exportadas)
             QVERIFY2(qAbs(i.ppiX - 200) <= 2 && qAbs(i.ppiY - 200) <= 2, qPrintable(QString::number(i.ppiX)));
-    }
-
-    // A presence that is not a number fails the export with the report's message; nothing saved.
-    void presencaInvalida()
-    {
-        Fixture f;
-        PdfHost host;
-        QStringList erros;
-        bool salvo = false;
-        host.localeName = QStringLiteral("pt_BR");
-        host.mostrarErro = [&](const QString &t) { erros << t; };
-        host.salvarEAbrir = [&](QByteArray, QString, QString) -> QCoro::Task<bool> {
-            salvo = true;
-            co_return true;
-        };
-        RdoPdfService::Relatorio r = relatorio();
-        r.equipe = {QVariantMap{{"nome", "Ana"}, {"presenca", "meio"}}};
-        QVERIFY(!emTempoVirtual(f.clock, RdoPdfService::gerarRelatorio(host, r)));
-        QVERIFY(!salvo);
-        QCOMPARE(erros.size(), 1);
-        QVERIFY(erros.first().startsWith(loc("pt").pdfErrGenerateReport(QString())));
     }
 
     // A photo that cannot be read is logged by its file name, never with the address's token.

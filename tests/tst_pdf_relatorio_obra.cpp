@@ -77,7 +77,7 @@ PdfDocument::Cabecalho identidade()
     return c;
 }
 
-QVariantMap etapa(const QString &nome, const QVariant &concluido, const QVariant &orcado, const QVariant &peso)
+Etapa etapa(const QString &nome, const QVariant &concluido, const QVariant &orcado, const QVariant &peso)
 {
     QVariantMap e{{"nome", nome}};
     if (concluido.isValid())
@@ -86,7 +86,7 @@ QVariantMap etapa(const QString &nome, const QVariant &concluido, const QVariant
         e.insert("valor_orcado", orcado);
     if (peso.isValid())
         e.insert("peso", peso);
-    return e;
+    return Etapa::fromDocument(e);
 }
 
 // The dashboard of the detailed statement on its first page (72 dpi: a pixel is a point): the
@@ -385,8 +385,8 @@ private Q_SLOTS:
     // The whole document against its golden text.
     void relatorioGeral()
     {
-        const QVariantList etapas{etapa("Fundação", 100, 12000.5, 20), etapa("Estrutura", 99.6, 30000, 35.25),
-                                  etapa("Alvenaria", QVariant(), QVariant(), QVariant()), QStringLiteral("não é etapa"),
+        const QList<Etapa> etapas{etapa("Fundação", 100, 12000.5, 20), etapa("Estrutura", 99.6, 30000, 35.25),
+                                  etapa("Alvenaria", QVariant(), QVariant(), QVariant()), Etapa::fromDocument(QStringLiteral("não é etapa")),
                                   etapa("Acabamento", 120, 8000, 10)};
         const QByteArray pdf = RelatorioObraPdfService::montar(pt(), identidade(), "Bia Souza", "Rua das Flores, 10", etapas,
                                                                "Casa Azul", 57.4, 0, 50000)
@@ -426,7 +426,7 @@ private Q_SLOTS:
     {
         QFETCH(int, etapas);
         QFETCH(int, paginas);
-        QVariantList lista;
+        QList<Etapa> lista;
         for (int i = 0; i < etapas; ++i)
             lista.append(etapa(QStringLiteral("Etapa %1").arg(i + 1), i % 101, 1000 + i, 0.3));
         const QStringList texto = textoPorPagina(

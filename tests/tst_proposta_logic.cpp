@@ -54,28 +54,25 @@ private Q_SLOTS:
         QFETCH(QString, etapa);
         QFETCH(double, percentual);
         QFETCH(QString, descricao);
-        const QVariantList etapas = PropostaLogic::calcularEtapasPCI(200);
+        const QList<EtapaPci> etapas = PropostaLogic::calcularEtapasPCI(200);
         QCOMPARE(etapas.size(), 19);
-        const QVariantMap linha = etapas.at(indice).toMap();
+        const EtapaPci &linha = etapas.at(indice);
         const QString item = QString::number(indice + 1);
-        QCOMPARE(linha.keys(), (QStringList{"descricao", "etapa", "fonte", "item", "percentual", "valor"}));
-        QCOMPARE(linha.value("item").metaType().id(), QMetaType::QString);
-        QCOMPARE(linha.value("item").toString(), item);
-        QCOMPARE(linha.value("etapa").toString(), etapa);
-        QCOMPARE(linha.value("percentual").toDouble(), percentual);
-        QCOMPARE(linha.value("fonte").toString(), QStringLiteral("Caixa PCI - Item ") + item);
-        QCOMPARE(linha.value("descricao").toString(), descricao);
-        QCOMPARE(linha.value("valor").toDouble(), 200 * percentual);
+        QCOMPARE(linha.item, item);
+        QCOMPARE(linha.etapa, etapa);
+        QCOMPARE(linha.percentual, percentual);
+        QCOMPARE(linha.fonte, std::optional<QString>(QStringLiteral("Caixa PCI - Item ") + item));
+        QCOMPARE(linha.descricao, descricao);
+        QCOMPARE(linha.valor, 200 * percentual);
     }
 
     // Every row: numbered in order, one newline between the works and the standards.
     void todasAsDescricoes()
     {
-        const QVariantList etapas = PropostaLogic::calcularEtapasPCI(1);
+        const QList<EtapaPci> etapas = PropostaLogic::calcularEtapasPCI(1);
         for (int i = 0; i < etapas.size(); ++i) {
-            const QVariantMap linha = etapas.at(i).toMap();
-            QCOMPARE(linha.value("item").toString(), QString::number(i + 1));
-            const QStringList partes = linha.value("descricao").toString().split(QLatin1Char('\n'));
+            QCOMPARE(etapas.at(i).item, QString::number(i + 1));
+            const QStringList partes = etapas.at(i).descricao.split(QLatin1Char('\n'));
             QCOMPARE(partes.size(), 2);
             QVERIFY(partes[0].startsWith(QStringLiteral("Etapas: ")));
             QVERIFY(partes[1].startsWith(QStringLiteral("Normas: ")));
@@ -99,26 +96,17 @@ private Q_SLOTS:
         QFETCH(double, primeiro);
         QFETCH(double, ultimo);
         QFETCH(double, soma);
-        const QVariantList etapas = PropostaLogic::calcularEtapasPCI(total);
-        QCOMPARE(etapas.first().toMap().value("valor").toDouble(), primeiro);
-        QCOMPARE(etapas.last().toMap().value("valor").toDouble(), ultimo);
+        const QList<EtapaPci> etapas = PropostaLogic::calcularEtapasPCI(total);
+        QCOMPARE(etapas.first().valor, primeiro);
+        QCOMPARE(etapas.last().valor, ultimo);
         double s = 0;
         double shares = 0;
-        for (const QVariant &e : etapas) {
-            s += e.toMap().value("valor").toDouble();
-            shares += e.toMap().value("percentual").toDouble();
+        for (const EtapaPci &e : etapas) {
+            s += e.valor;
+            shares += e.percentual;
         }
         QCOMPARE(s, soma);
         QCOMPARE(shares, 0.9981);
-    }
-
-    void novasLinhasACadaChamada()
-    {
-        QVariantList primeira = PropostaLogic::calcularEtapasPCI(100);
-        QVariantMap linha = primeira[0].toMap();
-        linha.insert(QStringLiteral("valor"), 999.0);
-        primeira[0] = linha;
-        QCOMPARE(PropostaLogic::calcularEtapasPCI(100)[0].toMap().value("valor").toDouble(), 2.55);
     }
 };
 

@@ -89,36 +89,30 @@ QString limitado(const QString &texto, qsizetype maximo)
 }
 
 // A team list of the report, its entries' names and roles bounded.
-QVariantList equipeLimitada(const QVariant &v)
+QList<PresencaRdo> equipeLimitada(const QList<PresencaRdo> &equipe)
 {
-    QVariantList lista;
-    if (v.metaType().id() != QMetaType::QVariantList)
-        return lista;
-    for (const QVariant &e : v.toList()) {
+    QList<PresencaRdo> lista;
+    for (PresencaRdo p : equipe) {
         if (lista.size() >= MaxItensLista)
             break;
-        if (!docdb::Fields::holdsFields(e))
-            continue;
-        const docdb::Fields m = docdb::Fields::fromValue(e);
-        docdb::Fields curto;
-        for (const char *chave : {"nome", "cargo"}) {
-            const QVariant valor = m.value(QLatin1String(chave));
-            curto.insert(QLatin1String(chave), valor.metaType().id() == QMetaType::QString ? QVariant(limitado(valor.toString(), MaxCaracteresNome)) : valor);
-        }
-        curto.insert(QStringLiteral("presenca"), m.value(QStringLiteral("presenca")));
-        lista.append(curto.toValue());
+        for (std::optional<QString> *texto : {&p.nome, &p.cargo})
+            if (*texto)
+                **texto = limitado(**texto, MaxCaracteresNome);
+        lista.append(std::move(p));
     }
     return lista;
 }
 
-// The extra workers of the report (role -> count), bounded.
-docdb::Fields maoObraLimitada(const QVariant &v)
+// The extra workers of the report (role and count), bounded.
+QList<CargoArmazenado> maoObraLimitada(QList<CargoArmazenado> mao)
 {
-    docdb::Fields limitada;
-    const docdb::Fields m = docdb::Fields::fromValue(v);
-    for (auto it = m.cbegin(); it != m.cend() && limitada.size() < MaxItensLista; ++it)
-        limitada.insert(limitado(it.key(), MaxCaracteresNome), it.value().metaType().id() == QMetaType::QString ? QVariant(limitado(it.value().toString(), MaxCaracteresNome)) : it.value());
-    return limitada;
+    if (mao.size() > MaxItensLista)
+        mao.resize(MaxItensLista);
+    for (CargoArmazenado &c : mao) {
+        c.cargo = limitado(c.cargo, MaxCaracteresNome);
+        c.texto = limitado(c.texto, MaxCaracteresNome);
+    }
+    return mao;
 }
 
 Pedido lerPedido(const HttpsFunctionRequest &request)
@@ -467,10 +461,10 @@ QCoro::Task<bool> construir(QPointer<Backend> backend, PedidoArquivo ordem, Arch
             r.atividades = atividadesDe(d.value(Rdo::Chave::atividades));
             r.cliente = cliente;
             r.clima = RdoLista::climaDe(*rdo);
-            r.equipe = equipeLimitada(d.value(Rdo::Chave::equipePresente));
+            r.equipe = equipeLimitada(rdo->equipePresente);
             r.incluirEfetivo = true;
             r.fotosPorPagina = 2;
-            r.maoObra = maoObraLimitada(d.value(Rdo::Chave::maoObra));
+            r.maoObra = maoObraLimitada(maoObraArmazenada(*rdo));
             r.nomeObra = nomeObra;
             r.observacoes = limitado(textoOuVazio(d.value(Rdo::Chave::observacoes)), MaxCaracteresTexto);
             r.progresso = progresso;

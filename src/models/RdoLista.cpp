@@ -1,6 +1,7 @@
 #include "models/RdoLista.h"
 
 #include "domain/DiasLocais.h"
+#include "domain/diarios/RdoArmazenado.h"
 #include "backend/ArchiveAccess.h"
 
 #include "l10n/AppLocalizations.h"
@@ -89,16 +90,9 @@ int RdoLista::trabalhadores(const Rdo &rdo)
     const QVariant equipe = d.value(Rdo::Chave::equipePresente);
     if (equipe.metaType().id() == QMetaType::QVariantList)
         total += equipe.toList().size();
-    const QVariant mao = d.value(Rdo::Chave::maoObra);
-    if (docdb::Fields::holdsFields(mao)) {
-        for (const QVariant &quantidade : docdb::Fields::fromValue(mao)) {
-            // Only whole numbers count; the application never writes anything else here.
-            bool ok = false;
-            const double n = quantidade.toDouble(&ok);
-            if (ok && quantidade.metaType().id() != QMetaType::QString && n > 0 && n < 1e6)
-                total += qint64(n);
-        }
-    }
+    // Only whole numbers count; the application never writes anything else here.
+    for (const CargoArmazenado &c : maoObraArmazenada(rdo))
+        total += c.contagem;
     return int(std::min<qint64>(total, std::numeric_limits<int>::max()));
 }
 

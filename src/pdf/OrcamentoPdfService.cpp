@@ -1,6 +1,5 @@
 #include "pdf/OrcamentoPdfService.h"
 
-#include "backend/docdb/Fields.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/SupportedLocales.h"
 #include "pdf/PdfCommons.h"
@@ -13,7 +12,6 @@
 #include <QPainterPath>
 
 #include <functional>
-#include <stdexcept>
 
 namespace vindral {
 
@@ -38,26 +36,6 @@ const char16_t *const kExtras[] = {
     u"BDI (Lucro/Despesas Indiretas).",
 };
 
-bool presente(const QVariant &v)
-{
-    return v.isValid() && !v.isNull();
-}
-
-bool isNumber(const QVariant &v)
-{
-    switch (v.metaType().id()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QString duasCasas(double v)
 {
     return QString::number(v, 'f', 2);
@@ -72,38 +50,13 @@ struct Etapa
     QString referencia;
 };
 
-Etapa lerEtapa(const QVariant &v, double total, const AppLocalizations &t, const std::function<QString(double)> &moeda)
+Etapa lerEtapa(const EtapaPci &e, double total, const AppLocalizations &t, const std::function<QString(double)> &moeda)
 {
-    if (!docdb::Fields::holdsFields(v))
-        throw std::invalid_argument("etapa não é um mapa");
-    const docdb::Fields m = docdb::Fields::fromValue(v);
-    const QVariant percentual = m.value(QStringLiteral("percentual"));
-    if (!isNumber(percentual))
-        throw std::invalid_argument("etapa sem 'percentual' numérico");
-    const double p = percentual.toDouble();
-    const QString item = presente(m.value(QStringLiteral("item"))) ? m.value(QStringLiteral("item")).toString() : QString();
-    QString nome;
-    if (presente(m.value(QStringLiteral("etapa"))))
-        nome = m.value(QStringLiteral("etapa")).toString();
-    else if (presente(m.value(QStringLiteral("nome"))))
-        nome = m.value(QStringLiteral("nome")).toString();
-    QVariant valor = m.value(QStringLiteral("valor"));
-    if (!presente(valor))
-        valor = m.value(QStringLiteral("valor_orcado"));
-    double quantia = 0;
-    if (presente(valor)) {
-        if (!isNumber(valor))
-            throw std::invalid_argument("'valor' de uma etapa não é um número");
-        quantia = valor.toDouble();
-    }
-    if (quantia == 0 && total > 0)
-        quantia = total * p;
-    const QVariant descricao = m.value(QStringLiteral("descricao"));
-    const QVariant fonte = m.value(QStringLiteral("fonte"));
-    return {item + QStringLiteral(". ") + nome.toUpper(),
-            duasCasas(p * 100) + QStringLiteral("%   |   ") + moeda(quantia),
-            presente(descricao) ? descricao.toString() : t.pdfOrcNoDescription(),
-            QStringLiteral("Referência: ") + (presente(fonte) ? fonte.toString() : QStringLiteral("N/D"))};
+    const double quantia = e.valor == 0 && total > 0 ? total * e.percentual : e.valor;
+    return {e.item + QStringLiteral(". ") + e.etapa.toUpper(),
+            duasCasas(e.percentual * 100) + QStringLiteral("%   |   ") + moeda(quantia),
+            e.descricao.isEmpty() ? t.pdfOrcNoDescription() : e.descricao,
+            QStringLiteral("Referência: ") + e.fonte.value_or(QStringLiteral("N/D"))};
 }
 
 qreal altura(const QString &t, const QFont &f, qreal largura, QPaintDevice *d)
@@ -130,8 +83,8 @@ PdfDocument OrcamentoPdfService::montar(PdfDocument::Cabecalho cabecalho, const 
     const QString loc = t.localeName();
     const std::function<QString(double)> moeda = [loc](double v) { return CurrencyHelper::formatarComLocale(loc, v); };
     QList<Etapa> etapas;
-    for (const QVariant &v : e.etapas)
-        etapas << lerEtapa(v, e.total, t, moeda);
+    for (const EtapaPci &etapa : e.etapas)
+        etapas << lerEtapa(etapa, e.total, t, moeda);
 
     cabecalho.titulo = t.pdfOrcTitle();
     cabecalho.manchete = e.nome;

@@ -6,10 +6,11 @@
 
 #include "pdf/PdfDocument.h"
 #include "pdf/PdfHost.h"
+#include "services/PropostaLogic.h"
 
 #include <QDateTime>
 #include <QString>
-#include <QVariantList>
+#include <QList>
 
 #include <QCoro/QCoroTask>
 
@@ -24,7 +25,7 @@ public:
     {
         QDateTime dataBase;  // when the unit-cost value was set
         QString estado;      // the state code, as shown
-        QVariantList etapas; // maps: item, etapa (else nome), percentual, valor (else valor_orcado), descricao, fonte
+        QList<EtapaPci> etapas; // a stage of amount 0 shows its share of the total
         QString nome;        // the headline and the file name
         double area = 0;     // m²
         double custoM2 = 0;  // the unit cost per m²
@@ -34,8 +35,7 @@ public:
 
     // "Estimativa_CUB_" + the name with blanks as "_" + ".pdf".
     static QString nomeDoArquivo(const QString &nome);
-    // The document on the given page header; throws on a stage without a numeric `percentual`
-    // or with a stored value of an unexpected type.
+    // The document on the given page header.
     static PdfDocument montar(PdfDocument::Cabecalho cabecalho, const Estimativa &e, const AppLocalizations &t);
 
     // Builds the estimate, asks where to save it, writes and opens it; nothing more when the

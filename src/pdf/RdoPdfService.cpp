@@ -1,6 +1,7 @@
 #include "pdf/RdoPdfService.h"
 
 #include "domain/diarios/Rdo.h"
+#include "domain/equipe/Colaborador.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/SupportedLocales.h"
 #include "pdf/PdfCommons.h"
@@ -184,24 +185,6 @@ void pintarMoldura(QPainter &p, const QRectF &r, const QImage &img)
         p.drawImage(lugar, img);
 }
 
-// A stored head count as stored: a whole number as such, a fractional number with its fraction
-// (2.0 stays 2.0).
-QString quantidade(const QVariant &v)
-{
-    switch (v.metaType().id()) {
-    case QMetaType::Double:
-    case QMetaType::Float: {
-        const double d = v.toDouble();
-        QString s = QString::number(d, 'g', QLocale::FloatingPointShortest);
-        if (std::isfinite(d) && !s.contains(QLatin1Char('.')) && !s.contains(QLatin1Char('e')))
-            s += QStringLiteral(".0");
-        return s;
-    }
-    default:
-        return v.toString();
-    }
-}
-
 } // namespace
 
 QList<QSizeF> RdoPdfService::tamanhosDasFotos(const QList<QSize> &exibidas, int porPagina, const QSizeF &area)
@@ -315,26 +298,16 @@ PdfDocument RdoPdfService::montar(PdfDocument::Cabecalho cabecalho, const Relato
     if (r.incluirEfetivo && (!r.equipe.isEmpty() || !r.maoObra.isEmpty())) {
         doc.secao(t.pdfRdoWorkforceTitle());
         QList<QStringList> linhas;
-        const auto textoOuTraco = [](const QVariant &v) { return v.isNull() ? QStringLiteral("-") : v.toString(); };
-        for (const QVariant &v : r.equipe) {
-            if (!docdb::Fields::holdsFields(v))
-                continue;
-            const docdb::Fields m = docdb::Fields::fromValue(v);
-            const QVariant presenca = m.value(QStringLiteral("presenca"));
-            bool numero = true;
-            const double valor = presenca.isNull() ? 1.0 : presenca.toDouble(&numero);
-            if (!presenca.isNull() && !numero)
-                throw std::invalid_argument("presenca não é um número");
+        for (const PresencaRdo &m : r.equipe) {
             // A collaborator paid by the hour shows the hours entered, as the form does.
-            const QString presente = !presenca.isNull() && PresencaRdo::emHoras(m)
-                                         ? t.rdoFormLaborHoursValue(QString::number(valor, 'f', 1))
-                                     : valor < 1 ? t.rdoFormLaborHalfDay()
-                                                 : t.rdoFormLaborFullDay();
-            linhas.append({textoOuTraco(m.value(QStringLiteral("nome"))), textoOuTraco(m.value(QStringLiteral("cargo"))),
-                           presente});
+            const QString presente = Colaborador::tipoDe(m.tipoPagamento) == TipoContrato::porHora
+                                         ? t.rdoFormLaborHoursValue(QString::number(m.presenca, 'f', 1))
+                                     : m.presenca < 1 ? t.rdoFormLaborHalfDay()
+                                                      : t.rdoFormLaborFullDay();
+            linhas.append({m.nome.value_or(QStringLiteral("-")), m.cargo.value_or(QStringLiteral("-")), presente});
         }
-        for (auto it = r.maoObra.cbegin(); it != r.maoObra.cend(); ++it)
-            linhas.append({t.pdfRdoAvulso(it.key()), t.pdfRdoExtra(), quantidade(it.value()) + QStringLiteral(" un.")});
+        for (const CargoArmazenado &c : r.maoObra)
+            linhas.append({t.pdfRdoAvulso(c.cargo), t.pdfRdoExtra(), c.texto + QStringLiteral(" un.")});
         if (!linhas.isEmpty()) {
             // Heads centred, a full grid, each column as wide as its widest cell allows.
             PdfDocument::EstiloTabela estilo;

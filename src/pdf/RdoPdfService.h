@@ -6,7 +6,8 @@
 // and there is any), the activities as bullets, the observations in a red box, and the signature
 // block above the footer of every page. Saved through the frame's save step.
 
-#include "backend/docdb/Fields.h"
+#include "domain/diarios/RdoArmazenado.h"
+#include "domain/diarios/Rdo.h"
 #include "pdf/PdfDocument.h"
 #include "pdf/PdfHost.h"
 
@@ -17,7 +18,6 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 
 #include <QCoro/QCoroTask>
 
@@ -42,12 +42,12 @@ public:
         QString cliente;
         QString clima;
         QDateTime data;
-        QVariantList equipe;
+        QList<PresencaRdo> equipe;
         QStringList fotos; // addresses, or paths of photos kept on this installation
         bool incluirEfetivo = true;
         int fotosPorPagina = 2;
-        // Extra labour: role to head count, as stored.
-        docdb::Fields maoObra;
+        // Extra labour: each role with its head count as stored.
+        QList<CargoArmazenado> maoObra;
         QString nomeObra;
         QString observacoes;
         QString progresso; // one decimal, with a point

@@ -1,6 +1,5 @@
 #include "pdf/RelatorioObraPdfService.h"
 
-#include "domain/DocumentFields.h"
 #include "domain/obras/Obra.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/SupportedLocales.h"
@@ -33,7 +32,7 @@ QString RelatorioObraPdfService::status(double concluido, const AppLocalizations
 }
 
 PdfDocument RelatorioObraPdfService::montar(const AppLocalizations &t, PdfDocument::Cabecalho cabecalho,
-                                            const QString &cliente, const QString &endereco, const QVariantList &etapas,
+                                            const QString &cliente, const QString &endereco, const QList<Etapa> &etapas,
                                             const QString &nomeObra, double progresso, double saldo, double contrato)
 {
     const QString locale = t.localeName();
@@ -93,14 +92,13 @@ PdfDocument RelatorioObraPdfService::montar(const AppLocalizations &t, PdfDocume
     // The section title keeps 10 free under its bar; the table follows it directly.
     QList<QList<PdfDocument::Celula>> linhas;
     linhas.reserve(etapas.size());
-    for (const QVariant &item : etapas) {
-        if (!docdb::Fields::holdsFields(item))
+    for (const Etapa &e : etapas) {
+        if (!e.ehMapa)
             continue;
-        const DocumentReader e(docdb::Fields::fromValue(item));
-        linhas.append({{e.text(QStringLiteral("nome")).toUpper()},
-                       {status(e.number(QStringLiteral("concluido")), t)},
-                       {moeda(e.number(QStringLiteral("valor_orcado")))},
-                       {FinanceiroPdfService::percentual(e.number(QStringLiteral("peso")))}});
+        linhas.append({{e.nomeOuVazio().toUpper()},
+                       {status(e.concluido, t)},
+                       {moeda(e.valorOrcado)},
+                       {FinanceiroPdfService::percentual(e.peso)}});
     }
     PdfDocument::EstiloGrade estilo;
     estilo.tamanhoCabecalho = 10;
@@ -115,7 +113,7 @@ PdfDocument RelatorioObraPdfService::montar(const AppLocalizations &t, PdfDocume
     return doc;
 }
 
-QCoro::Task<bool> RelatorioObraPdfService::gerar(PdfHost host, QString cliente, QString endereco, QVariantList etapas,
+QCoro::Task<bool> RelatorioObraPdfService::gerar(PdfHost host, QString cliente, QString endereco, QList<Etapa> etapas,
                                                  QString nomeObra, double progresso, double saldo, double contrato)
 {
     const AppLocalizations &t = SupportedLocales::catalogueFor(host.localeName);

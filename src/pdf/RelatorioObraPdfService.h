@@ -6,12 +6,12 @@
 // Each saves through the program's save step and answers whether a file was written.
 
 #include "domain/financeiro/Lancamento.h"
+#include "domain/obras/Etapa.h"
 #include "pdf/PdfDocument.h"
 #include "pdf/PdfHost.h"
 
 #include <QList>
 #include <QString>
-#include <QVariantList>
 
 #include <QCoro/QCoroTask>
 
@@ -31,14 +31,14 @@ public:
     static QString status(double concluido, const AppLocalizations &t);
 
     // The general report on the header `cabecalho` (badge, headline and subtitle set here).
-    // Stages that are not maps are left out; a figure that is not a number reads as 0.
+    // A stored element that is not a stage (Etapa::ehMapa) is left out.
     static PdfDocument montar(const AppLocalizations &t, PdfDocument::Cabecalho cabecalho, const QString &cliente,
-                               const QString &endereco, const QVariantList &etapas, const QString &nomeObra,
+                               const QString &endereco, const QList<Etapa> &etapas, const QString &nomeObra,
                                double progresso, double saldo, double contrato);
 
     // Builds, saves and opens the general report. Failures show in the host's red message bar
     // (pdfErrGenerateReport) and end quietly.
-    static QCoro::Task<bool> gerar(PdfHost host, QString cliente, QString endereco, QVariantList etapas,
+    static QCoro::Task<bool> gerar(PdfHost host, QString cliente, QString endereco, QList<Etapa> etapas,
                                    QString nomeObra, double progresso, double saldo, double contrato);
 
     // The detailed statement (FinanceiroPdfService::gerarExtrato).

@@ -1,7 +1,5 @@
 #include "services/PropostaLogic.h"
 
-#include "backend/docdb/Fields.h"
-
 namespace vindral {
 
 namespace {
@@ -77,36 +75,15 @@ const EtapaPadrao kEtapas[PropostaLogic::TotalEtapasPadrao] = {
 
 } // namespace
 
-EtapaPci EtapaPci::daLinha(const QVariant &valor)
+QList<EtapaPci> PropostaLogic::calcularEtapasPCI(double x)
 {
-    const docdb::Fields linha = docdb::Fields::fromValue(valor);
-    EtapaPci e;
-    e.item = linha.value(QStringLiteral("item")).toString();
-    e.etapa = linha.value(QStringLiteral("etapa")).toString();
-    e.percentual = linha.value(QStringLiteral("percentual")).toDouble();
-    const QVariant fonte = linha.value(QStringLiteral("fonte"));
-    if (fonte.isValid() && !fonte.isNull())
-        e.fonte = fonte.toString();
-    e.descricao = linha.value(QStringLiteral("descricao")).toString();
-    e.valor = linha.value(QStringLiteral("valor")).toDouble();
-    return e;
-}
-
-QVariantList PropostaLogic::calcularEtapasPCI(double x)
-{
-    QVariantList etapas;
+    QList<EtapaPci> etapas;
     etapas.reserve(TotalEtapasPadrao);
     for (int i = 0; i < TotalEtapasPadrao; ++i) {
         const EtapaPadrao &e = kEtapas[i];
         const QString item = QString::number(i + 1);
-        etapas.append(docdb::Fields{
-            {QStringLiteral("item"), item},
-            {QStringLiteral("etapa"), QString::fromUtf8(e.nome)},
-            {QStringLiteral("percentual"), e.percentual},
-            {QStringLiteral("fonte"), QStringLiteral("Caixa PCI - Item ") + item},
-            {QStringLiteral("descricao"), QString::fromUtf8(e.descricao)},
-            {QStringLiteral("valor"), e.percentual * x},
-        }.toValue());
+        etapas.append(EtapaPci{item, QString::fromUtf8(e.nome), e.percentual, QStringLiteral("Caixa PCI - Item ") + item,
+                               QString::fromUtf8(e.descricao), e.percentual * x});
     }
     return etapas;
 }

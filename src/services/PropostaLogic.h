@@ -3,9 +3,8 @@
 // Brazilian building budget, each with its fixed share of the contract. The project registration
 // turns them into the stages of a new project; the proposal screen lists them.
 
+#include <QList>
 #include <QString>
-#include <QVariant>
-#include <QVariantList>
 
 #include <optional>
 
@@ -21,8 +20,7 @@ struct EtapaPci
     QString descricao;
     double valor = 0;
 
-    // A row of calcularEtapasPCI: "item" in its text form, numbers as doubles (0 when absent).
-    static EtapaPci daLinha(const QVariant &linha);
+    bool operator==(const EtapaPci &) const = default;
 };
 
 class PropostaLogic
@@ -30,11 +28,11 @@ class PropostaLogic
 public:
     static constexpr int TotalEtapasPadrao = 19;
 
-    // The 19 standard stages in order for a contract value x, each a map with "item" (the number
-    // as text, "1" to "19"), "etapa" (the name), "percentual" (the stage's fraction of the
-    // contract), "fonte" (the standard item it follows), "descricao" (its scope) and
-    // "valor" = percentual * x. The fractions add up to 0.9981.
-    static QVariantList calcularEtapasPCI(double x);
+    // The 19 standard stages in order for a contract value x: item (the number as text, "1" to
+    // "19"), etapa (the name), percentual (the stage's fraction of the contract), fonte (the
+    // standard item it follows), descricao (its scope) and valor = percentual * x. The fractions
+    // add up to 0.9981.
+    static QList<EtapaPci> calcularEtapasPCI(double x);
 };
 
 } // namespace vindral

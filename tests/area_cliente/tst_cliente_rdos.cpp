@@ -185,7 +185,7 @@ private Q_SLOTS:
     void faixaDeFotos()
     {
         QFETCH(QVariant, fotos);
-        QTEST(RdoClienteRegras::enderecosFotos(fotos), "enderecos");
+        QTEST(RdoClienteRegras::enderecosFotos(lido(fotos.isValid() ? QVariantMap{{"fotos", fotos}} : QVariantMap{})), "enderecos");
     }
 
     void atividades_data()
@@ -203,7 +203,8 @@ private Q_SLOTS:
     void atividades()
     {
         QFETCH(QVariant, atividades);
-        QTEST(RdoClienteRegras::conteudoAtividades(atividades, pt()), "texto");
+        QTEST(RdoClienteRegras::conteudoAtividades(lido(atividades.isValid() ? QVariantMap{{"atividades", atividades}} : QVariantMap{}), pt()),
+              "texto");
     }
 
     // The tally: `mao_obra` first (in the stored map's order), then one per attendance entry under

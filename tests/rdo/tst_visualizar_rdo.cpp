@@ -291,11 +291,21 @@ private Q_SLOTS:
         QCOMPARE(await(p.b->adminDb().collection(QStringLiteral("logs_consumo_digital")).get()).size(), 0);
     }
 
-    // A report whose date is not a timestamp cannot be exported: the orange bar, no audit.
-    void exportacaoSemData()
+    // A report whose date is not a timestamp, or whose attendance is not a number, cannot be
+    // exported: the orange bar, no audit.
+    void exportacaoIlegivel_data()
     {
+        QTest::addColumn<QVariantMap>("dados");
+        QTest::newRow("date as text") << m({{"data", "ontem"}});
+        QTest::newRow("attendance as text")
+            << m({{"data", QDateTime(QDate(2026, 3, 5), QTime(10, 0))},
+                  {"equipe_presente", QVariantList{m({{"colaborador_id", "c1"}, {"nome", "Ana"}, {"presenca", "meio"}})}}});
+    }
+    void exportacaoIlegivel()
+    {
+        QFETCH(QVariantMap, dados);
         Projeto p;
-        auto c = abrir(p, m({{"data", "ontem"}}));
+        auto c = abrir(p, dados);
         c->gerarPDF();
         QTRY_VERIFY(!c->isGerandoPdf());
         QVERIFY(p.f.app->messages()->current().text.startsWith(pt().commonErrorMessage(QString())));

@@ -147,12 +147,12 @@ QVariantList etapasPadrao(double x)
 {
     if (!(x > 0))
         return {};
-    const QVariantList padrao = PropostaLogic::calcularEtapasPCI(x);
+    const QList<EtapaPci> padrao = PropostaLogic::calcularEtapasPCI(x);
     QVariantList etapas;
     double soma = 0.0;
     for (qsizetype i = 0; i < padrao.size(); ++i) {
-        const docdb::Fields entrada = docdb::Fields::fromValue(padrao.at(i));
-        const double percentual = entrada.value(QStringLiteral("percentual")).toDouble();
+        const EtapaPci &entrada = padrao.at(i);
+        const double percentual = entrada.percentual;
         double valor;
         if (i + 1 < padrao.size()) {
             valor = arredondar(percentual * x, 2);
@@ -162,8 +162,7 @@ QVariantList etapasPadrao(double x)
             // although the standard fractions add up to a little less than 1.
             valor = arredondar(std::max(0.0, x - soma), 2);
         }
-        const QString nome = entrada.value(QStringLiteral("item")).toString() + QStringLiteral(". ")
-                             + entrada.value(QStringLiteral("etapa")).toString();
+        const QString nome = entrada.item + QStringLiteral(". ") + entrada.etapa;
         etapas.append(docdb::Fields{
             {QStringLiteral("ordem"), qint64(i + 1)},
             {QStringLiteral("nome"), nome},

@@ -145,12 +145,7 @@ void PropostaOrcamentoTelaState::onStart()
     // The name the estimate suggests, and the stages of the total, once.
     if (!m_nomeSugerido.isEmpty())
         setNome(m_nomeSugerido);
-    m_linhas = PropostaLogic::calcularEtapasPCI(m_total);
-    QList<EtapaPci> etapas;
-    etapas.reserve(m_linhas.size());
-    for (const QVariant &linha : std::as_const(m_linhas))
-        etapas << EtapaPci::daLinha(linha);
-    m_etapas->setEtapas(std::move(etapas));
+    m_etapas->setEtapas(PropostaLogic::calcularEtapasPCI(m_total));
 }
 
 QCoro::Task<> PropostaOrcamentoTelaState::pedirNome(QString aviso)
@@ -187,7 +182,7 @@ QCoro::Task<> PropostaOrcamentoTelaState::exportar()
             OrcamentoPdfService::Estimativa e;
             e.dataBase = m_dataReferencia.isValid() ? m_dataReferencia : services()->clock->now();
             e.estado = m_uf;
-            e.etapas = m_linhas;
+            e.etapas = m_etapas->etapas();
             e.nome = m_nome;
             e.area = m_area;
             e.custoM2 = m_custoUnitario;

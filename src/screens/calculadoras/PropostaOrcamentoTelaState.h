@@ -10,7 +10,6 @@
 #include <QAbstractItemModel>
 #include <QDateTime>
 #include <QUrl>
-#include <QVariantList>
 
 namespace vindral {
 
@@ -64,7 +63,6 @@ public:
     QString endereco() const { return m_endereco; }
     void setEndereco(const QString &v);
     QAbstractItemModel *etapas() const;
-    const QVariantList &linhasEtapas() const { return m_linhas; }
     bool exportando() const { return m_exportando; }
     QString siteBanco() const;
 
@@ -116,7 +114,6 @@ private:
     QString m_nome;
     QString m_proprietario;
     QString m_endereco;
-    QVariantList m_linhas; // the stage rows as the PDF takes them
     EtapasPciListModel *m_etapas;
     bool m_exportando = false;
 };

@@ -137,7 +137,7 @@ QCoro::Task<> AcoesObraState::exportarRelatorioGeral()
     GeradorRelatorio gerador = m_geradorRelatorio;
     if (!gerador) {
         QPointer<AppContext> a(m_hub.app());
-        gerador = [a](QString cliente, QString endereco, QVariantList etapas, QString nome, double progresso, double saldo,
+        gerador = [a](QString cliente, QString endereco, QList<Etapa> etapas, QString nome, double progresso, double saldo,
                       double contrato) -> QCoro::Task<> {
             if (!a)
                 co_return;
@@ -148,7 +148,7 @@ QCoro::Task<> AcoesObraState::exportarRelatorioGeral()
     }
     const EtapasHubState &etapas = *m_hub.cronograma();
     auto operacao = m_hub.guarded([=, &etapas](ObraHubState::Guard step) -> QCoro::Task<> {
-        auto geracao = step(gerador(r.cliente, r.endereco, Etapa::documentoDe(etapas.etapas()), r.nome, etapas.progressoPercentual(),
+        auto geracao = step(gerador(r.cliente, r.endereco, etapas.etapas(), r.nome, etapas.progressoPercentual(),
                                     etapas.saldoNaoLancado(), etapas.valorContrato()));
         co_await geracao;
     });

@@ -6,6 +6,7 @@
 // ObraHubState: its role, its project, its stages, its services and its guard.
 
 #include "domain/diarios/Rdo.h"
+#include "domain/obras/Etapa.h"
 
 #include <QObject>
 #include <QString>
@@ -52,7 +53,7 @@ public:
     // The general report's maker (the PDF service); replaced by tests. Given the client, the
     // address, the stages, the name, the progress in percent, the unallocated value and the
     // contract value.
-    using GeradorRelatorio = std::function<QCoro::Task<>(QString cliente, QString endereco, QVariantList etapas,
+    using GeradorRelatorio = std::function<QCoro::Task<>(QString cliente, QString endereco, QList<Etapa> etapas,
                                                          QString nome, double progresso, double saldo, double contrato)>;
     void setGeradorRelatorio(GeradorRelatorio gerador) { m_geradorRelatorio = std::move(gerador); }
 

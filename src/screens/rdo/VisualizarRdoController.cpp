@@ -397,11 +397,14 @@ QCoro::Task<> VisualizarRdoController::exportar()
             r.atividades = atividadesDe(d.value(Rdo::Chave::atividades));
             r.cliente = textoDe(m_projeto.valor(Obra::Chave::cliente), QString());
             r.clima = d.textOnly(Rdo::Chave::clima, QStringLiteral("Sol"));
-            r.equipe = d.value(Rdo::Chave::equipePresente).toList();
+            // An attendance that is not a number is not drawn as a day.
+            if (m_relatorio.campoIlegivel == QLatin1String("presenca"))
+                throw std::invalid_argument("presenca não é um número");
+            r.equipe = m_relatorio.equipePresente;
             r.fotos = enderecosPdf(d.value(Rdo::Chave::fotos), [this](const QString &c) { return localPermitido(c); });
             r.incluirEfetivo = m_incluirEfetivo;
             r.fotosPorPagina = m_layoutFotos;
-            r.maoObra = docdb::Fields::fromValue(d.value(Rdo::Chave::maoObra));
+            r.maoObra = maoObraArmazenada(m_relatorio);
             r.nomeObra = textoDe(m_projeto.valor(Obra::Chave::nome), QStringLiteral("Obra Sem Nome"));
             r.observacoes = d.textOnly(Rdo::Chave::observacoes);
             r.progresso = textoProgresso(m_progressoObra);

@@ -3,6 +3,7 @@
 #include "backend/ClientVisibility.h"
 
 #include "domain/DocumentFields.h"
+#include "domain/diarios/RdoArmazenado.h"
 #include "l10n/AppLocalizations.h"
 #include "models/Obra.h"
 #include "models/RdoLista.h"
@@ -23,21 +24,6 @@ bool contemAlgum(const QString &texto, std::initializer_list<const char *> palav
             return true;
     }
     return false;
-}
-
-bool nulo(const QVariant &v)
-{
-    return !v.isValid() || v.isNull();
-}
-
-// A whole head count of `mao_obra`; anything else counts nothing.
-qint64 contagem(const QVariant &v)
-{
-    const int tipo = v.metaType().id();
-    if (tipo != QMetaType::Int && tipo != QMetaType::LongLong && tipo != QMetaType::Double)
-        return 0;
-    const double n = v.toDouble();
-    return n > 0 && n < 1e6 ? qint64(n) : 0;
 }
 
 } // namespace
@@ -105,44 +91,27 @@ CartaoRdo RdoClienteRegras::valoresCartao(const Rdo &rdo, const QDateTime &agora
     return c;
 }
 
-QStringList RdoClienteRegras::enderecosFotos(const QVariant &fotos)
+QStringList RdoClienteRegras::enderecosFotos(const Rdo &rdo)
 {
-    QStringList enderecos;
-    if (fotos.metaType().id() != QMetaType::QVariantList)
-        return enderecos;
-    for (const QVariant &f : fotos.toList()) {
-        if (nulo(f))
-            continue;
-        QString endereco;
-        if (docdb::Fields::holdsFields(f)) {
-            const docdb::Fields m = docdb::Fields::fromValue(f);
-            endereco = DocumentReader(m).firstText({Rdo::Chave::urlOriginal, Rdo::Chave::urlThumb, Rdo::Chave::url});
-        } else {
-            endereco = f.toString();
-        }
-        endereco = endereco.trimmed();
-        if (endereco.isEmpty() || endereco == QLatin1String("null"))
-            continue;
-        enderecos.append(endereco);
-    }
-    return enderecos;
+    return enderecosOriginais(rdo);
 }
 
-QString RdoClienteRegras::conteudoAtividades(const QVariant &atividades, const AppLocalizations &t)
+QString RdoClienteRegras::conteudoAtividades(const Rdo &rdo, const AppLocalizations &t)
 {
-    if (atividades.metaType().id() == QMetaType::QString)
-        return atividades.toString();
-    if (atividades.metaType().id() != QMetaType::QVariantList)
+    const AtividadesArmazenadas atividades = atividadesArmazenadas(rdo);
+    switch (atividades.forma) {
+    case AtividadesArmazenadas::Forma::Texto:
+        return atividades.texto;
+    case AtividadesArmazenadas::Forma::Ilegivel:
         return t.clientRdoViewActivitiesUnavailable();
-    const QVariantList lista = atividades.toList();
-    if (lista.isEmpty())
+    case AtividadesArmazenadas::Forma::Lista:
+        break;
+    }
+    if (atividades.itens.isEmpty())
         return t.clientRdoViewNoActivities();
     QStringList linhas;
-    for (const QVariant &a : lista) {
-        // A map without `descricao` (the writers always give one) shows an empty line.
-        const QVariant texto = docdb::Fields::holdsFields(a) ? docdb::Fields::fromValue(a).value(QStringLiteral("descricao")) : a;
-        linhas.append(QStringLiteral("• ") + (nulo(texto) ? QString() : texto.toString()));
-    }
+    for (const QString &a : atividades.itens)
+        linhas.append(QStringLiteral("• ") + a);
     return linhas.join(QStringLiteral("\n\n"));
 }
 
@@ -156,7 +125,6 @@ std::optional<QString> RdoClienteRegras::observacoes(const Rdo &rdo)
 
 QList<CargoQuantidade> RdoClienteRegras::efetivo(const Rdo &rdo)
 {
-    const DocumentReader dados(rdo.armazenado);
     QStringList ordem;
     QHash<QString, qint64> contagens;
     const auto somar = [&](const QString &cargo, qint64 n) {
@@ -164,21 +132,11 @@ QList<CargoQuantidade> RdoClienteRegras::efetivo(const Rdo &rdo)
             ordem.append(cargo);
         contagens[cargo] = std::min<qint64>(contagens.value(cargo) + n, std::numeric_limits<int>::max());
     };
-    const QVariant mao = dados.value(Rdo::Chave::maoObra);
-    if (docdb::Fields::holdsFields(mao)) {
-        const docdb::Fields m = docdb::Fields::fromValue(mao);
-        for (auto it = m.cbegin(); it != m.cend(); ++it) {
-            if (const qint64 n = contagem(it.value()); n > 0)
-                somar(it.key(), n);
-        }
-    }
-    const QVariant equipe = dados.value(Rdo::Chave::equipePresente);
-    if (equipe.metaType().id() == QMetaType::QVariantList) {
-        for (const QVariant &e : equipe.toList()) {
-            const QVariant cargo = docdb::Fields::holdsFields(e) ? docdb::Fields::fromValue(e).value(QStringLiteral("cargo")) : QVariant();
-            somar(nulo(cargo) ? QStringLiteral("Colaborador") : cargo.toString(), 1);
-        }
-    }
+    for (const CargoArmazenado &c : maoObraArmazenada(rdo))
+        if (c.contagem > 0)
+            somar(c.cargo, c.contagem);
+    for (const PresencaRdo &p : rdo.equipePresente)
+        somar(p.cargo.value_or(QStringLiteral("Colaborador")), 1);
     QList<CargoQuantidade> tiles;
     for (const QString &cargo : std::as_const(ordem))
         tiles.append({cargo, int(contagens.value(cargo))});

@@ -12,7 +12,6 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 
 #include <optional>
 
@@ -51,10 +50,10 @@ public:
     // The strip's addresses, full size first: `url_original`, else `url_thumb`, else `url` of a
     // map, the text of anything else; null elements, blanks and the text "null" are skipped, so a
     // photo kept only on the writer's machine never shows.
-    static QStringList enderecosFotos(const QVariant &fotos);
+    static QStringList enderecosFotos(const Rdo &rdo);
     // The activities: a text unchanged; a list as "• " lines with a blank line between them (the
     // `descricao` of a map); an empty list and anything else their catalogue texts.
-    static QString conteudoAtividades(const QVariant &atividades, const AppLocalizations &t);
+    static QString conteudoAtividades(const Rdo &rdo, const AppLocalizations &t);
     // Observations shown in the viewer: present, not null, text form not empty (blanks kept).
     static std::optional<QString> observacoes(const Rdo &rdo);
     // The workforce by role in order of first appearance: the counts of `mao_obra`, then 1 per

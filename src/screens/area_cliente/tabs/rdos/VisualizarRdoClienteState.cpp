@@ -107,8 +107,8 @@ VisaoRdoCliente VisualizarRdoClienteState::montarVisao(const Rdo &rdo, const QDa
     v.icone = visual.icone;
     v.corInicio = visual.inicio;
     v.corFim = visual.fim;
-    v.fotos = RdoClienteRegras::enderecosFotos(d.value(Rdo::Chave::fotos));
-    v.atividades = RdoClienteRegras::conteudoAtividades(d.value(Rdo::Chave::atividades), t);
+    v.fotos = RdoClienteRegras::enderecosFotos(rdo);
+    v.atividades = RdoClienteRegras::conteudoAtividades(rdo, t);
     v.temObservacoes = obs.has_value();
     v.observacoes = obs.value_or(QString());
     v.efetivo = RdoClienteRegras::efetivo(rdo);
