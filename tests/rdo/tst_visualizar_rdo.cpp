@@ -107,13 +107,14 @@ private Q_SLOTS:
         QFETCH(QStringList, tiles);
         QFETCH(QStringList, pdf);
         QFETCH(QStringList, fila);
+        const QList<FotoArmazenada> armazenadas = fotosArmazenadas(lido(m({{"fotos", fotos}}))).itens;
         QStringList obtidos;
-        for (const FotoVisao &par : VisualizarRdoController::paresFotos(fotos, guardado)) {
+        for (const FotoVisao &par : VisualizarRdoController::paresFotos(armazenadas, guardado)) {
             obtidos << (par.legivel ? QString() : QStringLiteral("!")) + par.thumb + QLatin1Char('>') + par.full;
             QCOMPARE(par.fonteThumb.isEmpty(), !par.legivel);
         }
         QCOMPARE(obtidos, tiles);
-        QCOMPARE(VisualizarRdoController::enderecosPdf(fotos, guardado), pdf);
+        QCOMPARE(VisualizarRdoController::enderecosPdf(armazenadas, guardado), pdf);
         QCOMPARE(VisualizarRdoController::enderecosExclusao(lido(m({{"fotos", fotos}}))), fila);
     }
 

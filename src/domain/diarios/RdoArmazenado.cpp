@@ -72,6 +72,34 @@ AtividadesArmazenadas atividadesArmazenadas(const Rdo &rdo)
     return a;
 }
 
+FotosArmazenadas fotosArmazenadas(const Rdo &rdo)
+{
+    FotosArmazenadas fotos;
+    const QVariant v = rdo.armazenado.value(Rdo::Chave::fotos);
+    if (nulo(v))
+        return fotos;
+    if (v.metaType().id() != QMetaType::QVariantList) {
+        fotos.lista = false;
+        return fotos;
+    }
+    for (const QVariant &e : v.toList()) {
+        FotoArmazenada f;
+        if (e.metaType().id() == QMetaType::QString) {
+            f.forma = FotoArmazenada::Forma::Texto;
+            f.texto = e.toString();
+        } else if (docdb::Fields::holdsFields(e)) {
+            const DocumentReader m(docdb::Fields::fromValue(e));
+            f.forma = FotoArmazenada::Forma::Mapa;
+            f.urlOriginal = m.presentText(Rdo::Chave::urlOriginal);
+            f.urlThumb = m.presentText(Rdo::Chave::urlThumb);
+            f.url = m.presentText(Rdo::Chave::url);
+            f.caminhoLocal = m.presentText(Rdo::Chave::caminhoLocal);
+        }
+        fotos.itens.append(f);
+    }
+    return fotos;
+}
+
 QStringList enderecosOriginais(const Rdo &rdo)
 {
     QStringList enderecos;

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace vindral {
 
 class Rdo;
@@ -43,5 +45,26 @@ AtividadesArmazenadas atividadesArmazenadas(const Rdo &rdo);
 // map, the text of anything else, trimmed; null elements, blanks and the text "null" skipped (so
 // a photo kept only on the writer's machine has none). Not a list: none.
 QStringList enderecosOriginais(const Rdo &rdo);
+
+// One element of `fotos` as stored: an address text, a map of references (each key present,
+// neither absent nor null, in its text form), or anything else (null, a number).
+struct FotoArmazenada
+{
+    enum class Forma { Texto, Mapa, Outra };
+    Forma forma = Forma::Outra;
+    QString texto;
+    std::optional<QString> urlOriginal;
+    std::optional<QString> urlThumb;
+    std::optional<QString> url;
+    std::optional<QString> caminhoLocal;
+};
+// `fotos` as stored: its elements in order; `lista` false when it is present but not a list (the
+// elements then none).
+struct FotosArmazenadas
+{
+    bool lista = true;
+    QList<FotoArmazenada> itens;
+};
+FotosArmazenadas fotosArmazenadas(const Rdo &rdo);
 
 } // namespace vindral

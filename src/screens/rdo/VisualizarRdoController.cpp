@@ -35,11 +35,12 @@ bool ehTexto(const QVariant &v)
 }
 
 // The first of the keys holding a value, as text; none when no key holds one.
-std::optional<QString> primeiro(const DocumentReader &m, std::initializer_list<const char *> chaves)
+// The first of a stored photo's references that is present.
+std::optional<QString> primeiro(std::initializer_list<std::optional<QString>> referencias)
 {
-    for (const char *c : chaves) {
-        if (std::optional<QString> v = m.presentText(QString::fromLatin1(c)))
-            return v;
+    for (const std::optional<QString> &r : referencias) {
+        if (r)
+            return r;
     }
     return std::nullopt;
 }
@@ -141,22 +142,18 @@ VisualizarRdoController::ClimaConfig VisualizarRdoController::climaConfig(const 
     return {QStringLiteral("cloud_queue"), QColor(0xFFB0BEC5), clima};
 }
 
-QList<FotoVisao> VisualizarRdoController::paresFotos(const QVariant &fotos,
+QList<FotoVisao> VisualizarRdoController::paresFotos(const QList<FotoArmazenada> &fotos,
                                                 const std::function<bool(const QString &)> &localPermitido)
 {
     QList<FotoVisao> pares;
-    if (fotos.metaType().id() != QMetaType::QVariantList)
-        return pares;
-    for (const QVariant &e : fotos.toList()) {
+    for (const FotoArmazenada &e : fotos) {
         std::optional<QString> thumb;
         std::optional<QString> full;
-        if (ehTexto(e)) {
-            thumb = full = e.toString();
-        } else if (docdb::Fields::holdsFields(e)) {
-            const docdb::Fields m = docdb::Fields::fromValue(e);
-            const DocumentReader referencia(m);
-            thumb = primeiro(referencia, {"url_thumb", "url_original", "url", "caminho_local"});
-            full = primeiro(referencia, {"url_original", "url_thumb", "url", "caminho_local"});
+        if (e.forma == FotoArmazenada::Forma::Texto) {
+            thumb = full = e.texto;
+        } else if (e.forma == FotoArmazenada::Forma::Mapa) {
+            thumb = primeiro({e.urlThumb, e.urlOriginal, e.url, e.caminhoLocal});
+            full = primeiro({e.urlOriginal, e.urlThumb, e.url, e.caminhoLocal});
         }
         if (!thumb || !full || !enderecoValido(*thumb) || !enderecoValido(*full))
             continue;
@@ -174,20 +171,16 @@ QList<FotoVisao> VisualizarRdoController::paresFotos(const QVariant &fotos,
     return pares;
 }
 
-QStringList VisualizarRdoController::enderecosPdf(const QVariant &fotos,
+QStringList VisualizarRdoController::enderecosPdf(const QList<FotoArmazenada> &fotos,
                                                   const std::function<bool(const QString &)> &localPermitido)
 {
     QStringList lista;
-    if (fotos.metaType().id() != QMetaType::QVariantList)
-        return lista;
-    for (const QVariant &e : fotos.toList()) {
+    for (const FotoArmazenada &e : fotos) {
         QString endereco;
-        if (ehTexto(e)) {
-            endereco = e.toString().trimmed();
-        } else if (docdb::Fields::holdsFields(e)) {
-            const docdb::Fields m = docdb::Fields::fromValue(e);
-            endereco = primeiro(DocumentReader(m), {"url_original", "url_thumb", "url", "caminho_local"}).value_or(QString()).trimmed();
-        }
+        if (e.forma == FotoArmazenada::Forma::Texto)
+            endereco = e.texto.trimmed();
+        else if (e.forma == FotoArmazenada::Forma::Mapa)
+            endereco = primeiro({e.urlOriginal, e.urlThumb, e.url, e.caminhoLocal}).value_or(QString()).trimmed();
         if (!enderecoValido(endereco))
             continue;
         if (!endereco.startsWith(QLatin1String("http")) && !(localPermitido && localPermitido(endereco)))
@@ -199,26 +192,20 @@ QStringList VisualizarRdoController::enderecosPdf(const QVariant &fotos,
 
 QStringList VisualizarRdoController::enderecosExclusao(const Rdo &rdo)
 {
-    const DocumentReader dados(rdo.armazenado);
+    const FotosArmazenadas fotos = fotosArmazenadas(rdo);
+    if (!fotos.lista)
+        throw std::invalid_argument("fotos não é uma lista");
     QStringList urls;
-    const QVariant fotos = dados.value(Rdo::Chave::fotos);
-    if (fotos.isValid() && !fotos.isNull()) {
-        if (fotos.metaType().id() != QMetaType::QVariantList)
-            throw std::invalid_argument("fotos não é uma lista");
-        for (const QVariant &e : fotos.toList()) {
-            QVariant v;
-            if (docdb::Fields::holdsFields(e)) {
-                const docdb::Fields m = docdb::Fields::fromValue(e);
-                const DocumentReader referencia(m);
-                v = referencia.value(referencia.has(Rdo::Chave::urlOriginal) ? Rdo::Chave::urlOriginal : Rdo::Chave::urlThumb);
-            } else {
-                v = e;
-            }
-            if (ehTexto(v) && v.toString().startsWith(QLatin1String("http")))
-                urls << v.toString();
-        }
+    for (const FotoArmazenada &e : fotos.itens) {
+        std::optional<QString> v;
+        if (e.forma == FotoArmazenada::Forma::Texto)
+            v = e.texto;
+        else if (e.forma == FotoArmazenada::Forma::Mapa)
+            v = e.urlOriginal ? e.urlOriginal : e.urlThumb;
+        if (v && v->startsWith(QLatin1String("http")))
+            urls << *v;
     }
-    const QVariant assinatura = dados.value(Rdo::Chave::assinaturaUrl);
+    const QVariant assinatura = DocumentReader(rdo.armazenado).value(Rdo::Chave::assinaturaUrl);
     if (assinatura.isValid() && !assinatura.isNull()) {
         if (!ehTexto(assinatura))
             throw std::invalid_argument("assinatura_url não é um texto");
@@ -333,7 +320,7 @@ void VisualizarRdoController::montarListas()
         maoObra.append(MaoObraVisao{it.value().toString(), it.key()});
     m_maoObra->setRecords(maoObra);
 
-    m_fotos->setRecords(paresFotos(d.value(Rdo::Chave::fotos), [this](const QString &c) { return localPermitido(c); }));
+    m_fotos->setRecords(paresFotos(fotosArmazenadas(m_relatorio).itens, [this](const QString &c) { return localPermitido(c); }));
 }
 
 void VisualizarRdoController::abrirZoom(const QString &fonte)
@@ -401,7 +388,7 @@ QCoro::Task<> VisualizarRdoController::exportar()
             if (m_relatorio.campoIlegivel == QLatin1String("presenca"))
                 throw std::invalid_argument("presenca não é um número");
             r.equipe = m_relatorio.equipePresente;
-            r.fotos = enderecosPdf(d.value(Rdo::Chave::fotos), [this](const QString &c) { return localPermitido(c); });
+            r.fotos = enderecosPdf(fotosArmazenadas(m_relatorio).itens, [this](const QString &c) { return localPermitido(c); });
             r.incluirEfetivo = m_incluirEfetivo;
             r.fotosPorPagina = m_layoutFotos;
             r.maoObra = maoObraArmazenada(m_relatorio);

@@ -5,6 +5,7 @@
 // queues the report's stored files for deferred deletion in the same batch that removes it.
 
 #include "domain/diarios/Rdo.h"
+#include "domain/diarios/RdoArmazenado.h"
 #include "domain/obras/Obra.h"
 #include "widgets/ScreenState.h"
 
@@ -179,9 +180,9 @@ public:
     // The photo entries as {thumb, full} pairs in stored order, each with `rede` (an address
     // of the network) and `legivel` (a network address, or a path that `localPermitido` accepts:
     // any other path shows the broken-image placeholder).
-    static QList<FotoVisao> paresFotos(const QVariant &fotos, const std::function<bool(const QString &)> &localPermitido);
+    static QList<FotoVisao> paresFotos(const QList<FotoArmazenada> &fotos, const std::function<bool(const QString &)> &localPermitido);
     // The PDF's photos: full-size addresses first; paths only where `localPermitido` accepts them.
-    static QStringList enderecosPdf(const QVariant &fotos, const std::function<bool(const QString &)> &localPermitido);
+    static QStringList enderecosPdf(const QList<FotoArmazenada> &fotos, const std::function<bool(const QString &)> &localPermitido);
     // The stored files of a report to queue: one address per photo (`url_original`, else
     // `url_thumb`, or the text itself) beginning with "http", then the signature image. Throws
     // std::invalid_argument when `fotos` is not a list or `assinatura_url` is not a text.
