@@ -1,6 +1,5 @@
 #include "widgets/OcorrenciaObraHeaderState.h"
 
-#include "domain/DocumentFields.h"
 #include "backend/BackendError.h"
 #include "domain/DataContext.h"
 #include "domain/obras/Obra.h"
@@ -53,48 +52,48 @@ void OcorrenciaObraHeaderState::ouvir()
     m_listener.remove();
     m_carregando = true;
     m_existe = false;
-    m_dados.clear();
+    m_obra = Obra();
     Q_EMIT obraChanged();
     if (m_obraId.isEmpty() || !services() || !services()->data || !services()->data->available())
         return;
     // The live read ends with this object (its context): its callbacks never outlive it.
     m_listener = ObrasRepository(services()->data).listen(
         m_obraId, this,
-        [this](const std::optional<Obra> &obra, ReadInfo) { aplicar(obra.has_value(), obra ? obra->toDocument() : docdb::Fields()); },
+        [this](const std::optional<Obra> &obra, ReadInfo) { aplicar(obra); },
         [this](const BackendError &e) {
             qCDebug(lcObraHeader).noquote() << "banner listener ended:" << e.message();
-            aplicar(false, {});
+            aplicar(std::nullopt);
         });
 }
 
-void OcorrenciaObraHeaderState::aplicar(bool existe, const docdb::Fields &dados)
+void OcorrenciaObraHeaderState::aplicar(const std::optional<Obra> &obra)
 {
     m_carregando = false;
-    m_existe = existe;
-    m_dados = dados;
+    m_existe = obra.has_value();
+    m_obra = obra.value_or(Obra());
     Q_EMIT obraChanged();
 }
 
 QString OcorrenciaObraHeaderState::nome() const
 {
-    const QString nome = DocumentReader(m_dados).textOnly(Obra::Chave::nome);
+    const QString nome = m_obra.texto(Obra::Chave::nome);
     return (nome.isEmpty() ? catalogue().projectCardNoName() : nome).toUpper();
 }
 
 QString OcorrenciaObraHeaderState::cliente() const
 {
-    const QString cliente = DocumentReader(m_dados).textOnly(Obra::Chave::cliente);
+    const QString cliente = m_obra.texto(Obra::Chave::cliente);
     return cliente.isEmpty() ? catalogue().projectCardNoClient() : cliente;
 }
 
 QString OcorrenciaObraHeaderState::capa() const
 {
-    return DocumentReader(m_dados).textOnly(Obra::Chave::imagemCapa);
+    return m_obra.texto(Obra::Chave::imagemCapa);
 }
 
 QString OcorrenciaObraHeaderState::status() const
 {
-    const QString s = DocumentReader(m_dados).textOnly(Obra::Chave::status);
+    const QString s = m_obra.texto(Obra::Chave::status);
     return s.isEmpty() ? ObraStatusManager::emAndamento : s;
 }
 
@@ -115,7 +114,7 @@ QColor OcorrenciaObraHeaderState::statusCor() const
 
 bool OcorrenciaObraHeaderState::coGestao() const
 {
-    const QString dono = Obra::fromDocument(QString(), m_dados).dono();
+    const QString dono = m_obra.dono();
     const std::optional<AuthUser> user = services() && services()->currentUser ? services()->currentUser() : std::nullopt;
     return !dono.isEmpty() && (!user || user->uid != dono);
 }

@@ -5,6 +5,7 @@
 // mode, whether the project is co-managed (its owner is not the signed-in user).
 
 #include "domain/DocumentRepository.h"
+#include "domain/obras/Obra.h"
 #include "widgets/ScreenState.h"
 
 #include <QColor>
@@ -45,8 +46,8 @@ public:
     QColor statusCor() const;
     bool coGestao() const;
 
-    // What the banner shows of a project document, for the signed-in `uid`.
-    void aplicar(bool existe, const docdb::Fields &dados);
+    // What the banner shows of a project (none: it does not exist, or cannot be read).
+    void aplicar(const std::optional<Obra> &obra);
 
 Q_SIGNALS:
     void obraIdChanged();
@@ -63,7 +64,7 @@ private:
     bool m_dark = false;
     bool m_carregando = true;
     bool m_existe = false;
-    docdb::Fields m_dados;
+    Obra m_obra;
     Subscription m_listener;
 };
 

@@ -239,19 +239,16 @@ QString NotaFormState::diaAbreviado(int dia, const QString &localeName)
     return nome;
 }
 
-QList<NotaFormState::Membro> NotaFormState::membrosDe(const QVariantList &membros, const QString &meuEmail)
+QList<NotaFormState::Membro> NotaFormState::membrosDe(const QList<MembroObra> &membros, const QString &meuEmail)
 {
     QList<Membro> lista;
     QSet<QString> vistos;
-    for (const QVariant &item : membros) {
-        if (!docdb::Fields::holdsFields(item))
-            continue;
-        const docdb::Fields m = docdb::Fields::fromValue(item);
-        const QString email = m.text(QStringLiteral("email")).trimmed().toLower();
+    for (const MembroObra &m : membros) {
+        const QString email = m.email().trimmed().toLower();
         if (email.isEmpty() || vistos.contains(email))
             continue;
         vistos.insert(email);
-        QString nome = m.text(QStringLiteral("nome")).trimmed();
+        QString nome = m.nome().trimmed();
         if (nome.isEmpty()) {
             nome = email.section(QLatin1Char('@'), 0, 0);
             if (nome.size() > 1)
@@ -273,7 +270,7 @@ QCoro::Task<> NotaFormState::carregarMembrosObra()
                 throw std::runtime_error("no documents");
             auto obra = step(ObrasRepository(services()->data).read(m_obraId));
             const std::optional<Obra> lida = co_await obra;
-            membros = membrosDe(lida ? lida->valor(Obra::Chave::membros).toList() : QVariantList{}, eu);
+            membros = membrosDe(lida ? lida->membros() : QList<MembroObra>{}, eu);
             lidos = true;
         } catch (const std::exception &e) {
             qCDebug(lcNotaForm).noquote() << QStringLiteral("Erro ao carregar membros da nota: ") + QString::fromUtf8(e.what());

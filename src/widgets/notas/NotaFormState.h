@@ -9,6 +9,7 @@
 // and never turns into a note for the whole team when nobody else is chosen.
 
 #include "domain/notas/NotaModel.h"
+#include "domain/obras/Obra.h"
 #include "theme/CoresDeEstado.h"
 #include "widgets/ScreenState.h"
 
@@ -124,7 +125,7 @@ public:
     // The members offered for a restricted note, from the project's `membros`: one per address
     // (trimmed, lower-cased, the first occurrence), named by `nome` or by the part of the address
     // before the at sign with its first letter upper-cased.
-    static QList<Membro> membrosDe(const QVariantList &membros, const QString &meuEmail);
+    static QList<Membro> membrosDe(const QList<MembroObra> &membros, const QString &meuEmail);
 
     // Checks the title and builds the note; none (and the title's message) when it is empty.
     std::optional<NotaModel> construir() const;
