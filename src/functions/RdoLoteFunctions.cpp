@@ -13,6 +13,7 @@
 #include "domain/conta/UsuariosRepository.h"
 #include "domain/diarios/DiariosRepository.h"
 #include "domain/diarios/Rdo.h"
+#include "domain/diarios/RdoArmazenado.h"
 #include "domain/notificacoes/NotificacoesRepository.h"
 #include "domain/obras/ObrasRepository.h"
 #include "models/RdoLista.h"
@@ -151,22 +152,20 @@ const AppLocalizations &catalogoDe(const QString &lang)
 
 // The addresses of a report's photos the function may read: download addresses of this file
 // store only; a path of a photo kept on the writer's machine names nothing here.
-QStringList enderecosDasFotos(const QVariant &fotos)
+QStringList enderecosDasFotos(const QList<FotoArmazenada> &fotos)
 {
     QStringList lista;
-    if (fotos.metaType().id() != QMetaType::QVariantList)
-        return lista;
-    for (const QVariant &e : fotos.toList()) {
+    for (const FotoArmazenada &e : fotos) {
         QString endereco;
-        if (e.metaType().id() == QMetaType::QString) {
-            endereco = e.toString();
-        } else if (docdb::Fields::holdsFields(e)) {
-            const docdb::Fields m = docdb::Fields::fromValue(e);
-            for (const QString &chave : {Rdo::Chave::urlOriginal, Rdo::Chave::urlThumb, Rdo::Chave::url}) {
-                endereco = m.textOnly(chave).trimmed();
-                if (!endereco.isEmpty() && endereco != QLatin1String("null"))
+        if (e.forma == FotoArmazenada::Forma::Texto) {
+            endereco = e.texto;
+        } else if (e.forma == FotoArmazenada::Forma::Mapa) {
+            for (const std::optional<QString> &referencia : {e.urlOriginal, e.urlThumb, e.url}) {
+                const QString texto = referencia.value_or(QString()).trimmed();
+                if (!texto.isEmpty() && texto != QLatin1String("null")) {
+                    endereco = texto;
                     break;
-                endereco.clear();
+                }
             }
         }
         endereco = endereco.trimmed();
@@ -469,7 +468,7 @@ QCoro::Task<bool> construir(QPointer<Backend> backend, PedidoArquivo ordem, Arch
             r.observacoes = limitado(textoOuVazio(d.value(Rdo::Chave::observacoes)), MaxCaracteresTexto);
             r.progresso = progresso;
             // The photos' files and the signature's, looked up together (the signature last).
-            QStringList enderecos = enderecosDasFotos(d.value(Rdo::Chave::fotos));
+            QStringList enderecos = enderecosDasFotos(fotosArmazenadas(*rdo).itens);
             const qsizetype fotos = enderecos.size();
             const QString assinatura = textoOuVazio(d.value(Rdo::Chave::assinaturaUrl));
             if (!assinatura.isEmpty())
