@@ -318,11 +318,8 @@ QCoro::Task<> ClienteFinanceiroState::executarExportacao(bool simples)
                 auto leitura = step.shown(UsuariosRepository(s->data).read(gestor));
                 const std::optional<PerfilUsuario> perfil = co_await leitura;
                 if (perfil) {
-                    const docdb::Fields doc = perfil->toDocument();
-                    logo = doc.textOnly(QStringLiteral("logo_empresa_url"));
-                    const docdb::Fields config = doc.fields(QStringLiteral("config"));
-                    rodape = config.contains(QStringLiteral("texto_rodape")) ? config.textOnly(QStringLiteral("texto_rodape"))
-                                                                             : doc.textOnly(QStringLiteral("texto_rodape"));
+                    logo = perfil->logoEmpresaUrl();
+                    rodape = perfil->textoRodapeDosRelatorios();
                 }
             } catch (const std::exception &e) {
                 qCWarning(lcClienteFinanceiro).noquote() << "Erro ao buscar dados do gestor: " << errorMessage(e);
