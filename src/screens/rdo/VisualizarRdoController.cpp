@@ -6,6 +6,7 @@
 #include "domain/DataContext.h"
 #include "domain/DocumentFields.h"
 #include "domain/diarios/DiariosRepository.h"
+#include "domain/equipe/Colaborador.h"
 #include "l10n/AppLocalizations.h"
 #include "models/RecordListModel.h"
 #include "pdf/RdoPdfService.h"
@@ -295,21 +296,13 @@ void VisualizarRdoController::montarListas()
 {
     const DocumentReader d(m_relatorio.armazenado);
     QList<ColaboradorVisao> equipe;
-    for (const QVariant &e : d.value(Rdo::Chave::equipePresente).toList()) {
-        if (!docdb::Fields::holdsFields(e))
-            continue;
-        const docdb::Fields m = docdb::Fields::fromValue(e);
-        const DocumentReader entrada(m);
-        const QString nome = entrada.textOnly(QStringLiteral("nome"), QStringLiteral("Sem Nome"));
-        const QVariant p = entrada.value(QStringLiteral("presenca"));
-        bool ok = false;
-        const double presenca = p.isValid() && !p.isNull() ? p.toDouble(&ok) : 1.0;
+    for (const PresencaRdo &p : m_relatorio.equipePresente) {
+        const QString nome = p.nome.value_or(QStringLiteral("Sem Nome"));
         // Hours are shown as hours: 8 hours are not "a full day", 0.5 hours not half of one.
-        const bool horas = ok && PresencaRdo::emHoras(m);
+        const bool horas = Colaborador::tipoDe(p.tipoPagamento) == TipoContrato::porHora;
         equipe.append(ColaboradorVisao{nome.isEmpty() ? QStringLiteral("?") : nome.left(1).toUpper(), nome,
-                                       entrada.textOnly(QStringLiteral("cargo"), QStringLiteral("Cargo")),
-                                       !horas && (ok || !p.isValid() || p.isNull()) && presenca < 1,
-                                       horas ? catalogue().rdoFormLaborHoursValue(QString::number(presenca, 'f', 1))
+                                       p.cargo.value_or(QStringLiteral("Cargo")), !horas && p.presenca < 1,
+                                       horas ? catalogue().rdoFormLaborHoursValue(QString::number(p.presenca, 'f', 1))
                                              : QString()});
     }
     m_equipe->setRecords(equipe);
