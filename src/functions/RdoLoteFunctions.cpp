@@ -460,6 +460,8 @@ QCoro::Task<bool> construir(QPointer<Backend> backend, PedidoArquivo ordem, Arch
             r.atividades = atividadesDe(d.value(Rdo::Chave::atividades));
             r.cliente = cliente;
             r.clima = RdoLista::climaDe(*rdo);
+            if (presencaIlegivel(*rdo))
+                throw std::invalid_argument("presenca não é um número");
             r.equipe = equipeLimitada(rdo->equipePresente);
             r.incluirEfetivo = true;
             r.fotosPorPagina = 2;

@@ -423,8 +423,8 @@ private Q_SLOTS:
         QCOMPARE(zip.count("/Subtype /Image"), qsizetype(1));
     }
 
-    // A report whose PDF cannot be drawn fails the whole export: every worker is waited for, the
-    // notification carries the worker's reason and no link, and no archive is stored.
+    // A report that cannot be drawn (an attendance that is not a number) fails the whole export:
+    // the notification carries the reason and no link, and no archive is stored.
     void falhaDeUmRelatorio()
     {
         Lote l({{"batch_export_endpoint", QString()}});

@@ -300,7 +300,7 @@ private Q_SLOTS:
         QTest::newRow("date as text") << m({{"data", "ontem"}});
         QTest::newRow("attendance as text")
             << m({{"data", QDateTime(QDate(2026, 3, 5), QTime(10, 0))},
-                  {"equipe_presente", QVariantList{m({{"colaborador_id", "c1"}, {"nome", "Ana"}, {"presenca", "meio"}})}}});
+                  {"equipe_presente", QVariantList{m({{"nome", "Ana"}, {"presenca", "meio"}})}}});
     }
     void exportacaoIlegivel()
     {

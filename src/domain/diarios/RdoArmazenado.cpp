@@ -55,6 +55,21 @@ QList<CargoArmazenado> maoObraArmazenada(const Rdo &rdo)
     return lista;
 }
 
+bool presencaIlegivel(const Rdo &rdo)
+{
+    for (const QVariant &e : rdo.armazenado.value(Rdo::Chave::equipePresente).toList()) {
+        if (!docdb::Fields::holdsFields(e))
+            continue;
+        const QVariant presenca = docdb::Fields::fromValue(e).value(QStringLiteral("presenca"));
+        bool numero = true;
+        if (!nulo(presenca))
+            presenca.toDouble(&numero);
+        if (!numero)
+            return true;
+    }
+    return false;
+}
+
 AtividadesArmazenadas atividadesArmazenadas(const Rdo &rdo)
 {
     AtividadesArmazenadas a;

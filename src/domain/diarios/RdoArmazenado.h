@@ -30,6 +30,10 @@ struct CargoArmazenado
 // The roles of `mao_obra` in the map's order; absent or not a map: none.
 QList<CargoArmazenado> maoObraArmazenada(const Rdo &rdo);
 
+// An entry of `equipe_presente` holds a `presenca` that is not a number (a text that reads as one
+// counts as one): such an attendance is drawn as no day, so the report's documents refuse it.
+bool presencaIlegivel(const Rdo &rdo);
+
 // `atividades`: a text, or a list (each element's text, a map's `descricao`, null or a map
 // without one empty); absent or anything else unreadable.
 struct AtividadesArmazenadas

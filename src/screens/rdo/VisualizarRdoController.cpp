@@ -378,7 +378,7 @@ QCoro::Task<> VisualizarRdoController::exportar()
             r.cliente = textoDe(m_projeto.valor(Obra::Chave::cliente), QString());
             r.clima = d.textOnly(Rdo::Chave::clima, QStringLiteral("Sol"));
             // An attendance that is not a number is not drawn as a day.
-            if (m_relatorio.campoIlegivel == QLatin1String("presenca"))
+            if (presencaIlegivel(m_relatorio))
                 throw std::invalid_argument("presenca não é um número");
             r.equipe = m_relatorio.equipePresente;
             r.fotos = enderecosPdf(fotosArmazenadas(m_relatorio).itens, [this](const QString &c) { return localPermitido(c); });
