@@ -16,11 +16,12 @@
 //                            this program): the 99th percentile, over many writes, of the time
 //                            from the write's request to a listener's push (read on the monotonic
 //                            clock every process shares).
-//   fanout_distinct_p99_ms=X the same with 500 accounts (made, with their addresses verified, in
-//                            the server's folder before it starts), each listening as itself on a
-//                            query of its own (the projects that list its address, in one of eight
-//                            orders, with a limit of its own), over 1,000 writes to a project that
-//                            lists them all. From the same writes: commit_p99_ms=X, the 99th
+//   fanout_distinct_p99_ms=X the same with 2,000 accounts (BENCH_REMOTE_DISTINCT_LISTENERS sets
+//                            another number; made, with their addresses verified, in the server's
+//                            folder before it starts), each listening as itself on a query of its
+//                            own (the projects that list its address, in one of eight orders, with
+//                            a limit of its own), over 1,000 writes to a project that lists them
+//                            all. Bar: 25 ms. From the same writes: commit_p99_ms=X, the 99th
 //                            percentile of a write's answer time, printed beside the disk's own
 //                            fdatasync p99 of a 4 KiB write in the server's folder measured right
 //                            after (commit_p99_vs_disk ratio=R, bar 2), and
@@ -160,6 +161,8 @@ namespace {
 constexpr int Projects = 100;
 constexpr int OtherProjects = 400;
 constexpr int Listeners = 500;
+// The distinct listeners' default (BENCH_REMOTE_DISTINCT_LISTENERS sets another).
+constexpr int DistinctListeners = 2000;
 constexpr int ListenerProcessCount = 4;
 constexpr int IdleConnections = 500;
 constexpr int WarmupWrites = 5;
@@ -1775,7 +1778,9 @@ int main(int argc, char *argv[])
     }
     std::vector<Account> members;
     if (runs("distinct"))
-        members = seedMembers(data, Listeners);
+        members = seedMembers(data, qEnvironmentVariableIsSet("BENCH_REMOTE_DISTINCT_LISTENERS")
+                                        ? qEnvironmentVariableIntValue("BENCH_REMOTE_DISTINCT_LISTENERS")
+                                        : DistinctListeners);
     ServerProcess server(data);
     Connectivity network;
     waitForServer(server, network);
