@@ -10,7 +10,8 @@ import Vindral
 //   confirmText; cancelGrey (false): the cancel text in grey; confirmStyle: "danger" (a red
 //   button with white bold text, the default), "accent" (raised in the accent colour), "filled"
 //   (raised, filled with the accent colour, its text in `confirmTextColor`), "dangerFlat" (flat
-//   with red text), "flatBold" (flat with bold text in the accent colour) or "flat";
+//   with red text), "flatBold" (flat with bold text in the accent colour), "raised" (the style's
+//   plain button) or "flat";
 //   confirmColor: the accent colour (the primary colour; red for "danger" and "dangerFlat");
 //   confirmTextColor (white); confirmEnabled (true); fill (false).
 //   canceled(), confirmed(): a button was pressed.
@@ -74,7 +75,7 @@ RowLayout {
     }
     Button {
         objectName: visible ? row.confirmName : ""
-        visible: row.confirmStyle === "accent" || row.confirmStyle === "flat"
+        visible: row.confirmStyle === "accent" || row.confirmStyle === "flat" || row.confirmStyle === "raised"
         Layout.fillWidth: row.fill
         enabled: row.confirmEnabled
         text: row.confirmText

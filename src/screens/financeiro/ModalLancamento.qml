@@ -9,7 +9,7 @@ import Vindral
 // The finance entry form, a bottom sheet: the type halves, description, amount, the stage and,
 // for expenses, the team member the expense advances; save, and delete when editing.
 //   obraId, nomesEtapas, lancamento (the edited entry, none for a new one), pageId (the hub's).
-Pane {
+ConfirmFrame {
     id: root
 
     property int dialogId: 0
@@ -20,12 +20,12 @@ Pane {
     // Set once the user types: what was typed asks before the sheet is dismissed (DialogLayer).
     property bool temEntrada: false
     readonly property alias estado: estado
-    readonly property var colors: App.theme.colors
 
     objectName: "ModalLancamento"
     padding: AppTheme.space20
     implicitWidth: 560
-    background: Rectangle { color: root.colors.dialog; radius: AppTheme.radius20 }
+    columnSpacing: AppTheme.space16
+    radius: AppTheme.radius20
 
     ModalLancamentoState {
         id: estado
@@ -70,137 +70,132 @@ Pane {
         }
     }
 
-    ColumnLayout {
-        anchors.fill: parent
-        spacing: AppTheme.space16
-
-        RowLayout {
+    RowLayout {
+        Layout.fillWidth: true
+        Label {
+            objectName: "tituloModal"
             Layout.fillWidth: true
-            Label {
-                objectName: "tituloModal"
-                Layout.fillWidth: true
-                text: estado.edicao ? L10n.t.financeModalEdit : L10n.t.financeModalNew
-                font.pixelSize: AppTheme.fontSize18
-                font.bold: true
-                color: root.colors.text
-            }
-            ToolButton {
-                objectName: "excluirLancamento"
-                visible: estado.edicao
-                text: L10n.t.financeModalDeleteTooltip
-                display: AbstractButton.IconOnly
-                Accessible.name: text
-                ToolTip.visible: hovered
-                ToolTip.text: text
-                onClicked: estado.deletar()
-                contentItem: AppIcon { name: "delete"; size: 22; color: root.colors.redAccent }
-            }
+            text: estado.edicao ? L10n.t.financeModalEdit : L10n.t.financeModalNew
+            font.pixelSize: AppTheme.fontSize18
+            font.bold: true
+            color: root.colors.text
         }
-
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: AppTheme.space8
-            MetadeTipo { objectName: "tipoDespesa"; valor: "despesa"; cor: root.colors.redAccent; text: L10n.t.financeModalTypeExpense }
-            MetadeTipo { objectName: "tipoReceita"; valor: "receita"; cor: root.colors.success; text: L10n.t.financeModalTypeIncome }
-        }
-
-        TextField {
-            objectName: "campoDescricao"
-            Layout.fillWidth: true
-            placeholderText: L10n.t.financeModalDescLabel
-            Accessible.name: placeholderText
-            text: estado.descricao
-            onTextEdited: {
-                root.temEntrada = true
-                estado.descricao = text
-            }
-        }
-
-        TextField {
-            objectName: "campoValor"
-            Layout.fillWidth: true
-            placeholderText: L10n.t.financeModalValueLabel + " (" + estado.simboloMoeda + ")"
-            Accessible.name: placeholderText
-            inputMethodHints: Qt.ImhFormattedNumbersOnly
-            text: estado.valorTexto
-            onTextEdited: {
-                root.temEntrada = true
-                estado.valorTexto = text
-            }
-        }
-
-        ColumnLayout {
-            Layout.fillWidth: true
-            spacing: AppTheme.space4
-            Label { text: L10n.t.financeModalStepLabel; font.pixelSize: AppTheme.fontSize12; color: root.colors.hint }
-            ComboBox {
-                id: comboEtapa
-                objectName: "campoEtapa"
-                Layout.fillWidth: true
-                model: root.nomesEtapas
-                currentIndex: root.nomesEtapas.indexOf(estado.etapaVinculada)
-                displayText: currentIndex < 0 ? L10n.t.financeModalStepHint : estado.traduzir(currentText)
-                Accessible.name: L10n.t.financeModalStepLabel
-                onActivated: index => estado.etapaVinculada = root.nomesEtapas[index]
-                delegate: PlainMenuItem {
-                    required property var modelData
-                    required property int index
-                    width: comboEtapa.width
-                    text: estado.traduzir(modelData)
-                    highlighted: comboEtapa.highlightedIndex === index
-                    Accessible.name: text
-                }
-            }
-        }
-
-        ColumnLayout {
-            objectName: "blocoAdiantamento"
-            visible: estado.tipoSelecionado === "despesa"
-            Layout.fillWidth: true
-            spacing: AppTheme.space4
-            Label { text: L10n.t.financeModalAdvanceLabel; font.pixelSize: AppTheme.fontSize12; color: root.colors.hint }
-            BusyIndicator {
-                visible: estado.carregandoEquipe
-                running: visible
-                implicitWidth: 24
-                implicitHeight: 24
-            }
-            AccessibleComboBox {
-                objectName: "campoColaborador"
-                visible: !estado.carregandoEquipe
-                Layout.fillWidth: true
-                readonly property var ids: ["", ...estado.equipeIds]
-                model: [L10n.t.financeModalAdvanceNone, ...estado.equipeTextos]
-                currentIndex: estado.indiceColaborador
-                Accessible.name: L10n.t.financeModalAdvanceLabel
-                onActivated: index => estado.escolherColaborador(ids[index])
-            }
-        }
-
-        T.AbstractButton {
-            id: salvar
-            objectName: "salvarLancamento"
-            Layout.fillWidth: true
-            implicitHeight: 50
-            text: L10n.t.financeModalBtnSave
+        ToolButton {
+            objectName: "excluirLancamento"
+            visible: estado.edicao
+            text: L10n.t.financeModalDeleteTooltip
+            display: AbstractButton.IconOnly
             Accessible.name: text
-            onClicked: estado.salvar()
-            HoverHandler { id: pairar; cursorShape: Qt.PointingHandCursor }
-            background: Rectangle {
-                radius: AppTheme.radius8
-                color: App.theme.dark ? AppTheme.alpha(root.colors.white, pairar.hovered ? 0.1 : 0.05)
-                                      : (pairar.hovered ? AppTheme.alpha(root.colors.primary, 0.8) : root.colors.primary)
-                border.color: App.theme.dark ? root.colors.white : "transparent"
-                border.width: App.theme.dark ? 1 : 0
-                Behavior on color { ColorAnimation { duration: 200 } }
+            ToolTip.visible: hovered
+            ToolTip.text: text
+            onClicked: estado.deletar()
+            contentItem: AppIcon { name: "delete"; size: 22; color: root.colors.redAccent }
+        }
+    }
+
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: AppTheme.space8
+        MetadeTipo { objectName: "tipoDespesa"; valor: "despesa"; cor: root.colors.redAccent; text: L10n.t.financeModalTypeExpense }
+        MetadeTipo { objectName: "tipoReceita"; valor: "receita"; cor: root.colors.success; text: L10n.t.financeModalTypeIncome }
+    }
+
+    TextField {
+        objectName: "campoDescricao"
+        Layout.fillWidth: true
+        placeholderText: L10n.t.financeModalDescLabel
+        Accessible.name: placeholderText
+        text: estado.descricao
+        onTextEdited: {
+            root.temEntrada = true
+            estado.descricao = text
+        }
+    }
+
+    TextField {
+        objectName: "campoValor"
+        Layout.fillWidth: true
+        placeholderText: L10n.t.financeModalValueLabel + " (" + estado.simboloMoeda + ")"
+        Accessible.name: placeholderText
+        inputMethodHints: Qt.ImhFormattedNumbersOnly
+        text: estado.valorTexto
+        onTextEdited: {
+            root.temEntrada = true
+            estado.valorTexto = text
+        }
+    }
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        spacing: AppTheme.space4
+        Label { text: L10n.t.financeModalStepLabel; font.pixelSize: AppTheme.fontSize12; color: root.colors.hint }
+        ComboBox {
+            id: comboEtapa
+            objectName: "campoEtapa"
+            Layout.fillWidth: true
+            model: root.nomesEtapas
+            currentIndex: root.nomesEtapas.indexOf(estado.etapaVinculada)
+            displayText: currentIndex < 0 ? L10n.t.financeModalStepHint : estado.traduzir(currentText)
+            Accessible.name: L10n.t.financeModalStepLabel
+            onActivated: index => estado.etapaVinculada = root.nomesEtapas[index]
+            delegate: PlainMenuItem {
+                required property var modelData
+                required property int index
+                width: comboEtapa.width
+                text: estado.traduzir(modelData)
+                highlighted: comboEtapa.highlightedIndex === index
+                Accessible.name: text
             }
-            contentItem: RowLayout {
-                spacing: AppTheme.space8
-                Item { Layout.fillWidth: true }
-                AppIcon { name: "save"; size: 20; color: root.colors.white }
-                Label { textFormat: Text.PlainText; text: salvar.text; font.bold: true; color: root.colors.white }
-                Item { Layout.fillWidth: true }
-            }
+        }
+    }
+
+    ColumnLayout {
+        objectName: "blocoAdiantamento"
+        visible: estado.tipoSelecionado === "despesa"
+        Layout.fillWidth: true
+        spacing: AppTheme.space4
+        Label { text: L10n.t.financeModalAdvanceLabel; font.pixelSize: AppTheme.fontSize12; color: root.colors.hint }
+        BusyIndicator {
+            visible: estado.carregandoEquipe
+            running: visible
+            implicitWidth: 24
+            implicitHeight: 24
+        }
+        AccessibleComboBox {
+            objectName: "campoColaborador"
+            visible: !estado.carregandoEquipe
+            Layout.fillWidth: true
+            readonly property var ids: ["", ...estado.equipeIds]
+            model: [L10n.t.financeModalAdvanceNone, ...estado.equipeTextos]
+            currentIndex: estado.indiceColaborador
+            Accessible.name: L10n.t.financeModalAdvanceLabel
+            onActivated: index => estado.escolherColaborador(ids[index])
+        }
+    }
+
+    T.AbstractButton {
+        id: salvar
+        objectName: "salvarLancamento"
+        Layout.fillWidth: true
+        implicitHeight: 50
+        text: L10n.t.financeModalBtnSave
+        Accessible.name: text
+        onClicked: estado.salvar()
+        HoverHandler { id: pairar; cursorShape: Qt.PointingHandCursor }
+        background: Rectangle {
+            radius: AppTheme.radius8
+            color: App.theme.dark ? AppTheme.alpha(root.colors.white, pairar.hovered ? 0.1 : 0.05)
+                                  : (pairar.hovered ? AppTheme.alpha(root.colors.primary, 0.8) : root.colors.primary)
+            border.color: App.theme.dark ? root.colors.white : "transparent"
+            border.width: App.theme.dark ? 1 : 0
+            Behavior on color { ColorAnimation { duration: 200 } }
+        }
+        contentItem: RowLayout {
+            spacing: AppTheme.space8
+            Item { Layout.fillWidth: true }
+            AppIcon { name: "save"; size: 20; color: root.colors.white }
+            Label { textFormat: Text.PlainText; text: salvar.text; font.bold: true; color: root.colors.white }
+            Item { Layout.fillWidth: true }
         }
     }
 }

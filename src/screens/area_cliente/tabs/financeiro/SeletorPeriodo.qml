@@ -45,26 +45,18 @@ ConfirmFrame {
         text: root.erro
         color: root.colors.error
     }
-    RowLayout {
-        Layout.alignment: Qt.AlignRight
-        Button {
-            objectName: "periodoCancelar"
-            text: L10n.t.commonBtnCancel
-            flat: true
-            Accessible.name: text
-            onClicked: App.dialogs.close(root.dialogId)
-        }
-        Button {
-            objectName: "periodoOk"
-            text: "OK"
-            Accessible.name: text
-            onClicked: {
-                if (!root.estado)
-                    return
-                root.erro = root.estado.definirPeriodo(campoInicio.text, campoFim.text)
-                if (root.erro === "")
-                    App.dialogs.close(root.dialogId, true)
-            }
+    DialogButtons {
+        cancelName: "periodoCancelar"
+        confirmName: "periodoOk"
+        confirmText: "OK"
+        confirmStyle: "raised"
+        onCanceled: App.dialogs.close(root.dialogId)
+        onConfirmed: {
+            if (!root.estado)
+                return
+            root.erro = root.estado.definirPeriodo(campoInicio.text, campoFim.text)
+            if (root.erro === "")
+                App.dialogs.close(root.dialogId, true)
         }
     }
 }
