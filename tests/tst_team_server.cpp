@@ -1421,14 +1421,16 @@ private Q_SLOTS:
         auto startServer = [&](QProcess &p, quint16 port, bool kill) -> int {
             p.start(self(), {QStringLiteral("--child-server"), data, QString::number(port),
                              kill ? QStringLiteral("kill") : QStringLiteral("live")});
-            if (!p.waitForStarted() || !p.waitForReadyRead(20000))
+            // Until it says its port, or ends: its start takes what the machine (or the build)
+            // gives it.
+            if (!p.waitForStarted() || !QTest::qWaitFor([&p] { return p.canReadLine() || p.state() == QProcess::NotRunning; }, 120000))
                 return 0;
             const QByteArray line = p.readLine().trimmed();
             return line.startsWith("port ") ? line.mid(5).toInt() : 0;
         };
         QProcess child;
         const int port = startServer(child, 0, true);
-        QVERIFY(port > 0);
+        QVERIFY2(port > 0, child.readAllStandardError().constData());
 
         VirtualClock clock;
         Connectivity net;
@@ -1459,7 +1461,7 @@ private Q_SLOTS:
 
         // Back on its port, the server gets the batch once the client tries again.
         QProcess again;
-        QCOMPARE(startServer(again, quint16(port), false), port);
+        QVERIFY2(startServer(again, quint16(port), false) == port, again.readAllStandardError().constData());
         clock.advance(docdb::SyncEngine::MaxRetryDelayMs);
         QVERIFY(await(client->sync()->waitForPendingWrites(20000)));
         QCOMPARE(await(client->db().collection(QStringLiteral("lotes")).count()), qint64(401));
