@@ -18,7 +18,8 @@
 //   console_mass_email          the e-mail to every user: the recipients read a page at a time,
 //                     their verified addresses looked up among the accounts, the message built
 //                     and one `mail` document queued per user in write sets of 500, against the
-//                     same rows inserted in one raw transaction.
+//                     same pages of users read raw, the same lookup of verified addresses in a
+//                     table of accounts, and the same rows inserted in transactions of 500.
 //
 // The figures are compared; a mismatch ends the program. Output: "NAME ratio=R" (ours divided by
 // raw, best of several rounds); the times go to stderr.
@@ -30,6 +31,7 @@
 #include "core/Clock.h"
 #include "device/Connectivity.h"
 #include "domain/DataContext.h"
+#include "domain/MailRepository.h"
 #include "domain/bi/BiHistoricoRepository.h"
 #include "domain/bi/FigurasBi.h"
 #include "domain/configuracoes/ConfiguracoesRepository.h"
@@ -46,6 +48,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -137,7 +140,8 @@ public:
         exec("PRAGMA journal_mode=WAL");
         exec("PRAGMA synchronous=NORMAL");
         exec("CREATE TABLE usuarios(id TEXT PRIMARY KEY, email TEXT, nome TEXT, data_criacao INTEGER, plano TEXT, faturamento_iniciado INTEGER, "
-             "origem_assinatura TEXT, pacote_detalhado TEXT, stripe_subscription_id TEXT, status_assinatura TEXT)");
+             "origem_assinatura TEXT, pacote_detalhado TEXT, stripe_subscription_id TEXT, status_assinatura TEXT, idioma_ui TEXT, "
+             "language_code_padrao TEXT, notificacoes_email INTEGER)");
         exec("CREATE INDEX usuarios_pagantes ON usuarios(plano, faturamento_iniciado)");
         exec("CREATE INDEX usuarios_status ON usuarios(status_assinatura)");
         exec("CREATE TABLE historico_compras(id TEXT PRIMARY KEY, usuario_uid TEXT, usuario_id TEXT, produto TEXT, valor REAL, status TEXT, "
@@ -352,7 +356,8 @@ int main(int argc, char **argv)
     {
         raw.exec("BEGIN");
         sqlite3_stmt *insU = raw.prepare("INSERT INTO usuarios VALUES(:id,:email,:nome,:data_criacao,:plano,:faturamento_iniciado,"
-                                         ":origem_assinatura,:pacote_detalhado,:stripe_subscription_id,:status_assinatura)");
+                                         ":origem_assinatura,:pacote_detalhado,:stripe_subscription_id,:status_assinatura,:idioma_ui,"
+                                         ":language_code_padrao,:notificacoes_email)");
         sqlite3_stmt *insC = raw.prepare("INSERT INTO historico_compras VALUES(:id,:usuario_uid,:usuario_id,:produto,:valor,:status,:data,"
                                          ":payment_intent_id,:id_compra,:origem,:addon_origem)");
         sqlite3_stmt *insH = raw.prepare("INSERT INTO bi_historico VALUES(:id,:chave_mes,:mes_ano,:mrr_bruto,:mrr_liquido,"
@@ -514,9 +519,14 @@ int main(int argc, char **argv)
     std::fprintf(stderr, "  statement pages: ours %d, raw %d\n", paginas, paginasCruas);
     imprimir("console_statement_pdf", oursPdf / paginas, rawPdf / paginasCruas);
 
-    // console_mass_email: one round each (the messages stay queued).
-    sqlite3_stmt *contatosRaw = raw.prepare("SELECT id, email FROM usuarios");
+    // console_mass_email: the raw side reads the users a page of 500 at a time (their language and
+    // opt-out), looks up each page's recipients' verified addresses among the accounts, builds the
+    // message once and inserts one row per recipient under a random id of 20 characters, in
+    // transactions of 500. The queued messages are removed on both sides between rounds, untimed.
     raw.exec("CREATE TABLE mail(id TEXT PRIMARY KEY, para TEXT, assunto TEXT, html TEXT, criado INTEGER)");
+    raw.exec("CREATE TABLE contas(uid TEXT PRIMARY KEY, email TEXT NOT NULL UNIQUE, email_verified INTEGER NOT NULL)");
+    sqlite3_stmt *paginaRaw = raw.prepare(
+        "SELECT id, idioma_ui, language_code_padrao, notificacoes_email FROM usuarios WHERE id > ?1 ORDER BY id LIMIT 500");
     sqlite3_stmt *insMail = raw.prepare("INSERT INTO mail VALUES(?,?,?,?,?)");
     ComunicadosFunctions::PedidoEmailMassa pedido;
     pedido.subject = QStringLiteral("Novidades");
@@ -525,47 +535,115 @@ int main(int argc, char **argv)
     const auto contextoAdmin = DataContext::over(admin, Clock::system());
     // Every user's account, verified, at the address of the user's document.
     AccountStore contas(dir.filePath(QStringLiteral("accounts.db")));
-    contas.transaction([&] {
-        for (int i = 0; i < Usuarios; ++i) {
-            AccountStore::Account conta;
-            conta.user.uid = uidDe(i);
-            conta.user.email = usuario(i).value(QStringLiteral("email")).toString();
-            conta.user.emailVerified = true;
-            conta.user.creationTime = conta.user.lastSignInTime = kAgora;
-            contas.insertAccount(conta);
-        }
-    });
+    {
+        raw.exec("BEGIN");
+        sqlite3_stmt *insConta = raw.prepare("INSERT INTO contas VALUES(?1, ?2, 1)");
+        contas.transaction([&] {
+            for (int i = 0; i < Usuarios; ++i) {
+                AccountStore::Account conta;
+                conta.user.uid = uidDe(i);
+                conta.user.email = usuario(i).value(QStringLiteral("email")).toString();
+                conta.user.emailVerified = true;
+                conta.user.creationTime = conta.user.lastSignInTime = kAgora;
+                contas.insertAccount(conta);
+                Raw::bind(insConta, 1, conta.user.uid);
+                Raw::bind(insConta, 2, conta.user.email);
+                sqlite3_step(insConta);
+                sqlite3_reset(insConta);
+            }
+        });
+        sqlite3_finalize(insConta);
+        raw.exec("COMMIT");
+    }
     const ComunicadosFunctions::EnderecosVerificados enderecos = [&contas](QStringList uids) -> QCoro::Task<QHash<QString, QString>> {
         co_return contas.verifiedEmails(uids);
     };
-    int enviados = 0, enviadosCrus = 0;
-    const qint64 oursEmail =
-        timeNs([&] { enviados = await(ComunicadosFunctions::enfileirar(contextoAdmin, enderecos, pedido, Usuarios)); });
-    const qint64 rawEmail = timeNs([&] {
-        const QString corpo = ComunicadosFunctions::html(pedido);
-        raw.exec("BEGIN");
-        for (const QVariantMap &m : Raw::todas(contatosRaw)) {
-            const QByteArray id = QStringLiteral("m%1").arg(enviadosCrus).toUtf8();
-            const QByteArray para = m.value(QStringLiteral("email")).toString().toUtf8();
-            const QByteArray assunto = pedido.subject.toUtf8();
-            const QByteArray html = corpo.toUtf8();
-            sqlite3_bind_text(insMail, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(insMail, 2, para.constData(), int(para.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(insMail, 3, assunto.constData(), int(assunto.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(insMail, 4, html.constData(), int(html.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_int64(insMail, 5, QDateTime::currentMSecsSinceEpoch());
-            sqlite3_step(insMail);
-            sqlite3_reset(insMail);
-            ++enviadosCrus;
+    const auto emailCru = [&]() -> int {
+        constexpr int Pagina = 500;
+        const QByteArray assunto = pedido.subject.toUtf8();
+        const QByteArray html = ComunicadosFunctions::html(pedido).toUtf8();
+        QList<QByteArray> destinos;
+        QByteArray depois;
+        for (int lidos = Pagina; lidos == Pagina;) {
+            lidos = 0;
+            QList<QByteArray> uids;
+            sqlite3_bind_text(paginaRaw, 1, depois.constData(), int(depois.size()), SQLITE_TRANSIENT);
+            while (sqlite3_step(paginaRaw) == SQLITE_ROW) {
+                ++lidos;
+                depois = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(paginaRaw, 0)));
+                const QString idiomaUi = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(paginaRaw, 1)));
+                const QString idiomaPadrao = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(paginaRaw, 2)));
+                const bool querEmail = sqlite3_column_type(paginaRaw, 3) == SQLITE_NULL || sqlite3_column_int(paginaRaw, 3) != 0;
+                const QString idioma = idiomaUi.isEmpty() ? idiomaPadrao : idiomaUi;
+                if (querEmail && (pedido.idioma == QLatin1String("all") || idioma == pedido.idioma))
+                    uids << depois;
+            }
+            sqlite3_reset(paginaRaw);
+            if (uids.isEmpty())
+                continue;
+            QByteArray sql = "SELECT uid, email FROM contas WHERE email_verified != 0 AND uid IN (";
+            for (qsizetype i = 0; i < uids.size(); ++i)
+                sql += (i ? ", ?" : "?") + QByteArray::number(i + 1);
+            sql += ')';
+            sqlite3_stmt *verificados = raw.prepare(sql.constData());
+            for (qsizetype i = 0; i < uids.size(); ++i)
+                sqlite3_bind_text(verificados, int(i + 1), uids.at(i).constData(), int(uids.at(i).size()), SQLITE_STATIC);
+            QHash<QByteArray, QByteArray> endereco;
+            while (sqlite3_step(verificados) == SQLITE_ROW)
+                endereco.insert(QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(verificados, 0))),
+                                QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(verificados, 1))));
+            sqlite3_finalize(verificados);
+            for (const QByteArray &uid : std::as_const(uids)) {
+                const auto e = endereco.constFind(uid);
+                if (e != endereco.constEnd())
+                    destinos << *e;
+            }
         }
-        raw.exec("COMMIT");
-    });
-    if (enviados != Usuarios || enviadosCrus != Usuarios) {
-        std::fprintf(stderr, "the e-mails differ: %d/%d\n", enviados, enviadosCrus);
-        return 1;
+        static const char alfabeto[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        for (qsizetype inicio = 0; inicio < destinos.size(); inicio += Pagina) {
+            raw.exec("BEGIN");
+            for (qsizetype i = inicio; i < std::min(destinos.size(), inicio + Pagina); ++i) {
+                char id[20];
+                for (char &c : id)
+                    c = alfabeto[QRandomGenerator::global()->bounded(62)];
+                sqlite3_bind_text(insMail, 1, id, 20, SQLITE_TRANSIENT);
+                sqlite3_bind_text(insMail, 2, destinos.at(i).constData(), int(destinos.at(i).size()), SQLITE_STATIC);
+                sqlite3_bind_text(insMail, 3, assunto.constData(), int(assunto.size()), SQLITE_STATIC);
+                sqlite3_bind_text(insMail, 4, html.constData(), int(html.size()), SQLITE_STATIC);
+                sqlite3_bind_int64(insMail, 5, QDateTime::currentMSecsSinceEpoch());
+                sqlite3_step(insMail);
+                sqlite3_reset(insMail);
+            }
+            raw.exec("COMMIT");
+        }
+        return int(destinos.size());
+    };
+    // The queued messages taken away on both sides, so that every round starts alike.
+    const auto esvaziar = [&] {
+        const QList<DocumentSnapshot> fila = await(admin.collection(EmailSaida::Colecao).get()).docs();
+        for (qsizetype inicio = 0; inicio < fila.size(); inicio += 500) {
+            WriteBatch lote = admin.batch();
+            for (qsizetype i = inicio; i < std::min(fila.size(), inicio + 500); ++i)
+                lote.remove(fila.at(i).reference());
+            await(lote.commit());
+        }
+        raw.exec("DELETE FROM mail");
+    };
+    qint64 oursEmail = std::numeric_limits<qint64>::max(), rawEmail = std::numeric_limits<qint64>::max();
+    for (int r = 0; r < Rounds; ++r) {
+        esvaziar();
+        int enviados = 0, enviadosCrus = 0;
+        oursEmail = std::min(oursEmail, timeNs([&] {
+                                 enviados = await(ComunicadosFunctions::enfileirar(contextoAdmin, enderecos, pedido, Usuarios));
+                             }));
+        rawEmail = std::min(rawEmail, timeNs([&] { enviadosCrus = emailCru(); }));
+        if (enviados != Usuarios || enviadosCrus != Usuarios) {
+            std::fprintf(stderr, "the e-mails differ: %d/%d\n", enviados, enviadosCrus);
+            return 1;
+        }
     }
     imprimir("console_mass_email", oursEmail, rawEmail);
-    sqlite3_finalize(contatosRaw);
+    sqlite3_finalize(paginaRaw);
     sqlite3_finalize(insMail);
     return 0;
 }
