@@ -7,7 +7,7 @@
 //   `data` until a result comes back shorter than asked, each as the feed tab takes it (a live
 //   query through the access rules, each photo a post with its date text, the list model updated
 //   with the smallest change). The raw side runs the same ordered, limited query on a plain table
-//   (an index on the project and `data`) and builds a QVariantMap per row.
+//   (an index on the project and `data`) and builds a QVariantMap per row with its date text.
 // - client_panel: the notification panel opened and everything marked read: the 30 newest of
 //   each collection by `data`, then every unread notification of `notificacoes` read and marked
 //   read in write sets of 500. The raw side runs the two queries, then reads the unread rows and
@@ -88,7 +88,7 @@ public:
             exec(QStringLiteral("CREATE INDEX %1_data ON %1(usuario_id, data DESC)").arg(t));
             exec(QStringLiteral("CREATE INDEX %1_lida ON %1(usuario_id, lida)").arg(t));
         }
-        prepare(&feed, "SELECT id, doc FROM album WHERE obra = ?1 ORDER BY data DESC LIMIT ?2");
+        prepare(&feed, "SELECT id, doc, data FROM album WHERE obra = ?1 ORDER BY data DESC LIMIT ?2");
         prepare(&painel[0], "SELECT id, doc FROM notificacoes WHERE usuario_id = ?1 ORDER BY data DESC LIMIT ?2");
         prepare(&painel[1], "SELECT id, doc FROM notificacoes_obra WHERE usuario_id = ?1 ORDER BY data DESC LIMIT ?2");
         prepare(&naoLidas, "SELECT id, doc FROM notificacoes WHERE usuario_id = ?1 AND lida = 0");
@@ -144,14 +144,25 @@ public:
         sqlite3_reset(s);
         return rows;
     }
-    // The feed scrolled to its end: the number of posts it showed last.
+    // The feed scrolled to its end: each row a map with its time as the card shows it; the
+    // number of posts it showed last.
     qsizetype rolarFeed()
     {
-        qsizetype n = 0;
+        const QLocale locale(QStringLiteral("pt_BR"));
+        const QByteArray k = kObra.toUtf8();
         for (int limite = Passo;; limite += Passo) {
-            n = select(feed, kObra, limite).size();
-            if (n < limite)
-                return n;
+            QList<QVariantMap> posts;
+            sqlite3_bind_text(feed, 1, k.constData(), int(k.size()), SQLITE_STATIC);
+            sqlite3_bind_int(feed, 2, limite);
+            while (sqlite3_step(feed) == SQLITE_ROW) {
+                QVariantMap m = row(feed);
+                const QDateTime quando = QDateTime::fromMSecsSinceEpoch(sqlite3_column_int64(feed, 2), Qt::UTC).toLocalTime();
+                m.insert(QStringLiteral("dataTexto"), locale.toString(quando, QStringLiteral("d 'de' MMMM, HH:mm")));
+                posts.append(std::move(m));
+            }
+            sqlite3_reset(feed);
+            if (posts.size() < limite)
+                return posts.size();
         }
     }
     qsizetype abrirPainelEMarcar()
@@ -237,6 +248,7 @@ int main(int argc, char **argv)
 
     const std::shared_ptr<const DataContext> dados = DataContext::over(db, Clock::system());
     RecordListModel *posts = RecordListModel::of<PostFeed>(&app);
+    PostsDoFeed fazerPosts;
     // The feed scrolled to its end, as the tab reads it: the number of posts it showed last.
     const auto rolarFeed = [&]() -> qsizetype {
         for (int limite = Passo;; limite += Passo) {
@@ -246,15 +258,8 @@ int main(int argc, char **argv)
                     std::exit(1);
                 });
             });
-            const QDateTime agora = QDateTime::currentDateTime();
-            QList<PostFeed> linhas;
-            linhas.reserve(fotos.size());
-            for (const FotoAlbum &f : fotos) {
-                PostFeed p = FotoAlbum::entradaFeed(f, agora);
-                p.dataTexto = ClienteFeedTabState::dataDoPost(p.data, QStringLiteral("pt_BR"));
-                linhas.append(p);
-            }
-            posts->apply(linhas, [](const PostFeed &p) { return p.docId; });
+            posts->apply(fazerPosts.posts(fotos, QDateTime::currentDateTimeUtc(), QStringLiteral("pt_BR")),
+                         [](const PostFeed &p) { return p.docId; });
             if (fotos.size() < limite)
                 return fotos.size();
         }
@@ -297,6 +302,7 @@ int main(int argc, char **argv)
     qint64 feedOurs = std::numeric_limits<qint64>::max(), feedRaw = feedOurs, painelOurs = feedOurs, painelRaw = feedOurs;
     for (int r = 0; r < Rounds; ++r) {
         posts->setRecords(QList<PostFeed>{});
+        fazerPosts = {};
         feedRaw = std::min(feedRaw, timeNs([&] { sink += raw.rolarFeed(); }));
         feedOurs = std::min(feedOurs, timeNs([&] { sink += rolarFeed(); }));
         desmarcar();

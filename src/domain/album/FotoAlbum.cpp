@@ -64,7 +64,7 @@ PostFeed FotoAlbum::entradaFeed(const FotoAlbum &foto, const QDateTime &agora)
         p.legenda = foto.tags;
     p.thumb = foto.urlThumb.value_or(foto.url);
     p.original = foto.urlOriginal.value_or(foto.url);
-    p.data = tempo ? tempo->toLocalTime() : agora;
+    p.data = tempo ? *tempo : agora;
     p.docId = foto.id;
     return p;
 }

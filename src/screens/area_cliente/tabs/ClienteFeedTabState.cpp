@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QTimeZone>
 
 namespace vindral {
 
@@ -125,15 +126,7 @@ void ClienteFeedTabState::publicar(const QList<FotoAlbum> &fotos)
     if (!services())
         return;
     const QDateTime agora = ScreenState::agora();
-    const QString localeName = catalogue().localeName();
-    QList<PostFeed> posts;
-    posts.reserve(fotos.size());
-    for (const FotoAlbum &f : fotos) {
-        PostFeed post = FotoAlbum::entradaFeed(f, agora.toLocalTime());
-        post.dataTexto = dataDoPost(post.data, localeName);
-        posts.append(post);
-    }
-    m_posts->apply(posts, [](const PostFeed &p) { return p.docId; });
+    m_posts->apply(m_fazerPosts.posts(fotos, agora, catalogue().localeName()), [](const PostFeed &p) { return p.docId; });
     m_feedCarregado = true;
     Q_EMIT postsChanged();
 }
@@ -306,9 +299,39 @@ QString ClienteFeedTabState::logoDaEmpresa(const std::optional<PerfilUsuario> &d
     return {};
 }
 
+QList<PostFeed> PostsDoFeed::posts(const QList<FotoAlbum> &fotos, const QDateTime &agora, const QString &localeName)
+{
+    const QByteArray zona = QTimeZone::systemTimeZoneId();
+    if (localeName != m_locale || zona != m_zona) {
+        m_textos.clear();
+        m_locale = localeName;
+        m_zona = zona;
+    }
+    // The texts of times no longer shown go once they are many.
+    if (m_textos.size() > 2 * fotos.size() + 64)
+        m_textos.clear();
+    const QLocale locale(localeName);
+    QList<PostFeed> posts;
+    posts.reserve(fotos.size());
+    for (const FotoAlbum &f : fotos) {
+        PostFeed post = FotoAlbum::entradaFeed(f, agora);
+        const qint64 instante = post.data.toMSecsSinceEpoch();
+        auto texto = m_textos.constFind(instante);
+        if (texto == m_textos.constEnd())
+            texto = m_textos.insert(instante, ClienteFeedTabState::dataDoPost(post.data, locale));
+        post.dataTexto = *texto;
+        posts.append(std::move(post));
+    }
+    return posts;
+}
+
 QString ClienteFeedTabState::dataDoPost(const QDateTime &quando, const QString &localeName)
 {
-    const QLocale locale(localeName);
+    return dataDoPost(quando, QLocale(localeName));
+}
+
+QString ClienteFeedTabState::dataDoPost(const QDateTime &quando, const QLocale &locale)
+{
     const QDateTime local = quando.toLocalTime();
     if (locale.language() == QLocale::English)
         return locale.toString(local, QStringLiteral("MMMM d, h:mm AP"));

@@ -13,11 +13,26 @@
 #include "widgets/ScreenState.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
 
 namespace vindral {
 
 class ClienteController;
+
+// The feed's posts made from the album's photos, each with its time as the card shows it. The feed
+// is read whole again each time it grows, so the texts made for the times already shown are kept
+// (for one language and time zone) and only new times are formatted.
+class PostsDoFeed
+{
+public:
+    QList<PostFeed> posts(const QList<FotoAlbum> &fotos, const QDateTime &agora, const QString &localeName);
+
+private:
+    QString m_locale;
+    QByteArray m_zona;
+    QHash<qint64, QString> m_textos;
+};
 
 class ClienteFeedTabState : public vindral::ScreenState
 {
@@ -84,6 +99,7 @@ public:
     // A post's time as the card shows it: English "March 5, 2:30 PM", other languages
     // "5 de março, 14:30", month names in the language.
     static QString dataDoPost(const QDateTime &quando, const QString &localeName);
+    static QString dataDoPost(const QDateTime &quando, const QLocale &locale);
     // The temporary file a shared photo is kept in: "vindral_share_<ms>.jpg" (".png" for a PNG).
     static QString arquivoCompartilhado(const QString &pasta, qint64 ms, bool png);
 
@@ -114,6 +130,7 @@ private:
     Obra m_obra;
     std::optional<PerfilUsuario> m_dono;
     RecordListModel *m_posts;
+    PostsDoFeed m_fazerPosts;
     QList<FotoAlbum> m_fotos;
     bool m_feedCarregado = false;
     bool m_carregandoGestor = true;
