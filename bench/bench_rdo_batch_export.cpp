@@ -5,7 +5,8 @@
 // against plain Qt doing the same drawing with the same threads and decode size: each report a
 // task on Qt's global pool (as the export's workers are), its photo files decoded at the size the
 // export draws them at (QImageReader's scaled decode to the photo's box at 200 dots per inch) and
-// drawn on QPdfWriter pages with a page of text, then the ten PDFs stored in a ZIP with libzip. Prints
+// drawn on QPdfWriter pages with a page of text, then the ten PDFs stored in a ZIP with libzip and
+// the archive synced to the disk, as ours is before the store names it. Prints
 // `rdo_batch_export ratio=R`: our time over the baseline's (best of several rounds each,
 // alternated so that a busy machine slows both alike).
 
@@ -45,6 +46,9 @@
 
 #include <cstdio>
 #include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace vindral;
 
@@ -122,6 +126,13 @@ void linhaDeBase(const QStringList &arquivos, const QString &pasta)
         std::fprintf(stderr, "baseline zip failed\n");
         std::exit(1);
     }
+    // On the disk before it counts as made, as ours is before the store names it.
+    const int fd = ::open(qPrintable(pasta + QStringLiteral("/base.zip")), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        std::fprintf(stderr, "baseline zip not synced\n");
+        std::exit(1);
+    }
+    ::close(fd);
 }
 
 } // namespace
