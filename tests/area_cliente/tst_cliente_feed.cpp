@@ -191,6 +191,27 @@ private Q_SLOTS:
         QCOMPARE(ClienteFeedTabState::dataDoPost(quando, locale), texto);
     }
 
+    // The texts kept from an earlier reading are those of the same time in the same language: a
+    // post whose time changed, a new post and another language each get their own.
+    void textosGuardados()
+    {
+        const auto foto = [](const QString &id, const QDateTime &quando) {
+            return FotoAlbum::fromDocument(id, docdb::Fields{{QStringLiteral("url"), QStringLiteral("u")}, {QStringLiteral("data"), quando}});
+        };
+        const QDateTime agora(QDate(2025, 3, 9), QTime(8, 0));
+        const QDateTime t1(QDate(2025, 3, 5), QTime(14, 7));
+        const QDateTime t2(QDate(2025, 4, 1), QTime(9, 30));
+        PostsDoFeed posts;
+        QList<PostFeed> lidos = posts.posts({foto("a", t1)}, agora, "pt_BR");
+        QCOMPARE(lidos.at(0).dataTexto, QStringLiteral("5 de março, 14:07"));
+        lidos = posts.posts({foto("a", t2), foto("b", t1)}, agora, "pt_BR");
+        QCOMPARE(lidos.at(0).dataTexto, QStringLiteral("1 de abril, 09:30"));
+        QCOMPARE(lidos.at(1).dataTexto, QStringLiteral("5 de março, 14:07"));
+        lidos = posts.posts({foto("a", t2), foto("b", t1)}, agora, "en_US");
+        QCOMPARE(lidos.at(0).dataTexto, QStringLiteral("April 1, 9:30 AM"));
+        QCOMPARE(lidos.at(1).dataTexto, QStringLiteral("March 5, 2:07 PM"));
+    }
+
     // 40 photos: 15, then 30 and 45 (all 40) as the list reaches its end; a second request within
     // half a second does nothing, and the short result ends the growth.
     void paginacao()
