@@ -224,7 +224,7 @@ QSize tamanhoDoArquivo(const QString &arquivo)
     QFile f(arquivo);
     if (!f.open(QIODevice::ReadOnly) || f.size() > MaxBytes)
         return {};
-    return PdfCommons::tamanhoExibido(f.read(MaxBytes));
+    return PdfCommons::tamanhoExibido(PictureDecoder::readUpTo(f, MaxBytes));
 }
 
 // What one report's PDF is built from: its texts and the stored files of its images, resolved in

@@ -202,7 +202,7 @@ QCoro::Task<std::optional<QByteArray>> PdfCommons::downloadBytes(PdfHost host, Q
             QFile f(endereco);
             if (!f.open(QIODevice::ReadOnly))
                 throw std::runtime_error(f.errorString().toStdString());
-            bytes = f.read(TamanhoMaximoLocal + 1);
+            bytes = PictureDecoder::readUpTo(f, TamanhoMaximoLocal + 1);
             if (bytes.size() > TamanhoMaximoLocal)
                 throw std::runtime_error("arquivo grande demais");
         }

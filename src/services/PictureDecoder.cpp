@@ -251,10 +251,22 @@ PictureDecoder::Result PictureDecoder::decodeFile(const QString &path, QSize fit
         return failed(Failure::Corrupt, file.errorString());
     if (file.size() > maxBytes)
         return failed(Failure::TooLarge, QStringLiteral("arquivo de %1 MiB (o limite é %2 MiB)").arg(file.size() >> 20).arg(maxBytes >> 20));
-    const QByteArray bytes = file.read(maxBytes + 1);
+    const QByteArray bytes = readUpTo(file, maxBytes + 1);
     if (bytes.size() > maxBytes)
         return failed(Failure::TooLarge, QStringLiteral("arquivo maior que %1 MiB").arg(maxBytes >> 20));
     return decode(bytes, fitIn);
+}
+
+QByteArray PictureDecoder::readUpTo(QFile &file, qint64 limit)
+{
+    const qint64 size = file.isSequential() ? -1 : file.size() - file.pos();
+    if (size < 0)
+        return file.read(limit);
+    QByteArray bytes = file.read(std::min(size + 1, limit));
+    // A file that grew since its size was read: the rest, up to the limit.
+    if (bytes.size() > size && bytes.size() < limit)
+        bytes += file.read(limit - bytes.size());
+    return bytes;
 }
 
 QSize PictureDecoder::uprightSize(const QByteArray &bytes)

@@ -24,6 +24,8 @@
 
 #include <functional>
 
+class QFile;
+
 namespace vindral {
 
 class PictureDecoder
@@ -67,6 +69,10 @@ public:
     static Result decode(const QByteArray &bytes, const Target &target);
     // The file's bytes, read whole (it may be as large as `maxBytes`), decoded as above.
     static Result decodeFile(const QString &path, QSize fitIn = {}, qint64 maxBytes = 64LL * 1024 * 1024);
+
+    // Up to `limit` bytes of an open file, read into a buffer the size of what the file holds: one
+    // the size of the limit would be mapped afresh, and faulted in page by page, for every file.
+    static QByteArray readUpTo(QFile &file, qint64 limit);
 
     // The upright size of the picture from its header alone (nothing is decoded); invalid for
     // anything but a readable JPEG or PNG header.

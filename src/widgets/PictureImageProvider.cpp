@@ -56,7 +56,7 @@ public:
                 QFile file(path);
                 if (!file.open(QIODevice::ReadOnly))
                     return {{}, file.errorString()};
-                QByteArray bytes = file.read(MaxBytes + 1);
+                QByteArray bytes = PictureDecoder::readUpTo(file, MaxBytes + 1);
                 if (bytes.size() > MaxBytes)
                     return {{}, QStringLiteral("arquivo grande demais")};
                 return {bytes, {}};
@@ -152,7 +152,7 @@ public:
         QFile file(moduleFilePath(id));
         if (!file.open(QIODevice::ReadOnly))
             return {};
-        const PictureDecoder::Result r = PictureDecoder::decode(file.read(MaxBytes), [requestedSize](QSize full) {
+        const PictureDecoder::Result r = PictureDecoder::decode(PictureDecoder::readUpTo(file, MaxBytes), [requestedSize](QSize full) {
             return shownSize(full, requestedSize);
         });
         if (!r)
