@@ -391,6 +391,8 @@ private Q_SLOTS:
     void storeRidesOutAStoppedDatabase()
     {
         QVERIFY(m_pg->createDatabase(QStringLiteral("ride")));
+        // A statement waits a moment for a lock another holds, then fails.
+        pq::Connection(address()).exec("ALTER DATABASE ride SET lock_timeout = '300ms'");
         VirtualClock clock;
         Connectivity net;
         const std::unique_ptr<docdb::DocumentStore> store = docdb::openStoreOn(
@@ -398,6 +400,21 @@ private Q_SLOTS:
         store->enableChangeFeed();
         const docdb::Database admin = store->admin();
         test::await(admin.doc(QStringLiteral("obras/o1")).set({{QStringLiteral("v"), 1}}));
+        // What changed since a version, while another holds the change rows past the session's
+        // wait for a lock: a read that fails is an error, never "nothing changed" (a resumed
+        // live query would be told its copy is current).
+        const std::shared_ptr<docdb::Engine> engine = docdb::Access::engine(*store);
+        docdb::QueryShape obras;
+        obras.collectionPath = obras.collectionId = QStringLiteral("obras");
+        QCOMPARE(engine->changedSince(0, obras).size(), size_t(1));
+        {
+            pq::Connection holder(pq::Address::parse(m_pg->url(QStringLiteral("ride")), false));
+            holder.exec("BEGIN");
+            holder.exec("LOCK TABLE docdb_changes IN ACCESS EXCLUSIVE MODE");
+            QVERIFY_THROWS_EXCEPTION(BackendError, engine->changedSince(0, obras));
+            holder.exec("COMMIT");
+        }
+        QCOMPARE(engine->changedSince(0, obras).size(), size_t(1));
         m_pg->stopImmediate();
         QCOMPARE(test::errorOf(admin.doc(QStringLiteral("obras/o2")).set({{QStringLiteral("v"), 2}})),
                  QStringLiteral("unavailable"));

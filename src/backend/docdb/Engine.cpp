@@ -914,7 +914,8 @@ std::vector<FeedChange> Engine::changedSince(qint64 version, const QueryShape &s
     s.bindInt(1, version);
     QHash<QString, size_t> seen;
     const QString prefix = shape.group ? QString() : shape.collectionPath + QLatin1Char('/');
-    while (s.step() == SQLITE_ROW) {
+    int rc;
+    while ((rc = s.step()) == SQLITE_ROW) {
         const QString p = s.text(0);
         if (!viewParent.isEmpty() && p == viewParent)
             *viewChanged = true;
@@ -934,6 +935,9 @@ std::vector<FeedChange> Engine::changedSince(qint64 version, const QueryShape &s
         seen.insert(p, out.size());
         out.push_back(FeedChange{p, deleted});
     }
+    // A read that failed part way is no answer: what it did not read may have changed.
+    if (rc != SQLITE_DONE)
+        fail(codeFor(rc), QStringLiteral("Cannot read the changes"));
     return out;
 }
 

@@ -181,6 +181,8 @@ bool Engine::beginSnapshot(std::vector<Change> &changes, bool &all)
             const QString collectionPath = documentPath.left(slash);
             changes.push_back(Change{path::lastSegment(collectionPath), path::key(collectionPath), documentPath.mid(slash + 1)});
         }
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            fail(codeFor(rc), QStringLiteral("Cannot read the changes"));
         m_snapshotVersion = version;
         raiseVersion(version, mark);
         // A table, key column or array field another writer added, as this snapshot holds it.
