@@ -140,24 +140,7 @@ private Q_SLOTS:
         QFETCH_GLOBAL(bool, server);
         const Shape &shape = shapes()[size_t(index)];
         test::DocDb f;
-        // A caller reads its own documents ("dono"): a query pinned to it is decided from its
-        // filters, any other has each result judged.
-        Rules &rules = f.store->rules();
-        rules.clear();
-        rules.add(
-            QStringLiteral("itens/{id}"),
-            [](const RuleRequest &r) {
-                if (r.caller.uid.isEmpty())
-                    return false;
-                return !r.isRead() || (r.existing && r.existing->value(QStringLiteral("dono")) == QVariant(r.caller.uid));
-            },
-            [](const RuleRequest &r) {
-                if (r.caller.uid.isEmpty())
-                    return QueryAccess::Denied;
-                const bool pinned = r.everyAlternative(
-                    [&](const QueryConstraints &q) { return q.pins(QStringLiteral("dono"), r.caller.uid); });
-                return pinned ? QueryAccess::Allowed : QueryAccess::EachResult;
-            });
+        test::installOwnItemRules(f.store->rules());
         QRandomGenerator random(quint32(1 + index));
         {
             auto batch = f.admin.batch();

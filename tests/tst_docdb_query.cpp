@@ -351,22 +351,7 @@ private Q_SLOTS:
         QFETCH(int, index);
         const LiveCase &c = liveCases()[size_t(index)];
         test::DocDb f;
-        Rules &rules = f.store->rules();
-        rules.clear();
-        rules.add(
-            QStringLiteral("itens/{id}"),
-            [](const RuleRequest &r) {
-                if (r.caller.uid.isEmpty())
-                    return false;
-                return !r.isRead() || (r.existing && r.existing->value(QStringLiteral("dono")) == QVariant(r.caller.uid));
-            },
-            [](const RuleRequest &r) {
-                if (r.caller.uid.isEmpty())
-                    return QueryAccess::Denied;
-                const bool pinned = r.everyAlternative(
-                    [&](const QueryConstraints &q) { return q.pins(QStringLiteral("dono"), r.caller.uid); });
-                return pinned ? QueryAccess::Allowed : QueryAccess::EachResult;
-            });
+        test::installOwnItemRules(f.store->rules());
         fillNumbered(f.admin);
         // As the user, whom the rules judge, and as backend code, whom they do not.
         const Query queries[] = {c.build(f.db.collection(QStringLiteral("itens"))),

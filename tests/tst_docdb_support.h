@@ -105,6 +105,28 @@ inline void installOpenRules(docdb::Rules &rules)
         rules.add(QLatin1String(pattern), signedIn, query);
 }
 
+// Rules of the live-query tests: a signed-in caller reads the documents of "itens" it owns
+// ("dono") and writes any; a query pinned to the caller is decided from its filters, any other
+// has each result judged.
+inline void installOwnItemRules(docdb::Rules &rules)
+{
+    rules.clear();
+    rules.add(
+        QStringLiteral("itens/{id}"),
+        [](const docdb::RuleRequest &r) {
+            if (r.caller.uid.isEmpty())
+                return false;
+            return !r.isRead() || (r.existing && r.existing->value(QStringLiteral("dono")) == QVariant(r.caller.uid));
+        },
+        [](const docdb::RuleRequest &r) {
+            if (r.caller.uid.isEmpty())
+                return docdb::QueryAccess::Denied;
+            const bool pinned = r.everyAlternative(
+                [&](const docdb::QueryConstraints &q) { return q.pins(QStringLiteral("dono"), r.caller.uid); });
+            return pinned ? docdb::QueryAccess::Allowed : docdb::QueryAccess::EachResult;
+        });
+}
+
 // Which backend this row of the suite runs against: a team server (remoteRow()), with its
 // store in PostgreSQL (postgresRow()).
 inline bool &remoteRow()
