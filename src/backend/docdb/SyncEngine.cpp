@@ -936,6 +936,58 @@ void SyncEngine::onUnreachable()
     releaseHeld();
 }
 
+std::optional<QSet<QString>> SyncEngine::queryMembers(LocalCache &copy, const Live &live, const QCborMap &push, qint64 version)
+{
+    bool doubt = false;
+    QSet<QString> listed;
+    for (const wire::WireDocument &d : wire::documentsFromWire(push.value(QLatin1String("docs")), wire::WireData::Stored)) {
+        listed.insert(d.path);
+        switch (d.state) {
+        case wire::WireDocument::State::Data:
+            copy.putServerStored(d.path, d.stored, version);
+            break;
+        case wire::WireDocument::State::Unchanged:
+            // Said to be held: a copy that does not hold it has to read the query again.
+            if (!copy.holdsServerCopy(d.path))
+                doubt = true;
+            break;
+        case wire::WireDocument::State::Missing:
+            copy.putServer(d.path, std::nullopt, version);
+            break;
+        case wire::WireDocument::State::Hidden:
+            copy.forget(d.path, version + 1);
+            break;
+        }
+    }
+    QSet<QString> departed;
+    if (push.value(QLatin1String("gone")).isTag()) {
+        for (const wire::WireDocument &d : wire::documentsFromWire(push.value(QLatin1String("gone")), wire::WireData::Stored)) {
+            departed.insert(d.path);
+            if (d.state == wire::WireDocument::State::Data)
+                copy.putServerStored(d.path, d.stored, version);
+            else if (d.state == wire::WireDocument::State::Missing)
+                copy.putServer(d.path, std::nullopt, version);
+            else if (d.state == wire::WireDocument::State::Hidden)
+                copy.forget(d.path, version + 1);
+        }
+    }
+    QSet<QString> members;
+    if (push.value(QLatin1String("delta")).toBool()) {
+        // Only what changed since our version: the results are ours with the changes,
+        // and their number must be the server's.
+        members = live.members;
+        members.subtract(departed);
+        members.unite(listed);
+        if (!live.membersKnown || members.size() != push.value(QLatin1String("n")).toInteger())
+            doubt = true;
+    } else {
+        members = listed;
+    }
+    if (doubt)
+        return std::nullopt;
+    return members;
+}
+
 void SyncEngine::onPushes(const QCborArray &pushes)
 {
     if (!m_cache)
@@ -980,61 +1032,17 @@ void SyncEngine::onPushes(const QCborArray &pushes)
                 synced.push_back(live);
                 continue;
             }
-            bool doubt = false;
-            QSet<QString> listed;
-            for (const wire::WireDocument &d : wire::documentsFromWire(push.value(QLatin1String("docs")), wire::WireData::Stored)) {
-                listed.insert(d.path);
-                switch (d.state) {
-                case wire::WireDocument::State::Data:
-                    copy->putServerStored(d.path, d.stored, version);
-                    break;
-                case wire::WireDocument::State::Unchanged:
-                    // Said to be held: a copy that does not hold it has to read the query again.
-                    if (!copy->holdsServerCopy(d.path))
-                        doubt = true;
-                    break;
-                case wire::WireDocument::State::Missing:
-                    copy->putServer(d.path, std::nullopt, version);
-                    break;
-                case wire::WireDocument::State::Hidden:
-                    copy->forget(d.path, version + 1);
-                    break;
-                }
-            }
-            QSet<QString> departed;
-            if (push.value(QLatin1String("gone")).isTag()) {
-                for (const wire::WireDocument &d : wire::documentsFromWire(push.value(QLatin1String("gone")), wire::WireData::Stored)) {
-                    departed.insert(d.path);
-                    if (d.state == wire::WireDocument::State::Data)
-                        copy->putServerStored(d.path, d.stored, version);
-                    else if (d.state == wire::WireDocument::State::Missing)
-                        copy->putServer(d.path, std::nullopt, version);
-                    else if (d.state == wire::WireDocument::State::Hidden)
-                        copy->forget(d.path, version + 1);
-                }
-            }
-            QSet<QString> members;
-            if (push.value(QLatin1String("delta")).toBool()) {
-                // Only what changed since our version: the results are ours with the changes,
-                // and their number must be the server's.
-                members = live->members;
-                members.subtract(departed);
-                members.unite(listed);
-                if (!live->membersKnown || members.size() != push.value(QLatin1String("n")).toInteger())
-                    doubt = true;
-            } else {
-                members = listed;
-            }
-            if (doubt) {
+            const std::optional<QSet<QString>> members = queryMembers(*copy, *live, push, version);
+            if (!members) {
                 doubts.push_back(live);
                 continue;
             }
-            reconcile(*live->user->shape, members, version);
-            live->members = members;
+            reconcile(*live->user->shape, *members, version);
+            live->members = *members;
             live->membersKnown = true;
             live->version = version;
             live->synced = true;
-            copy->saveTarget(live->key, LocalCache::Target{version, members});
+            copy->saveTarget(live->key, LocalCache::Target{version, *members});
             synced.push_back(live);
         }
         copy->commit();

@@ -130,6 +130,10 @@ private:
     void openCache(const QString &uid);
     void closeCache(bool signedOut);
     void onPushes(const QCborArray &pushes);
+    // The documents a push for a query names, put into the copy at `version`, and the query's
+    // results as the push leaves them; none when the copy cannot be sure of them (the query is
+    // then read again, whole).
+    std::optional<QSet<QString>> queryMembers(LocalCache &copy, const Live &live, const QCborMap &push, qint64 version);
     void onOpenChanged(bool open);
     void onUnreachable();
     void releaseHeld();
