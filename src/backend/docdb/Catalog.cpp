@@ -4,6 +4,7 @@
 
 #include "backend/docdb/EngineParts.h"
 #include "backend/docdb/Encoding.h"
+#include "backend/docdb/Storage.h"
 
 #include <algorithm>
 
@@ -78,8 +79,7 @@ void Engine::loadCatalog()
     }
     std::unordered_set<std::string> indexes;
     {
-        Stmt s = statement(m_server ? "SELECT indexname::text FROM pg_indexes WHERE schemaname = current_schema()"
-                                    : "SELECT name FROM sqlite_master WHERE type = 'index'");
+        Stmt s = statement(m_storage->indexListing());
         StatementReset reset{s};
         int rc;
         while ((rc = s.step()) == SQLITE_ROW)
@@ -114,39 +114,11 @@ Engine::TableInfo *Engine::table(const QString &collectionId, bool refresh)
 
 Engine::TableInfo &Engine::createTable(const QString &collectionId)
 {
+    m_catalogDirty = true;
     TableInfo t;
-    {
-        Stmt s = statement(m_server ? "INSERT INTO docdb_collections(name) VALUES(?1) RETURNING num"
-                                    : "INSERT INTO docdb_collections(name) VALUES(?1)");
-        StatementReset reset{s};
-        s.bindUtf8(1, collectionId.toUtf8());
-        const int rc = s.step();
-        if (rc != (m_server ? SQLITE_ROW : SQLITE_DONE))
-            fail(codeFor(rc), QStringLiteral("Cannot register collection"));
-        t.num = int(m_server ? s.integer(0) : sqlite3_last_insert_rowid(m_db));
-    }
+    t.num = m_storage->makeCollection(collectionId);
     t.data = "d_" + std::to_string(t.num);
     t.arrays = "a_" + std::to_string(t.num);
-    m_catalogDirty = true;
-    if (m_server) {
-        // Paths compare byte by byte, as SQLite's text does (the "C" collation).
-        exec("CREATE TABLE " + t.data
-             + "(rid bigserial PRIMARY KEY, parent text COLLATE \"C\" NOT NULL, id text COLLATE \"C\" NOT NULL, "
-               "data bytea NOT NULL)");
-        exec("CREATE UNIQUE INDEX " + t.data + "_path ON " + t.data + "(parent, id)");
-        exec("CREATE TABLE " + t.arrays
-             + "(field text COLLATE \"C\" NOT NULL, elem bytea NOT NULL, rid bigint NOT NULL, "
-               "PRIMARY KEY(field, elem, rid))");
-    } else {
-        exec(("CREATE TABLE " + t.data
-              + "(rid INTEGER PRIMARY KEY, parent TEXT NOT NULL, id TEXT NOT NULL, data BLOB NOT NULL)")
-                 .c_str());
-        exec(("CREATE UNIQUE INDEX " + t.data + "_path ON " + t.data + "(parent, id)").c_str());
-        exec(("CREATE TABLE " + t.arrays
-              + "(field TEXT NOT NULL, elem BLOB NOT NULL, rid INTEGER NOT NULL, PRIMARY KEY(field, elem, rid)) "
-                "WITHOUT ROWID")
-                 .c_str());
-    }
     exec("UPDATE docdb_meta SET value = value + 1 WHERE key = 'catalog'");
     ++m_catalogVersion;
     ++m_schemaChanges;
@@ -229,32 +201,7 @@ void Engine::ensureKeyColumns(const QString &collectionId, const std::vector<QSt
             for (const auto &[f, column] : t->keyColumns)
                 next = std::max(next, std::stoi(column.substr(1)) + 1);
             const std::string column = "k" + std::to_string(next);
-            if (m_server) {
-                // The server has no function of ours: the keys are read here and written back.
-                exec("ALTER TABLE " + t->data + " ADD COLUMN " + column + " bytea");
-                Stmt scan = statement("SELECT rid, data FROM " + t->data);
-                Stmt fill = statement("UPDATE " + t->data + " SET " + column + " = ?1 WHERE rid = ?2");
-                StatementReset resetScan{scan};
-                const std::string path = utf8(field);
-                std::string key;
-                int scanned;
-                while ((scanned = scan.step()) == SQLITE_ROW) {
-                    const std::string_view data = scan.view(1);
-                    key.clear();
-                    if (!detail::storedFieldKey(data.data(), qsizetype(data.size()), path, key))
-                        continue;
-                    StatementReset resetFill{fill};
-                    fill.bindBlob(1, key.data(), qsizetype(key.size()));
-                    fill.bindInt(2, scan.integer(0));
-                    if (const int rc = fill.step(); rc != SQLITE_DONE)
-                        fail(codeFor(rc), QStringLiteral("Cannot fill a key column"));
-                }
-                if (scanned != SQLITE_DONE)
-                    fail(codeFor(scanned), QStringLiteral("Cannot read the documents to fill a key column"));
-            } else {
-                exec(("ALTER TABLE " + t->data + " ADD COLUMN " + column + " BLOB").c_str());
-                exec(("UPDATE " + t->data + " SET " + column + " = vkey(data, " + sqlQuote(field) + ")").c_str());
-            }
+            m_storage->addKeyColumn(t->data, column, field);
             Stmt s = statement("INSERT INTO docdb_fields(num, field, col) VALUES(?1, ?2, ?3)");
             {
                 StatementReset reset{s};
@@ -278,7 +225,7 @@ void Engine::ensureKeyColumns(const QString &collectionId, const std::vector<QSt
         throw;
     }
     // Statements prepared before the new columns read the table as it was.
-    m_statements.clear();
+    m_storage->forgetStatements();
 }
 
 Engine::Compiled Engine::compileWithColumns(const QueryShape &shape, TableInfo *&t, bool forCount)
@@ -293,14 +240,6 @@ Engine::Compiled Engine::compileWithColumns(const QueryShape &shape, TableInfo *
     return compile(shape, *t, forCount);
 }
 
-bool Engine::serverHasIndex(const std::string &name)
-{
-    Stmt s = statement("SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() AND indexname = ?1");
-    StatementReset reset{s};
-    s.bindText(1, name.data(), qsizetype(name.size()), true);
-    return s.step() == SQLITE_ROW;
-}
-
 void Engine::ensureIndexes(const Compiled &compiled)
 {
     for (const auto &[name, definition] : compiled.indexes) {
@@ -309,29 +248,13 @@ void Engine::ensureIndexes(const Compiled &compiled)
         if (readsOnly()) {
             // The writer makes indexes without a change of the catalog: one it made since the
             // catalog was read is found in the database.
-            if (!m_server || !serverHasIndex(name))
+            if (!m_storage->hasIndex(name, !m_inWrite && !m_inSnapshot))
                 throw WriterNeeded{};
             m_indexes.insert(name);
             continue;
         }
-        if (m_server) {
-            // Inside a write a failed statement would end its transaction: the index is made
-            // within a savepoint of its own.
-            const bool nested = m_server->inTransaction();
-            const int rc = m_server->exec(nested ? "SAVEPOINT make_index; " + definition + "; RELEASE make_index"
-                                                 : definition);
-            if (rc != SQLITE_OK) {
-                const QString why = m_server->errorMessage();
-                if (nested && m_server->exec("ROLLBACK TO make_index; RELEASE make_index") != SQLITE_OK)
-                    fail(QStringLiteral("unavailable"), QStringLiteral("Cannot create index"));
-                qCWarning(lcDocDb) << "Cannot create index" << QString::fromStdString(name) << why;
-                continue;
-            }
-        } else if (sqlite3_exec(m_db, definition.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-            // The query still runs, only slower; the next one tries again.
-            qCWarning(lcDocDb) << "Cannot create index" << QString::fromStdString(name) << sqlite3_errmsg(m_db);
+        if (!m_storage->makeIndex(name, definition))
             continue;
-        }
         m_indexes.insert(name);
         ++m_schemaChanges;
         // Made inside a write that may yet be rolled back: the write's end reads the indexes

@@ -53,6 +53,7 @@ namespace vindral::docdb {
 class ServerDatabase;
 class ServerStatement;
 class EngineStatement;
+class Storage;
 struct Stmt;
 
 // What a listener was last sent: each document's place (parent key and id) and stored data. The
@@ -440,18 +441,15 @@ private:
         std::vector<QString> missingKeys;
     };
 
-    void open();
-    // Sets the page cache from the file's size (again every few thousand writes).
-    void sizeCache();
-    void exec(const char *sql);
-    void exec(const std::string &sql) { exec(sql.c_str()); }
+    // Takes the database that keeps the tables, its tables made (or checked) and the catalog read.
+    void open(std::unique_ptr<Storage> storage);
+    void setStorage(std::unique_ptr<Storage> storage);
+    void exec(const std::string &sql);
     sqlite3_stmt *prepare(const std::string &sql);
-    // One of the engine's statements, kept prepared (on SQLite or on the server database).
+    // One of the engine's statements, kept prepared by the storage.
     Stmt statement(const std::string &sql);
     // Whether the open connection is inside a transaction.
     bool inTransaction() const;
-    // The server database's tables made (or checked), as open() does for a file.
-    void openServer();
     void trimStatements();
     [[noreturn]] void fail(const QString &code, const QString &what);
 
@@ -471,7 +469,6 @@ private:
         takeReadVersions();
         return m_version;
     }
-    bool serverHasIndex(const std::string &name);
     TableInfo *table(const QString &collectionId, bool refresh);
     TableInfo &createTable(const QString &collectionId);
     void ensureArrayField(const QString &collectionId, const QString &field);
@@ -509,12 +506,11 @@ private:
                           const std::vector<TransactionRead> *reads, const MutationKey *mutation);
     CommitResult commitOnce(const Identity &caller, const std::vector<WriteOp> &ops,
                             const std::vector<TransactionRead> *reads, const MutationKey *mutation);
-    // On a database server: the last failure was the connection's (it was lost or could not be
-    // made), and whether it was lost during a COMMIT, whose outcome is then unknown.
-    bool m_connectionLost = false;
+    // The last failure was the connection's, lost or not to be made (read once; see
+    // Storage::takeConnectionLost()).
+    bool connectionLost();
+    // Whether the connection was lost during a COMMIT, whose outcome is then unknown.
     bool m_commitUnknown = false;
-    // What a client hears of a database server out of reach (its details stay in the log).
-    static BackendError unreachable();
     // What it hears of a commit without an applied-batch key whose COMMIT lost its connection:
     // it may be stored, so it is not "unavailable" (which says that nothing of it took effect).
     static BackendError outcomeUnknown();
@@ -679,13 +675,14 @@ private:
     Clock &m_clock;
     Connectivity &m_connectivity;
     std::weak_ptr<Engine> m_self;
+    // The database that keeps the tables (Storage.h), and its connection for what only one kind
+    // has: a file's (its log's checkpoints and syncs, SqliteLogSync.cpp) or a database
+    // server's (the read snapshots and the feed follower, FeedFollower.cpp).
+    std::unique_ptr<Storage> m_storage;
     sqlite3 *m_db = nullptr;
-    // In place of m_db: the database server holding the tables.
-    std::unique_ptr<ServerDatabase> m_server;
-    // The statements prepared on either, by their text.
-    std::unordered_map<std::string, std::unique_ptr<EngineStatement>> m_statements;
-    // Whether a database is open (the file or the server).
-    bool isOpen() const { return m_db || m_server; }
+    ServerDatabase *m_server = nullptr;
+    // Whether a database is open.
+    bool isOpen() const { return m_storage != nullptr; }
     Rules m_rules;
 
     QHash<QString, TableInfo> m_tables;
@@ -732,7 +729,6 @@ private:
     // answers are made (deliverPending()) or the next write begins.
     QHash<QString, Written> m_lastWritten;
     void keepWritten(WrittenDocs &written);
-    qint64 m_cacheKiB = 0;
     int m_writesSinceSizing = 0;
 
     bool m_changeFeed = false;
@@ -745,6 +741,9 @@ private:
     void gather();
     // Notes the version reached (see commitDurably()); false when the note cannot be written.
     bool noteReached(qint64 version);
+    // Stops the checkpoints' thread (the file's log copied in by the last connection's close),
+    // the version reached noted.
+    void stopCheckpoints();
     // After a commit: its log is synced, and the checkpoint thread notes the version reached
     // now and then.
     void committed();

@@ -47,6 +47,8 @@ public:
     }
     // The rows the last run changed.
     virtual qint64 changes() const = 0;
+    // A database server's own statement (ServedStatement), for what only a server does.
+    virtual ServerStatement *served() const { return nullptr; }
 };
 
 class SqliteStatement final : public EngineStatement
@@ -100,7 +102,7 @@ public:
         : r(std::move(r))
     {
     }
-    ServerStatement *server() const { return r.get(); }
+    ServerStatement *served() const override { return r.get(); }
 
     int step() override { return r->step(); }
     int stepLater() override { return r->stepLater(); }

@@ -3,6 +3,7 @@
 #include "backend/docdb/Engine.h"
 #include "backend/docdb/EngineParts.h"
 #include "backend/docdb/ServerDatabase.h"
+#include "backend/docdb/Storage.h"
 
 #include <sqlite3.h>
 
@@ -33,7 +34,7 @@ void Engine::beginRead(const std::string &snapshot)
         // The writer added tables, key columns, array fields or indexes since the catalog was
         // read: read it again as this snapshot has it, and compile every statement again.
         if (schema != m_schemaVersion || !catalogCurrent()) {
-            m_statements.clear();
+            m_storage->forgetStatements();
             loadCatalog();
             m_schemaVersion = schema;
         }
@@ -72,7 +73,7 @@ void Engine::endRead()
         // tables, columns and indexes that are there): read in the snapshot for the next reads.
         if (m_catalogMoved && m_server->inTransaction()) {
             try {
-                m_statements.clear();
+                m_storage->forgetStatements();
                 loadCatalog();
             } catch (const BackendError &) {
                 // (Left stale: the next read's versions say so again.)

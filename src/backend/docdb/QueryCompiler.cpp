@@ -2,6 +2,7 @@
 // indexes it wants (see Engine.h for the tables' layout).
 
 #include "backend/docdb/EngineParts.h"
+#include "backend/docdb/Storage.h"
 #include "backend/docdb/Encoding.h"
 
 #include <QSequentialIterable>
@@ -168,13 +169,13 @@ using namespace engine;
 class Engine::QueryCompiler
 {
 public:
-    QueryCompiler(const QueryShape &shape, const TableInfo &t, bool forCount, bool server)
+    QueryCompiler(const QueryShape &shape, const TableInfo &t, bool forCount, const QueryDialect &dialect)
         : shape(shape)
         , t(t)
         , forCount(forCount)
-        , always(server ? "true" : "1")
-        , emptyKey(server ? "'\\x'::bytea" : "x''")
-        , parentDriven(server ? "parent = " : "+parent = ")
+        , always(dialect.always)
+        , emptyKey(dialect.emptyKey)
+        , parentDriven(dialect.parentDriven)
     {
     }
 
@@ -548,8 +549,8 @@ private:
     const TableInfo &t;
     const bool forCount;
     Compiled c;
-    // A condition that always holds, and the key below every other (the empty one), as each
-    // database writes them; on a server the planner needs no push away from the path index.
+    // A condition that always holds, the key below every other (the empty one), and the
+    // condition on the parent, as the database writes them (QueryDialect).
     const std::string always;
     const std::string emptyKey;
     const char *const parentDriven;
@@ -563,13 +564,13 @@ private:
 
 Engine::Compiled Engine::compile(const QueryShape &shape, const TableInfo &t, bool forCount)
 {
-    return QueryCompiler(shape, t, forCount, m_server != nullptr).run();
+    return QueryCompiler(shape, t, forCount, m_storage->queryDialect()).run();
 }
 
 std::string Engine::finalSql(const Compiled &c) const
 {
-    // PostgreSQL plans with the statistics it keeps: it takes no hint.
-    if (m_server)
+    // A database server plans with the statistics it keeps: it takes no hint.
+    if (!m_storage->queryDialect().indexHints)
         return c.sql;
     std::string sql = c.sql;
     std::vector<std::pair<size_t, std::string>> hints = c.hints;

@@ -2,6 +2,7 @@
 // durable commits, its syncs on another before the answers go out (Engine::commitDurably()).
 
 #include "backend/docdb/SqliteLogSync.h"
+#include "backend/docdb/Storage.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -28,19 +29,9 @@ void Engine::setOnSyncedBeside(std::function<void(qint64)> released)
 
 QString Engine::durability()
 {
-    // A file of SQLite's only.
-    if (!m_db)
+    if (!m_storage)
         return QString();
-    const auto pragma = [this](const char *sql) {
-        Stmt s = statement(sql);
-        StatementReset reset{s};
-        return s.step() == SQLITE_ROW ? s.text(0) : QString();
-    };
-    static const char *const levels[] = {"OFF", "NORMAL", "FULL", "EXTRA"};
-    const int level = pragma("PRAGMA synchronous").toInt();
-    QString said = QStringLiteral("journal_mode=%1 synchronous=%2")
-                       .arg(pragma("PRAGMA journal_mode"),
-                            level >= 0 && level < 4 ? QLatin1String(levels[level]) : QString::number(level));
+    QString said = m_storage->durability();
     // The commits' own syncs are the log syncer's (see commitDurably()).
     if (m_syncer)
         said += QStringLiteral(" wal_fdatasync=before_answer");
@@ -49,7 +40,8 @@ QString Engine::durability()
 
 void Engine::checkpointInBackground()
 {
-    if (m_checkpointer || !m_db || m_filePath == QLatin1String(":memory:"))
+    // (A database whose log the engine does not sync has none of these either.)
+    if (m_checkpointer || !m_storage || m_storage->logFile().isEmpty())
         return;
     m_checkpointer = std::make_unique<Checkpointer>(m_filePath);
     if (m_durable)
@@ -65,18 +57,16 @@ void Engine::commitDurably()
     settleCommits();
     if (!isOpen() || m_durable)
         return;
-    // On a server, a commit is answered once its log is flushed (PostgreSQL's default, said
-    // again in case the database or its role turned it off).
     // A file's log is synced by a thread of its own (LogSyncer): the commits write it without a
     // sync, and what they answer waits for the sync that covers them (awaitedSync()).
-    const bool ownSyncs = !m_server && m_filePath != QLatin1String(":memory:");
-    exec(m_server ? "SET synchronous_commit = on" : ownSyncs ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
+    const QString log = m_storage->logFile();
+    m_storage->keepCommits();
     m_durable = true;
-    if (ownSyncs) {
+    if (!log.isEmpty()) {
         QPointer<Engine> self(this);
         if (!m_syncedBeside)
             m_syncedBeside = std::make_shared<SyncedBeside>();
-        m_syncer = std::make_unique<LogSyncer>((m_filePath + QStringLiteral("-wal")).toUtf8(),
+        m_syncer = std::make_unique<LogSyncer>(log.toUtf8(),
                                                [self, beside = m_syncedBeside](qint64 version) {
             {
                 const std::lock_guard lock(beside->mutex);
@@ -97,9 +87,9 @@ void Engine::commitDurably()
     m_gatherTimer->setTimerType(Qt::PreciseTimer);
     m_gatherTimer->setInterval(GatherMs);
     connect(m_gatherTimer, &QTimer::timeout, this, &Engine::gather);
-    // (A server keeps its own log; the store's versions never go back there with a file put in
-    // place.)
-    if (!m_changeFeed || m_server || m_filePath == QLatin1String(":memory:"))
+    // (A database server keeps its own log; the store's versions never go back there with a file
+    // put in place.)
+    if (!m_changeFeed || log.isEmpty())
         return;
     QFile note(reachedFile());
     if (note.open(QIODevice::ReadOnly)) {
@@ -138,6 +128,17 @@ void Engine::commitDurably()
         qCWarning(lcDocDb).noquote() << "Cannot note the version reached in" << reachedFile();
     if (m_checkpointer)
         m_checkpointer->noteIn(reachedFile(), m_instanceId);
+}
+
+void Engine::stopCheckpoints()
+{
+    // The checkpoints' connection closes first, so that closing the last one copies the log in.
+    if (m_checkpointer)
+        sqlite3_wal_hook(m_db, nullptr, nullptr);
+    m_checkpointer.reset();
+    // The thread's last note may be older than the last commit.
+    if (m_durable && m_changeFeed && m_storage && !m_storage->logFile().isEmpty())
+        noteReached(m_version);
 }
 
 bool Engine::noteReached(qint64 version)

@@ -3,6 +3,7 @@
 
 #include "backend/docdb/EngineParts.h"
 #include "backend/docdb/Encoding.h"
+#include "backend/docdb/Storage.h"
 #include "backend/docdb/Writes.h"
 #include "core/Clock.h"
 
@@ -108,7 +109,7 @@ void Engine::storeRow(const TableInfo *t, const WriteOp &op, const QString &pare
                 sql += " ON CONFLICT(parent, id) DO UPDATE SET " + updates;
             // A database server says the row's number only when asked; it is needed for the
             // array index's rows alone, and without them the insert goes with the next statement.
-            const bool ridNeeded = m_server && !addedKeys.empty();
+            const bool ridNeeded = m_storage->returnsRowIds() && !addedKeys.empty();
             if (ridNeeded)
                 sql += " RETURNING rid";
             Stmt s = statement(sql);
@@ -122,8 +123,8 @@ void Engine::storeRow(const TableInfo *t, const WriteOp &op, const QString &pare
                 fail(codeFor(rc), QStringLiteral("Cannot write"));
             if (ridNeeded)
                 rid = s.integer(0);
-            else if (!m_server)
-                rid = sqlite3_last_insert_rowid(m_db);
+            else if (!m_storage->returnsRowIds())
+                rid = m_storage->lastInsertedRow();
         }
     }
 }
@@ -342,12 +343,6 @@ CommitResult Engine::commit(const ClientState &client, const std::vector<WriteOp
     return commitAs(client.caller(), ops, reads, mutation);
 }
 
-BackendError Engine::unreachable()
-{
-    return BackendError(QStringLiteral("unavailable"),
-                        QStringLiteral("O banco de dados do servidor está fora de alcance; tente de novo em instantes."));
-}
-
 BackendError Engine::outcomeUnknown()
 {
     return BackendError(QStringLiteral("deadline-exceeded"),
@@ -357,10 +352,8 @@ BackendError Engine::outcomeUnknown()
 CommitResult Engine::commitAs(const Identity &caller, const std::vector<WriteOp> &ops,
                               const std::vector<TransactionRead> *reads, const MutationKey *mutation)
 {
-    if (!m_server)
-        return commitOnce(caller, ops, reads, mutation);
     for (bool again = false;; again = true) {
-        m_connectionLost = false;
+        connectionLost();
         m_commitUnknown = false;
         try {
             return commitOnce(caller, ops, reads, mutation);
@@ -371,10 +364,10 @@ CommitResult Engine::commitAs(const Identity &caller, const std::vector<WriteOp>
             // was stored).
             if (std::exchange(m_commitUnknown, false) && !mutation)
                 throw outcomeUnknown();
-            if (!std::exchange(m_connectionLost, false) || again)
+            if (!connectionLost() || again)
                 throw;
-            if (!m_server->reconnect())
-                throw unreachable();
+            if (!m_storage->reconnect())
+                throw Storage::unreachable();
         }
     }
 }
@@ -412,7 +405,7 @@ CommitResult Engine::commitOnce(const Identity &caller, const std::vector<WriteO
     m_writesSinceSizing += int(ops.size());
     if (m_writesSinceSizing >= 20000) {
         m_writesSinceSizing = 0;
-        sizeCache();
+        m_storage->sizeCache();
     }
     notifyLocal(changes);
     return CommitResult{m_changeFeed ? m_version : 0, false};
@@ -593,21 +586,6 @@ void Engine::applyGroup(const std::vector<std::shared_ptr<QueuedCommit>> &group)
     bool lost = false;
     // The documents the commits that are stored wrote, in their order.
     WrittenDocs writtenDocs, ownDocs;
-    auto step = [this](const char *sql) {
-        // On a database server a savepoint's statements go with the commit's next statement, in
-        // its round trip: the group holds the version counter's row, which the other instances'
-        // writes wait for, for fewer round trips.
-        if (m_server) {
-            if (const int rc = m_server->execBeforeNext(sql); rc != SQLITE_OK)
-                fail(codeFor(rc), QString::fromLatin1(sql));
-            return;
-        }
-        Stmt s = statement(sql);
-        StatementReset reset{s};
-        const int rc = s.step();
-        if (rc != SQLITE_DONE)
-            fail(codeFor(rc), QString::fromLatin1(sql));
-    };
     for (const std::shared_ptr<QueuedCommit> &queued : group) {
         if (queued->ops.size() > size_t(WriteBatch::MaxWrites)) {
             queued->error = std::make_exception_ptr(
@@ -618,13 +596,13 @@ void Engine::applyGroup(const std::vector<std::shared_ptr<QueuedCommit>> &group)
         const quint64 schemaBefore = m_schemaChanges;
         const std::optional<qint64> versionBefore = m_writeVersion;
         try {
-            step("SAVEPOINT queued_commit");
+            m_storage->savepoint("SAVEPOINT queued_commit");
             ownDocs.clear();
             m_recording = &ownDocs;
             queued->result = applyCommit(queued->caller, queued->ops, nullptr,
                                          queued->mutation ? &*queued->mutation : nullptr, now, changes);
             m_recording = nullptr;
-            step("RELEASE queued_commit");
+            m_storage->savepoint("RELEASE queued_commit");
             std::move(ownDocs.begin(), ownDocs.end(), std::back_inserter(writtenDocs));
             if (!queued->result.duplicate) {
                 // A commit without writes takes no number of its own: it stands at the latest.
@@ -645,9 +623,7 @@ void Engine::applyGroup(const std::vector<std::shared_ptr<QueuedCommit>> &group)
                 break;
             }
             try {
-                if ((m_server ? m_server->exec("ROLLBACK TO queued_commit; RELEASE queued_commit")
-                              : sqlite3_exec(m_db, "ROLLBACK TO queued_commit; RELEASE queued_commit", nullptr, nullptr, nullptr))
-                    != SQLITE_OK)
+                if (m_storage->undoSavepoint("queued_commit") != SQLITE_OK)
                     fail(QStringLiteral("internal"), QStringLiteral("Cannot undo a refused commit"));
                 if (m_schemaChanges != schemaBefore) {
                     // Its tables, columns or indexes are gone again.
@@ -700,7 +676,7 @@ void Engine::applyGroup(const std::vector<std::shared_ptr<QueuedCommit>> &group)
     m_writesSinceSizing += written;
     if (m_writesSinceSizing >= 20000) {
         m_writesSinceSizing = 0;
-        sizeCache();
+        m_storage->sizeCache();
     }
     notifyLocal(changes);
 }
