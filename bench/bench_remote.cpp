@@ -71,7 +71,16 @@
 //                            same libpq baseline. Bar: 3 at most.
 //   server_writes clients=N  writes acknowledged per second by each server (the data folder's
 //                            SQLite, PostgreSQL) with 1, 10 and 50 connections each waiting for
-//                            its answer before its next write, at the same durability.
+//                            its answer before its next write, and by a plain program of each
+//                            database at the same durability: 1, 10 and 50 connections of libpq
+//                            inserting into a database of the same PostgreSQL, and a program on a
+//                            SQLite file in WAL mode beside the server's folder whose 1, 10 or 50
+//                            threads hand their inserts to one writer, which commits all that
+//                            wait in one transaction and syncs the log before it answers them
+//                            (group commit). server_writes_sqlite and server_writes_postgres say
+//                            each server's share of its plain program's rate (share=S) and its
+//                            time over the plain program's (ratio=R; bar 1.43 at most, a share of
+//                            70 %).
 //
 //   Two server instances on one PostgreSQL database (phase "instances"), tokens of one verified
 //   by the other (one signing key in the database):
@@ -136,15 +145,18 @@
 #include <QUrlQuery>
 
 #include <libpq-fe.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <ctime>
 #include <functional>
 #include <latch>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -174,6 +186,7 @@ constexpr int DistinctWrites = 1000;
 constexpr int Writers = 10;
 constexpr int WritesPerWriter = 2000;
 constexpr int WriteRounds = 2;
+constexpr int ClientsPhaseWrites = 4000;
 constexpr int MixedLoadThreads = 10;
 
 const QString Password = QStringLiteral("Bench#Senha1");
@@ -1166,15 +1179,17 @@ PGconn *connectTo(const vindral::test::ScratchPostgres &pg, const QString &datab
     return c;
 }
 
-// The same rows inserted into PostgreSQL: (path, document as JSON), one transaction each.
-double postgresWrites(const vindral::test::ScratchPostgres &pg, const QString &owner, int round)
+// The same rows inserted into PostgreSQL: (path, document as JSON), one transaction each, from
+// `writers` connections of `perWriter` rows each, into the table `documents` of `database`.
+double postgresWrites(const vindral::test::ScratchPostgres &pg, const QString &owner, int round, int writers = Writers,
+                      int perWriter = WritesPerWriter, const QString &database = QStringLiteral("postgres"))
 {
     std::vector<QByteArray> rows;
-    for (int i = 0; i < WritesPerWriter; ++i)
+    for (int i = 0; i < perWriter; ++i)
         rows.push_back(QJsonDocument::fromVariant(project(i, owner)).toJson(QJsonDocument::Compact));
     std::vector<PGconn *> connections;
-    for (int c = 0; c < Writers; ++c) {
-        PGconn *conn = connectTo(pg);
+    for (int c = 0; c < writers; ++c) {
+        PGconn *conn = connectTo(pg, database);
         PGresult *r = PQprepare(conn, "insert", "INSERT INTO documents (path, data) VALUES ($1, $2::jsonb)", 2, nullptr);
         if (PQresultStatus(r) != PGRES_COMMAND_OK)
             fail(QStringLiteral("prepare: %1").arg(QString::fromUtf8(PQerrorMessage(conn))));
@@ -1185,10 +1200,10 @@ double postgresWrites(const vindral::test::ScratchPostgres &pg, const QString &o
     QElapsedTimer t;
     t.start();
     std::vector<std::thread> threads;
-    for (int c = 0; c < Writers; ++c) {
+    for (int c = 0; c < writers; ++c) {
         threads.emplace_back([&, c] {
             PGconn *conn = connections[size_t(c)];
-            for (int i = 0; i < WritesPerWriter; ++i) {
+            for (int i = 0; i < perWriter; ++i) {
                 const QByteArray path = QStringLiteral("obras/w%1_%2_%3").arg(round).arg(c).arg(i).toUtf8();
                 const char *values[2] = {path.constData(), rows[size_t(i)].constData()};
                 PGresult *r = PQexecPrepared(conn, "insert", 2, values, nullptr, nullptr, 0);
@@ -1205,6 +1220,104 @@ double postgresWrites(const vindral::test::ScratchPostgres &pg, const QString &o
         PQfinish(conn);
     if (failures > 0)
         fail(QStringLiteral("%1 PostgreSQL inserts failed").arg(failures.load()));
+    return ms;
+}
+
+// The same rows written by a plain program on SQLite in WAL mode, with group commit at the team
+// server's durability: `writers` threads of `perWriter` rows each hand each insert to one writer
+// thread and wait for it; the writer takes every insert waiting, commits them in one transaction
+// (synchronous=NORMAL, its automatic checkpoints) and fdatasyncs the log before it tells their
+// threads. The file is `file` (on the disk of the server's folder); `(path, document as JSON)`
+// rows, keyed by path, with an index on the owner as the team server keeps one.
+double plainSqliteWrites(const QString &file, const QString &owner, int round, int writers, int perWriter)
+{
+    std::vector<QByteArray> rows;
+    for (int i = 0; i < perWriter; ++i)
+        rows.push_back(QJsonDocument::fromVariant(project(i, owner)).toJson(QJsonDocument::Compact));
+    sqlite3 *db = nullptr;
+    const auto check = [&db](int rc, const char *what) {
+        if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+            fail(QStringLiteral("plain SQLite: %1: %2").arg(QLatin1String(what), QString::fromUtf8(sqlite3_errmsg(db))));
+    };
+    check(sqlite3_open(file.toUtf8().constData(), &db), "open");
+    check(sqlite3_exec(db,
+                       "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; "
+                       "CREATE TABLE IF NOT EXISTS documents(path TEXT PRIMARY KEY, data TEXT NOT NULL); "
+                       "CREATE INDEX IF NOT EXISTS documents_owner ON documents(json_extract(data, '$.usuario_id'), path)",
+                       nullptr, nullptr, nullptr),
+          "create");
+    sqlite3_stmt *insert = nullptr;
+    check(sqlite3_prepare_v2(db, "INSERT INTO documents(path, data) VALUES(?1, ?2)", -1, &insert, nullptr), "prepare");
+    const int log = ::open((file + QStringLiteral("-wal")).toUtf8().constData(), O_RDONLY | O_CLOEXEC);
+    if (log < 0)
+        fail(QStringLiteral("plain SQLite: no log file"));
+
+    struct Write
+    {
+        const QByteArray *path;
+        const QByteArray *data;
+        std::atomic<bool> done{false};
+    };
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::vector<Write *> queue;
+    bool stop = false;
+    std::thread writer([&] {
+        std::vector<Write *> group;
+        for (;;) {
+            {
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [&] { return stop || !queue.empty(); });
+                if (queue.empty())
+                    return;
+                group.swap(queue);
+            }
+            check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), "begin");
+            for (Write *w : group) {
+                sqlite3_bind_text(insert, 1, w->path->constData(), int(w->path->size()), SQLITE_STATIC);
+                sqlite3_bind_text(insert, 2, w->data->constData(), int(w->data->size()), SQLITE_STATIC);
+                check(sqlite3_step(insert), "insert");
+                sqlite3_reset(insert);
+            }
+            check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), "commit");
+            if (::fdatasync(log) != 0)
+                fail(QStringLiteral("plain SQLite: fdatasync failed"));
+            for (Write *w : group) {
+                w->done = true;
+                w->done.notify_one();
+            }
+            group.clear();
+        }
+    });
+    QElapsedTimer t;
+    t.start();
+    std::vector<std::thread> threads;
+    for (int c = 0; c < writers; ++c) {
+        threads.emplace_back([&, c] {
+            for (int i = 0; i < perWriter; ++i) {
+                const QByteArray path = QStringLiteral("obras/w%1_%2_%3").arg(round).arg(c).arg(i).toUtf8();
+                Write w{&path, &rows[size_t(i)]};
+                {
+                    const std::lock_guard lock(mutex);
+                    queue.push_back(&w);
+                }
+                wake.notify_one();
+                w.done.wait(false);
+            }
+        });
+    }
+    for (std::thread &th : threads)
+        th.join();
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    {
+        const std::lock_guard lock(mutex);
+        stop = true;
+    }
+    wake.notify_one();
+    writer.join();
+    ::close(log);
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
     return ms;
 }
 
@@ -1571,15 +1684,46 @@ void onPostgres(const ServerProcess &sqliteServer, const Account &sqliteOwner, c
     if (runs("query") || runs("pgengine"))
         queriesOnPostgres(pg, database, owner, server.url());
     if (runs("clients")) {
+        // The plain programs' tables, on the same disks: PostgreSQL's in a database of the same
+        // cluster, SQLite's file beside the SQLite server's folder.
+        if (!pg.createDatabase(QStringLiteral("plain")))
+            fail(QStringLiteral("postgres: %1").arg(pg.error()));
+        {
+            PGconn *c = connectTo(pg, QStringLiteral("plain"));
+            PGresult *r = PQexec(c, "CREATE TABLE documents (path text PRIMARY KEY, data jsonb NOT NULL); "
+                                    "CREATE INDEX ON documents ((data->>'usuario_id'), path)");
+            if (PQresultStatus(r) != PGRES_COMMAND_OK)
+                fail(QStringLiteral("postgres: %1").arg(QString::fromUtf8(PQerrorMessage(c))));
+            PQclear(r);
+            PQfinish(c);
+        }
+        const QString plainFile = QDir(folder).filePath(QStringLiteral("plain.sqlite"));
         for (const int clients : {1, 10, 50}) {
-            const int perClient = 1000 / clients;
+            const int perClient = ClientsPhaseWrites / clients;
             const double total = double(clients * perClient);
-            const double onSqlite = serverWrites(sqliteServer, sqliteOwner, 100 + clients, clients, perClient);
-            const double onPostgres = serverWrites(server, owner, 100 + clients, clients, perClient);
-            std::fprintf(stderr, "%d writes from %d connections: SQLite server %.0f ms, PostgreSQL server %.0f ms\n",
-                         int(total), clients, onSqlite, onPostgres);
-            std::printf("server_writes clients=%d sqlite_per_s=%.0f postgres_per_s=%.0f\n", clients,
-                        total / onSqlite * 1000, total / onPostgres * 1000);
+            // The four take turns, round by round, so that a change of the machine's load weighs
+            // on all alike; the best round of each counts.
+            double onSqlite = 1e18, onPostgres = 1e18, plainSqlite = 1e18, plainPostgres = 1e18;
+            for (int round = 0; round < WriteRounds; ++round) {
+                const int tag = 100 + clients * WriteRounds + round;
+                onSqlite = std::min(onSqlite, serverWrites(sqliteServer, sqliteOwner, tag, clients, perClient));
+                plainSqlite = std::min(plainSqlite, plainSqliteWrites(plainFile, sqliteOwner.uid, tag, clients, perClient));
+                onPostgres = std::min(onPostgres, serverWrites(server, owner, tag, clients, perClient));
+                plainPostgres = std::min(plainPostgres, postgresWrites(pg, owner.uid, tag, clients, perClient,
+                                                                       QStringLiteral("plain")));
+            }
+            std::fprintf(stderr,
+                         "%d writes from %d connections: SQLite server %.0f ms, plain SQLite %.0f ms, PostgreSQL server "
+                         "%.0f ms, plain PostgreSQL %.0f ms\n",
+                         int(total), clients, onSqlite, plainSqlite, onPostgres, plainPostgres);
+            const auto perSecond = [total](double ms) { return total / ms * 1000; };
+            std::printf("server_writes clients=%d sqlite_per_s=%.0f plain_sqlite_per_s=%.0f postgres_per_s=%.0f "
+                        "plain_postgres_per_s=%.0f\n",
+                        clients, perSecond(onSqlite), perSecond(plainSqlite), perSecond(onPostgres), perSecond(plainPostgres));
+            std::printf("server_writes_sqlite clients=%d share=%.2f ratio=%.2f\n", clients, plainSqlite / onSqlite,
+                        onSqlite / plainSqlite);
+            std::printf("server_writes_postgres clients=%d share=%.2f ratio=%.2f\n", clients, plainPostgres / onPostgres,
+                        onPostgres / plainPostgres);
             std::fflush(stdout);
         }
     }
