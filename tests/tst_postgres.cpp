@@ -984,6 +984,81 @@ private Q_SLOTS:
         QCOMPARE(reader->changedSince(before, itens).size(), size_t(2));
     }
 
+    // The commits of one group read the documents and applied-batch keys as the commits before
+    // them in the group left them, though the group reads what its commits write ahead, all at
+    // once: a document written before, what a commit refused had read of its own write, a batch
+    // sent again.
+    void aGroupsCommitsReadWhatTheOnesBeforeThemLeft()
+    {
+        const std::unique_ptr<GroupedStore> g = groupedStore(QStringLiteral("grupo_leituras"));
+        QVERIFY(g);
+        docdb::DocumentStore *const store = g->store.get();
+        const std::shared_ptr<docdb::Engine> engine = g->engine;
+        store->rules().add(QStringLiteral("itens/{id}"), [](const docdb::RuleRequest &r) {
+            return r.isRead() || (r.incoming && r.incoming->value(QStringLiteral("valor")).toLongLong() > 0);
+        });
+        // A mark is written while the item x stays below 5.
+        store->rules().add(QStringLiteral("marcas/{id}"), [](const docdb::RuleRequest &r) {
+            if (r.isRead())
+                return true;
+            const std::optional<docdb::Fields> x = r.lookup ? r.lookup(QStringLiteral("itens/x")) : std::nullopt;
+            return x && x->value(QStringLiteral("valor")).toLongLong() < 5;
+        });
+        test::await(store->admin().doc(QStringLiteral("itens/a")).set({{QStringLiteral("valor"), 1}}));
+        test::await(store->admin().doc(QStringLiteral("marcas/a")).set({{QStringLiteral("valor"), 1}}));
+        const qint64 before = engine->version();
+        auto caller = std::make_shared<docdb::ClientState>();
+        caller->engine = engine;
+        caller->identity = [] { return Identity::user(QStringLiteral("ana")); };
+        const auto op = [](docdb::WriteOp::Kind kind, const QString &path, const QVariantMap &data) {
+            return docdb::WriteOp{kind, path.section(QLatin1Char('/'), 0, 0), path.section(QLatin1Char('/'), 1), data};
+        };
+        const auto batch = [](qint64 number) {
+            return std::optional<docdb::MutationKey>(docdb::MutationKey{QStringLiteral("ana"), QStringLiteral("copia"), number});
+        };
+        using Kind = docdb::WriteOp::Kind;
+        struct Outcome
+        {
+            bool finished = false;
+            docdb::CommitResult result;
+            QString error;
+        };
+        std::vector<Outcome> outcomes(5);
+        const auto queue = [&](size_t i, std::vector<docdb::WriteOp> ops, std::optional<docdb::MutationKey> key, bool more) {
+            [](QCoro::Task<docdb::CommitResult> t, Outcome &o) -> QCoro::Task<> {
+                try {
+                    o.result = co_await std::move(t);
+                } catch (const BackendError &e) {
+                    o.error = e.code();
+                }
+                o.finished = true;
+            }(engine->commitQueued(caller, std::move(ops), std::move(key), more), outcomes[i]);
+        };
+        queue(0, {op(Kind::Set, QStringLiteral("itens/x"), {{QStringLiteral("valor"), 1}})}, batch(1), true);
+        // Finds the document the commit before wrote.
+        queue(1, {op(Kind::Update, QStringLiteral("itens/x"), {{QStringLiteral("valor"), 2}})}, batch(2), true);
+        // Refused once its mark's rule read its own write: the item stays as it was.
+        queue(2, {op(Kind::Update, QStringLiteral("itens/x"), {{QStringLiteral("valor"), 9}}), op(Kind::Set, QStringLiteral("marcas/m"), {})},
+              batch(3), true);
+        // Its rule reads the item as the refused commit left it: unchanged.
+        queue(3, {op(Kind::Set, QStringLiteral("marcas/n"), {})}, std::nullopt, true);
+        // The second batch again: known by its key, not applied twice.
+        queue(4, {op(Kind::Update, QStringLiteral("itens/x"), {{QStringLiteral("valor"), 7}})}, batch(2), false);
+        QTRY_VERIFY(std::all_of(outcomes.begin(), outcomes.end(), [](const Outcome &o) { return o.finished; }));
+        QCOMPARE(outcomes[0].error, QString());
+        QCOMPARE(outcomes[1].error, QString());
+        QCOMPARE(outcomes[2].error, QStringLiteral("permission-denied"));
+        QCOMPARE(outcomes[3].error, QString());
+        QCOMPARE(outcomes[4].error, QString());
+        QCOMPARE(outcomes[1].result.version, before + 2);
+        QCOMPARE(outcomes[3].result.version, before + 3);
+        QVERIFY(outcomes[4].result.duplicate);
+        QCOMPARE(outcomes[4].result.version, before + 2);
+        QCOMPARE(engine->lookup(QStringLiteral("itens/x")), std::optional<QVariantMap>(QVariantMap{{QStringLiteral("valor"), 2}}));
+        QVERIFY(engine->lookup(QStringLiteral("marcas/n")));
+        QVERIFY(!engine->lookup(QStringLiteral("marcas/m")));
+    }
+
     // Queued commits meeting another writer (another instance) in the middle of its transaction
     // stay queued while it holds the version counter, and the thread that queued them goes on:
     // they are applied once it commits, in their order, after its version, and a commit queued

@@ -451,6 +451,7 @@ bool Engine::writerBusy()
 
 void Engine::commitWrite()
 {
+    forgetReads();
     const std::optional<qint64> raised = std::exchange(m_writeVersion, std::nullopt);
     m_writeMark = 0;
     if (raised) {
@@ -486,6 +487,7 @@ void Engine::commitWrite()
 
 void Engine::rollbackWrite()
 {
+    forgetReads();
     m_writeVersion.reset();
     if (m_storage)
         m_storage->rollback();

@@ -535,6 +535,31 @@ private:
     std::vector<Row> queryRows(const QueryShape &shape, bool withData = true);
     std::optional<QByteArray> readBlob(const TableInfo &table, const QString &parentKey, const QString &id,
                                        qint64 *rid = nullptr);
+    // On a database server, within a write: the documents (by table, parent and id) and the
+    // applied-batch keys its commits read, as the transaction sees them, each fetched once, those
+    // the commits write fetched together in one round trip (keepReads()). Writing a document or
+    // a key forgets it, and a savepoint rolled back forgets them all: what is kept is what a
+    // read would give now. Only the transaction's own writes change them meanwhile: it holds the
+    // version counter, which every write takes first.
+    struct KeptRead
+    {
+        bool found = false;
+        qint64 rid = 0;
+        QByteArray blob;
+        qint64 mutation = 0;
+        qint64 version = 0;
+    };
+    std::unordered_map<std::string, KeptRead> m_keptReads;
+    bool m_keepingReads = false;
+    static std::string keptDocument(const TableInfo &table, const QByteArray &parent, const QByteArray &id);
+    static std::string keptBatch(const QByteArray &uid, const QByteArray &client);
+    using CommitReads = std::vector<std::pair<const std::vector<WriteOp> *, const MutationKey *>>;
+    void keepReads(const CommitReads &commits);
+    void forgetReads()
+    {
+        m_keptReads.clear();
+        m_keepingReads = false;
+    }
 
     // What RuleRequest::lookup reads with.
     std::function<std::optional<Fields>(const QString &)> ruleLookup();

@@ -217,19 +217,56 @@ BackendError Engine::refusalAsIfMissing(const WriteOp &op, const Identity &calle
 
 std::optional<QByteArray> Engine::readBlob(const TableInfo &t, const QString &parentKey, const QString &id, qint64 *rid)
 {
+    const QByteArray parent = parentKey.toUtf8();
+    const QByteArray idUtf8 = id.toUtf8();
+    KeptRead *kept = nullptr;
+    if (m_keepingReads) {
+        const auto [it, added] = m_keptReads.try_emplace(keptDocument(t, parent, idUtf8));
+        if (!added) {
+            if (!it->second.found)
+                return std::nullopt;
+            if (rid)
+                *rid = it->second.rid;
+            return it->second.blob;
+        }
+        kept = &it->second;
+    }
     Stmt s = statement("SELECT rid, data FROM " + t.data + " WHERE parent = ?1 AND id = ?2");
     StatementReset reset{s};
-    s.bindUtf8(1, parentKey.toUtf8());
-    s.bindUtf8(2, id.toUtf8());
+    s.bindUtf8(1, parent);
+    s.bindUtf8(2, idUtf8);
     const int rc = s.step();
     if (rc == SQLITE_ROW) {
         if (rid)
             *rid = s.integer(0);
-        return s.blob(1);
+        QByteArray blob = s.blob(1);
+        if (kept)
+            *kept = KeptRead{true, s.integer(0), blob};
+        return blob;
     }
-    if (rc != SQLITE_DONE)
+    if (rc != SQLITE_DONE) {
+        if (m_keepingReads)
+            m_keptReads.erase(keptDocument(t, parent, idUtf8));
         fail(codeFor(rc), QStringLiteral("Cannot read a document"));
+    }
     return std::nullopt;
+}
+
+std::string Engine::keptDocument(const TableInfo &table, const QByteArray &parent, const QByteArray &id)
+{
+    std::string key;
+    key.reserve(table.data.size() + size_t(parent.size() + id.size()) + 2);
+    key.append(table.data).append(1, '\0').append(parent.constData(), size_t(parent.size())).append(1, '\0');
+    key.append(id.constData(), size_t(id.size()));
+    return key;
+}
+
+std::string Engine::keptBatch(const QByteArray &uid, const QByteArray &client)
+{
+    // (A table's name never begins with this byte.)
+    std::string key(1, '\1');
+    key.append(uid.constData(), size_t(uid.size())).append(1, '\0').append(client.constData(), size_t(client.size()));
+    return key;
 }
 
 DocumentSnapshot Engine::getDocument(const std::shared_ptr<const ClientState> &client, const QString &collectionPath,

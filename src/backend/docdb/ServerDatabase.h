@@ -91,6 +91,17 @@ public:
     // transaction then rolled back, as what came after it relied on it. A ROLLBACK run by
     // exec() drops what is held.
     virtual int execBeforeNext(const std::string &sql) { return exec(sql); }
+    // Takes the first step of each of `statements` (this database's, their values bound), after
+    // what is held for the next statement, all in one round trip where the database can: their
+    // step codes, in order, each statement's row then read as after its step. When one fails,
+    // every code is that failure's (within a transaction, the transaction has then failed).
+    virtual std::vector<int> stepTogether(const std::vector<ServerStatement *> &statements)
+    {
+        std::vector<int> codes;
+        for (ServerStatement *s : statements)
+            codes.push_back(s->step());
+        return codes;
+    }
     // Runs a statement without parameters or rows whose outcome the caller does not need (the
     // COMMIT of a read-only transaction), without waiting for it where the database can.
     // Where the database can, it is held back and sent with the connection's next statements, in

@@ -186,6 +186,9 @@ void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTi
     std::optional<QByteArray> existing;
     if (needExisting)
         existing = readBlob(*t, parentKey, op.id, &rid);
+    // What is kept of it is no longer what a read gives once it is written below.
+    if (m_keepingReads)
+        m_keptReads.erase(keptDocument(*t, parentKey.toUtf8(), op.id.toUtf8()));
 
     // The new stored document.
     std::string &blob = m_buffer;
@@ -289,20 +292,99 @@ qint64 Engine::commit(const ClientState &client, const std::vector<WriteOp> &ops
     return commit(client, ops, reads, nullptr).version;
 }
 
+void Engine::keepReads(const CommitReads &commits)
+{
+    // (Kept only while the transaction holds the version counter, which every writer takes.)
+    if (!m_server || !m_lockedVersion)
+        return;
+    m_keepingReads = true;
+    // The documents the commits write and their applied-batch keys, each read once, all in one
+    // round trip (a group of commits on one connection would otherwise wait for each in turn).
+    // A commit's other reads (its rules' lookups) are kept as they come.
+    constexpr size_t MostTogether = 1000;
+    std::vector<std::string> keys;
+    std::vector<std::unique_ptr<ServerStatement>> statements;
+    const auto wanted = [&](std::string key) {
+        if (statements.size() >= MostTogether || !m_keptReads.try_emplace(key).second)
+            return false;
+        keys.push_back(std::move(key));
+        return true;
+    };
+    for (const auto &[ops, mutation] : commits) {
+        if (ops->size() > size_t(WriteBatch::MaxWrites))
+            continue;
+        if (mutation) {
+            const QByteArray uid = mutation->uid.toUtf8();
+            const QByteArray client = mutation->clientId.toUtf8();
+            if (wanted(keptBatch(uid, client))) {
+                statements.push_back(m_server->prepare("SELECT mutation, version FROM docdb_clients WHERE uid = ?1 AND client = ?2"));
+                statements.back()->bindText(1, std::string_view(uid.constData(), size_t(uid.size())));
+                statements.back()->bindText(2, std::string_view(client.constData(), size_t(client.size())));
+            }
+        }
+        for (const WriteOp &op : *ops) {
+            const TableInfo *t = table(path::lastSegment(op.collectionPath), false);
+            if (!t)
+                continue;
+            const QByteArray parent = path::key(op.collectionPath).toUtf8();
+            const QByteArray id = op.id.toUtf8();
+            if (wanted(keptDocument(*t, parent, id))) {
+                statements.push_back(m_server->prepare("SELECT rid, data FROM " + t->data + " WHERE parent = ?1 AND id = ?2"));
+                statements.back()->bindText(1, std::string_view(parent.constData(), size_t(parent.size())));
+                statements.back()->bindText(2, std::string_view(id.constData(), size_t(id.size())));
+            }
+        }
+    }
+    if (statements.empty())
+        return;
+    std::vector<ServerStatement *> together;
+    together.reserve(statements.size());
+    for (const auto &statement : statements)
+        together.push_back(statement.get());
+    const std::vector<int> codes = m_server->stepTogether(together);
+    for (size_t i = 0; i < statements.size(); ++i) {
+        if (codes[i] != SQLITE_ROW && codes[i] != SQLITE_DONE) {
+            for (const std::string &key : keys)
+                m_keptReads.erase(key);
+            fail(codeFor(codes[i]), QStringLiteral("Cannot read a document"));
+        }
+        KeptRead &kept = m_keptReads[keys[i]];
+        if (codes[i] != SQLITE_ROW)
+            continue;
+        const ServerStatement &row = *statements[i];
+        kept.found = true;
+        if (keys[i].front() == '\1') {
+            kept.mutation = row.integer(0);
+            kept.version = row.integer(1);
+        } else {
+            kept.rid = row.integer(0);
+            const std::string_view data = row.bytes(1);
+            kept.blob = QByteArray(data.data(), qsizetype(data.size()));
+        }
+    }
+}
+
 CommitResult Engine::applyCommit(const Identity &caller, const std::vector<WriteOp> &ops,
                                  const std::vector<TransactionRead> *reads, const MutationKey *mutation,
                                  const QDateTime &now, std::vector<Change> &changes)
 {
     if (mutation) {
-        Stmt s = statement("SELECT mutation, version FROM docdb_clients WHERE uid = ?1 AND client = ?2");
-        StatementReset reset{s};
-        s.bindUtf8(1, mutation->uid.toUtf8());
-        s.bindUtf8(2, mutation->clientId.toUtf8());
-        const int rc = s.step();
-        if (rc == SQLITE_ROW && s.integer(0) >= mutation->mutationId)
-            return CommitResult{s.integer(1), true};
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-            fail(codeFor(rc), QStringLiteral("Cannot read the batch's number"));
+        const auto kept = m_keepingReads ? m_keptReads.find(keptBatch(mutation->uid.toUtf8(), mutation->clientId.toUtf8()))
+                                         : m_keptReads.end();
+        if (kept != m_keptReads.end()) {
+            if (kept->second.found && kept->second.mutation >= mutation->mutationId)
+                return CommitResult{kept->second.version, true};
+        } else {
+            Stmt s = statement("SELECT mutation, version FROM docdb_clients WHERE uid = ?1 AND client = ?2");
+            StatementReset reset{s};
+            s.bindUtf8(1, mutation->uid.toUtf8());
+            s.bindUtf8(2, mutation->clientId.toUtf8());
+            const int rc = s.step();
+            if (rc == SQLITE_ROW && s.integer(0) >= mutation->mutationId)
+                return CommitResult{s.integer(1), true};
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+                fail(codeFor(rc), QStringLiteral("Cannot read the batch's number"));
+        }
     }
     if (reads) {
         for (const TransactionRead &read : *reads) {
@@ -330,6 +412,8 @@ CommitResult Engine::applyCommit(const Identity &caller, const std::vector<Write
         s.bindInt(4, version);
         if (s.stepLater() != SQLITE_DONE)
             fail(QStringLiteral("internal"), QStringLiteral("Cannot record the batch's number"));
+        if (m_keepingReads)
+            m_keptReads.erase(keptBatch(mutation->uid.toUtf8(), mutation->clientId.toUtf8()));
     }
     return CommitResult{version, false};
 }
@@ -385,6 +469,7 @@ CommitResult Engine::commitOnce(const Identity &caller, const std::vector<WriteO
     try {
         // The team server answers with the documents written: kept as they are written.
         m_recording = m_groupCommits ? &written : nullptr;
+        keepReads({{&ops, mutation}});
         const CommitResult result = applyCommit(caller, ops, reads, mutation, now, changes);
         m_recording = nullptr;
         if (result.duplicate) {
@@ -584,9 +669,19 @@ void Engine::applyGroup(const std::vector<std::shared_ptr<QueuedCommit>> &group)
     std::optional<qint64> lastVersion;
     int written = 0;
     bool lost = false;
+    try {
+        CommitReads reads;
+        for (const std::shared_ptr<QueuedCommit> &queued : group)
+            reads.emplace_back(&queued->ops, queued->mutation ? &*queued->mutation : nullptr);
+        keepReads(reads);
+    } catch (...) {
+        lost = true;
+    }
     // The documents the commits that are stored wrote, in their order.
     WrittenDocs writtenDocs, ownDocs;
     for (const std::shared_ptr<QueuedCommit> &queued : group) {
+        if (lost)
+            break;
         if (queued->ops.size() > size_t(WriteBatch::MaxWrites)) {
             queued->error = std::make_exception_ptr(
                 invalid(QStringLiteral("At most %1 writes can be committed together").arg(WriteBatch::MaxWrites)));
@@ -617,6 +712,8 @@ void Engine::applyGroup(const std::vector<std::shared_ptr<QueuedCommit>> &group)
             changes.resize(changesBefore);
             // Its number is the next commit's (the savepoint's rollback takes back its rows).
             m_writeVersion = versionBefore;
+            // What the savepoint read and wrote is undone: what was kept may be of it.
+            m_keptReads.clear();
             // Some failures (a full disk, an I/O error) end the whole transaction in SQLite.
             if (!inTransaction()) {
                 lost = true;

@@ -147,7 +147,6 @@ public:
 
     qint64 changes() const override { return m_result.affected(); }
 
-private:
     Params bound() const
     {
         Params params;
@@ -180,7 +179,10 @@ private:
             return m_db.failed(Connection::rolledBackAtCommit());
         return m_result.rows() > 0 ? SQLITE_ROW : SQLITE_DONE;
     }
+    const std::string &sql() const { return m_sql; }
+    void failedTogether(const Error &error) { m_mayHaveRun = !error.sentAhead; }
 
+private:
     struct Value
     {
         enum Kind { Null, Bytes, Text, Int } kind = Null;
@@ -350,6 +352,38 @@ int PgDatabase::execBeforeNext(const std::string &sql)
         return lost();
     m_beforeNext.push_back({translate(sql), {}});
     return SQLITE_OK;
+}
+
+std::vector<int> PgDatabase::stepTogether(const std::vector<docdb::ServerStatement *> &statements)
+{
+    if (m_heldBefore)
+        heldStep();
+    int rc = refusedAfterEnd();
+    if (rc == 0 && (!m_connection || !m_connection->isOpen()))
+        rc = lost();
+    if (rc != 0 || statements.empty())
+        return std::vector<int>(statements.size(), rc);
+    std::vector<Params> params;
+    params.reserve(statements.size());
+    std::vector<Connection::Statement> list;
+    list.reserve(statements.size());
+    for (docdb::ServerStatement *s : statements) {
+        auto *statement = static_cast<PgStatement *>(s);
+        params.push_back(statement->bound());
+        list.push_back({&statement->sql(), &params.back()});
+    }
+    try {
+        std::vector<Result> results = m_connection->runAfter(std::exchange(m_beforeNext, {}), list);
+        std::vector<int> codes;
+        codes.reserve(statements.size());
+        for (size_t i = 0; i < statements.size(); ++i)
+            codes.push_back(static_cast<PgStatement *>(statements[i])->took(std::move(results[i])));
+        return codes;
+    } catch (const Error &error) {
+        for (docdb::ServerStatement *s : statements)
+            static_cast<PgStatement *>(s)->failedTogether(error);
+        return std::vector<int>(statements.size(), failed(error));
+    }
 }
 
 void PgDatabase::holdBeforeNext(const std::string &first, docdb::ServerStatement &before)

@@ -26,6 +26,7 @@ public:
     std::unique_ptr<docdb::ServerStatement> prepare(const std::string &sql) override;
     int exec(const std::string &sql) override;
     int execBeforeNext(const std::string &sql) override;
+    std::vector<int> stepTogether(const std::vector<docdb::ServerStatement *> &statements) override;
     void holdBeforeNext(const std::string &first, docdb::ServerStatement &before) override;
     int heldStep() override;
     void dropHeld() override;

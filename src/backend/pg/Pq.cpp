@@ -455,7 +455,7 @@ Result Connection::run(const std::string &sql, const Params &params)
     return Result(r);
 }
 
-std::vector<Result> Connection::runAfter(const std::vector<Deferred> &first, std::initializer_list<Statement> statements)
+std::vector<Result> Connection::runAfter(const std::vector<Deferred> &first, const std::vector<Statement> &statements)
 {
     // Every statement goes prepared, `first` and the held one too (BEGIN, COMMIT, a savepoint's
     // statements: the same few texts over and over), so that the server parses none of them

@@ -174,7 +174,11 @@ public:
         std::string sql;
         Params params;
     };
-    std::vector<Result> runAfter(const std::vector<Deferred> &first, std::initializer_list<Statement> statements);
+    std::vector<Result> runAfter(const std::vector<Deferred> &first, const std::vector<Statement> &statements);
+    std::vector<Result> runAfter(const std::vector<Deferred> &first, std::initializer_list<Statement> statements)
+    {
+        return runAfter(first, std::vector<Statement>(statements));
+    }
     // Holds a statement without parameters or rows (a read-only transaction's COMMIT) back until
     // the connection's next use, which sends it first (runAfter() in the same round trip) and
     // takes its answer without waiting for it; a failure of it is not reported (a lost
