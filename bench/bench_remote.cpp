@@ -6,7 +6,9 @@
 //                            loopback (WebSocket, CBOR, the access rules with a verified caller),
 //                            through the application's client, divided by the same query on the
 //                            embedded engine in this process; both read every document's fields.
-//                            Bar: 10 at most.
+//                            The two take turns, round by round, and the figure is the median of
+//                            the rounds' ratios (so that a change of the machine's load weighs on
+//                            both alike). Bar: 5 at most.
 //   server_memory ...        the server's resident memory per idle connection (signed in, nothing
 //                            asked), and how much of the memory 500 connections took it gives back
 //                            once they leave; the same for the 500 listeners of the fan-out.
@@ -141,6 +143,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTime>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -788,6 +791,13 @@ private:
     std::vector<qint64> m_latenciesUs;
 };
 
+// Said on stderr as each phase starts, so that a long one is not taken for a hang.
+void phaseStarts(const char *name)
+{
+    std::fprintf(stderr, "phase %s starts at %s\n", name, qPrintable(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
+    std::fflush(stderr);
+}
+
 template <typename T>
 double percentile(std::vector<T> values, double p)
 {
@@ -822,11 +832,19 @@ void remoteQuery(const QUrl &url, const Account &owner, const QString &folder)
     const Query overServer = manager.db.collection(QStringLiteral("obras")).where(QStringLiteral("usuario_id"), Op::Equal, uid);
     timeQuery(local, 20); // warm both (indexes, connection)
     timeQuery(overServer, 5);
-    const double localUs = timeQuery(local, 200);
-    const double remoteUs = timeQuery(overServer, 100);
-    std::fprintf(stderr, "query of %d projects: embedded %.0f us, server %.0f us (token verified by the server)\n", Projects,
-                 localUs, remoteUs);
-    std::printf("remote_query ratio=%.2f\n", remoteUs / localUs);
+    // Each round times both, one right after the other.
+    constexpr int Rounds = 9;
+    std::vector<double> localUs, remoteUs, ratios;
+    for (int round = 0; round < Rounds; ++round) {
+        localUs.push_back(timeQueryOnce(local, 200));
+        remoteUs.push_back(timeQueryOnce(overServer, 100));
+        ratios.push_back(remoteUs.back() / localUs.back());
+    }
+    std::fprintf(stderr,
+                 "query of %d projects: embedded %.0f us, server %.0f us (token verified by the server; the medians of %d "
+                 "rounds taken in turn)\n",
+                 Projects, percentile(localUs, 0.5), percentile(remoteUs, 0.5), Rounds);
+    std::printf("remote_query ratio=%.2f\n", percentile(ratios, 0.5));
     std::fflush(stdout);
 }
 
@@ -1681,9 +1699,12 @@ void onPostgres(const ServerProcess &sqliteServer, const Account &sqliteOwner, c
     waitForServer(server, network);
     const Account owner = signUp(server.url(), network, QStringLiteral("gestor@obra.com"));
     createProjects(server, network, owner);
-    if (runs("query") || runs("pgengine"))
+    if (runs("query") || runs("pgengine")) {
+        phaseStarts("pgengine");
         queriesOnPostgres(pg, database, owner, server.url());
+    }
     if (runs("clients")) {
+        phaseStarts("clients");
         // The plain programs' tables, on the same disks: PostgreSQL's in a database of the same
         // cluster, SQLite's file beside the SQLite server's folder.
         if (!pg.createDatabase(QStringLiteral("plain")))
@@ -1934,17 +1955,28 @@ int main(int argc, char *argv[])
     const Account owner = signUp(server.url(), network, QStringLiteral("gestor@obra.com"));
     createProjects(server, network, owner);
 
-    if (runs("query"))
+    if (runs("query")) {
+        phaseStarts("query");
         remoteQuery(server.url(), owner, folder.path());
-    if (runs("memory"))
+    }
+    if (runs("memory")) {
+        phaseStarts("memory");
         idleMemory(server, owner);
-    if (runs("fanout"))
+    }
+    if (runs("fanout")) {
+        phaseStarts("fanout");
         fanout(server, owner);
-    if (runs("distinct"))
+    }
+    if (runs("distinct")) {
+        phaseStarts("distinct");
         fanoutDistinct(server, owner, members);
-    if (runs("beside"))
+    }
+    if (runs("beside")) {
+        phaseStarts("beside");
         beside(server, owner);
+    }
     if (runs("writes")) {
+        phaseStarts("writes");
         // The projects' indexes the server keeps for the queries it answered above (see
         // "server_writes"): the owner's list and the members' lists.
         std::vector<std::pair<QString, QByteArray>> indexes;
@@ -1957,6 +1989,7 @@ int main(int argc, char *argv[])
                indexes);
     }
     if (runs("nondurable")) {
+        phaseStarts("nondurable");
         // Both on a memory disk, where a sync costs nothing, and PostgreSQL told not to wait for
         // its log: what is left is each server's own work per write.
         QTemporaryDir memoryFolder(QStringLiteral("/dev/shm/bench-remote-XXXXXX"));
@@ -1968,11 +2001,17 @@ int main(int argc, char *argv[])
         writes("server_writes_nondurable", inMemory, memoryOwner, {QStringLiteral("synchronous_commit=off")},
                QStringLiteral("/dev/shm"));
     }
-    if (runs("drain"))
+    if (runs("drain")) {
+        phaseStarts("drain");
         syncDrain(server, owner);
-    if (runs("postgres"))
+    }
+    if (runs("postgres")) {
+        phaseStarts("postgres");
         onPostgres(server, owner, folder.path(), phases);
-    if (runs("instances"))
+    }
+    if (runs("instances")) {
+        phaseStarts("instances");
         instances(folder.path());
+    }
     return 0;
 }
