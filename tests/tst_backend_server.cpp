@@ -104,6 +104,14 @@ class TestBackendServer : public QObject
 {
     Q_OBJECT
 
+    // One I/O thread, and several (each connection on one of them).
+    static void ioThreads()
+    {
+        QTest::addColumn<int>("threads");
+        QTest::newRow("one I/O thread") << 1;
+        QTest::newRow("four I/O threads") << 4;
+    }
+
 private Q_SLOTS:
     void routesByMethodAndLongestPrefix()
     {
@@ -277,10 +285,14 @@ private Q_SLOTS:
         QVERIFY(closing.closedByServer());
     }
 
+    // The bounds over the connections hold with the connections spread over several I/O threads.
+    void connectionsAreBounded_data() { ioThreads(); }
     void connectionsAreBounded()
     {
+        QFETCH(int, threads);
         LocalServer server;
         HttpLimits limits;
+        limits.ioThreads = threads;
         limits.maxConnections = 2;
         server.setLimits(limits);
         QVERIFY(server.start(QStringLiteral("127.0.0.1"), 0));
@@ -302,10 +314,13 @@ private Q_SLOTS:
     // Sockets that never finish a request, and WebSockets that never sign in, are bounded per
     // address: one address at its bound is refused, others are served, and a kept-alive
     // connection idle between requests gives its place to a new one of its address.
+    void unauthenticatedConnectionsAreBoundedPerAddress_data() { ioThreads(); }
     void unauthenticatedConnectionsAreBoundedPerAddress()
     {
+        QFETCH(int, threads);
         LocalServer server;
         HttpLimits limits;
+        limits.ioThreads = threads;
         limits.maxUnauthenticatedPerAddress = 3;
         limits.headTimeoutMs = 60000;
         server.setLimits(limits);
@@ -419,10 +434,13 @@ private Q_SLOTS:
 
     // What every connection's incoming messages hold together is bounded: the connection whose
     // message would go past it is closed; the others go on.
+    void messageMemoryIsBoundedForTheWholeServer_data() { ioThreads(); }
     void messageMemoryIsBoundedForTheWholeServer()
     {
+        QFETCH(int, threads);
         LocalServer server;
         HttpLimits limits;
+        limits.ioThreads = threads;
         limits.messageMemoryBytes = 1024 * 1024;
         server.setLimits(limits);
         QVERIFY(server.start(QStringLiteral("127.0.0.1"), 0));
@@ -440,6 +458,45 @@ private Q_SLOTS:
         small.sendBinaryMessage(QByteArray(512 * 1024, 's'));
         QTRY_COMPARE(received, 1);
         QTRY_COMPARE(server.heldMessageBytes(), 0);
+    }
+
+    // Messages sent to many connections at once, spread over several I/O threads: each
+    // connection gets its own in the order they were sent, and a close sent after them comes
+    // after the last.
+    void messagesKeepTheirOrderOnEachConnection()
+    {
+        LocalServer server;
+        HttpLimits limits;
+        limits.ioThreads = 4;
+        server.setLimits(limits);
+        QVERIFY(server.start(QStringLiteral("127.0.0.1"), 0));
+        constexpr int Clients = 12;
+        constexpr int Messages = 300;
+        QList<WebSocketPeer *> peers;
+        server.webSocketRoute(QStringLiteral("/ws"), [&](WebSocketPeer *peer, const HttpRequest &) { peers << peer; });
+        std::vector<std::unique_ptr<QWebSocket>> clients;
+        std::vector<QList<QByteArray>> received(Clients);
+        std::vector<int> closeCodes(Clients, 0);
+        for (int c = 0; c < Clients; ++c) {
+            clients.push_back(std::make_unique<QWebSocket>());
+            QWebSocket *client = clients.back().get();
+            QObject::connect(client, &QWebSocket::binaryMessageReceived, [&received, c](const QByteArray &m) { received[size_t(c)] << m; });
+            QObject::connect(client, &QWebSocket::disconnected, [&closeCodes, client, c] { closeCodes[size_t(c)] = int(client->closeCode()); });
+            client->open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(server.port())));
+        }
+        QTRY_COMPARE(peers.size(), Clients);
+        // Larger messages now and then, which a socket takes in more than one write.
+        for (int m = 0; m < Messages; ++m)
+            for (WebSocketPeer *peer : std::as_const(peers))
+                peer->send(QByteArray::number(m) + QByteArray(m % 50 == 0 ? 256 * 1024 : 16, '.'));
+        for (WebSocketPeer *peer : std::as_const(peers))
+            peer->close(4001);
+        for (int c = 0; c < Clients; ++c) {
+            QTRY_COMPARE_WITH_TIMEOUT(closeCodes[size_t(c)], 4001, 20000);
+            QCOMPARE(received[size_t(c)].size(), Messages);
+            for (int m = 0; m < Messages; ++m)
+                QVERIFY2(received[size_t(c)][m].startsWith(QByteArray::number(m) + '.'), qPrintable(QStringLiteral("client %1, message %2").arg(c).arg(m)));
+        }
     }
 
     // A file is answered from disk: whole, by its head alone, or a byte range of it.

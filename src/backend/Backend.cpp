@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QThread>
 
 Q_LOGGING_CATEGORY(lcBackend, "vindral.backend")
 
@@ -313,6 +314,9 @@ bool Backend::startTeamServer()
     limits.messageMemoryBytes = m_settings.serverMessageMemoryBytes();
     limits.messageBytesPerAccount = m_settings.serverMessageBytesPerAccount();
     limits.trustedProxies = TrustedProxies::parse(m_settings.serverTrustedProxies());
+    // A push to thousands of live queries is as many socket writes: they go out on several
+    // threads (half the cores, four at most), beside the serving thread.
+    limits.ioThreads = std::clamp(QThread::idealThreadCount() / 2, 1, 4);
     m_server->setLimits(limits);
     m_server->setSpoolDir(QDir(m_dataDir).filePath(QStringLiteral("tmp")));
     m_server->setTls(m_teamOptions->tls);

@@ -107,7 +107,10 @@ HttpResponse HttpResponse::error(int status, const QString &message, const QStri
 
 void LocalServer::Core::accept()
 {
-    acceptor.async_accept(ioc, [this](beast::error_code ec, tcp::socket socket) {
+    // Each connection goes to the next I/O thread, where it stays.
+    const asio::any_io_executor thread = io[nextThread]->ioc.get_executor();
+    nextThread = (nextThread + 1) % io.size();
+    acceptor.async_accept(thread, [this](beast::error_code ec, tcp::socket socket) {
         if (ec == asio::error::operation_aborted || !acceptor.is_open())
             return;
         if (ec) {
@@ -142,11 +145,17 @@ void LocalServer::Core::admit(tcp::socket socket, localserver::Peer peer)
     // of the previous segment).
     beast::error_code ignored;
     socket.set_option(tcp::no_delay(true), ignored);
-    const quint64 id = ++nextId;
-    if (tls)
-        tls(*this, std::move(socket), id, std::move(peer));
-    else
-        localserver::startHttpSession(*this, localserver::PlainStream(std::move(socket)), id, std::move(peer));
+    const quint64 id = newId(socket);
+    // Counted open from now (its session counts itself once it starts on its thread), so that
+    // connections admitted meanwhile see it.
+    ++open;
+    asio::post(threadOf(id).ioc, [this, id, socket = std::move(socket), peer = std::move(peer)]() mutable {
+        if (tls)
+            tls(*this, std::move(socket), id, std::move(peer));
+        else
+            localserver::startHttpSession(*this, localserver::PlainStream(std::move(socket)), id, std::move(peer));
+        --open;
+    });
 }
 
 namespace {
@@ -258,20 +267,26 @@ bool LocalServer::Core::roomFor(const std::string &network)
 {
     if (limits.maxUnauthenticatedPerAddress <= 0)
         return true;
-    const auto it = unauthenticated.find(network);
-    if (it == unauthenticated.end() || it->second < limits.maxUnauthenticatedPerAddress)
-        return true;
-    // The address is at its bound: one of its kept-alive connections idle between requests makes
-    // room (its client opens another when it needs one); connections that never sent a request
-    // do not.
-    for (const auto &[id, session] : sessions) {
-        if (session->idleBetweenRequests(network)) {
-            std::shared_ptr<SessionBase> keep = session;
-            keep->evict();
-            return true;
+    quint64 evicted = 0;
+    {
+        std::lock_guard<std::mutex> lock(sharedMutex);
+        const auto it = unauthenticated.find(network);
+        if (it != unauthenticated.end() && it->second >= limits.maxUnauthenticatedPerAddress) {
+            // The address is at its bound: one of its kept-alive connections idle between
+            // requests makes room (its client opens another when it needs one); connections that
+            // never sent a request do not.
+            const auto idleOne = idle.find(network);
+            if (idleOne == idle.end())
+                return false;
+            evicted = idleOne->second;
+            idle.erase(idleOne);
         }
+        countUnauthenticatedLocked(network, 1);
     }
-    return false;
+    // Closed on its own thread (unless a request came meanwhile).
+    if (evicted)
+        toSession(evicted, [](SessionBase &s) { s.evict(); });
+    return true;
 }
 
 void LocalServer::Core::refuseBusy(tcp::socket socket)
@@ -443,7 +458,7 @@ bool LocalServer::start(const QString &host, quint16 port)
 {
     d->host = host.isEmpty() ? QStringLiteral("127.0.0.1") : host;
     d->startError.clear();
-    auto core = std::make_unique<Core>();
+    auto core = std::make_unique<Core>(d->limits.ioThreads);
     core->limits = d->limits;
     if (d->tls.isSet()) {
         const localserver::TlsFactory makeTls = g_tlsFactory.load();
@@ -488,7 +503,7 @@ bool LocalServer::start(const QString &host, quint16 port)
     core->target = this;
     core->accept();
     Core *raw = core.get();
-    core->thread = std::thread([raw] { raw->ioc.run(); });
+    raw->run();
     if (d->core) {
         std::lock_guard<std::mutex> lock(d->core->targetMutex);
         d->core->target = nullptr;
@@ -511,7 +526,7 @@ void LocalServer::stopListening()
     if (!d->core)
         return;
     Core *core = d->core.get();
-    asio::post(core->ioc, [core] {
+    asio::post(core->io.front()->ioc, [core] {
         beast::error_code ignored;
         core->acceptor.close(ignored);
     });
@@ -530,7 +545,8 @@ qint64 LocalServer::heldMessageBytes() const
 void LocalServer::returnFreeMemory()
 {
     if (d->core)
-        asio::post(d->core->ioc, [] { vindral::returnFreeMemory(); });
+        for (const auto &thread : d->core->io)
+            asio::post(thread->ioc, [] { vindral::returnFreeMemory(); });
 }
 
 void LocalServer::webSocketRoute(const QString &path, WebSocketHandler handler, WebSocketOptions options)

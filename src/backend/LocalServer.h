@@ -139,6 +139,8 @@ struct HttpLimits
     // Load balancers whose PROXY line or X-Forwarded-For header says where their connections come
     // from (ClientAddress.h); every other peer is its own address.
     TrustedProxies trustedProxies;
+    // The threads that read and write the connections; each connection stays on one of them.
+    int ioThreads = 1;
 };
 
 // The certificate (PEM, the server's first, then its chain) and private key (PEM) that make the

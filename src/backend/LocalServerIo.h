@@ -10,6 +10,8 @@
 #include <QLoggingCategory>
 #include <QMetaObject>
 
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -141,15 +143,7 @@ public:
         return false;
     }
     virtual void evict() {}
-    // A WebSocket reading a message: the bytes of it held so far, and how fast they came
-    // (bytes per second since its first byte). 0 for anything else.
-    virtual qint64 unfinishedBytes() const { return 0; }
-    virtual double unfinishedRate(std::chrono::steady_clock::time_point now) const
-    {
-        (void)now;
-        return 0;
-    }
-    // Closed to free the memory its unfinished message holds for others'.
+    // Closed to free the memory its unfinished message held for others' (already counted free).
     virtual void dropUnfinished() {}
 };
 
@@ -157,39 +151,101 @@ struct LocalServer::Core
 {
     using StartTls = std::function<void(Core &core, tcp::socket socket, quint64 id, localserver::Peer peer)>;
 
-    // Declared before the I/O context: sessions that the context's destruction releases still
-    // reach them.
+    // One I/O thread: its context and the sessions it runs. A connection lives on one thread from
+    // its acceptance to its end (reads, writes, timers), so its messages go out in the order they
+    // were queued; the connections are spread over the threads as they come.
+    struct IoThread
+    {
+        asio::io_context ioc{1};
+        // Keeps the thread running while it has no connection.
+        asio::executor_work_guard<asio::io_context::executor_type> running{ioc.get_executor()};
+        // Only touched on this thread (and after it stopped).
+        std::unordered_map<quint64, std::shared_ptr<SessionBase>> sessions;
+        // WebSocket messages from the server's threads not yet taken by this thread.
+        std::mutex outgoingMutex;
+        std::vector<std::pair<quint64, QByteArray>> outgoing;
+        bool outgoingPosted = false;
+        std::thread thread;
+    };
+
+    // A connection's unfinished incoming message: what it holds so far, since when, and whose
+    // (the account it counts for). Dropped: closed to make room, its bytes free already.
+    struct Unfinished
+    {
+        qint64 held = 0;
+        std::chrono::steady_clock::time_point start;
+        std::string account;
+        bool dropped = false;
+    };
+
+    // Declared before the I/O contexts: sessions that their destruction releases still reach
+    // them.
     std::mutex targetMutex;
     LocalServer *target = nullptr;
     HttpLimits limits;
+    // Connections open (and admitted, their sessions about to start).
     std::atomic<int> open{0};
-    quint64 nextId = 0;
+    std::atomic<quint64> nextId{0};
     // The bytes of incoming WebSocket messages held: being read, or handed to the server and not
     // yet handled there.
     std::atomic<qint64> messageBytes{0};
-    // Connections not yet authenticated, by network (networkOf; I/O thread only).
+    // What the sessions of every thread count together, under sharedMutex.
+    std::mutex sharedMutex;
+    // Connections not yet authenticated, by network (networkOf).
     std::unordered_map<std::string, int> unauthenticated;
     // The bytes of unfinished incoming WebSocket messages, by account (a network for a peer not
-    // authenticated as anyone; I/O thread only).
+    // authenticated as anyone), and by connection.
     std::unordered_map<std::string, qint64> unfinishedByAccount;
+    std::unordered_map<quint64, Unfinished> unfinished;
+    // Kept-alive HTTP connections idle between requests, by network: the ones that may make room.
+    std::unordered_multimap<std::string, quint64> idle;
 
     // Set when the server speaks TLS (by the TLS part, see setServerTlsFactory): starts a TLS
     // session over an accepted connection. It holds the certificate's context, which outlives the
-    // I/O context and every session that the I/O context's destruction releases.
+    // I/O contexts and every session that their destruction releases.
     StartTls tls;
 
-    asio::io_context ioc{1};
-    tcp::acceptor acceptor{ioc};
-    asio::steady_timer acceptPause{ioc};
-    // Only touched on the I/O thread (and after it stopped).
-    std::unordered_map<quint64, std::shared_ptr<SessionBase>> sessions;
-    std::thread thread;
-    // WebSocket messages from the server's thread not yet taken by the I/O thread.
-    std::mutex outgoingMutex;
-    std::vector<std::pair<quint64, QByteArray>> outgoing;
-    bool outgoingPosted = false;
+    std::vector<std::unique_ptr<IoThread>> io;
+    // On the first thread.
+    tcp::acceptor acceptor;
+    asio::steady_timer acceptPause;
+    // The thread the next connection is accepted on (the first thread only).
+    size_t nextThread = 0;
 
+    explicit Core(int threads)
+        : io(makeThreads(threads))
+        , acceptor(io.front()->ioc)
+        , acceptPause(io.front()->ioc)
+    {
+    }
     ~Core() { stop(); }
+
+    static std::vector<std::unique_ptr<IoThread>> makeThreads(int n)
+    {
+        std::vector<std::unique_ptr<IoThread>> threads;
+        for (int i = 0; i < std::max(1, n); ++i)
+            threads.push_back(std::make_unique<IoThread>());
+        return threads;
+    }
+
+    void run()
+    {
+        for (const auto &t : io) {
+            IoThread *raw = t.get();
+            raw->thread = std::thread([raw] { raw->ioc.run(); });
+        }
+    }
+
+    // The thread of a connection: its id says which (ids are numbered per thread).
+    IoThread &threadOf(quint64 id) { return *io[id % io.size()]; }
+    std::unordered_map<quint64, std::shared_ptr<SessionBase>> &sessionsOf(quint64 id) { return threadOf(id).sessions; }
+    quint64 newId(tcp::socket &socket)
+    {
+        size_t thread = 0;
+        while (thread + 1 < io.size() && &socket.get_executor().context() != &io[thread]->ioc)
+            ++thread;
+        return (nextId.fetch_add(1) + 1) * io.size() + thread;
+    }
 
     // Runs fn(server) on the server's thread, unless the server is going away.
     template<typename Fn>
@@ -200,40 +256,42 @@ struct LocalServer::Core
             QMetaObject::invokeMethod(server, [server, fn = std::move(fn)]() mutable { fn(server); }, Qt::QueuedConnection);
     }
 
-    // Runs fn(session) on the I/O thread when the session is still open.
+    // Runs fn(session) on its I/O thread when the session is still open.
     template<typename Fn>
     void toSession(quint64 id, Fn fn)
     {
-        asio::post(ioc, [this, id, fn = std::move(fn)]() mutable {
-            const auto it = sessions.find(id);
-            if (it != sessions.end()) {
+        IoThread &thread = threadOf(id);
+        asio::post(thread.ioc, [&thread, id, fn = std::move(fn)]() mutable {
+            const auto it = thread.sessions.find(id);
+            if (it != thread.sessions.end()) {
                 std::shared_ptr<SessionBase> keep = it->second; // fn may end the session
                 fn(*keep);
             }
         });
     }
 
-    // Queues a WebSocket message for a session. The messages queued while the I/O thread has not
-    // yet taken them go over in one handler: a push to hundreds of connections wakes the I/O
-    // thread once instead of once per connection. A handler posted for the session after this
-    // (a close) still runs after the message is handed to the session.
+    // Queues a WebSocket message for a session. The messages queued while its I/O thread has not
+    // yet taken them go over in one handler: a push to hundreds of connections wakes each thread
+    // once instead of once per connection. A handler posted for the session after this (a close)
+    // still runs after the message is handed to the session.
     void sendToSession(quint64 id, QByteArray message)
     {
-        std::lock_guard<std::mutex> lock(outgoingMutex);
-        outgoing.emplace_back(id, std::move(message));
-        if (outgoingPosted)
+        IoThread &thread = threadOf(id);
+        std::lock_guard<std::mutex> lock(thread.outgoingMutex);
+        thread.outgoing.emplace_back(id, std::move(message));
+        if (thread.outgoingPosted)
             return;
-        outgoingPosted = true;
-        asio::post(ioc, [this] {
+        thread.outgoingPosted = true;
+        asio::post(thread.ioc, [&thread] {
             std::vector<std::pair<quint64, QByteArray>> batch;
             {
-                std::lock_guard<std::mutex> lock(outgoingMutex);
-                batch.swap(outgoing);
-                outgoingPosted = false;
+                std::lock_guard<std::mutex> lock(thread.outgoingMutex);
+                batch.swap(thread.outgoing);
+                thread.outgoingPosted = false;
             }
             for (auto &[id, message] : batch) {
-                const auto it = sessions.find(id);
-                if (it != sessions.end()) {
+                const auto it = thread.sessions.find(id);
+                if (it != thread.sessions.end()) {
                     std::shared_ptr<SessionBase> keep = it->second; // sending may end the session
                     keep->send(std::move(message));
                 }
@@ -245,70 +303,146 @@ struct LocalServer::Core
     // A connection from a listed load balancer: its PROXY line, if it starts with one, is read
     // (within the head time) before the connection is admitted as its client's.
     void readProxyLine(tcp::socket socket, std::string peer);
-    // Admits a connection as `peer`'s (or refuses it when full), and starts its session.
+    // Admits a connection as `peer`'s (or refuses it when full), and starts its session on its
+    // thread. From any I/O thread.
     void admit(tcp::socket socket, localserver::Peer peer);
     void refuseBusy(tcp::socket socket);
     // Whether one more unauthenticated connection from `network` fits (making room by closing
-    // one of its idle kept-alive connections when needed).
+    // one of its idle kept-alive connections when needed); when it does, it is counted already
+    // (its session takes that count over).
     bool roomFor(const std::string &network);
     void countUnauthenticated(const std::string &network, int delta)
     {
         if (limits.maxUnauthenticatedPerAddress <= 0)
             return;
+        std::lock_guard<std::mutex> lock(sharedMutex);
+        countUnauthenticatedLocked(network, delta);
+    }
+    void countUnauthenticatedLocked(const std::string &network, int delta)
+    {
         auto it = unauthenticated.try_emplace(network, 0).first;
         it->second += delta;
         if (it->second <= 0)
             unauthenticated.erase(it);
     }
-    // Whether `bytes` more of incoming messages fit within the server's bound.
-    bool holdMessageBytes(qint64 bytes)
+    // A kept-alive HTTP connection is idle between requests (or no longer).
+    void markIdle(const std::string &network, quint64 id, bool now)
     {
-        if (messageBytes.fetch_add(bytes) + bytes > limits.messageMemoryBytes) {
-            messageBytes.fetch_sub(bytes);
-            return false;
-        }
-        return true;
-    }
-    // `bytes` more of `reader`'s unfinished message, under the server's bound on message memory:
-    // while they do not fit, the slowest sender of an unfinished message (the fewest bytes per
-    // second since its message began) is closed, which may be `reader` itself. False when
-    // `reader` was closed (it must not read on).
-    bool makeRoomForMessage(SessionBase &reader, qint64 bytes)
-    {
-        while (!holdMessageBytes(bytes)) {
-            const auto now = std::chrono::steady_clock::now();
-            SessionBase *slowest = nullptr;
-            double slowestRate = 0;
-            for (const auto &[id, session] : sessions) {
-                if (session->unfinishedBytes() <= 0)
-                    continue;
-                const double rate = session->unfinishedRate(now);
-                if (!slowest || rate < slowestRate) {
-                    slowest = session.get();
-                    slowestRate = rate;
-                }
+        if (limits.maxUnauthenticatedPerAddress <= 0)
+            return;
+        std::lock_guard<std::mutex> lock(sharedMutex);
+        auto [from, to] = idle.equal_range(network);
+        for (auto it = from; it != to; ++it) {
+            if (it->second == id) {
+                if (!now)
+                    idle.erase(it);
+                return;
             }
-            if (!slowest || slowest == &reader)
-                return false;
+        }
+        if (now)
+            idle.emplace(network, id);
+    }
+
+    enum class Held { Yes, OverAccount, OverServer, Dropped };
+    // `bytes` more of the unfinished message of connection `id`, counted for `account`, under the
+    // bound of the account and the server's bound on message memory: while they do not fit the
+    // latter, the slowest sender of an unfinished message (the fewest bytes per second since its
+    // message began) is closed, which may be `id` itself (OverServer: it must not read on).
+    Held holdUnfinished(quint64 id, const std::string &account, qint64 bytes)
+    {
+        std::vector<quint64> dropped;
+        Held result = Held::Yes;
+        {
+            std::lock_guard<std::mutex> lock(sharedMutex);
+            Unfinished &mine = unfinished[id];
+            if (mine.dropped)
+                return Held::Dropped;
+            const qint64 perAccount = limits.messageBytesPerAccount;
+            if (perAccount > 0 && unfinishedOfLocked(account) + bytes > perAccount)
+                return Held::OverAccount;
+            if (mine.held == 0) {
+                mine.start = std::chrono::steady_clock::now();
+                mine.account = account;
+            }
+            while (!holdMessageBytes(bytes)) {
+                const auto now = std::chrono::steady_clock::now();
+                quint64 slowest = 0;
+                Unfinished *slowestOne = nullptr;
+                double slowestRate = 0;
+                for (auto &[other, u] : unfinished) {
+                    if (u.dropped || u.held <= 0)
+                        continue;
+                    const double seconds = std::max(0.001, std::chrono::duration<double>(now - u.start).count());
+                    const double rate = double(u.held) / seconds;
+                    if (!slowestOne || rate < slowestRate) {
+                        slowest = other;
+                        slowestOne = &u;
+                        slowestRate = rate;
+                    }
+                }
+                if (!slowestOne || slowest == id) {
+                    result = Held::OverServer;
+                    break;
+                }
+                messageBytes.fetch_sub(slowestOne->held);
+                countUnfinishedLocked(slowestOne->account, -slowestOne->held);
+                slowestOne->held = 0;
+                slowestOne->dropped = true;
+                dropped.push_back(slowest);
+            }
+            if (result == Held::Yes) {
+                mine.held += bytes;
+                countUnfinishedLocked(mine.account, bytes);
+            }
+        }
+        for (quint64 other : dropped) {
             qCWarning(lcServer) << "Conexão WebSocket encerrada: a mais lenta a enviar sua mensagem, com a memória de "
                                    "mensagens do servidor esgotada.";
-            slowest->dropUnfinished();
+            toSession(other, [](SessionBase &s) { s.dropUnfinished(); });
         }
-        return true;
+        return result;
     }
-    void countUnfinished(const std::string &account, qint64 delta)
+    // The message of connection `id` is whole: its bytes are the server's to release once it has
+    // handled them, no longer unfinished. False when the connection was closed to make room
+    // meanwhile (its bytes are free already: the message must not go on).
+    bool finishUnfinished(quint64 id)
     {
-        if (delta == 0)
+        std::lock_guard<std::mutex> lock(sharedMutex);
+        const auto it = unfinished.find(id);
+        if (it == unfinished.end())
+            return true;
+        const bool dropped = it->second.dropped;
+        if (!dropped)
+            countUnfinishedLocked(it->second.account, -it->second.held);
+        unfinished.erase(it);
+        return !dropped;
+    }
+    // The connection `id` ends: what its unfinished message held is free.
+    void releaseUnfinished(quint64 id)
+    {
+        std::lock_guard<std::mutex> lock(sharedMutex);
+        const auto it = unfinished.find(id);
+        if (it == unfinished.end())
             return;
-        auto it = unfinishedByAccount.try_emplace(account, 0).first;
-        it->second += delta;
-        if (it->second <= 0)
-            unfinishedByAccount.erase(it);
+        if (!it->second.dropped) {
+            messageBytes.fetch_sub(it->second.held);
+            countUnfinishedLocked(it->second.account, -it->second.held);
+        }
+        unfinished.erase(it);
     }
-    qint64 unfinishedOf(const std::string &account) const
+    // What connection `id` holds counts for `account` from now on.
+    void moveUnfinished(quint64 id, const std::string &account)
     {
-        const auto it = unfinishedByAccount.find(account);
-        return it == unfinishedByAccount.end() ? 0 : it->second;
+        std::lock_guard<std::mutex> lock(sharedMutex);
+        const auto it = unfinished.find(id);
+        if (it == unfinished.end() || it->second.dropped) {
+            if (it != unfinished.end())
+                it->second.account = account;
+            return;
+        }
+        countUnfinishedLocked(it->second.account, -it->second.held);
+        it->second.account = account;
+        countUnfinishedLocked(account, it->second.held);
     }
 
     // From a session to the server.
@@ -335,13 +469,40 @@ struct LocalServer::Core
 
     void stop()
     {
-        if (thread.joinable()) {
-            ioc.stop();
-            thread.join();
-        }
+        for (const auto &t : io)
+            t->ioc.stop();
+        for (const auto &t : io)
+            if (t->thread.joinable())
+                t->thread.join();
         beast::error_code ec;
         acceptor.close(ec);
-        sessions.clear();
+        for (const auto &t : io)
+            t->sessions.clear();
+    }
+
+private:
+    // Whether `bytes` more of incoming messages fit within the server's bound.
+    bool holdMessageBytes(qint64 bytes)
+    {
+        if (messageBytes.fetch_add(bytes) + bytes > limits.messageMemoryBytes) {
+            messageBytes.fetch_sub(bytes);
+            return false;
+        }
+        return true;
+    }
+    void countUnfinishedLocked(const std::string &account, qint64 delta)
+    {
+        if (delta == 0)
+            return;
+        auto it = unfinishedByAccount.try_emplace(account, 0).first;
+        it->second += delta;
+        if (it->second <= 0)
+            unfinishedByAccount.erase(it);
+    }
+    qint64 unfinishedOfLocked(const std::string &account) const
+    {
+        const auto it = unfinishedByAccount.find(account);
+        return it == unfinishedByAccount.end() ? 0 : it->second;
     }
 };
 
@@ -379,7 +540,8 @@ public:
         , m_network(networkOf(m_address))
     {
         ++m_core.open;
-        setUnauthenticated(true);
+        // Counted by admit() already (a listed balancer's connection stands for no client yet).
+        m_countedUnauthenticated = !m_forwardsHeader;
     }
 
     ~HttpSession() override
@@ -481,7 +643,12 @@ public:
     {
         return !m_closed && m_waitingForHead && m_served > 0 && network == m_network;
     }
-    void evict() override { close(); }
+    // (Picked on another thread: closed only if it is still idle now.)
+    void evict() override
+    {
+        if (idleBetweenRequests(m_network))
+            close();
+    }
 
     void close()
     {
@@ -489,12 +656,13 @@ public:
             return;
         m_closed = true;
         setUnauthenticated(false);
+        setIdle(false);
         beast::error_code ec;
         beast::get_lowest_layer(m_stream).socket().shutdown(tcp::socket::shutdown_both, ec);
         beast::get_lowest_layer(m_stream).socket().close(ec);
         m_core.closed(m_id);
         auto keep = this->shared_from_this(); // erasing the map's reference must not end this call
-        m_core.sessions.erase(m_id);
+        m_core.sessionsOf(m_id).erase(m_id);
     }
 
 private:
@@ -544,6 +712,18 @@ private:
             return;
         m_countedUnauthenticated = now;
         m_core.countUnauthenticated(m_network, now ? 1 : -1);
+    }
+
+    // Between two requests of a kept-alive connection: one that may make room for another
+    // connection of its network (Core::roomFor()).
+    void setIdle(bool now)
+    {
+        if (now == m_markedIdle)
+            return;
+        m_markedIdle = now;
+        if (now)
+            m_idleNetwork = m_network;
+        m_core.markIdle(m_idleNetwork, m_id, now);
     }
 
     void answered(bool keep)
@@ -700,6 +880,8 @@ private:
         m_head->body_limit(std::numeric_limits<std::uint64_t>::max());
         m_waitingForHead = true;
         setUnauthenticated(true);
+        if (m_served > 0)
+            setIdle(true);
         beast::get_lowest_layer(m_stream).expires_after(std::chrono::milliseconds(headDeadlineMs()));
         auto self = this->shared_from_this();
         http::async_read_header(m_stream, m_buffer, *m_head,
@@ -709,6 +891,7 @@ private:
     void onHead(beast::error_code ec)
     {
         m_waitingForHead = false;
+        setIdle(false);
         if (ec == http::error::header_limit) {
             respondError(431, true);
             return;
@@ -871,6 +1054,8 @@ private:
     bool m_writing = false;
     bool m_closed = false;
     bool m_waitingForHead = false;
+    bool m_markedIdle = false;
+    std::string m_idleNetwork;
     bool m_countedUnauthenticated = false;
     std::uint64_t m_lingered = 0;
     // What is read and thrown away after the last answer at most.
@@ -895,7 +1080,7 @@ public:
         , m_options(options)
         , m_network(std::move(network))
         , m_account("net:" + m_network)
-        , m_authTimer(core.ioc)
+        , m_authTimer(m_ws.get_executor())
     {
         ++m_core.open;
         m_gated = m_core.limits.unauthenticatedMessageBytes > 0;
@@ -908,12 +1093,6 @@ public:
         releaseHeld();
     }
 
-    qint64 unfinishedBytes() const override { return m_closed ? 0 : m_heldBytes; }
-    double unfinishedRate(std::chrono::steady_clock::time_point now) const override
-    {
-        const double seconds = std::max(0.001, std::chrono::duration<double>(now - m_messageStart).count());
-        return double(m_heldBytes) / seconds;
-    }
     void dropUnfinished() override
     {
         close();
@@ -1004,9 +1183,8 @@ public:
         // The bytes held so far move to the account they are now counted for.
         const std::string counted = account.empty() ? "net:" + m_network : "uid:" + account;
         if (counted != m_account) {
-            m_core.countUnfinished(m_account, -m_heldBytes);
             m_account = counted;
-            m_core.countUnfinished(m_account, m_heldBytes);
+            m_core.moveUnfinished(m_id, m_account);
         }
         if (m_trusted)
             return;
@@ -1032,7 +1210,7 @@ public:
         beast::get_lowest_layer(m_ws).socket().close(ec);
         m_core.closed(m_id);
         auto keep = this->shared_from_this();
-        m_core.sessions.erase(m_id);
+        m_core.sessionsOf(m_id).erase(m_id);
     }
 
 private:
@@ -1046,8 +1224,7 @@ private:
 
     void releaseHeld()
     {
-        m_core.messageBytes.fetch_sub(m_heldBytes);
-        m_core.countUnfinished(m_account, -m_heldBytes);
+        m_core.releaseUnfinished(m_id);
         m_heldBytes = 0;
     }
 
@@ -1065,34 +1242,39 @@ private:
             }
             const qint64 grown = qint64(self->m_buffer.size()) - self->m_heldBytes;
             if (grown > 0) {
-                const qint64 perAccount = self->m_core.limits.messageBytesPerAccount;
-                if (perAccount > 0 && self->m_core.unfinishedOf(self->m_account) + grown > perAccount) {
+                switch (self->m_core.holdUnfinished(self->m_id, self->m_account, grown)) {
+                case LocalServer::Core::Held::Yes:
+                    break;
+                case LocalServer::Core::Held::OverAccount:
                     qCWarning(lcServer) << "Conexão WebSocket encerrada: as mensagens inacabadas da conta passaram do limite.";
                     self->close();
                     return;
-                }
-                if (self->m_heldBytes == 0)
-                    self->m_messageStart = std::chrono::steady_clock::now();
-                if (!self->m_core.makeRoomForMessage(*self, grown)) {
+                case LocalServer::Core::Held::OverServer:
                     qCWarning(lcServer) << "Conexão WebSocket encerrada: memória de mensagens do servidor esgotada.";
+                    self->close();
+                    return;
+                case LocalServer::Core::Held::Dropped:
                     self->close();
                     return;
                 }
                 self->m_heldBytes += grown;
-                self->m_core.countUnfinished(self->m_account, grown);
             }
             if (!self->m_ws.is_message_done()) {
                 self->read();
                 return;
             }
-            const auto data = self->m_buffer.data();
-            QByteArray message(static_cast<const char *>(data.data()), qsizetype(data.size()));
+            // Closed to make room meanwhile (by another thread): its bytes are free already.
+            if (!self->m_core.finishUnfinished(self->m_id)) {
+                self->close();
+                return;
+            }
+            QByteArray message(qsizetype(self->m_buffer.size()), Qt::Uninitialized);
+            asio::buffer_copy(asio::buffer(message.data(), std::size_t(message.size())), self->m_buffer.data());
             // What the buffer held passes to the message handed over (released by the server once
             // handled); the account holds it no longer.
             self->m_buffer.consume(self->m_buffer.size());
             if (self->m_buffer.capacity() > kChunkBytes)
                 self->m_buffer.shrink_to_fit();
-            self->m_core.countUnfinished(self->m_account, -self->m_heldBytes);
             self->m_heldBytes = 0;
             self->m_core.messageArrived(self->m_id, std::move(message));
             if (self->m_gated)
@@ -1138,10 +1320,13 @@ private:
     // while it stands for no account).
     std::string m_account;
     asio::steady_timer m_authTimer;
-    beast::flat_buffer m_buffer;
+    // A message as it comes, in pieces that are neither moved nor let go while it grows: the
+    // memory it takes is the bytes it holds, which the bounds count (a buffer doubled by copying
+    // would leave its old copy behind at each step, and connections read side by side on several
+    // threads would hold many such at once).
+    beast::multi_buffer m_buffer;
+    // The bytes of the unfinished message counted so far (Core::holdUnfinished()).
     qint64 m_heldBytes = 0;
-    // When the first byte of the message being read came.
-    std::chrono::steady_clock::time_point m_messageStart;
     std::deque<QByteArray> m_queue;
     qint64 m_queuedBytes = 0;
     websocket::close_reason m_closeReason;
@@ -1164,7 +1349,7 @@ void HttpSession<Stream>::upgrade(const LocalServer::WebSocketOptions &options)
     // The stream is the WebSocket's now: this session must not touch it again.
     m_closed = true;
     auto keep = this->shared_from_this();
-    m_core.sessions[m_id] = ws;
+    m_core.sessionsOf(m_id)[m_id] = ws;
     ws->run(m_head->release());
 }
 
@@ -1173,7 +1358,7 @@ template<class Stream>
 void startHttpSession(LocalServer::Core &core, Stream stream, quint64 id, Peer peer)
 {
     auto session = std::make_shared<HttpSession<Stream>>(core, std::move(stream), id, std::move(peer));
-    core.sessions.emplace(id, session);
+    core.sessionsOf(id).emplace(id, session);
     session->start();
 }
 
