@@ -453,6 +453,54 @@ QString removedMemberListensOnAnotherInstance(Arena &a)
     });
 }
 
+// A member listening to P's finance entries and to the projects that list their address,
+// removed between two of the owner's writes: what the owner writes after the removal reaches
+// neither live query (the finance query ends, P leaves the list and stays out of it), though the
+// write before it reached both.
+QString removedMemberHearsNothingOfTheNextWrite(Arena &a)
+{
+    const ServerAccount d = a.server.createAccount(QStringLiteral("ouvinte.listas@obra.test"));
+    auto owner = a.as(a.owner);
+    if (const QString e = succeeded(commit(*owner, invitation(a, d)), QStringLiteral("the invitation")); !e.isEmpty())
+        return e;
+    auto member = a.as(d);
+    const QString entry = a.p(QStringLiteral("/financeiro/f1"));
+    const QList<QCborMap> queries{query(a.p(QStringLiteral("/financeiro"))),
+                                  query(QStringLiteral("obras"), {where(QStringLiteral("membros_emails"), QStringLiteral("array-contains"), d.email)})};
+    for (qint64 lid = 1; lid <= 2; ++lid)
+        if (const QString e = WireClient::errorCode(member->listen(lid, {{QStringLiteral("q"), queries[lid - 1]}}));
+            !e.isEmpty() || !member->waitPushes(lid, 1))
+            return QStringLiteral("the member's live query %1 did not start: %2").arg(lid).arg(e);
+    // Whether a push of the live query `lid` brought the document at `path` with `field` at `value`
+    // (after every push of the commits answered before).
+    const auto heard = [&](qint64 lid, const QString &path, const QString &field, const QCborValue &value) {
+        (void)member->request(QStringLiteral("ping"));
+        for (const QCborMap &push : member->pushes(lid))
+            for (const WireClient::Document &doc : WireClient::documents(push.value(QLatin1String("docs"))))
+                if (doc.path == path && doc.data.value(field) == value)
+                    return true;
+        return false;
+    };
+    const auto write = [&](double valor, qint64 progresso) {
+        return commit(*owner, {updateDoc(entry, {{QStringLiteral("valor"), valor}}), updateDoc(a.p(), {{QStringLiteral("progresso"), progresso}})});
+    };
+    if (const QString e = succeeded(write(111.0, 11), QStringLiteral("the write before the removal")); !e.isEmpty())
+        return e;
+    if (!QTest::qWaitFor([&] { return heard(1, entry, QStringLiteral("valor"), 111.0) && heard(2, a.p(), QStringLiteral("progresso"), 11); }, 10000))
+        return QStringLiteral("the member did not hear of the write before the removal");
+    if (const QString e = succeeded(commit(*owner, {removalFrom(a, d), deleteDoc(a.p(QStringLiteral("/membros/") + d.uid))}),
+                                    QStringLiteral("the removal"));
+        !e.isEmpty())
+        return e;
+    if (const QString e = succeeded(write(222.0, 22), QStringLiteral("the write after the removal")); !e.isEmpty())
+        return e;
+    if (heard(1, entry, QStringLiteral("valor"), 222.0))
+        return QStringLiteral("the removed member was sent the finance entry written after the removal");
+    if (heard(2, a.p(), QStringLiteral("progresso"), 22))
+        return QStringLiteral("the removed member was sent the project written after the removal");
+    return {};
+}
+
 QString grantsOfEveryProject(Arena &a)
 {
     auto c = a.as(a.stranger);
@@ -2711,6 +2759,7 @@ private Q_SLOTS:
         QTest::newRow("stranger writes a finance entry into another project") << Attack{strangerWritesFinance};
         QTest::newRow("client writes finance") << Attack{clientWritesFinance};
         QTest::newRow("removed member comes back through a crafted grant") << Attack{removedMemberReturns, 160};
+        QTest::newRow("member removed between two writes hears nothing of the second") << Attack{removedMemberHearsNothingOfTheNextWrite};
         QTest::newRow("report of one's own project names another project's photo") << Attack{reportNamesAnotherProjectsPhoto};
         QTest::newRow("client and team replace or delete the staff's photos") << Attack{clientReplacesStaffPhotos};
         QTest::newRow("requester, owner, other project's member, client and removed member reach the stored orders") << Attack{archiveOrdersClosed};
@@ -2758,6 +2807,7 @@ private Q_SLOTS:
         QTest::addColumn<Attack>("attack");
         QTest::newRow("member writes a manager's role into their own grant") << Attack{memberWritesOwnRole};
         QTest::newRow("removed member comes back through a crafted grant") << Attack{removedMemberReturns, 160};
+        QTest::newRow("member removed between two writes hears nothing of the second") << Attack{removedMemberHearsNothingOfTheNextWrite};
         QTest::newRow("stranger lists the grants of every project") << Attack{grantsOfEveryProject};
         QTest::newRow("unverified account on an invited address exports reports") << Attack{unverifiedInvitedAddress, 160};
         QTest::newRow("profile claims an address to be invited in its place") << Attack{profileClaimsAnAddress};

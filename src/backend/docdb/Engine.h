@@ -54,6 +54,7 @@ class ServerDatabase;
 class ServerStatement;
 class EngineStatement;
 class Storage;
+class StoredQuery;
 struct Stmt;
 
 // What a listener was last sent: each document's place (parent key and id) and stored data. The
@@ -119,6 +120,35 @@ struct ListenerState
     QString reader;
     // The engine's version when the listener last heard of its results.
     qint64 deliveredVersion = 0;
+
+    // Kept for a query listener from one write to the next (each delivery that may touch it
+    // would make them again). Its reader key and the key of its evaluation group, for the caller
+    // they were made for (made again when the caller changes):
+    struct ReaderKeys
+    {
+        QString uid;
+        QString email;
+        bool emailVerified = false;
+        bool isAdmin = false;
+        bool clientAdmin = false;
+        QString reader;
+        QString group;
+    };
+    std::optional<ReaderKeys> readerKeys;
+    // its query as it is matched against a changed document (made when it starts listening; none
+    // for a query that cannot be);
+    std::shared_ptr<const StoredQuery> matcher;
+    // and the rules' verdict on its query, for the reader and the rules (their stamp) it was
+    // given for. It is kept only when giving it read no document, so that the caller, the query
+    // and the rules alone decided it: a verdict that read a project (its members, their roles)
+    // is asked for again on every write.
+    struct Verdict
+    {
+        QString reader;
+        quint64 rules = 0;
+        QueryAccess access = QueryAccess::Denied;
+    };
+    std::optional<Verdict> verdict;
 };
 
 // Thrown inside the engine when a transaction's reads are stale at commit time.
@@ -580,7 +610,8 @@ private:
                 const Fields *decoded = nullptr);
     // Throws "permission-denied" for a query the rules refuse; EachResult when each of its
     // results must then pass the rules.
-    QueryAccess checkQuery(const Identity &caller, const QueryShape &shape);
+    // `readDocuments`, when given, tells whether deciding read any stored document.
+    QueryAccess checkQuery(const Identity &caller, const QueryShape &shape, bool *readDocuments = nullptr);
     // The results of a query for the caller. With EachResult the documents the caller may not read
     // are left out before the limit applies, so that the answer is the same whatever such
     // documents there are.

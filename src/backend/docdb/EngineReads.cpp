@@ -118,8 +118,10 @@ void Engine::readAs(const Identity &caller, const QString &documentPath, std::op
     }
 }
 
-QueryAccess Engine::checkQuery(const Identity &caller, const QueryShape &shape)
+QueryAccess Engine::checkQuery(const Identity &caller, const QueryShape &shape, bool *readDocuments)
 {
+    if (readDocuments)
+        *readDocuments = false;
     if (caller.isAdmin)
         return QueryAccess::Allowed;
     RuleRequest request;
@@ -128,6 +130,17 @@ QueryAccess Engine::checkQuery(const Identity &caller, const QueryShape &shape)
     request.collectionGroup = shape.group;
     request.caller = caller;
     equipRequest(request);
+    if (readDocuments) {
+        request.lookup = [lookup = std::move(request.lookup), readDocuments](const QString &documentPath) {
+            *readDocuments = true;
+            return lookup(documentPath);
+        };
+        request.documentsWhere = [where = std::move(request.documentsWhere), readDocuments](
+                                     const QString &collectionPath, const QString &field, const QVariant &value) {
+            *readDocuments = true;
+            return where(collectionPath, field, value);
+        };
+    }
     std::vector<Conjunction> dnf{{}};
     for (const auto &f : shape.filters)
         dnf = product(dnf, disjunctiveForm(*f));

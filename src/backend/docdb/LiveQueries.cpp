@@ -69,6 +69,8 @@ QString readerKey(const ClientState &client, const Identity &caller)
            + QChar(caller.isAdmin ? u'a' : u'-') + QChar(client.admin ? u'A' : u'-');
 }
 
+} // namespace
+
 // The sort keys of a changed document's fields, each read from its stored form once for all the
 // live queries that look at it, on whichever thread asks first.
 class StoredKeys
@@ -286,6 +288,8 @@ private:
     bool m_covered = false;
 };
 
+namespace {
+
 // Moves a live query's last results (`docs` and `paths`, in the query's order, at most its limit)
 // by one changed document, as stored now (none when deleted). False when the new results cannot be
 // told from the document alone: it left a full window, or moved to the end of one, where a
@@ -446,8 +450,13 @@ ListenerRegistration Engine::listen(std::shared_ptr<ListenerState> state)
     state->engine = m_self;
     if (!state->context)
         throw invalid(QStringLiteral("A listener needs a context object"));
-    if (state->isQuery)
+    if (state->isQuery) {
         state->shareKey = shapeKey(*state->shape);
+        try {
+            state->matcher = std::make_shared<const StoredQuery>(*state->shape);
+        } catch (const BackendError &) {
+        }
+    }
     m_listeners.push_back(state);
     if (!m_pollTimer->isActive())
         m_pollTimer->start();
@@ -707,18 +716,17 @@ struct Engine::Delivery
                 continue;
             try {
                 step.caller = l->client->caller();
-                step.reader = readerKey(*l->client, step.caller);
             } catch (const BackendError &error) {
                 step.kind = Step::Error;
                 step.error = error;
                 steps.push_back(std::move(step));
                 continue;
             }
-            const QString key = l->shareKey.isEmpty() ? QStringLiteral("#%1").arg(quintptr(l.get()))
-                                                      : l->shareKey + QChar(0x1e) + step.reader;
-            auto found = groupOf.constFind(key);
+            const ListenerState::ReaderKeys &keys = readerKeys(*l, step.caller);
+            step.reader = keys.reader;
+            auto found = groupOf.constFind(keys.group);
             if (found == groupOf.constEnd()) {
-                found = groupOf.insert(key, qsizetype(groups.size()));
+                found = groupOf.insert(keys.group, qsizetype(groups.size()));
                 groups.emplace_back();
             }
             step.group = found.value();
@@ -727,6 +735,42 @@ struct Engine::Delivery
         }
         evaluations.resize(groups.size());
         fallBack.assign(groups.size(), 0);
+    }
+
+    // The listener's reader key and group key for `caller`, made again only when the caller
+    // changed.
+    static const ListenerState::ReaderKeys &readerKeys(ListenerState &l, const Identity &caller)
+    {
+        const bool admin = l.client->admin;
+        std::optional<ListenerState::ReaderKeys> &keys = l.readerKeys;
+        if (!keys || keys->uid != caller.uid || keys->email != caller.email || keys->emailVerified != caller.emailVerified
+            || keys->isAdmin != caller.isAdmin || keys->clientAdmin != admin) {
+            keys.emplace();
+            keys->uid = caller.uid;
+            keys->email = caller.email;
+            keys->emailVerified = caller.emailVerified;
+            keys->isAdmin = caller.isAdmin;
+            keys->clientAdmin = admin;
+            keys->reader = readerKey(*l.client, caller);
+            keys->group = l.shareKey.isEmpty() ? QStringLiteral("#%1").arg(quintptr(&l)) : l.shareKey + QChar(0x1e) + keys->reader;
+        }
+        return *keys;
+    }
+
+    // The rules' verdict on the listener's query for the step's caller: the one kept when the
+    // reader and the rules are those it was given for (ListenerState::verdict).
+    static QueryAccess judged(Engine &engine, ListenerState &l, const Step &step)
+    {
+        const quint64 rules = engine.m_rules.stamp();
+        if (l.verdict && l.verdict->reader == step.reader && l.verdict->rules == rules)
+            return l.verdict->access;
+        bool readDocuments = false;
+        const QueryAccess access = engine.checkQuery(step.caller, *l.shape, &readDocuments);
+        if (readDocuments)
+            l.verdict.reset();
+        else
+            l.verdict = ListenerState::Verdict{step.reader, rules, access};
+        return access;
     }
 
     std::shared_ptr<const StoredKeys> currentDoc(Engine &engine, size_t i)
@@ -774,7 +818,7 @@ struct Engine::Delivery
         if (!moved)
             return Moved::Untouched;
         try {
-            if (engine.checkQuery(step.caller, shape) != QueryAccess::Allowed)
+            if (judged(engine, *step.listener, step) != QueryAccess::Allowed)
                 return Moved::RunAgain;
         } catch (const BackendError &error) {
             evaluation.error = error;
@@ -792,21 +836,18 @@ struct Engine::Delivery
         Evaluation &evaluation = evaluations[g];
         evaluation.matches.assign(changes.size(), -1);
         QHash<QString, QHash<QString, Sight>> sights;
-        std::optional<StoredQuery> query;
+        static const StoredQuery uncovered;
+        const StoredQuery *query = nullptr;
         for (size_t index : groups[g]) {
             Step &step = steps[index];
             const ListenerState &l = *step.listener;
             if (!all && !step.viewTouched && l.delivered && l.last && l.reader == step.reader && !evaluation.results
                 && !evaluation.error) {
                 if (!query) {
-                    query.emplace();
-                    if (!l.shape->group && !engine.m_rules.hasView(l.shape->collectionPath)
-                        && !engine.m_rules.hasKeysOnlyView(l.shape->collectionPath)) {
-                        try {
-                            query.emplace(*l.shape);
-                        } catch (const BackendError &) {
-                        }
-                    }
+                    query = &uncovered;
+                    if (l.matcher && !l.shape->group && !engine.m_rules.hasView(l.shape->collectionPath)
+                        && !engine.m_rules.hasKeysOnlyView(l.shape->collectionPath))
+                        query = l.matcher.get();
                 }
                 if (query->covered()) {
                     const Moved moved = moveLast(engine, *query, l, step, evaluation);

@@ -514,13 +514,21 @@ void ServedDocuments::pushResults(qint64 lid, quint64 generation, const std::sha
         live->stale = true;
         return;
     }
-    QCborMap push{{QStringLiteral("lid"), lid}, {QStringLiteral("v"), version}, {QStringLiteral("vm"), m_engine->markOf(version)}};
+    // The push's head; made only where this listener's push is not one already written for
+    // others (the common case of a change pushed to many listeners).
+    std::optional<QCborMap> head;
+    const auto push = [&]() -> QCborMap & {
+        if (!head)
+            head.emplace(QCborMap{{QStringLiteral("lid"), lid}, {QStringLiteral("v"), version}, {QStringLiteral("vm"), m_engine->markOf(version)}});
+        return *head;
+    };
+    bool reset = false;
 
     // A client whose copy holds versions this store no longer has starts it again: the whole
     // results, and it forgets every version it held.
     if (!live->delivered && std::exchange(live->restart, false)) {
-        push.insert(QStringLiteral("restart"), true);
-        push.insert(QStringLiteral("reset"), true);
+        push().insert(QStringLiteral("restart"), true);
+        reset = true;
     }
     // Asked again after a reconnection: only what changed since the client's version, with the
     // number of results, so that the client can tell whether its copy adds up (else it asks
@@ -557,16 +565,18 @@ void ServedDocuments::pushResults(qint64 lid, quint64 generation, const std::sha
                 } catch (const BackendError &) {
                 }
             }
-            push.insert(QStringLiteral("delta"), true);
-            push.insert(QStringLiteral("docs"), docs.finish());
-            push.insert(QStringLiteral("gone"), gone.finish());
-            push.insert(QStringLiteral("n"), qint64(results->docs.size()));
+            if (reset)
+                push().insert(QStringLiteral("reset"), true);
+            push().insert(QStringLiteral("delta"), true);
+            push().insert(QStringLiteral("docs"), docs.finish());
+            push().insert(QStringLiteral("gone"), gone.finish());
+            push().insert(QStringLiteral("n"), qint64(results->docs.size()));
             live->held = results;
             live->delivered = true;
-            queue(push);
+            queue(push());
             return;
         }
-        push.insert(QStringLiteral("reset"), true);
+        reset = true;
     }
 
     // After a restart the engine reports the results again: nothing to send when the client
@@ -618,21 +628,23 @@ void ServedDocuments::pushResults(qint64 lid, quint64 generation, const std::sha
     live->held = results;
     live->delivered = true;
     const auto fill = [&] {
+        if (reset)
+            push().insert(QStringLiteral("reset"), true);
         if (!gone.isUndefined())
-            push.insert(QStringLiteral("gone"), gone);
-        push.insert(QStringLiteral("docs"), change.docs);
-        push.insert(QStringLiteral("n"), qint64(results->docs.size()));
+            push().insert(QStringLiteral("gone"), gone);
+        push().insert(QStringLiteral("docs"), change.docs);
+        push().insert(QStringLiteral("n"), qint64(results->docs.size()));
     };
-    if (push.contains(QLatin1String("reset")) || change.anyGone) {
+    if (reset || change.anyGone) {
         fill();
-        queue(push);
+        queue(push());
         return;
     }
     // Encoded once for the listeners of this number among the connections that share the change.
     auto &[encoded, alone] = change.encoded[{lid, version}];
     if (encoded.isEmpty()) {
         fill();
-        encoded = QCborValue(push).toCbor();
+        encoded = QCborValue(push()).toCbor();
         alone = snapsMessage(&encoded, 1);
     }
     queue(Outgoing{encoded, alone});
