@@ -14,16 +14,17 @@
 //                            once they leave; the same for the 500 listeners of the fan-out.
 //   fanout_p99_ms=X          one write to a project fanned out to 500 connections of one account,
 //                            each with the same live query on the project's list (which the
-//                            engine may evaluate once), held by 4 listener processes (copies of
-//                            this program): the 99th percentile, over many writes, of the time
-//                            from the write's request to a listener's push (read on the monotonic
-//                            clock every process shares).
+//                            engine may evaluate once), held by listener processes (copies of
+//                            this program, one per 125 listeners and four at least, each reading
+//                            a push's progress from its bytes): the 99th percentile, over many
+//                            writes, of the time from the write's request to a listener's push
+//                            (read on the monotonic clock every process shares).
 //   fanout_distinct_p99_ms=X the same with 500 accounts (BENCH_REMOTE_DISTINCT_LISTENERS sets
 //                            another number, such as 2000: each write then pushes a document four
-//                            times larger to four times as many listeners, which takes minutes
-//                            and does not finish on a loaded machine, so the default keeps the
-//                            later phases within reach; made, with their addresses verified, in
-//                            the server's folder before it starts), each listening as itself on
+//                            times larger to four times as many listeners, in 16 processes, which
+//                            takes a few minutes, so the default keeps the later phases within
+//                            reach; made, with their addresses verified, in the server's folder
+//                            before it starts), each listening as itself on
 //                            a query of its own (the projects that list its address, in one of eight orders, with
 //                            a limit of its own), over 1,000 writes to a project that lists them
 //                            all. Bar: 25 ms. From the same writes: commit_p99_ms=X, the 99th
@@ -181,7 +182,14 @@ constexpr int OtherProjects = 400;
 constexpr int Listeners = 500;
 // The distinct listeners' default (BENCH_REMOTE_DISTINCT_LISTENERS sets another, e.g. 2000).
 constexpr int DistinctListeners = 500;
-constexpr int ListenerProcessCount = 4;
+// Listener processes: one for every 125 listeners, four at least (2,000 distinct listeners take
+// 16, so that no process's share of the pushes decides when its listeners hear of a write).
+constexpr int ListenersPerProcess = 125;
+constexpr int MinListenerProcesses = 4;
+int listenerProcessCount(int listeners)
+{
+    return std::max(MinListenerProcesses, (listeners + ListenersPerProcess - 1) / ListenersPerProcess);
+}
 constexpr int IdleConnections = 500;
 constexpr int WarmupWrites = 5;
 constexpr int FanoutWrites = 60;
@@ -585,41 +593,30 @@ QCborMap ownerQuery(const QString &owner)
                                                                 QStringLiteral("=="), owner}}}};
 }
 
-// The progress of the document `path` in a push; -1 when the push leaves it out. Read as a stream
-// that skips every other document: 125 connections of one listener process share its one
-// thread, and decoding each push whole would put that process's work in the fan-out's times.
+// The progress of the document `path` in a push; -1 when the push leaves it out (or names it
+// unchanged). Found in the push's bytes rather than decoded: each of a listener process's
+// connections gets its push of a document as large as the members' list, and decoding each would
+// put that process's work in the fan-out's times. The documents are an array of [path, map]: the
+// path's text followed by a map is the document, and the first "progresso" key after it is its
+// own (every project the benchmark writes has one).
 qint64 progressIn(const QCborValue &push, const QString &path)
 {
-    QCborStreamReader r(remote::embeddedBytes(push[QLatin1String("docs")]));
-    if (!r.isArray() || !r.enterContainer())
+    static const QByteArray key = QCborValue(QStringLiteral("progresso")).toCbor();
+    const QByteArray docs = remote::embeddedBytes(push[QLatin1String("docs")]);
+    const QByteArray named = QCborValue(path).toCbor();
+    qsizetype at = docs.indexOf(named);
+    if (at < 0)
         return -1;
-    const auto text = [&r] {
-        QString out;
-        for (auto chunk = r.readString(); chunk.status == QCborStreamReader::Ok; chunk = r.readString())
-            out += chunk.data;
-        return out;
-    };
-    while (r.lastError() == QCborError::NoError && r.hasNext()) {
-        if (!r.isArray()) {
-            r.next();
-            continue;
-        }
-        r.enterContainer();
-        const bool watched = r.isString() && text() == path;
-        if (watched && r.isMap() && r.enterContainer()) {
-            while (r.hasNext()) {
-                const QString key = r.isString() ? text() : QString();
-                if (key == QLatin1String("progresso") && r.isInteger())
-                    return r.toInteger();
-                r.next();
-            }
-            return -1;
-        }
-        while (r.hasNext())
-            r.next();
-        r.leaveContainer();
-    }
-    return -1;
+    at += named.size();
+    // A map follows (major type 5): the document whole, not its path alone.
+    if (at >= docs.size() || (quint8(docs.at(at)) >> 5) != 5)
+        return -1;
+    const qsizetype found = docs.indexOf(key, at);
+    if (found < 0)
+        return -1;
+    const qsizetype value = found + key.size();
+    QCborStreamReader r(docs.constData() + value, docs.size() - value);
+    return r.isInteger() ? qint64(r.toInteger()) : -1;
 }
 
 // Whether the connection opens.
@@ -714,8 +711,9 @@ public:
     ListenerProcesses(const QUrl &url, const std::vector<ListenerQuery> &queries, const QString &watched)
     {
         int from = 0;
-        for (int p = 0; p < ListenerProcessCount; ++p) {
-            const int n = int(queries.size()) / ListenerProcessCount + (p < int(queries.size()) % ListenerProcessCount ? 1 : 0);
+        const int processes = listenerProcessCount(int(queries.size()));
+        for (int p = 0; p < processes; ++p) {
+            const int n = int(queries.size()) / processes + (p < int(queries.size()) % processes ? 1 : 0);
             QFile file(m_dir.filePath(QStringLiteral("listeners%1").arg(p)));
             if (!file.open(QIODevice::WriteOnly))
                 fail(QStringLiteral("cannot write the listeners' file"));
@@ -939,7 +937,7 @@ void fanout(const ServerProcess &server, const Account &owner)
     std::fprintf(stderr,
                  "fan-out to %d listeners of one account and one query in %d processes over %d writes: p50 %.2f ms, "
                  "p99 %.2f ms; commit answered p50 %.2f ms, p99 %.2f ms\n",
-                 Listeners, ListenerProcessCount, FanoutWrites, percentile(lat, 0.5) / 1000, percentile(lat, 0.99) / 1000,
+                 Listeners, listenerProcessCount(Listeners), FanoutWrites, percentile(lat, 0.5) / 1000, percentile(lat, 0.99) / 1000,
                  percentile(run.commitUs, 0.5) / 1000, percentile(run.commitUs, 0.99) / 1000);
     std::fprintf(stderr, "server CPU time per write and its fan-out: %.0f us\n", run.cpuUsPerWrite);
     std::fprintf(stderr,
@@ -1009,7 +1007,7 @@ void fanoutDistinct(const ServerProcess &server, const Account &owner, const std
     std::fprintf(stderr,
                  "fan-out to %d listeners of %d accounts, each its own query, in %d processes over %d writes: p50 %.2f ms, "
                  "p99 %.2f ms; commit answered p50 %.2f ms, p99 %.2f ms; server CPU %.0f us per write\n",
-                 int(queries.size()), int(members.size()), ListenerProcessCount, DistinctWrites, percentile(lat, 0.5) / 1000,
+                 int(queries.size()), int(members.size()), listenerProcessCount(int(queries.size())), DistinctWrites, percentile(lat, 0.5) / 1000,
                  percentile(lat, 0.99) / 1000, percentile(run.commitUs, 0.5) / 1000, percentile(run.commitUs, 0.99) / 1000,
                  run.cpuUsPerWrite);
     std::printf("fanout_distinct listeners=%d accounts=%d writes=%d fanout_p50_ms=%.2f commit_p50_ms=%.2f\n",
