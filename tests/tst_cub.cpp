@@ -35,8 +35,8 @@ QDateTime instante(int dia)
 QVariantMap valoresDe(const TabelaCub &t)
 {
     QVariantMap m;
-    for (const TabelaCub::Valor &v : t.valores)
-        m.insert(v.chave, v.valor ? QVariant(*v.valor) : test::null());
+    for (auto v = t.valores.cbegin(); v != t.valores.cend(); ++v)
+        m.insert(v.key(), *v ? QVariant(**v) : test::null());
     return m;
 }
 
@@ -85,10 +85,8 @@ private Q_SLOTS:
         const CubService cub(DataContext::over(f.db, f.clock));
         const TabelaCub t = test::await(cub.obterValoresCub(uf));
         QCOMPARE(t.valores.size(), 16);
-        for (int i = 0; i < 16; ++i) {
-            QCOMPARE(t.valores[i].chave, TabelaCub::chavesPadrao()[i]);
-            QCOMPARE(*t.valores[i].valor, TabelaCub::valorBase(t.valores[i].chave) * fator);
-        }
+        for (const QString &chave : TabelaCub::chavesPadrao())
+            QCOMPARE(t.valor(chave).value_or(0), TabelaCub::valorBase(chave) * fator);
         QCOMPARE(t.atualizacao.value_or(QDateTime()), f.clock.now());
         if (uf == QLatin1String("SP")) // a plain product, not rounded
             QCOMPARE(*t.valor(QStringLiteral("R1_NORMAL")), 3564.9999999999995);
@@ -158,9 +156,6 @@ private Q_SLOTS:
         else
             QVERIFY(!t.atualizacao);
         QCOMPARE(t.outros, outros);
-        // The standard keys come first in stored order, the missing ones after them in table order.
-        if (armazenado.isEmpty())
-            QCOMPARE(t.valores.first().chave, QStringLiteral("R1_BAIXO"));
         // Nothing is written back.
         QCOMPARE(test::await(f.admin.doc(QStringLiteral("tabela_cub/GO")).get()).data(), armazenado);
     }

@@ -1045,7 +1045,7 @@ private Q_SLOTS:
         QCOMPARE(papel(*atalhos.atalhos(), "chave"), (QStringList{"calc", "materiais", "ocorrencias", "lembretes", "checklists"}));
         QCOMPARE(papel(*atalhos.atalhos(), "icone").first(), QStringLiteral("calculate"));
         QCOMPARE(papel(*atalhos.atalhos(), "rotulo").first(), AppLocalizations::lookup(u"pt", u"BR").dashboardQuickActionCalc());
-        const PerfilUsuario portugal = PerfilUsuario::fromDocument({{PerfilUsuario::Chave::paisOrigem, QStringLiteral("Portugal")}});
+        const PerfilUsuario portugal = PerfilUsuario::fromDocument({{records::key<PerfilUsuario>("pais_origem"), QStringLiteral("Portugal")}});
         atalhos.aplicarUsuario(portugal);
         QCOMPARE(papel(*atalhos.atalhos(), "chave"), (QStringList{"materiais", "ocorrencias", "lembretes", "checklists"}));
         atalhos.setIsAdmin(true);

@@ -42,7 +42,7 @@ QImage foto(int w, int h, QColor cor = Qt::darkCyan)
 Rdo armazenado(const QVariantList &equipe, const QVariantMap &maoObra = {})
 {
     return Rdo::fromDocument(QStringLiteral("o1"), QStringLiteral("r1"),
-                             QVariantMap{{Rdo::Chave::equipePresente, equipe}, {Rdo::Chave::maoObra, maoObra}});
+                             QVariantMap{{records::key<Rdo>("equipe_presente"), equipe}, {records::key<Rdo>("mao_obra"), maoObra}});
 }
 
 RdoPdfService::Relatorio relatorio()

@@ -254,9 +254,9 @@ Fields vista(const TabelaCub &t)
 {
     Fields valores;
     QStringList ordem;
-    for (const TabelaCub::Valor &v : t.valores) {
-        valores.insert(v.chave, v.valor ? QVariant(*v.valor) : Vista::nenhum());
-        ordem << v.chave;
+    for (auto v = t.valores.cbegin(); v != t.valores.cend(); ++v) {
+        valores.insert(v.key(), *v ? QVariant(**v) : Vista::nenhum());
+        ordem << v.key();
     }
     return Vista()("uf", t.uf)("valores", valores)("ordem", ordem)("atualizacao", t.atualizacao)("outros", t.outros);
 }
@@ -369,6 +369,19 @@ Fields vista(const TutorialModel &t)
 {
     return Vista()("id", t.id)("tituloPt", t.tituloPt)("tituloEn", t.tituloEn)("tituloEs", t.tituloEs)("linkPt", t.linkPt)(
         "linkEn", t.linkEn)("linkEs", t.linkEs);
+}
+
+Fields vista(const PerfilUsuario &p)
+{
+    return Vista()("uid", p.uid())("email", p.email())("nome", p.nome())("primeiroNome", p.primeiroNome())("sobrenome", p.sobrenome())(
+        "telefone", p.telefone())("fotoPerfil", p.fotoPerfil())("dataCriacao", p.dataCriacao())("aceitouTermos", p.aceitouTermos())(
+        "tipoConta", p.tipoConta())("documento", p.documento())("notificacoesPush", p.notificacoesPush())(
+        "notificacoesEmail", p.notificacoesEmail())("pais", p.pais())("paisOrigem", p.paisOrigem())(
+        "paisOrigemArmazenado", p.paisOrigemArmazenado())("paisCadastroEstrangeiro", p.paisCadastroEstrangeiro())(
+        "statusConta", p.statusConta())("exclusaoAgendada", p.exclusaoAgendada())("dataExclusaoFinal", p.dataExclusaoFinal())(
+        "logoEmpresaUrl", p.logoEmpresaUrl())("textoRodape", p.textoRodape())("textoRodapeDosRelatorios", p.textoRodapeDosRelatorios())(
+        "emailsPermitidosEquipe", p.emailsPermitidosEquipe())("empresa", p.empresa())("razaoSocial", p.razaoSocial())(
+        "armazenado", p.toDocument());
 }
 
 Fields vista(const AddonPortalObra &a)
@@ -592,7 +605,7 @@ TicketSuporte ticket(bool comEmail)
 TabelaCub tabela()
 {
     TabelaCub t = TabelaCub::padrao(QStringLiteral("SP"), T1);
-    t.valores.append({QStringLiteral("EXTRA"), std::nullopt});
+    t.valores.insert(QStringLiteral("EXTRA"), std::nullopt);
     t.outros.insert(QStringLiteral("fonte"), QStringLiteral("Sinduscon"));
     return t;
 }
@@ -929,7 +942,7 @@ QList<Leitura> leituras()
     r.append({QStringLiteral("Rdo"), semSentinelasDoc(rdo(true).toDocument()), {},
               [id](const Fields &d) { return vista(Rdo::fromDocument(QStringLiteral("obra-1"), id, d)); }});
     // One attendance entry, inside a report.
-    r.append({QStringLiteral("PresencaRdo"), rdo(false).equipePresente.first().toDocument(), {},
+    r.append({QStringLiteral("PresencaRdo"), records::encode(rdo(false).equipePresente.first()), {},
               [id](const Fields &d) {
                   return vista(Rdo::fromDocument(QStringLiteral("obra-1"), id, {{QStringLiteral("equipe_presente"), QVariantList{d.toValue()}}}));
               }});
@@ -1008,6 +1021,23 @@ QList<Leitura> leituras()
               {}, [id](const Fields &d) { return vista(records::decode<TutorialModel>(id, d)); }});
     r.append({QStringLiteral("RelatorioGerado"), {{QStringLiteral("tipo"), QStringLiteral("geral")}}, {},
               [id](const Fields &d) { return Fields{{QStringLiteral("tipo"), records::decode<RelatorioGerado>(id, d).tipo}}; }});
+    r.append({QStringLiteral("PerfilUsuario"),
+              {{QStringLiteral("uid"), QStringLiteral("uid-1")}, {QStringLiteral("email"), QStringLiteral("ana@x.com")},
+               {QStringLiteral("nome"), QStringLiteral("Ana Souza")}, {QStringLiteral("primeiro_nome"), QStringLiteral("Ana")},
+               {QStringLiteral("sobrenome"), QStringLiteral("Souza")}, {QStringLiteral("telefone"), QStringLiteral("+55 11 9")},
+               {QStringLiteral("foto_url"), QStringLiteral("https://f/a.jpg")}, {QStringLiteral("url_foto"), QStringLiteral("https://f/b.jpg")},
+               {QStringLiteral("data_criacao"), T1}, {QStringLiteral("termos_aceitos"), true}, {QStringLiteral("aceitou_termos"), false},
+               {QStringLiteral("tipo_conta"), QStringLiteral("juridica")}, {QStringLiteral("documento"), QStringLiteral("123")},
+               {QStringLiteral("notificacoes_push"), false}, {QStringLiteral("notificacoes_email"), false},
+               {QStringLiteral("pais"), QStringLiteral("portugal")}, {QStringLiteral("pais_origem"), QStringLiteral("Portugal")},
+               {QStringLiteral("status_conta"), QStringLiteral("agendada_para_exclusao")}, {QStringLiteral("data_exclusao_final"), T2},
+               {QStringLiteral("logo_empresa_url"), QStringLiteral("https://f/logo.png")},
+               {QStringLiteral("texto_rodape"), QStringLiteral("Rodapé antigo")},
+               {QStringLiteral("config"), QVariantMap{{QStringLiteral("texto_rodape"), QStringLiteral("Rodapé")}}},
+               {QStringLiteral("emails_permitidos_equipe"), QVariantList{QStringLiteral("b@x.com")}},
+               {QStringLiteral("empresa"), QStringLiteral("Aurora")}, {QStringLiteral("razao_social"), QStringLiteral("Aurora Ltda")},
+               {QStringLiteral("outra"), QStringLiteral("chave que ninguém lê")}},
+              {}, [](const Fields &d) { return vista(PerfilUsuario::fromDocument(d)); }});
     r.append({QStringLiteral("AddonPortalObra"),
               {{QStringLiteral("usuario_id"), QStringLiteral("uid-1")}, {QStringLiteral("uid_proprietario"), QStringLiteral("uid-antigo")},
                {QStringLiteral("addon_origem"), QStringLiteral("cortesia")}, {QStringLiteral("cliente_pode_baixar"), true}},

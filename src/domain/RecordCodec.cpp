@@ -16,7 +16,7 @@ namespace vindral::records {
 
 namespace {
 
-enum class Kind { Text, Number, Integer, Int, Flag, Timestamp, Texts, Integers, IntegerMap, Enum, Record, RecordList };
+enum class Kind { Text, Number, Integer, Int, Flag, Timestamp, Texts, Integers, IntegerMap, NumberMap, Enum, Record, RecordList };
 
 struct Plan;
 
@@ -96,6 +96,8 @@ std::optional<KindOf> kindOf(const QMetaType &t)
         return KindOf{Kind::Integers, false};
     if (t == QMetaType::fromType<QMap<QString, qint64>>())
         return KindOf{Kind::IntegerMap, false};
+    if (t == QMetaType::fromType<QMap<QString, std::optional<double>>>())
+        return KindOf{Kind::NumberMap, false};
     if (t == QMetaType::fromType<std::optional<QString>>())
         return KindOf{Kind::Text, true};
     if (t == QMetaType::fromType<std::optional<double>>())
@@ -343,6 +345,16 @@ void readField(const Field &f, void *record, const QVariant &v)
         f.property.writeOnGadget(record, QVariant::fromValue(out));
         return;
     }
+    case Kind::NumberMap: {
+        if (!docdb::Fields::holdsFields(v))
+            return;
+        QMap<QString, std::optional<double>> out;
+        const docdb::Fields entries = docdb::Fields::fromValue(v);
+        for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+            out.insert(it.key(), isNumber(it.value()) ? std::optional<double>(it.value().toDouble()) : std::nullopt);
+        f.property.writeOnGadget(record, QVariant::fromValue(out));
+        return;
+    }
     case Kind::Flag:
         if (f.boolOnly && v.metaType().id() != QMetaType::Bool)
             return;
@@ -432,9 +444,12 @@ QVariantList storedTexts(const QStringList &texts)
 
 docdb::Fields encodeRecord(const Plan &plan, const void *record);
 
-// The stored value of a field; an invalid QVariant: not written.
-QVariant storedValue(const Field &f, const void *record)
+// The stored value of a field; an invalid QVariant: not written. A key a partial write names is
+// written even where it is empty and declared omit-empty (as null where it holds none).
+QVariant storedValue(const Field &field, const void *record, bool named = false)
 {
+    Field f = field;
+    f.omitEmpty = f.omitEmpty && !named;
     const QVariant v = f.property.readOnGadget(record);
     switch (f.kind) {
     case Kind::Text: {
@@ -500,6 +515,15 @@ QVariant storedValue(const Field &f, const void *record)
             out.insert(it.key(), it.value());
         return out.toValue();
     }
+    case Kind::NumberMap: {
+        const QMap<QString, std::optional<double>> m = v.value<QMap<QString, std::optional<double>>>();
+        if (f.omitEmpty && m.isEmpty())
+            return {};
+        docdb::Fields out;
+        for (auto it = m.cbegin(); it != m.cend(); ++it)
+            out.insert(it.key(), *it ? QVariant(**it) : null());
+        return out.toValue();
+    }
     case Kind::Enum:
         return QString::fromLatin1(f.enumerator.valueToKey(int(readEnum(f, record))));
     case Kind::Record:
@@ -521,20 +545,33 @@ QVariant storedValue(const Field &f, const void *record)
     return {};
 }
 
+void encodeField(const Field &f, const void *record, bool named, docdb::Fields &out)
+{
+    const QVariant v = storedValue(f, record, named);
+    if (!v.isValid())
+        return;
+    out.insert(f.key, v);
+    for (const QString &copy : f.copies)
+        out.insert(copy, v);
+}
+
 docdb::Fields encodeRecord(const Plan &plan, const void *record)
 {
     docdb::Fields out;
     for (const Field &f : plan.fields) {
-        if (f.readOnly)
-            continue;
-        const QVariant v = storedValue(f, record);
-        if (!v.isValid())
-            continue;
-        out.insert(f.key, v);
-        for (const QString &copy : f.copies)
-            out.insert(copy, v);
+        if (!f.readOnly)
+            encodeField(f, record, false, out);
     }
     return out;
+}
+
+const Field &fieldOf(const QMetaObject &type, const QString &key)
+{
+    const Plan &plan = planOf(type);
+    for (const Field &f : plan.fields)
+        if (f.key == key)
+            return f;
+    declarationError(type, QStringLiteral("\"%1\" is not a stored key").arg(key));
 }
 
 } // namespace
@@ -579,12 +616,26 @@ void setDocumentId(const QMetaObject &type, void *record, const QString &id)
 
 QString key(const QMetaObject &type, const char *name)
 {
-    const Plan &plan = planOf(type);
-    const QString k = QString::fromLatin1(name);
-    for (const Field &f : plan.fields)
-        if (f.key == k)
-            return k;
-    declarationError(type, QStringLiteral("\"%1\" is not a stored key").arg(k));
+    return fieldOf(type, QString::fromLatin1(name)).key;
+}
+
+QString setKey(const QMetaObject &type, void *record, const char *name, const QVariant &value)
+{
+    const Field &f = fieldOf(type, QString::fromLatin1(name));
+    if (value.metaType() != f.property.metaType() || !f.property.writeOnGadget(record, value))
+        declarationError(type, QStringLiteral("\"%1\" is of type %2, not %3")
+                                   .arg(f.key, QString::fromLatin1(f.property.metaType().name()), QString::fromLatin1(value.metaType().name())));
+    return f.key;
+}
+
+docdb::Fields encodePatch(const QMetaObject &type, const void *record, const QStringList &keys, const QStringList &removed)
+{
+    docdb::Fields out;
+    for (const QString &k : keys)
+        encodeField(fieldOf(type, k), record, true, out);
+    for (const QString &k : removed)
+        out.insert(k, docdb::FieldValue::deleteField());
+    return out;
 }
 
 } // namespace vindral::records

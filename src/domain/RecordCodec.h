@@ -37,6 +37,9 @@
 //   QList<int>              a list, each element as a whole number
 //   QMap<QString, qint64>   nested fields, each value as a whole number (0 when it is not one);
 //                           anything else: unchanged
+//   QMap<QString, std::optional<double>>
+//                           nested fields, each value a number; none (written as null) where
+//                           it is null or not a number; anything else: unchanged
 //   an enum (Q_ENUM)        the enumerator's name as text; any other value: unchanged
 //   a record (Q_GADGET)     nested fields; anything else: unchanged
 //   QList<record>           a list of nested fields, each element read into a record of its
@@ -72,13 +75,23 @@
 //
 // Logic beyond keys (values derived on reading, older shapes, defaults from the clock) stays
 // with the record, beside the codec: it decodes what is declared and then does the rest.
+//
+// A partial write (a merge or an update of some keys of a stored document) is a Patch of the
+// record: only the keys it sets are written, each as encode writes it, and a key it removes is
+// deleted from the document:
+//
+//     records::Patch<PerfilUsuario> p;
+//     p.set("nome", nome).setDefault("updated_at").remove("logo_empresa_url");
+//     const docdb::Fields f = p.fields();
 
 #include "backend/docdb/Fields.h"
 
 #include <QDateTime>
 #include <QMetaObject>
 #include <QString>
+#include <QStringList>
 
+#include <initializer_list>
 #include <optional>
 
 namespace vindral::records {
@@ -93,6 +106,15 @@ void setDocumentId(const QMetaObject &type, void *record, const QString &id);
 // The stored key `name` of the type, checked: a name the type does not store stops the program
 // (a programming error the tests meet). For queries and partial writes that name a key.
 QString key(const QMetaObject &type, const char *name);
+
+// Sets the stored key `name` of the record at `record` to `value`, which holds the property's own
+// type; returns the key. A name the type does not store, or a value of another type, stops the
+// program (a programming error the tests meet).
+QString setKey(const QMetaObject &type, void *record, const char *name, const QVariant &value);
+// The fields of a partial write: the keys `keys` of the record at `record`, each as encode writes
+// it (a key named here is written even where it is declared omit-empty or read-only), and the
+// keys `removed` as deletions.
+docdb::Fields encodePatch(const QMetaObject &type, const void *record, const QStringList &keys, const QStringList &removed);
 
 // A moment stored as a timestamp, an ISO 8601 text (with or without milliseconds) or whole
 // milliseconds since the epoch; none for anything else and for an invalid time.
@@ -126,5 +148,57 @@ QString key(const char *name)
 {
     return key(R::staticMetaObject, name);
 }
+
+// The keys `names` of the record, each as encode writes it (a key named here is written even
+// where it is declared omit-empty or read-only): a partial write of what a record holds.
+template<typename R>
+docdb::Fields encodeOnly(const R &record, std::initializer_list<const char *> names)
+{
+    QStringList keys;
+    for (const char *name : names)
+        keys << key<R>(name);
+    return encodePatch(R::staticMetaObject, &record, keys, {});
+}
+
+// A partial write of a record's keys: what it sets, as the codec writes it, and what it deletes.
+// Setting a key again, or removing it, replaces what the patch held for it.
+template<typename R>
+class Patch
+{
+public:
+    // The key `name` holding `value` (of the property's own type).
+    template<typename T>
+    Patch &set(const char *name, const T &value)
+    {
+        return named(setKey(R::staticMetaObject, &m_record, name, QVariant::fromValue(value)));
+    }
+    // The key `name` holding the record's initial value (a server-time key: the server's time).
+    Patch &setDefault(const char *name) { return named(key(R::staticMetaObject, name)); }
+    // The key `name` deleted from the stored document.
+    Patch &remove(const char *name)
+    {
+        const QString k = key(R::staticMetaObject, name);
+        m_keys.removeAll(k);
+        if (!m_removed.contains(k))
+            m_removed << k;
+        return *this;
+    }
+    bool isEmpty() const { return m_keys.isEmpty() && m_removed.isEmpty(); }
+    // The stored keys this write sets, with their stored values, and its deletions.
+    docdb::Fields fields() const { return encodePatch(R::staticMetaObject, &m_record, m_keys, m_removed); }
+
+private:
+    Patch &named(const QString &k)
+    {
+        m_removed.removeAll(k);
+        if (!m_keys.contains(k))
+            m_keys << k;
+        return *this;
+    }
+
+    R m_record;
+    QStringList m_keys;
+    QStringList m_removed;
+};
 
 } // namespace vindral::records

@@ -33,7 +33,7 @@ QCoro::Task<QVariant> teamEditRight(Backend *backend, Identity caller, QVariant 
         // Read with the backend's rights: the caller may not read the owner's whole profile.
         auto leitura = UsuariosRepository(DataContext::withBackendRights(*backend)).read(owner);
         const std::optional<PerfilUsuario> perfil = co_await leitura;
-        const QVariant pais = perfil ? perfil->valor(PerfilUsuario::Chave::pais) : QVariant();
+        const QVariant pais = perfil ? perfil->valor(records::key<PerfilUsuario>("pais")) : QVariant();
         if (pais.metaType().id() == QMetaType::QString)
             resposta.insert(QStringLiteral("pais"), pais.toString());
     }

@@ -306,17 +306,16 @@ QCoro::Task<Moldura> molduraDe(Backend *backend, QString uid, QString nomeObra, 
     // The caller's own profile, read by the backend with its rights.
     auto leitura = UsuariosRepository(DataContext::withBackendRights(*backend)).read(uid);
     const PerfilUsuario u = (co_await leitura).value_or(PerfilUsuario());
-    using Chave = PerfilUsuario::Chave;
     // Texts only: a stored value of another type is a blank, as the other exports take it.
-    const QString nome = limitado(textoOuVazio(u.valor(Chave::nome)), MaxCaracteresNome);
-    const QString empresa = limitado(textoOuVazio(u.valor(Chave::empresa)), MaxCaracteresNome);
-    QString rodape = docdb::Fields::fromValue(u.valor(Chave::config)).textOnly(Chave::textoRodape);
+    const QString nome = limitado(textoOuVazio(u.valor(records::key<PerfilUsuario>("nome"))), MaxCaracteresNome);
+    const QString empresa = limitado(textoOuVazio(u.valor(records::key<PerfilUsuario>("empresa"))), MaxCaracteresNome);
+    QString rodape = docdb::Fields::fromValue(u.valor(records::key<PerfilUsuario>("config"))).textOnly(records::key<ConfigPerfil>("texto_rodape"));
     if (rodape.isEmpty())
-        rodape = textoOuVazio(u.valor(Chave::textoRodape));
+        rodape = textoOuVazio(u.valor(records::key<PerfilUsuario>("texto_rodape")));
     c.gestor = nome;
     c.empresa = empresa.isEmpty() ? nome : empresa;
     c.rodape = rodape.isEmpty() ? c.empresa : limitado(rodape, MaxCaracteresNome);
-    const QString logo = textoOuVazio(u.valor(Chave::logoEmpresaUrl));
+    const QString logo = textoOuVazio(u.valor(records::key<PerfilUsuario>("logo_empresa_url")));
     // The logo is the caller's own, in their folder ("usuarios/{uid}/branding").
     if (!logo.isEmpty()) {
         auto busca = arquivosDoArmazenamento(backend->localFiles(), {logo}, QStringLiteral("usuarios/") + uid);
@@ -455,9 +454,9 @@ QCoro::Task<bool> construir(QPointer<Backend> backend, PedidoArquivo ordem, Arch
             const DocumentReader d(rdo->armazenado);
             Entrada e;
             RdoPdfService::Relatorio &r = e.relatorio;
-            r.data = Obra::data(d.value(Rdo::Chave::data)).value_or(QDateTime());
-            r.assinaturaNome = limitado(textoOuVazio(d.value(Rdo::Chave::assinaturaNome)), MaxCaracteresNome);
-            r.atividades = atividadesDe(d.value(Rdo::Chave::atividades));
+            r.data = Obra::data(d.value(records::key<Rdo>("data"))).value_or(QDateTime());
+            r.assinaturaNome = limitado(textoOuVazio(d.value(records::key<Rdo>("assinatura_nome"))), MaxCaracteresNome);
+            r.atividades = atividadesDe(d.value(records::key<Rdo>("atividades")));
             r.cliente = cliente;
             r.clima = RdoLista::climaDe(*rdo);
             if (presencaIlegivel(*rdo))
@@ -467,12 +466,12 @@ QCoro::Task<bool> construir(QPointer<Backend> backend, PedidoArquivo ordem, Arch
             r.fotosPorPagina = 2;
             r.maoObra = maoObraLimitada(maoObraArmazenada(*rdo));
             r.nomeObra = nomeObra;
-            r.observacoes = limitado(textoOuVazio(d.value(Rdo::Chave::observacoes)), MaxCaracteresTexto);
+            r.observacoes = limitado(textoOuVazio(d.value(records::key<Rdo>("observacoes"))), MaxCaracteresTexto);
             r.progresso = progresso;
             // The photos' files and the signature's, looked up together (the signature last).
             QStringList enderecos = enderecosDasFotos(fotosArmazenadas(*rdo).itens);
             const qsizetype fotos = enderecos.size();
-            const QString assinatura = textoOuVazio(d.value(Rdo::Chave::assinaturaUrl));
+            const QString assinatura = textoOuVazio(d.value(records::key<Rdo>("assinatura_url")));
             if (!assinatura.isEmpty())
                 enderecos.append(assinatura);
             auto busca = arquivosDoArmazenamento(backend->localFiles(), enderecos, pastaDaObra);

@@ -76,7 +76,7 @@ QString RdoLista::traduzirStatus(const QString &valor, const AppLocalizations &l
 QString RdoLista::climaDe(const Rdo &rdo)
 {
     const DocumentReader d(rdo.armazenado);
-    for (const QString &chave : {Rdo::Chave::clima, kClimaManha}) {
+    for (const QString &chave : {records::key<Rdo>("clima"), kClimaManha}) {
         if (const std::optional<QString> clima = d.presentText(chave))
             return *clima;
     }
@@ -87,7 +87,7 @@ int RdoLista::trabalhadores(const Rdo &rdo)
 {
     const DocumentReader d(rdo.armazenado);
     qint64 total = 0;
-    const QVariant equipe = d.value(Rdo::Chave::equipePresente);
+    const QVariant equipe = d.value(records::key<Rdo>("equipe_presente"));
     if (equipe.metaType().id() == QMetaType::QVariantList)
         total += equipe.toList().size();
     // Only whole numbers count; the application never writes anything else here.
@@ -104,13 +104,13 @@ int RdoLista::fotos(const Rdo &rdo)
 
 bool RdoLista::temObservacoes(const Rdo &rdo)
 {
-    const std::optional<QString> o = DocumentReader(rdo.armazenado).presentText(Rdo::Chave::observacoes);
+    const std::optional<QString> o = DocumentReader(rdo.armazenado).presentText(records::key<Rdo>("observacoes"));
     return o && !o->trimmed().isEmpty();
 }
 
 CartaoRdo RdoLista::valoresCartao(const Rdo &rdo, const QDateTime &agora, const QLocale &locale, const AppLocalizations &l)
 {
-    const QDateTime data = Obra::data(DocumentReader(rdo.armazenado).value(Rdo::Chave::data)).value_or(agora).toLocalTime();
+    const QDateTime data = Obra::data(DocumentReader(rdo.armazenado).value(records::key<Rdo>("data"))).value_or(agora).toLocalTime();
     QString semana = locale.toString(data.date(), QStringLiteral("dddd"));
     if (!semana.isEmpty())
         semana[0] = semana[0].toUpper();
@@ -133,7 +133,7 @@ CartaoRdo RdoLista::valoresCartao(const Rdo &rdo, const QDateTime &agora, const 
 bool RdoLista::passaFiltros(const Rdo &rdo, const QString &termo, const QString &filtro)
 {
     const DocumentReader d(rdo.armazenado);
-    const QString clima = d.textOnly(Rdo::Chave::clima);
+    const QString clima = d.textOnly(records::key<Rdo>("clima"));
     const QString status = d.textOnly(kStatusDia);
     const bool busca = termo.isEmpty() || clima.toLower().contains(termo) || status.toLower().contains(termo);
     const bool chip = filtro == Todos || clima.contains(filtro) || status.contains(filtro);

@@ -92,7 +92,7 @@ QString SidebarMenuState::name() const
 {
     if (!m_doc || !m_followsUser)
         return m_nomeUsuario;
-    const QVariant nome = m_doc->valor(PerfilUsuario::Chave::nome);
+    const QVariant nome = m_doc->valor(records::key<PerfilUsuario>("nome"));
     return nome.isValid() ? textoDe(nome) : m_nomeUsuario;
 }
 
@@ -105,8 +105,8 @@ QString SidebarMenuState::photo() const
         foto = m_fotoUrl;
     } else {
         // `url_foto` wins whenever the key is there, even empty; `foto_url` only in its absence.
-        const QVariant urlFoto = m_doc->valor(PerfilUsuario::Chave::urlFoto);
-        foto = urlFoto.isValid() ? textoDe(urlFoto) : textoDe(m_doc->valor(PerfilUsuario::Chave::fotoUrl));
+        const QVariant urlFoto = m_doc->valor(records::key<PerfilUsuario>("url_foto"));
+        foto = urlFoto.isValid() ? textoDe(urlFoto) : textoDe(m_doc->valor(records::key<PerfilUsuario>("foto_url")));
     }
     return foto.isEmpty() ? accountPhoto() : foto;
 }

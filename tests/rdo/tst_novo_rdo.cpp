@@ -106,27 +106,27 @@ private Q_SLOTS:
         const QList<QVariantMap> docs = p.relatorios();
         QCOMPARE(docs.size(), 1);
         const QVariantMap d = docs.first();
-        QCOMPARE(d.value(Rdo::Chave::statusSincronizacao).toString(), pendente ? Rdo::Pendente : Rdo::Sincronizado);
-        QCOMPARE(d.value(Rdo::Chave::clima).toString(), QStringLiteral("Chuvoso"));
-        QCOMPARE(d.value(Rdo::Chave::autor).toString(), QStringLiteral("Profissional"));
-        QCOMPARE(d.value(Rdo::Chave::assinaturaTipo).toString(), QStringLiteral("DIGITAL"));
-        QCOMPARE(d.value(Rdo::Chave::assinaturaNome).toString(), QStringLiteral("Eng. Rui"));
-        QVERIFY(d.value(Rdo::Chave::assinaturaUrl).isNull());
-        QVERIFY(d.value(Rdo::Chave::dataCriacao).toDateTime().isValid());
+        QCOMPARE(d.value(records::key<Rdo>("status_sincronizacao")).toString(), pendente ? Rdo::Pendente : Rdo::Sincronizado);
+        QCOMPARE(d.value(records::key<Rdo>("clima")).toString(), QStringLiteral("Chuvoso"));
+        QCOMPARE(d.value(records::key<Rdo>("autor")).toString(), QStringLiteral("Profissional"));
+        QCOMPARE(d.value(records::key<Rdo>("assinatura_tipo")).toString(), QStringLiteral("DIGITAL"));
+        QCOMPARE(d.value(records::key<Rdo>("assinatura_nome")).toString(), QStringLiteral("Eng. Rui"));
+        QVERIFY(d.value(records::key<Rdo>("assinatura_url")).isNull());
+        QVERIFY(d.value(records::key<Rdo>("data_criacao")).toDateTime().isValid());
         const QVariantList refs = d.value(Rdo::Chave::fotos).toList();
         QCOMPARE(refs.size(), fotos);
         PendingReportSync &sync = p.f.app->pendingReports();
         for (const QVariant &ref : refs) {
             const QVariantMap m = ref.toMap();
             if (pendente) {
-                QCOMPARE(m.value(Rdo::Chave::statusUpload).toString(), Rdo::Pendente);
-                QVERIFY(sync.dentroDaPasta(m.value(Rdo::Chave::caminhoLocal).toString()));
-                QVERIFY(QFileInfo::exists(m.value(Rdo::Chave::caminhoLocal).toString()));
-                QVERIFY(!m.value(Rdo::Chave::dataCriacao).toString().endsWith(QLatin1Char('Z')));
+                QCOMPARE(m.value(records::key<ReferenciaFoto>("status_upload")).toString(), Rdo::Pendente);
+                QVERIFY(sync.dentroDaPasta(m.value(records::key<ReferenciaFoto>("caminho_local")).toString()));
+                QVERIFY(QFileInfo::exists(m.value(records::key<ReferenciaFoto>("caminho_local")).toString()));
+                QVERIFY(!m.value(records::key<ReferenciaFoto>("data_criacao")).toString().endsWith(QLatin1Char('Z')));
             } else {
-                QVERIFY(m.value(Rdo::Chave::urlOriginal).toString().startsWith(QStringLiteral("http://x/o")));
-                QVERIFY(m.value(Rdo::Chave::sizeBytes).toLongLong() >= 100);
-                QVERIFY(m.value(Rdo::Chave::dataUpload).toDateTime().isValid());
+                QVERIFY(m.value(records::key<ReferenciaFoto>("url_original")).toString().startsWith(QStringLiteral("http://x/o")));
+                QVERIFY(m.value(records::key<ReferenciaFoto>("size_bytes")).toLongLong() >= 100);
+                QVERIFY(m.value(records::key<ReferenciaFoto>("data_upload")).toDateTime().isValid());
             }
         }
         if (pendente || fotos == 0)
@@ -223,10 +223,10 @@ private Q_SLOTS:
         // step, a busy machine saw the limit pass before the answer came).
         QCOMPARE(emTempoVirtual(p.f.clock, c->salvarRdo(), 10), Resultado::Sincronizado);
         const QVariantMap d = p.relatorios().first();
-        const QString original = d.value(Rdo::Chave::fotos).toList().first().toMap().value(Rdo::Chave::urlOriginal).toString();
+        const QString original = d.value(Rdo::Chave::fotos).toList().first().toMap().value(records::key<ReferenciaFoto>("url_original")).toString();
         QVERIFY2(original.contains(QStringLiteral("obras%2Fobra1%2Frdos%2F2024_03_05%2F")), qPrintable(original));
-        QVERIFY(d.value(Rdo::Chave::assinaturaUrl).toString().contains(QStringLiteral("assinaturas%2Fass_draw_")));
-        QCOMPARE(d.value(Rdo::Chave::data).toDateTime(), QDateTime(QDate(2024, 3, 5), QTime(0, 0)).toUTC());
+        QVERIFY(d.value(records::key<Rdo>("assinatura_url")).toString().contains(QStringLiteral("assinaturas%2Fass_draw_")));
+        QCOMPARE(d.value(records::key<Rdo>("data")).toDateTime(), QDateTime(QDate(2024, 3, 5), QTime(0, 0)).toUTC());
     }
 
     void assinatura_data()
@@ -275,14 +275,14 @@ private Q_SLOTS:
         QVERIFY(c->validarFormulario().isEmpty());
         gravarRdo(p, *c);
         const QVariantMap d = p.relatorios().first();
-        QCOMPARE(d.value(Rdo::Chave::assinaturaTipo).toString(), guardado);
-        QCOMPARE(d.value(Rdo::Chave::assinaturaNome).isNull(), !comNome);
+        QCOMPARE(d.value(records::key<Rdo>("assinatura_tipo")).toString(), guardado);
+        QCOMPARE(d.value(records::key<Rdo>("assinatura_nome")).isNull(), !comNome);
         if (prefixo.isEmpty()) {
-            QVERIFY(d.value(Rdo::Chave::assinaturaUrl).isNull());
+            QVERIFY(d.value(records::key<Rdo>("assinatura_url")).isNull());
         } else {
             QCOMPARE(p.bytesEnviados.size(), 1);
             QVERIFY(p.bytesEnviados.first().startsWith(prefixo));
-            QCOMPARE(d.value(Rdo::Chave::assinaturaUrl).toString(), QStringLiteral("http://x/") + p.bytesEnviados.first());
+            QCOMPARE(d.value(records::key<Rdo>("assinatura_url")).toString(), QStringLiteral("http://x/") + p.bytesEnviados.first());
         }
         if (!online) {
             const auto pendentes = p.f.app->pendingReports().pendentes();
@@ -385,7 +385,7 @@ private Q_SLOTS:
         reiniciada->setServices(p.servicos(false));
         emTempoVirtual(p.f.clock, reiniciada->sincronizar(), 1000);
         QCOMPARE(reiniciada->pendentes().size(), 1);
-        QCOMPARE(p.relatorios().first().value(Rdo::Chave::statusSincronizacao).toString(), Rdo::Pendente);
+        QCOMPARE(p.relatorios().first().value(records::key<Rdo>("status_sincronizacao")).toString(), Rdo::Pendente);
         QCOMPARE(p.delecoes.size(), 1); // the photo stored by the failed run
         QCOMPARE(p.notificacoes(), 0);
 
@@ -397,13 +397,13 @@ private Q_SLOTS:
         QCOMPARE(feito.size(), 1);
         QVERIFY(reiniciada->pendentes().isEmpty());
         const QVariantMap d = p.relatorios().first();
-        QCOMPARE(d.value(Rdo::Chave::statusSincronizacao).toString(), Rdo::Sincronizado);
+        QCOMPARE(d.value(records::key<Rdo>("status_sincronizacao")).toString(), Rdo::Sincronizado);
         const QVariantList fotos = d.value(Rdo::Chave::fotos).toList();
         QCOMPARE(fotos.size(), 2);
         for (const QVariant &f : fotos)
             QVERIFY(!Rdo::ehPendente(f));
-        QCOMPARE(d.value(Rdo::Chave::fotoUrl).toString(), fotos.first().toMap().value(Rdo::Chave::urlThumb).toString());
-        QVERIFY(d.value(Rdo::Chave::assinaturaUrl).toString().contains(QStringLiteral("ass_draw_")));
+        QCOMPARE(d.value(Rdo::Chave::fotoUrl).toString(), fotos.first().toMap().value(records::key<ReferenciaFoto>("url_thumb")).toString());
+        QVERIFY(d.value(records::key<Rdo>("assinatura_url")).toString().contains(QStringLiteral("ass_draw_")));
         QVERIFY(p.enviados.first().startsWith(QStringLiteral("obras/obra1/rdos/")));
         QTRY_COMPARE(p.notificacoes(), 1);
         for (const QString &copia : copias)
@@ -488,7 +488,7 @@ private Q_SLOTS:
         c->setAtividades(QStringLiteral("x"));
         c->setResponsavel(QStringLiteral("y"));
         gravarRdo(p, *c);
-        QVariantMap guardado = p.relatorios().first().value(Rdo::Chave::maoObra).toMap();
+        QVariantMap guardado = p.relatorios().first().value(records::key<Rdo>("mao_obra")).toMap();
         for (auto it = guardado.begin(); it != guardado.end(); ++it)
             *it = it->toInt();
         QCOMPARE(guardado, esperado);
@@ -528,7 +528,7 @@ private Q_SLOTS:
         c->setAtividades(QStringLiteral("x"));
         c->setResponsavel(QStringLiteral("y"));
         gravarRdo(p, *c);
-        const QVariantList presentes = p.relatorios().first().value(Rdo::Chave::equipePresente).toList();
+        const QVariantList presentes = p.relatorios().first().value(records::key<Rdo>("equipe_presente")).toList();
         QCOMPARE(presentes.size(), 3);
         QCOMPARE(presentes.at(0).toMap().value("nome").toString(), QStringLiteral("Bia"));
         QCOMPARE(presentes.at(0).toMap().value("presenca").toDouble(), 6.5);

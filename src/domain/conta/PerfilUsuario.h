@@ -4,7 +4,7 @@
 // document (unknown keys survive a round trip) and reads its keys with their defaults; a write is a
 // `PerfilPatch` of the keys one part owns.
 
-#include "backend/docdb/Fields.h"
+#include "domain/RecordCodec.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -15,61 +15,65 @@
 
 namespace vindral {
 
+// The reports' settings a profile keeps under `config`.
+struct ConfigPerfil
+{
+    Q_GADGET
+    Q_PROPERTY(std::optional<QString> texto_rodape MEMBER textoRodape)
+
+public:
+    // None: absent or null.
+    std::optional<QString> textoRodape;
+    bool operator==(const ConfigPerfil &) const = default;
+};
+
 class PerfilUsuario
 {
     Q_GADGET
-    Q_PROPERTY(QString uid READ uid CONSTANT)
-    Q_PROPERTY(QString email READ email CONSTANT)
-    Q_PROPERTY(QString nome READ nome CONSTANT)
-    Q_PROPERTY(QString telefone READ telefone CONSTANT)
-    Q_PROPERTY(QString fotoPerfil READ fotoPerfil CONSTANT)
-    Q_PROPERTY(QString tipoConta READ tipoConta CONSTANT)
-    Q_PROPERTY(QString pais READ pais CONSTANT)
-    Q_PROPERTY(QString paisOrigem READ paisOrigem CONSTANT)
-    Q_PROPERTY(QString statusConta READ statusConta CONSTANT)
-    Q_PROPERTY(QString logoEmpresaUrl READ logoEmpresaUrl CONSTANT)
-    Q_PROPERTY(QString textoRodape READ textoRodape CONSTANT)
-    Q_PROPERTY(QString empresa READ empresa CONSTANT)
+    Q_PROPERTY(QString uid MEMBER m_uid)
+    Q_PROPERTY(QString email MEMBER m_email)
+    Q_PROPERTY(QString nome MEMBER m_nome)
+    Q_PROPERTY(QString primeiro_nome MEMBER m_primeiroNome)
+    Q_PROPERTY(QString sobrenome MEMBER m_sobrenome)
+    Q_PROPERTY(QString telefone MEMBER m_telefone)
+    Q_PROPERTY(std::optional<QString> foto_url MEMBER m_fotoUrl)
+    Q_PROPERTY(std::optional<QString> url_foto MEMBER m_urlFoto)
+    Q_PROPERTY(std::optional<QDateTime> data_criacao MEMBER m_dataCriacao)
+    Q_PROPERTY(bool termos_aceitos MEMBER m_termosAceitos)
+    Q_PROPERTY(std::optional<bool> aceitou_termos MEMBER m_aceitouTermos)
+    Q_PROPERTY(std::optional<QDateTime> data_aceite_termos MEMBER m_dataAceiteTermos)
+    Q_PROPERTY(QString versao_termos MEMBER m_versaoTermos)
+    Q_PROPERTY(QString tipo_conta MEMBER m_tipoConta)
+    Q_PROPERTY(QString documento MEMBER m_documento)
+    Q_PROPERTY(bool notificacoes_push MEMBER m_notificacoesPush)
+    Q_PROPERTY(bool notificacoes_email MEMBER m_notificacoesEmail)
+    Q_PROPERTY(std::optional<QString> pais MEMBER m_pais)
+    Q_PROPERTY(QString language_code_padrao MEMBER m_languageCodePadrao)
+    Q_PROPERTY(QString idioma_ui MEMBER m_idiomaUi)
+    Q_PROPERTY(QString idioma_preferencia MEMBER m_idiomaPreferencia)
+    Q_PROPERTY(std::optional<QString> pais_origem MEMBER m_paisOrigem)
+    Q_PROPERTY(std::optional<QDateTime> ultimo_acesso MEMBER m_ultimoAcesso)
+    Q_PROPERTY(QString status_conta MEMBER m_statusConta)
+    Q_PROPERTY(std::optional<QDateTime> data_exclusao_final MEMBER m_dataExclusaoFinal)
+    Q_PROPERTY(QString logo_empresa_url MEMBER m_logoEmpresaUrl)
+    Q_PROPERTY(std::optional<QDateTime> logo_update_at MEMBER m_logoUpdateAt)
+    Q_PROPERTY(QString texto_rodape MEMBER m_textoRodape)
+    Q_PROPERTY(ConfigPerfil config MEMBER m_config)
+    Q_PROPERTY(std::optional<QDateTime> updated_at MEMBER m_updatedAt)
+    Q_PROPERTY(QStringList emails_permitidos_equipe MEMBER m_emailsPermitidosEquipe)
+    Q_PROPERTY(QString empresa MEMBER m_empresa)
+    Q_PROPERTY(QString razao_social MEMBER m_razaoSocial)
+    Q_CLASSINFO("data_criacao", "server-time")
+    Q_CLASSINFO("data_aceite_termos", "server-time")
+    // A stored null reads as off; absent, as on.
+    Q_CLASSINFO("notificacoes_push", "null-false")
+    Q_CLASSINFO("notificacoes_email", "null-false")
+    Q_CLASSINFO("ultimo_acesso", "server-time")
+    Q_CLASSINFO("logo_update_at", "server-time")
+    Q_CLASSINFO("updated_at", "server-time")
+    Q_CLASSINFO("emails_permitidos_equipe", "list-only")
 
 public:
-    // The stored keys.
-    struct Chave
-    {
-        static inline const QString uid = QStringLiteral("uid");
-        static inline const QString email = QStringLiteral("email");
-        static inline const QString nome = QStringLiteral("nome");
-        static inline const QString primeiroNome = QStringLiteral("primeiro_nome");
-        static inline const QString sobrenome = QStringLiteral("sobrenome");
-        static inline const QString telefone = QStringLiteral("telefone");
-        static inline const QString fotoUrl = QStringLiteral("foto_url");
-        static inline const QString urlFoto = QStringLiteral("url_foto");
-        static inline const QString dataCriacao = QStringLiteral("data_criacao");
-        static inline const QString termosAceitos = QStringLiteral("termos_aceitos");
-        static inline const QString aceitouTermos = QStringLiteral("aceitou_termos");
-        static inline const QString dataAceiteTermos = QStringLiteral("data_aceite_termos");
-        static inline const QString versaoTermos = QStringLiteral("versao_termos");
-        static inline const QString tipoConta = QStringLiteral("tipo_conta");
-        static inline const QString documento = QStringLiteral("documento");
-        static inline const QString notificacoesPush = QStringLiteral("notificacoes_push");
-        static inline const QString notificacoesEmail = QStringLiteral("notificacoes_email");
-        static inline const QString pais = QStringLiteral("pais");
-        static inline const QString languageCodePadrao = QStringLiteral("language_code_padrao");
-        static inline const QString idiomaUi = QStringLiteral("idioma_ui");
-        static inline const QString idiomaPreferencia = QStringLiteral("idioma_preferencia");
-        static inline const QString paisOrigem = QStringLiteral("pais_origem");
-        static inline const QString ultimoAcesso = QStringLiteral("ultimo_acesso");
-        static inline const QString statusConta = QStringLiteral("status_conta");
-        static inline const QString dataExclusaoFinal = QStringLiteral("data_exclusao_final");
-        static inline const QString logoEmpresaUrl = QStringLiteral("logo_empresa_url");
-        static inline const QString logoUpdateAt = QStringLiteral("logo_update_at");
-        static inline const QString textoRodape = QStringLiteral("texto_rodape");
-        static inline const QString config = QStringLiteral("config");
-        static inline const QString updatedAt = QStringLiteral("updated_at");
-        static inline const QString emailsPermitidosEquipe = QStringLiteral("emails_permitidos_equipe");
-        static inline const QString empresa = QStringLiteral("empresa");
-        static inline const QString razaoSocial = QStringLiteral("razao_social");
-    };
-
     static inline const QString StatusAtivo = QStringLiteral("ativo");
     static inline const QString StatusAgendadaParaExclusao = QStringLiteral("agendada_para_exclusao");
     static inline const QString ContaFisica = QStringLiteral("fisica");
@@ -77,32 +81,33 @@ public:
     static inline const QString Colecao = QStringLiteral("usuarios");
 
     PerfilUsuario() = default;
-    static PerfilUsuario fromDocument(docdb::Fields dados) { return PerfilUsuario(std::move(dados)); }
+    static PerfilUsuario fromDocument(docdb::Fields dados);
     // Exactly the stored keys, unknown ones included.
     docdb::Fields toDocument() const { return m_map; }
 
     // First name, one blank, last name, the whole trimmed.
     static QString nomeCompleto(const QString &primeiroNome, const QString &sobrenome);
 
-    QString uid() const { return texto(Chave::uid); }
-    QString email() const { return texto(Chave::email); }
-    QString nome() const { return texto(Chave::nome); }
-    QString primeiroNome() const { return texto(Chave::primeiroNome); }
-    QString sobrenome() const { return texto(Chave::sobrenome); }
-    QString telefone() const { return texto(Chave::telefone); }
+    // Texts: absent or null read as empty; any other value in its text form.
+    QString uid() const { return m_uid; }
+    QString email() const { return m_email; }
+    QString nome() const { return m_nome; }
+    QString primeiroNome() const { return m_primeiroNome; }
+    QString sobrenome() const { return m_sobrenome; }
+    QString telefone() const { return m_telefone; }
     // `url_foto`, else `foto_url`; empty when neither holds an address.
     QString fotoPerfil() const;
-    QDateTime dataCriacao() const { return data(Chave::dataCriacao); }
+    QDateTime dataCriacao() const { return m_dataCriacao.value_or(QDateTime()); }
     // `aceitou_termos`, else `termos_aceitos`, else false.
-    bool aceitouTermos() const;
+    bool aceitouTermos() const { return m_aceitouTermos.value_or(m_termosAceitos); }
     // Absent counts as "fisica".
-    QString tipoConta() const;
-    QString documento() const { return texto(Chave::documento); }
+    QString tipoConta() const { return m_tipoConta.isEmpty() ? ContaFisica : m_tipoConta; }
+    QString documento() const { return m_documento; }
     // Absent counts as true.
-    bool notificacoesPush() const { return m_map.value(Chave::notificacoesPush, true).toBool(); }
-    bool notificacoesEmail() const { return m_map.value(Chave::notificacoesEmail, true).toBool(); }
+    bool notificacoesPush() const { return m_notificacoesPush; }
+    bool notificacoesEmail() const { return m_notificacoesEmail; }
     // Absent counts as "other".
-    QString pais() const;
+    QString pais() const { return m_pais.value_or(QStringLiteral("other")); }
     // The country of origin: `pais_origem` as stored (a country's display name); when it is
     // absent or null, the sign-up country when that names one other than Brazil (a country key
     // of the sign-up form, or the name typed for "other"; paisCadastroEstrangeiro), else
@@ -110,34 +115,61 @@ public:
     // a key by its name.
     QString paisOrigem() const;
     // `pais_origem` as stored; none when absent or null.
-    std::optional<QString> paisOrigemArmazenado() const;
+    std::optional<QString> paisOrigemArmazenado() const { return m_paisOrigem; }
     // `pais` when it names a country other than Brazil ("brasil" and "brazil" in any case are
     // Brazil); empty when it is absent or empty.
     QString paisCadastroEstrangeiro() const;
-    QString statusConta() const { return texto(Chave::statusConta); }
+    QString statusConta() const { return m_statusConta; }
     bool exclusaoAgendada() const { return statusConta() == StatusAgendadaParaExclusao; }
-    QDateTime dataExclusaoFinal() const { return data(Chave::dataExclusaoFinal); }
-    QString logoEmpresaUrl() const { return texto(Chave::logoEmpresaUrl); }
+    QDateTime dataExclusaoFinal() const { return m_dataExclusaoFinal.value_or(QDateTime()); }
+    QString logoEmpresaUrl() const { return m_logoEmpresaUrl; }
     // `config.texto_rodape`, else `texto_rodape`, else empty.
     QString textoRodape() const;
     // The reports' footer text: the first of `config.texto_rodape` and `texto_rodape` that is
     // stored (an empty text in `config` too, which then leaves the footer to the fallbacks), else
     // empty.
-    QString textoRodapeDosRelatorios() const;
-    QStringList emailsPermitidosEquipe() const { return m_map.value(Chave::emailsPermitidosEquipe).toStringList(); }
-    QString empresa() const { return texto(Chave::empresa); }
-    QString razaoSocial() const { return texto(Chave::razaoSocial); }
+    QString textoRodapeDosRelatorios() const { return m_config.textoRodape.value_or(m_textoRodape); }
+    QStringList emailsPermitidosEquipe() const { return m_emailsPermitidosEquipe; }
+    QString empresa() const { return m_empresa; }
+    QString razaoSocial() const { return m_razaoSocial; }
     // The stored value of one key as it is, for a reader with its own rule (invalid when absent).
     QVariant valor(const QString &chave) const { return m_map.value(chave); }
 
 private:
-    explicit PerfilUsuario(docdb::Fields map)
-        : m_map(std::move(map))
-    {
-    }
-    QString texto(const QString &key) const;
-    QDateTime data(const QString &key) const;
-
+    QString m_uid;
+    QString m_email;
+    QString m_nome;
+    QString m_primeiroNome;
+    QString m_sobrenome;
+    QString m_telefone;
+    std::optional<QString> m_fotoUrl;
+    std::optional<QString> m_urlFoto;
+    std::optional<QDateTime> m_dataCriacao;
+    bool m_termosAceitos = false;
+    std::optional<bool> m_aceitouTermos;
+    std::optional<QDateTime> m_dataAceiteTermos;
+    QString m_versaoTermos;
+    QString m_tipoConta;
+    QString m_documento;
+    bool m_notificacoesPush = true;
+    bool m_notificacoesEmail = true;
+    std::optional<QString> m_pais;
+    QString m_languageCodePadrao;
+    QString m_idiomaUi;
+    QString m_idiomaPreferencia;
+    std::optional<QString> m_paisOrigem;
+    std::optional<QDateTime> m_ultimoAcesso;
+    QString m_statusConta;
+    std::optional<QDateTime> m_dataExclusaoFinal;
+    QString m_logoEmpresaUrl;
+    std::optional<QDateTime> m_logoUpdateAt;
+    QString m_textoRodape;
+    ConfigPerfil m_config;
+    std::optional<QDateTime> m_updatedAt;
+    QStringList m_emailsPermitidosEquipe;
+    QString m_empresa;
+    QString m_razaoSocial;
+    // The stored document as read.
     docdb::Fields m_map;
 };
 
@@ -187,11 +219,11 @@ public:
     static PerfilPatch fotoCliente(const QString &endereco);
     static PerfilPatch fotoClienteRemovida();
 
-    // The stored keys this write sets, with their stored values.
-    docdb::Fields toDocument() const { return m_campos; }
+    // The stored keys this write sets, with their stored values, and its deletions.
+    docdb::Fields toDocument() const { return m_campos.fields(); }
 
 private:
-    docdb::Fields m_campos;
+    records::Patch<PerfilUsuario> m_campos;
 };
 
 } // namespace vindral

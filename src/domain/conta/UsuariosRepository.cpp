@@ -114,13 +114,13 @@ QCoro::Task<RecordPage<UsuariosRepository::Listado>> UsuariosRepository::pagina(
     const UsuariosRepository repositorio(sharedContext());
     docdb::Query q = repositorio.context().database().collection(PerfilUsuario::Colecao);
     if (!prefixo.isEmpty()) {
-        q = q.orderBy(PerfilUsuario::Chave::nome, docdb::Direction::Ascending)
+        q = q.orderBy(records::key<PerfilUsuario>("nome"), docdb::Direction::Ascending)
                 .startAt({prefixo})
                 .endAt({prefixo + QChar(0xF8FF)});
     } else if (ordem == Ordem::AZ) {
-        q = q.orderBy(PerfilUsuario::Chave::nome, docdb::Direction::Ascending);
+        q = q.orderBy(records::key<PerfilUsuario>("nome"), docdb::Direction::Ascending);
     } else {
-        q = q.orderBy(PerfilUsuario::Chave::dataCriacao,
+        q = q.orderBy(records::key<PerfilUsuario>("data_criacao"),
                       ordem == Ordem::Novos ? docdb::Direction::Descending : docdb::Direction::Ascending);
     }
     auto leitura = repositorio.readPage(q, limite, after);
@@ -134,8 +134,8 @@ QCoro::Task<std::optional<UsuariosRepository::Listado>> UsuariosRepository::prim
     const docdb::Query q = repositorio.context()
                                .database()
                                .collection(PerfilUsuario::Colecao)
-                               .where(PerfilUsuario::Chave::email, docdb::Op::GreaterOrEqual, prefixo)
-                               .where(PerfilUsuario::Chave::email, docdb::Op::LessOrEqual, prefixo + QChar(0xF8FF))
+                               .where(records::key<PerfilUsuario>("email"), docdb::Op::GreaterOrEqual, prefixo)
+                               .where(records::key<PerfilUsuario>("email"), docdb::Op::LessOrEqual, prefixo + QChar(0xF8FF))
                                .limit(1);
     auto leitura = repositorio.readAll(q);
     const QList<StoredDocument> docs = co_await leitura;
@@ -150,7 +150,7 @@ QCoro::Task<std::optional<UsuariosRepository::Listado>> UsuariosRepository::porE
     const docdb::Query q = repositorio.context()
                                .database()
                                .collection(PerfilUsuario::Colecao)
-                               .where(PerfilUsuario::Chave::email, docdb::Op::Equal, email)
+                               .where(records::key<PerfilUsuario>("email"), docdb::Op::Equal, email)
                                .limit(1);
     auto leitura = repositorio.readAll(q);
     const QList<StoredDocument> docs = co_await leitura;

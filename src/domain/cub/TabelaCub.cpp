@@ -1,7 +1,6 @@
 #include "domain/cub/TabelaCub.h"
 
 #include "backend/PadroesCub.h"
-#include "domain/DocumentFields.h"
 
 namespace vindral {
 
@@ -38,60 +37,31 @@ TabelaCub TabelaCub::padrao(const QString &uf, const QDateTime &agora)
     t.atualizacao = agora;
     const double fator = fatorRegional(uf);
     for (const PadraoCub &p : padroesCub())
-        t.valores.append({p.chave.toString(), p.valorBase * fator});
+        t.valores.insert(p.chave.toString(), p.valorBase * fator);
     return t;
-}
-
-std::optional<double> TabelaCub::valor(const QString &chave) const
-{
-    for (const Valor &v : valores) {
-        if (v.chave == chave)
-            return v.valor;
-    }
-    return std::nullopt;
-}
-
-bool TabelaCub::contem(const QString &chave) const
-{
-    for (const Valor &v : valores) {
-        if (v.chave == chave)
-            return true;
-    }
-    return false;
 }
 
 void TabelaCub::completarCom(const TabelaCub &padrao)
 {
-    for (const Valor &v : padrao.valores) {
-        if (!contem(v.chave))
-            valores.append(v);
+    for (auto it = padrao.valores.cbegin(); it != padrao.valores.cend(); ++it) {
+        if (!valores.contains(it.key()))
+            valores.insert(it.key(), *it);
     }
 }
 
 TabelaCub TabelaCub::fromDocument(const QString &id, const docdb::Fields &dados)
 {
-    const DocumentReader d(dados);
-    TabelaCub t;
-    t.uf = id;
-    const docdb::Fields valores = dados.fields(Chave::valores);
-    for (auto it = valores.cbegin(); it != valores.cend(); ++it)
-        t.valores.append({it.key(), isNumber(it.value()) ? std::optional<double>(it.value().toDouble()) : std::nullopt});
-    t.atualizacao = d.timestamp(Chave::atualizacao);
+    TabelaCub t = records::decode<TabelaCub>(id, dados);
     t.outros = dados;
-    t.outros.remove(Chave::valores);
-    t.outros.remove(Chave::atualizacao);
+    t.outros.remove(records::key<TabelaCub>("valores"));
+    t.outros.remove(records::key<TabelaCub>("atualizacao"));
     return t;
 }
 
 docdb::Fields TabelaCub::toDocument() const
 {
     docdb::Fields doc = outros;
-    docdb::Fields v;
-    for (const Valor &e : valores)
-        v.insert(e.chave, e.valor ? QVariant(*e.valor) : QVariant::fromValue(nullptr));
-    doc.setFields(Chave::valores, v);
-    if (atualizacao)
-        doc.insert(Chave::atualizacao, storedTimestamp(atualizacao));
+    doc.insert(records::encode(*this));
     return doc;
 }
 

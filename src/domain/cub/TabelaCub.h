@@ -4,10 +4,10 @@
 // what a state has not stored: sixteen construction standards at fixed base values, scaled by the
 // state's regional factor.
 
-#include "backend/docdb/Fields.h"
+#include "domain/RecordCodec.h"
 
 #include <QDateTime>
-#include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -15,27 +15,23 @@
 
 namespace vindral {
 
+using ValoresCub = QMap<QString, std::optional<double>>;
+
 struct TabelaCub
 {
+    Q_GADGET
+    Q_PROPERTY(QString id MEMBER uf STORED false)
+    Q_PROPERTY(ValoresCub valores MEMBER valores)
+    Q_PROPERTY(std::optional<QDateTime> atualizacao MEMBER atualizacao)
+    Q_CLASSINFO("atualizacao", "omit-empty")
+
+public:
     static inline const QString Colecao = QStringLiteral("tabela_cub");
 
-    struct Chave
-    {
-        static inline const QString valores = QStringLiteral("valores");
-        static inline const QString atualizacao = QStringLiteral("atualizacao");
-    };
-
-    // One entry of `valores`: a standard key (or any other key stored there) and its price; none
-    // when the stored value is null or not a number.
-    struct Valor
-    {
-        QString chave;
-        std::optional<double> valor;
-        bool operator==(const Valor &) const = default;
-    };
-
     QString uf; // the document id: the state code in capitals
-    QList<Valor> valores;
+    // A standard key (or any other key stored there) and its price; none when the stored value
+    // is null or not a number (written as null).
+    ValoresCub valores;
     std::optional<QDateTime> atualizacao;
     // The document's other fields, returned as stored.
     docdb::Fields outros;
@@ -51,14 +47,15 @@ struct TabelaCub
     static TabelaCub padrao(const QString &uf, const QDateTime &agora);
 
     // The price of a key; none when absent or not a number.
-    std::optional<double> valor(const QString &chave) const;
-    bool contem(const QString &chave) const;
-    // The standard keys the table lacks added from the built-in table of its state, in table
-    // order; present keys keep their stored values, null ones too.
+    std::optional<double> valor(const QString &chave) const { return valores.value(chave); }
+    bool contem(const QString &chave) const { return valores.contains(chave); }
+    // The standard keys the table lacks added from the built-in table of its state; present keys
+    // keep their stored values, null ones too.
     void completarCom(const TabelaCub &padrao);
 
+    // The declared keys, and the document's other fields kept as `outros`.
     static TabelaCub fromDocument(const QString &id, const docdb::Fields &dados);
-    // `valores` (nulls as stored nulls), `atualizacao` when known, and the other fields.
+    // The other fields and the declared keys (`atualizacao` when known).
     docdb::Fields toDocument() const;
 };
 

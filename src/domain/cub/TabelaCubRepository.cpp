@@ -26,8 +26,8 @@ QCoro::Task<> TabelaCubRepository::atualizarValor(QString uf, QString chave, dou
     const docdb::Database db = context().database();
     const docdb::DocumentReference ref = db.doc(caminho(uf));
     const docdb::Fields padrao = TabelaCub::padrao(uf, context().clock().now()).toDocument();
-    const docdb::Fields mudanca{{TabelaCub::Chave::valores + QLatin1Char('.') + chave, valor},
-                                {TabelaCub::Chave::atualizacao, docdb::FieldValue::serverTimestamp()}};
+    const docdb::Fields mudanca{{records::key<TabelaCub>("valores") + QLatin1Char('.') + chave, valor},
+                                {records::key<TabelaCub>("atualizacao"), docdb::FieldValue::serverTimestamp()}};
     // Captured by reference only (they live in this frame until the transaction ends): g++ 12
     // destroys the captures of a temporary coroutine lambda twice.
     auto transacao = db.runTransaction([&ref, &padrao, &mudanca](docdb::Transaction &tx) -> QCoro::Task<> {

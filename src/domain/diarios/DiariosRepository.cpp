@@ -27,9 +27,9 @@ QCoro::Task<std::optional<Rdo>> DiariosRepository::read(QString obraId, QString 
 
 docdb::Query DiariosRepository::consulta(const QString &obraId, const std::optional<Periodo> &periodo) const
 {
-    docdb::Query q = context().database().collection(Rdo::colecao(obraId)).orderBy(Rdo::Chave::data, docdb::Direction::Descending);
+    docdb::Query q = context().database().collection(Rdo::colecao(obraId)).orderBy(records::key<Rdo>("data"), docdb::Direction::Descending);
     if (periodo)
-        q = q.where(Rdo::Chave::data, docdb::Op::GreaterOrEqual, periodo->de).where(Rdo::Chave::data, docdb::Op::Less, periodo->ate);
+        q = q.where(records::key<Rdo>("data"), docdb::Op::GreaterOrEqual, periodo->de).where(records::key<Rdo>("data"), docdb::Op::Less, periodo->ate);
     return q;
 }
 
@@ -46,8 +46,8 @@ QCoro::Task<QList<Rdo>> DiariosRepository::entre(QString obraId, QDateTime de, Q
     const docdb::Query q = context()
                                .database()
                                .collection(Rdo::colecao(obraId))
-                               .where(Rdo::Chave::data, docdb::Op::GreaterOrEqual, de)
-                               .where(Rdo::Chave::data, docdb::Op::Less, antes);
+                               .where(records::key<Rdo>("data"), docdb::Op::GreaterOrEqual, de)
+                               .where(records::key<Rdo>("data"), docdb::Op::Less, antes);
     auto leitura = readAll(q);
     const QList<StoredDocument> docs = co_await leitura;
     QList<Rdo> relatorios;

@@ -1,7 +1,6 @@
 #include "domain/diarios/Rdo.h"
 
-#include "backend/docdb/FieldValue.h"
-#include "domain/DocumentFields.h"
+#include "backend/StoredValues.h"
 #include "domain/equipe/Colaborador.h"
 
 namespace vindral {
@@ -19,21 +18,21 @@ QVariant nulo()
 
 FotoRdo FotoRdo::enviada(const FotoEnviada &upload, const QDateTime &agora)
 {
-    return armazenada(docdb::Fields{
-        {Rdo::Chave::urlOriginal, upload.urlOriginal},
-        {Rdo::Chave::urlThumb, upload.urlThumb},
-        {Rdo::Chave::sizeBytes, upload.sizeBytes},
-        {Rdo::Chave::dataUpload, agora.toUTC()},
-    }.toValue());
+    ReferenciaFoto r;
+    r.urlOriginal = upload.urlOriginal;
+    r.urlThumb = upload.urlThumb;
+    r.sizeBytes = upload.sizeBytes;
+    r.dataUpload = agora;
+    return armazenada(records::encodeOnly(r, {"url_original", "url_thumb", "size_bytes", "data_upload"}).toValue());
 }
 
 FotoRdo FotoRdo::pendente(const QString &caminhoLocal, const QDateTime &agora)
 {
-    return armazenada(docdb::Fields{
-        {Rdo::Chave::caminhoLocal, caminhoLocal},
-        {Rdo::Chave::statusUpload, Rdo::Pendente},
-        {Rdo::Chave::dataCriacao, agora.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"))},
-    }.toValue());
+    ReferenciaFoto r;
+    r.caminhoLocal = caminhoLocal;
+    r.statusUpload = Rdo::Pendente;
+    r.dataCriacao = agora.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    return armazenada(records::encodeOnly(r, {"caminho_local", "status_upload", "data_criacao"}).toValue());
 }
 
 FotoRdo FotoRdo::armazenada(const QVariant &elemento)
@@ -50,17 +49,17 @@ bool FotoRdo::ehPendente() const
 
 QString FotoRdo::urlOriginal() const
 {
-    return docdb::Fields::fromValue(m_armazenada).text(Rdo::Chave::urlOriginal);
+    return records::decode<ReferenciaFoto>(docdb::Fields::fromValue(m_armazenada)).urlOriginal;
 }
 
 QString FotoRdo::urlThumb() const
 {
-    return docdb::Fields::fromValue(m_armazenada).text(Rdo::Chave::urlThumb);
+    return records::decode<ReferenciaFoto>(docdb::Fields::fromValue(m_armazenada)).urlThumb;
 }
 
 QString FotoRdo::caminhoLocal() const
 {
-    return docdb::Fields::fromValue(m_armazenada).text(Rdo::Chave::caminhoLocal);
+    return records::decode<ReferenciaFoto>(docdb::Fields::fromValue(m_armazenada)).caminhoLocal;
 }
 
 QString FotoRdo::endereco() const
@@ -68,74 +67,65 @@ QString FotoRdo::endereco() const
     return Rdo::enderecoDe(m_armazenada);
 }
 
-docdb::Fields PresencaRdo::toDocument() const
-{
-    return {{QStringLiteral("colaborador_id"), colaboradorId},
-            {QStringLiteral("nome"), nome.value_or(QString())},
-            {QStringLiteral("cargo"), cargo.value_or(QString())},
-            {QStringLiteral("valor_padrao"), valorPadrao},
-            {QStringLiteral("tipo_pagamento"), tipoPagamento},
-            {QStringLiteral("presenca"), presenca}};
-}
-
 bool PresencaRdo::emHoras(const docdb::Fields &entrada)
 {
-    return Colaborador::tipoDe(entrada.value(QStringLiteral("tipo_pagamento"))) == TipoContrato::porHora;
+    return Colaborador::tipoDe(entrada.value(records::key<PresencaRdo>("tipo_pagamento"))) == TipoContrato::porHora;
 }
 
 // ---- the record ----------------------------------------------------------------------------------
 
 Rdo Rdo::fromDocument(const QString &obraId, const QString &id, const docdb::Fields &dados)
 {
-    Rdo r;
-    const DocumentReader d(dados);
+    Rdo r = records::decode<Rdo>(id, dados);
     r.obraId = obraId;
-    r.id = id;
     r.armazenado = dados;
-    r.data = d.timestamp(Chave::data).value_or(QDateTime());
-    const QString clima = dados.text(Chave::clima);
-    if (valoresClima().contains(clima))
-        r.clima = clima;
-    const QVariant equipe = dados.value(Chave::equipePresente);
-    if (d.has(Chave::equipePresente) && equipe.metaType().id() != QMetaType::QVariantList)
-        r.campoIlegivel = Chave::equipePresente;
-    for (const QVariant &e : equipe.toList()) {
-        const DocumentReader entrada(docdb::Fields::fromValue(e));
-        PresencaRdo p;
-        p.colaboradorId = entrada.text(QStringLiteral("colaborador_id"));
-        p.nome = entrada.presentText(QStringLiteral("nome"));
-        p.cargo = entrada.presentText(QStringLiteral("cargo"));
-        p.valorPadrao = entrada.number(QStringLiteral("valor_padrao"), p.valorPadrao);
-        p.tipoPagamento = entrada.text(QStringLiteral("tipo_pagamento"));
-        p.presenca = entrada.number(QStringLiteral("presenca"), p.presenca);
-        // Only an entry naming a collaborator counts; its numbers must be numbers.
-        if (r.campoIlegivel.isEmpty() && !p.colaboradorId.isEmpty()) {
-            for (const QString &numero : {QStringLiteral("presenca"), QStringLiteral("valor_padrao")})
-                if (entrada.has(numero) && !isNumber(entrada.value(numero))) {
-                    r.campoIlegivel = numero;
-                    break;
-                }
-        }
-        r.equipePresente << p;
+    if (!valoresClima().contains(r.clima))
+        r.clima = ClimaPadrao;
+    // The attendance: a value that is not a list leaves it unreadable (a text still reads as one
+    // empty entry per character, as it always has); an entry naming a collaborator must hold
+    // numbers where it holds its attendance and rate.
+    const QString chaveEquipe = records::key<Rdo>("equipe_presente");
+    const QVariant equipe = dados.value(chaveEquipe);
+    if (dados.has(chaveEquipe) && equipe.metaType().id() != QMetaType::QVariantList) {
+        r.campoIlegivel = chaveEquipe;
+        r.equipePresente = QList<PresencaRdo>(equipe.toList().size());
     }
-    const docdb::Fields mao = dados.fields(Chave::maoObra);
-    for (const auto &[cargo, quantidade] : mao.asKeyValueRange())
-        r.maoObra.append({cargo, quantidade.toInt()});
-    r.atividades = d.text(Chave::atividades);
-    r.observacoes = d.text(Chave::observacoes);
-    r.tipoAssinatura = tipoAssinaturaDe(dados.value(Chave::assinaturaTipo));
-    r.assinaturaNome = d.text(Chave::assinaturaNome);
-    if (d.has(Chave::assinaturaUrl))
-        r.assinaturaUrl = d.text(Chave::assinaturaUrl);
-    r.autor = d.text(Chave::autor, r.autor);
-    r.pendente = d.text(Chave::statusSincronizacao) == Pendente;
-    if (d.has(Chave::fotos)) {
+    const QVariantList entradas = equipe.toList();
+    for (qsizetype i = 0; r.campoIlegivel.isEmpty() && i < entradas.size(); ++i) {
+        if (r.equipePresente.value(i).colaboradorId.isEmpty())
+            continue;
+        const docdb::Fields entrada = docdb::Fields::fromValue(entradas.at(i));
+        for (const char *numero : {"presenca", "valor_padrao"}) {
+            const QString chave = records::key<PresencaRdo>(numero);
+            if (entrada.has(chave) && !isNumber(entrada.value(chave))) {
+                r.campoIlegivel = chave;
+                break;
+            }
+        }
+    }
+    // The photos as stored; with no list, the older single address.
+    if (dados.has(Chave::fotos)) {
         for (const QVariant &f : dados.value(Chave::fotos).toList())
             r.fotos << FotoRdo::armazenada(f);
-    } else if (d.has(Chave::fotoUrl)) {
-        r.fotos << FotoRdo::armazenada(d.text(Chave::fotoUrl));
+    } else if (dados.has(Chave::fotoUrl)) {
+        r.fotos << FotoRdo::armazenada(dados.text(Chave::fotoUrl));
     }
     return r;
+}
+
+QMap<QString, qint64> Rdo::maoObraGravada() const
+{
+    QMap<QString, qint64> mao;
+    for (const auto &[cargo, quantidade] : maoObra)
+        mao.insert(cargo, quantidade);
+    return mao;
+}
+
+void Rdo::lerMaoObra(const QMap<QString, qint64> &mao)
+{
+    maoObra.clear();
+    for (auto it = mao.cbegin(); it != mao.cend(); ++it)
+        maoObra.append({it.key(), int(it.value())});
 }
 
 QVariantList Rdo::fotosArmazenadas() const
@@ -147,59 +137,47 @@ QVariantList Rdo::fotosArmazenadas() const
     return lista;
 }
 
+namespace {
+
+// The signature's typed name: stored only with the typed-name kind.
+void nomeAssinado(const Rdo &r, docdb::Fields &campos)
+{
+    if (r.tipoAssinatura != Rdo::Digital)
+        campos.insert(records::key<Rdo>("assinatura_nome"), nulo());
+}
+
+} // namespace
+
 docdb::Fields Rdo::toDocument() const
 {
-    QVariantList presentes;
-    for (const PresencaRdo &p : equipePresente)
-        presentes << p.toDocument().toValue();
-    docdb::Fields mao;
-    for (const auto &[cargo, quantidade] : maoObra)
-        mao.setInteger(cargo, quantidade);
+    Rdo novo = *this;
+    novo.dataCriacao.reset();
+    docdb::Fields campos = records::encode(novo);
+    nomeAssinado(*this, campos);
     const QVariantList lista = fotosArmazenadas();
-    return {
-        {Chave::data, data.toUTC()},
-        {Chave::clima, clima},
-        {Chave::equipePresente, presentes},
-        {Chave::maoObra, mao.toValue()},
-        {Chave::atividades, atividades},
-        {Chave::observacoes, observacoes},
-        {Chave::assinaturaTipo, textoAssinatura(tipoAssinatura)},
-        {Chave::assinaturaNome, tipoAssinatura == Digital ? QVariant(assinaturaNome) : nulo()},
-        {Chave::assinaturaUrl, assinaturaUrl ? QVariant(*assinaturaUrl) : nulo()},
-        {Chave::autor, autor},
-        {Chave::statusSincronizacao, pendente ? Pendente : Sincronizado},
-        {Chave::fotos, lista},
-        {Chave::fotoUrl, pendente ? nulo() : fotoUrlDe(lista)},
-        {Chave::dataCriacao, docdb::FieldValue::serverTimestamp()},
-    };
+    campos.insert(Chave::fotos, lista);
+    campos.insert(Chave::fotoUrl, pendente ? nulo() : fotoUrlDe(lista));
+    return campos;
 }
 
 docdb::Fields Rdo::camposDaEdicao() const
 {
+    docdb::Fields campos = records::encodeOnly(
+        *this, {"clima", "atividades", "observacoes", "assinatura_tipo", "assinatura_nome", "assinatura_url", "status_sincronizacao"});
+    nomeAssinado(*this, campos);
     const QVariantList lista = fotosArmazenadas();
-    return {
-        {Chave::clima, clima},
-        {Chave::atividades, atividades},
-        {Chave::observacoes, observacoes},
-        {Chave::assinaturaTipo, textoAssinatura(tipoAssinatura)},
-        {Chave::assinaturaNome, tipoAssinatura == Digital ? QVariant(assinaturaNome) : nulo()},
-        {Chave::assinaturaUrl, assinaturaUrl ? QVariant(*assinaturaUrl) : nulo()},
-        {Chave::fotos, lista},
-        {Chave::fotoUrl, fotoUrlDe(lista)},
-        {Chave::statusSincronizacao, pendente ? Pendente : Sincronizado},
-    };
+    campos.insert(Chave::fotos, lista);
+    campos.insert(Chave::fotoUrl, fotoUrlDe(lista));
+    return campos;
 }
 
 docdb::Fields Rdo::camposDaSincronizacao(bool comAssinatura) const
 {
+    docdb::Fields campos = comAssinatura ? records::encodeOnly(*this, {"status_sincronizacao", "assinatura_url"})
+                                         : records::encodeOnly(*this, {"status_sincronizacao"});
     const QVariantList lista = fotosArmazenadas();
-    docdb::Fields campos{
-        {Chave::fotos, lista},
-        {Chave::fotoUrl, fotoUrlDe(lista)},
-        {Chave::statusSincronizacao, pendente ? Pendente : Sincronizado},
-    };
-    if (comAssinatura)
-        campos.insert(Chave::assinaturaUrl, assinaturaUrl ? QVariant(*assinaturaUrl) : nulo());
+    campos.insert(Chave::fotos, lista);
+    campos.insert(Chave::fotoUrl, fotoUrlDe(lista));
     return campos;
 }
 
@@ -251,7 +229,8 @@ QString Rdo::pastaAssinaturas(const QString &obraId)
 
 bool Rdo::ehPendente(const QVariant &referencia)
 {
-    return docdb::Fields::holdsFields(referencia) && docdb::Fields::fromValue(referencia).text(Chave::statusUpload) == Pendente;
+    return docdb::Fields::holdsFields(referencia)
+        && docdb::Fields::fromValue(referencia).text(records::key<ReferenciaFoto>("status_upload")) == Pendente;
 }
 
 QVariant Rdo::fotoUrlDe(const QVariantList &fotos)
@@ -263,7 +242,7 @@ QVariant Rdo::fotoUrlDe(const QVariantList &fotos)
     if (primeira.metaType().id() == QMetaType::QString)
         return primeira.toString();
     const docdb::Fields campos = docdb::Fields::fromValue(primeira);
-    for (const QString &chave : {Chave::urlThumb, Chave::urlOriginal}) {
+    for (const QString &chave : {records::key<ReferenciaFoto>("url_thumb"), records::key<ReferenciaFoto>("url_original")}) {
         if (campos.has(chave))
             return campos.text(chave);
     }
@@ -280,7 +259,8 @@ QString Rdo::enderecoDe(const QVariant &referencia)
     if (referencia.metaType().id() == QMetaType::QString)
         return referencia.toString();
     const docdb::Fields campos = docdb::Fields::fromValue(referencia);
-    for (const QString &chave : {Chave::urlThumb, Chave::urlOriginal, Chave::url, Chave::caminhoLocal}) {
+    for (const QString &chave : {records::key<ReferenciaFoto>("url_thumb"), records::key<ReferenciaFoto>("url_original"),
+                                 records::key<ReferenciaFoto>("url"), records::key<ReferenciaFoto>("caminho_local")}) {
         const QString v = campos.text(chave).trimmed();
         if (!v.isEmpty() && v != QLatin1String("null"))
             return v;

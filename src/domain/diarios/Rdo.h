@@ -12,7 +12,7 @@
 // A pending reference names a copy kept in this installation's data folder; the pending-report
 // sync stores the file later and replaces the reference with an uploaded one.
 
-#include "backend/docdb/Fields.h"
+#include "domain/RecordCodec.h"
 #include "domain/arquivos/FotoEnviada.h"
 
 #include <QDate>
@@ -23,6 +23,7 @@
 #include <QVariant>
 
 #include <QList>
+#include <QMap>
 #include <QPair>
 
 #include <optional>
@@ -63,6 +64,17 @@ private:
 // a name or role absent (or null) from the stored entry is none.
 struct PresencaRdo
 {
+    Q_GADGET
+    Q_PROPERTY(QString colaborador_id MEMBER colaboradorId)
+    Q_PROPERTY(std::optional<QString> nome MEMBER nome)
+    Q_PROPERTY(std::optional<QString> cargo MEMBER cargo)
+    Q_PROPERTY(double valor_padrao MEMBER valorPadrao)
+    Q_PROPERTY(QString tipo_pagamento MEMBER tipoPagamento)
+    Q_PROPERTY(double presenca MEMBER presenca)
+    Q_CLASSINFO("nome", "none-as-empty")
+    Q_CLASSINFO("cargo", "none-as-empty")
+
+public:
     QString colaboradorId;
     std::optional<QString> nome;
     std::optional<QString> cargo;
@@ -71,12 +83,37 @@ struct PresencaRdo
     // Days (1, 0.5) or hours, as the form sets it.
     double presenca = 1.0;
 
-    docdb::Fields toDocument() const;
     bool operator==(const PresencaRdo &) const = default;
 
     // Whether a stored attendance entry counts hours: its collaborator was paid by the hour
     // (`tipo_pagamento` "porHora"), so its `presenca` is the hours worked, not a day or half a day.
     static bool emHoras(const docdb::Fields &entrada);
+};
+
+// The keys of a photo reference, an element of `fotos`: uploaded (the addresses, size and upload
+// time), pending (the kept copy, its status and local creation time as text), or older (`url`).
+// A reference is written with the keys of its form only.
+struct ReferenciaFoto
+{
+    Q_GADGET
+    Q_PROPERTY(QString url_original MEMBER urlOriginal)
+    Q_PROPERTY(QString url_thumb MEMBER urlThumb)
+    Q_PROPERTY(QString url MEMBER url)
+    Q_PROPERTY(qint64 size_bytes MEMBER sizeBytes)
+    Q_PROPERTY(QDateTime data_upload MEMBER dataUpload)
+    Q_PROPERTY(QString caminho_local MEMBER caminhoLocal)
+    Q_PROPERTY(QString status_upload MEMBER statusUpload)
+    Q_PROPERTY(QString data_criacao MEMBER dataCriacao)
+
+public:
+    QString urlOriginal;
+    QString urlThumb;
+    QString url;
+    qint64 sizeBytes = 0;
+    QDateTime dataUpload;
+    QString caminhoLocal;
+    QString statusUpload;
+    QString dataCriacao;
 };
 
 // A count of people of one role on site: a report's extra labour, the workforce tally of a day.
@@ -95,38 +132,34 @@ public:
 class Rdo
 {
     Q_GADGET
-    Q_PROPERTY(QString obraId MEMBER obraId)
-    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(QString obraId MEMBER obraId STORED false)
+    Q_PROPERTY(QString id MEMBER id STORED false)
+    Q_PROPERTY(QDateTime data MEMBER data)
+    Q_PROPERTY(QString clima MEMBER clima)
+    Q_PROPERTY(QList<vindral::PresencaRdo> equipe_presente MEMBER equipePresente)
+    Q_PROPERTY(QMap<QString, qint64> mao_obra READ maoObraGravada WRITE lerMaoObra)
+    Q_PROPERTY(QString atividades MEMBER atividades)
+    Q_PROPERTY(QString observacoes MEMBER observacoes)
+    Q_PROPERTY(QString assinatura_tipo READ textoTipoAssinatura WRITE lerTipoAssinatura)
+    Q_PROPERTY(QString assinatura_nome MEMBER assinaturaNome)
+    Q_PROPERTY(std::optional<QString> assinatura_url MEMBER assinaturaUrl)
+    Q_PROPERTY(QString autor MEMBER autor)
+    Q_PROPERTY(QString status_sincronizacao READ statusSincronizacao WRITE lerStatusSincronizacao)
+    Q_PROPERTY(std::optional<QDateTime> data_criacao MEMBER dataCriacao)
+    Q_CLASSINFO("mao_obra", "lenient-number")
+    Q_CLASSINFO("data_criacao", "server-time")
 
 public:
     // Signature kinds: 0 typed name "DIGITAL", 1 image file "UPLOAD", 2 drawing "DESENHO".
     enum TipoAssinatura { Digital = 0, Upload = 1, Desenho = 2 };
     static inline const QString Subcolecao = QStringLiteral("diarios");
 
+    // The photo keys, not declared above: the references are kept as stored (older forms
+    // included), and an absent list reads the older single address.
     struct Chave
     {
-        static inline const QString data = QStringLiteral("data");
-        static inline const QString clima = QStringLiteral("clima");
-        static inline const QString equipePresente = QStringLiteral("equipe_presente");
-        static inline const QString maoObra = QStringLiteral("mao_obra");
-        static inline const QString atividades = QStringLiteral("atividades");
-        static inline const QString observacoes = QStringLiteral("observacoes");
-        static inline const QString assinaturaTipo = QStringLiteral("assinatura_tipo");
-        static inline const QString assinaturaNome = QStringLiteral("assinatura_nome");
-        static inline const QString assinaturaUrl = QStringLiteral("assinatura_url");
-        static inline const QString autor = QStringLiteral("autor");
-        static inline const QString statusSincronizacao = QStringLiteral("status_sincronizacao");
         static inline const QString fotos = QStringLiteral("fotos");
         static inline const QString fotoUrl = QStringLiteral("foto_url");
-        static inline const QString dataCriacao = QStringLiteral("data_criacao");
-        // Photo references.
-        static inline const QString urlOriginal = QStringLiteral("url_original");
-        static inline const QString urlThumb = QStringLiteral("url_thumb");
-        static inline const QString url = QStringLiteral("url");
-        static inline const QString sizeBytes = QStringLiteral("size_bytes");
-        static inline const QString dataUpload = QStringLiteral("data_upload");
-        static inline const QString caminhoLocal = QStringLiteral("caminho_local");
-        static inline const QString statusUpload = QStringLiteral("status_upload");
     };
 
     // ---- the record ----
@@ -148,6 +181,8 @@ public:
     // Saved without its files stored: the pending-report sync completes it.
     bool pendente = false;
     QList<FotoRdo> fotos;
+    // None: written as the server's time.
+    std::optional<QDateTime> dataCriacao;
     // Read back: the attendance field of an unexpected type that leaves `equipePresente` unreadable
     // ("equipe_presente" that is not a list, or the "presenca" or "valor_padrao" of an entry with a
     // collaborator that is not a number); empty when the attendance reads. Payroll refuses such a
@@ -202,6 +237,14 @@ public:
     static QString enderecoDe(const QVariant &referencia);
 
     bool operator==(const Rdo &) const = default;
+
+    // The stored forms of the members above that are not stored as they are held.
+    QMap<QString, qint64> maoObraGravada() const;
+    void lerMaoObra(const QMap<QString, qint64> &mao);
+    QString textoTipoAssinatura() const { return textoAssinatura(tipoAssinatura); }
+    void lerTipoAssinatura(const QString &texto) { tipoAssinatura = tipoAssinaturaDe(texto); }
+    QString statusSincronizacao() const { return pendente ? Pendente : Sincronizado; }
+    void lerStatusSincronizacao(const QString &status) { pendente = status == Pendente; }
 };
 
 } // namespace vindral

@@ -46,7 +46,7 @@ QString comoArmazenado(const QVariant &v)
 QList<CargoArmazenado> maoObraArmazenada(const Rdo &rdo)
 {
     QList<CargoArmazenado> lista;
-    const QVariant mao = rdo.armazenado.value(Rdo::Chave::maoObra);
+    const QVariant mao = rdo.armazenado.value(records::key<Rdo>("mao_obra"));
     if (!docdb::Fields::holdsFields(mao))
         return lista;
     const docdb::Fields m = docdb::Fields::fromValue(mao);
@@ -57,7 +57,7 @@ QList<CargoArmazenado> maoObraArmazenada(const Rdo &rdo)
 
 bool presencaIlegivel(const Rdo &rdo)
 {
-    for (const QVariant &e : rdo.armazenado.value(Rdo::Chave::equipePresente).toList()) {
+    for (const QVariant &e : rdo.armazenado.value(records::key<Rdo>("equipe_presente")).toList()) {
         if (!docdb::Fields::holdsFields(e))
             continue;
         const QVariant presenca = docdb::Fields::fromValue(e).value(QStringLiteral("presenca"));
@@ -73,7 +73,7 @@ bool presencaIlegivel(const Rdo &rdo)
 AtividadesArmazenadas atividadesArmazenadas(const Rdo &rdo)
 {
     AtividadesArmazenadas a;
-    const QVariant v = rdo.armazenado.value(Rdo::Chave::atividades);
+    const QVariant v = rdo.armazenado.value(records::key<Rdo>("atividades"));
     if (v.metaType().id() == QMetaType::QString) {
         a.forma = AtividadesArmazenadas::Forma::Texto;
         a.texto = v.toString();
@@ -105,10 +105,10 @@ FotosArmazenadas fotosArmazenadas(const Rdo &rdo)
         } else if (docdb::Fields::holdsFields(e)) {
             const DocumentReader m(docdb::Fields::fromValue(e));
             f.forma = FotoArmazenada::Forma::Mapa;
-            f.urlOriginal = m.presentText(Rdo::Chave::urlOriginal);
-            f.urlThumb = m.presentText(Rdo::Chave::urlThumb);
-            f.url = m.presentText(Rdo::Chave::url);
-            f.caminhoLocal = m.presentText(Rdo::Chave::caminhoLocal);
+            f.urlOriginal = m.presentText(records::key<ReferenciaFoto>("url_original"));
+            f.urlThumb = m.presentText(records::key<ReferenciaFoto>("url_thumb"));
+            f.url = m.presentText(records::key<ReferenciaFoto>("url"));
+            f.caminhoLocal = m.presentText(records::key<ReferenciaFoto>("caminho_local"));
         }
         fotos.itens.append(f);
     }
@@ -126,7 +126,7 @@ QStringList enderecosOriginais(const Rdo &rdo)
             continue;
         QString endereco;
         if (docdb::Fields::holdsFields(f))
-            endereco = DocumentReader(docdb::Fields::fromValue(f)).firstText({Rdo::Chave::urlOriginal, Rdo::Chave::urlThumb, Rdo::Chave::url});
+            endereco = DocumentReader(docdb::Fields::fromValue(f)).firstText({records::key<ReferenciaFoto>("url_original"), records::key<ReferenciaFoto>("url_thumb"), records::key<ReferenciaFoto>("url")});
         else
             endereco = f.toString();
         endereco = endereco.trimmed();

@@ -114,7 +114,7 @@ Subscription EquipeRepository::listenPermitidos(const QString &uid, QObject *own
         [onNext](const std::optional<StoredDocument> &doc, ReadInfo) {
             QStringList emails;
             if (doc) {
-                for (const QVariant &e : doc->data.value(PerfilUsuario::Chave::emailsPermitidosEquipe).toList())
+                for (const QVariant &e : doc->data.value(records::key<PerfilUsuario>("emails_permitidos_equipe")).toList())
                     emails << e.toString();
             }
             if (onNext)
@@ -136,9 +136,9 @@ Subscription EquipeRepository::listenDireito(const QString &uid, QObject *owner,
             std::optional<Direito> direito;
             if (doc) {
                 direito = Direito{};
-                for (const QVariant &e : doc->data.value(PerfilUsuario::Chave::emailsPermitidosEquipe).toList())
+                for (const QVariant &e : doc->data.value(records::key<PerfilUsuario>("emails_permitidos_equipe")).toList())
                     direito->emailsPermitidos << e.toString();
-                const QVariant pais = doc->data.value(PerfilUsuario::Chave::pais);
+                const QVariant pais = doc->data.value(records::key<PerfilUsuario>("pais"));
                 if (pais.metaType().id() == QMetaType::QString)
                     direito->pais = pais.toString();
             }
@@ -159,13 +159,13 @@ QCoro::Task<> EquipeRepository::permitir(QString uid, QString email, bool permit
     const QString perfil = PerfilUsuario::Colecao + QLatin1Char('/') + uid;
     const QVariantList um{email};
     if (!permitido) {
-        auto escrita = equipe.update(perfil, {{PerfilUsuario::Chave::emailsPermitidosEquipe, docdb::FieldValue::arrayRemove(um)}});
+        auto escrita = equipe.update(perfil, {{records::key<PerfilUsuario>("emails_permitidos_equipe"), docdb::FieldValue::arrayRemove(um)}});
         co_await escrita;
         co_return;
     }
     bool atualizado = true;
     try {
-        auto escrita = equipe.update(perfil, {{PerfilUsuario::Chave::emailsPermitidosEquipe, docdb::FieldValue::arrayUnion(um)}});
+        auto escrita = equipe.update(perfil, {{records::key<PerfilUsuario>("emails_permitidos_equipe"), docdb::FieldValue::arrayUnion(um)}});
         co_await escrita;
     } catch (const BackendError &) {
         atualizado = false;
@@ -173,7 +173,7 @@ QCoro::Task<> EquipeRepository::permitir(QString uid, QString email, bool permit
     if (!atualizado) {
         // The document may not exist yet: a merge creates it, and as a union it keeps any address
         // stored meanwhile.
-        auto escrita = equipe.merge(perfil, {{PerfilUsuario::Chave::emailsPermitidosEquipe, docdb::FieldValue::arrayUnion(um)}});
+        auto escrita = equipe.merge(perfil, {{records::key<PerfilUsuario>("emails_permitidos_equipe"), docdb::FieldValue::arrayUnion(um)}});
         co_await escrita;
     }
 }

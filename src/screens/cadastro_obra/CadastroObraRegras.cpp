@@ -76,12 +76,12 @@ bool paisPermiteEtapasPadrao(const std::optional<PerfilUsuario> &usuario)
         const QVariant v = usuario->valor(chave);
         return v.metaType().id() == QMetaType::QString ? v.toString() : QString();
     };
-    const QString pais = texto(PerfilUsuario::Chave::pais);
+    const QString pais = texto(records::key<PerfilUsuario>("pais"));
     if (!pais.isEmpty()) {
         const QString p = pais.toLower();
         return p == QLatin1String("brasil") || p == QLatin1String("brazil");
     }
-    const QString telefone = texto(PerfilUsuario::Chave::telefone);
+    const QString telefone = texto(records::key<PerfilUsuario>("telefone"));
     return !telefone.isEmpty() && telefone.startsWith(QLatin1String("+55"));
 }
 

@@ -223,11 +223,11 @@ void DashboardController::ouvirUsuario()
 DashboardController::DadosUsuario DashboardController::dadosDoUsuario(const PerfilUsuario &doc, const AuthUser &user)
 {
     DadosUsuario d;
-    const QVariant urlFoto = doc.valor(PerfilUsuario::Chave::urlFoto);
-    d.foto = urlFoto.isValid() && !urlFoto.isNull() ? urlFoto.toString() : textoDe(doc.valor(PerfilUsuario::Chave::fotoUrl));
+    const QVariant urlFoto = doc.valor(records::key<PerfilUsuario>("url_foto"));
+    d.foto = urlFoto.isValid() && !urlFoto.isNull() ? urlFoto.toString() : textoDe(doc.valor(records::key<PerfilUsuario>("foto_url")));
     if (user.hasProvider(providers::google) && d.foto.isEmpty())
         d.foto = user.photoURL;
-    const QVariant nome = doc.valor(PerfilUsuario::Chave::nome);
+    const QVariant nome = doc.valor(records::key<PerfilUsuario>("nome"));
     d.nome = nome.isValid() && !nome.isNull() ? nome.toString() : user.displayName;
     return d;
 }

@@ -280,7 +280,7 @@ QCoro::Task<> EquipeController::lerPaisProprio()
             auto leitura = step(UsuariosRepository(s->data).read(uid));
             const std::optional<PerfilUsuario> perfil = co_await leitura;
             if (perfil)
-                setPaisDono(perfil->toDocument().value(PerfilUsuario::Chave::pais).toString());
+                setPaisDono(perfil->toDocument().value(records::key<PerfilUsuario>("pais")).toString());
         } catch (const std::exception &e) {
             // Not known: the form keeps its Brazilian masks.
             qCDebug(lcEquipe).noquote() << QStringLiteral("País do dono não lido: ") + errorMessage(e);

@@ -42,7 +42,7 @@ void ReativacaoContaScreenState::setOcupado(bool ocupado)
 
 int ReativacaoContaScreenState::calcularDiasRestantes(const PerfilUsuario &dados, const QDateTime &agora)
 {
-    const QVariant fim = dados.valor(PerfilUsuario::Chave::dataExclusaoFinal);
+    const QVariant fim = dados.valor(records::key<PerfilUsuario>("data_exclusao_final"));
     if (fim.typeId() != QMetaType::QDateTime)
         return 0;
     const QDateTime data = fim.toDateTime();

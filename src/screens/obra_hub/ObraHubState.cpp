@@ -187,16 +187,16 @@ QCoro::Task<> ObraHubState::carregarDadosUsuario()
         }
         if (!perfil)
             co_return;
-        QString nome = textoArmazenado(perfil->valor(PerfilUsuario::Chave::nome));
+        QString nome = textoArmazenado(perfil->valor(records::key<PerfilUsuario>("nome")));
         if (nome.isEmpty())
             nome = user.displayName;
         if (nome.isEmpty())
             nome = QStringLiteral("Usuário");
         QString foto = user.hasProvider(providers::google) ? user.photoURL : QString();
         if (foto.isEmpty())
-            foto = textoArmazenado(perfil->valor(PerfilUsuario::Chave::urlFoto));
+            foto = textoArmazenado(perfil->valor(records::key<PerfilUsuario>("url_foto")));
         if (foto.isEmpty())
-            foto = textoArmazenado(perfil->valor(PerfilUsuario::Chave::fotoUrl));
+            foto = textoArmazenado(perfil->valor(records::key<PerfilUsuario>("foto_url")));
         m_nomeUsuario = nome;
         m_fotoUsuario = foto;
         Q_EMIT usuarioChanged();

@@ -28,7 +28,6 @@ Q_LOGGING_CATEGORY(lcPerfil, "vindral.profile")
 
 namespace {
 
-using Chave = PerfilUsuario::Chave;
 
 } // namespace
 
@@ -246,7 +245,7 @@ QCoro::Task<> PerfilController::carregarDadosIniciais()
                                                            : CountryFormats::traduzirPais(estrangeiro, catalogue());
         const QString rodape = perfil.textoRodape();
         const QString tipoConta = perfil.tipoConta();
-        const QString logo = textoDe(perfil.valor(Chave::logoEmpresaUrl));
+        const QString logo = textoDe(perfil.valor(records::key<PerfilUsuario>("logo_empresa_url")));
         const QString documento = perfil.documento();
 
         m_nome = nome;

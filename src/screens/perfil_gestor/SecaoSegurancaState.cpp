@@ -19,7 +19,6 @@ namespace vindral {
 Q_LOGGING_CATEGORY(lcSeguranca, "vindral.profile.security")
 
 namespace {
-using Chave = PerfilUsuario::Chave;
 }
 
 QUrl SecaoSegurancaState::modalExclusaoUrl()

@@ -206,7 +206,7 @@ QStringList VisualizarRdoController::enderecosExclusao(const Rdo &rdo)
         if (v && v->startsWith(QLatin1String("http")))
             urls << *v;
     }
-    const QVariant assinatura = DocumentReader(rdo.armazenado).value(Rdo::Chave::assinaturaUrl);
+    const QVariant assinatura = DocumentReader(rdo.armazenado).value(records::key<Rdo>("assinatura_url"));
     if (assinatura.isValid() && !assinatura.isNull()) {
         if (!ehTexto(assinatura))
             throw std::invalid_argument("assinatura_url não é um texto");
@@ -262,21 +262,21 @@ VisaoRdo VisualizarRdoController::visao() const
     const AppLocalizations &t = catalogue();
     const DocumentReader d(m_relatorio.armazenado);
     const QDateTime agora = ScreenState::agora();
-    const QDateTime data = d.timestamp(Rdo::Chave::data).value_or(agora);
+    const QDateTime data = d.timestamp(records::key<Rdo>("data")).value_or(agora);
     const QLocale locale(t.localeName());
 
     VisaoRdo v;
     v.data = locale.toString(data.toLocalTime().date(), QStringLiteral("dd 'de' MMMM, yyyy")).toUpper();
-    const ClimaConfig clima = climaConfig(d.textOnly(Rdo::Chave::clima, Rdo::ClimaPadrao), t);
+    const ClimaConfig clima = climaConfig(d.textOnly(records::key<Rdo>("clima"), Rdo::ClimaPadrao), t);
     v.climaIcone = clima.icone;
     v.climaCor = clima.cor;
     v.climaRotulo = clima.rotulo;
-    v.atividades = d.textOnly(Rdo::Chave::atividades);
-    v.observacoes = d.textOnly(Rdo::Chave::observacoes);
+    v.atividades = d.textOnly(records::key<Rdo>("atividades"));
+    v.observacoes = d.textOnly(records::key<Rdo>("observacoes"));
 
-    const QVariant nome = d.value(Rdo::Chave::assinaturaNome);
-    const QVariant url = d.value(Rdo::Chave::assinaturaUrl);
-    if (d.textOnly(Rdo::Chave::assinaturaTipo, QStringLiteral("DIGITAL")) == QLatin1String("DIGITAL") && ehTexto(nome)) {
+    const QVariant nome = d.value(records::key<Rdo>("assinatura_nome"));
+    const QVariant url = d.value(records::key<Rdo>("assinatura_url"));
+    if (d.textOnly(records::key<Rdo>("assinatura_tipo"), QStringLiteral("DIGITAL")) == QLatin1String("DIGITAL") && ehTexto(nome)) {
         v.assinaturaTipo = QStringLiteral("nome");
         v.assinaturaNome = nome.toString().toUpper();
     } else if (!ehTexto(url)) {
@@ -308,7 +308,7 @@ void VisualizarRdoController::montarListas()
     m_equipe->setRecords(equipe);
 
     QList<MaoObraVisao> maoObra;
-    const docdb::Fields mao = docdb::Fields::fromValue(d.value(Rdo::Chave::maoObra));
+    const docdb::Fields mao = docdb::Fields::fromValue(d.value(records::key<Rdo>("mao_obra")));
     for (auto it = mao.cbegin(); it != mao.cend(); ++it)
         maoObra.append(MaoObraVisao{it.value().toString(), it.key()});
     m_maoObra->setRecords(maoObra);
@@ -368,15 +368,15 @@ QCoro::Task<> VisualizarRdoController::exportar()
         RdoPdfService::Relatorio r;
         try {
             const DocumentReader d(m_relatorio.armazenado);
-            const std::optional<QDateTime> data = d.timestamp(Rdo::Chave::data);
+            const std::optional<QDateTime> data = d.timestamp(records::key<Rdo>("data"));
             if (!data)
                 throw std::invalid_argument("a data do relatório não é uma data");
             r.data = *data;
-            r.assinaturaNome = d.textOnly(Rdo::Chave::assinaturaNome);
-            r.assinaturaUrl = d.textOnly(Rdo::Chave::assinaturaUrl);
-            r.atividades = atividadesDe(d.value(Rdo::Chave::atividades));
+            r.assinaturaNome = d.textOnly(records::key<Rdo>("assinatura_nome"));
+            r.assinaturaUrl = d.textOnly(records::key<Rdo>("assinatura_url"));
+            r.atividades = atividadesDe(d.value(records::key<Rdo>("atividades")));
             r.cliente = textoDe(m_projeto.valor(Obra::Chave::cliente), QString());
-            r.clima = d.textOnly(Rdo::Chave::clima, QStringLiteral("Sol"));
+            r.clima = d.textOnly(records::key<Rdo>("clima"), QStringLiteral("Sol"));
             // An attendance that is not a number is not drawn as a day.
             if (presencaIlegivel(m_relatorio))
                 throw std::invalid_argument("presenca não é um número");
@@ -386,7 +386,7 @@ QCoro::Task<> VisualizarRdoController::exportar()
             r.fotosPorPagina = m_layoutFotos;
             r.maoObra = maoObraArmazenada(m_relatorio);
             r.nomeObra = textoDe(m_projeto.valor(Obra::Chave::nome), QStringLiteral("Obra Sem Nome"));
-            r.observacoes = d.textOnly(Rdo::Chave::observacoes);
+            r.observacoes = d.textOnly(records::key<Rdo>("observacoes"));
             r.progresso = textoProgresso(m_progressoObra);
         } catch (const std::exception &e) {
             s->messages->showColored(MessageBarService::Orange, 0xFFEF6C00, t.commonErrorMessage(errorMessage(e)), 5000);

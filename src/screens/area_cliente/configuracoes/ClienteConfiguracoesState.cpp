@@ -315,9 +315,9 @@ QCoro::Task<> ClienteConfiguracoesState::carregar()
         // Without a profile the telephone is not required.
         if (!perfil)
             co_return;
-        const QVariant nome = perfil->valor(PerfilUsuario::Chave::nome);
-        const QVariant fone = perfil->valor(PerfilUsuario::Chave::telefone);
-        const QVariant foto = perfil->valor(PerfilUsuario::Chave::fotoUrl);
+        const QVariant nome = perfil->valor(records::key<PerfilUsuario>("nome"));
+        const QVariant fone = perfil->valor(records::key<PerfilUsuario>("telefone"));
+        const QVariant foto = perfil->valor(records::key<PerfilUsuario>("foto_url"));
         const TelefoneDoPerfil telefone = telefoneDoPerfil(fone.isNull() ? QString() : fone.toString(),
                                                            CountryFormats::diallingCode(perfil->pais()));
         m_ddi = telefone.ddi;

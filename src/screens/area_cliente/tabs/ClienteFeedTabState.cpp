@@ -282,7 +282,7 @@ std::optional<QString> ClienteFeedTabState::uidDono(const Obra &obra)
 QString ClienteFeedTabState::nomeDaEmpresa(const std::optional<PerfilUsuario> &dono, const Obra &obra, const QString &padrao)
 {
     if (dono) {
-        for (const QString &chave : {PerfilUsuario::Chave::razaoSocial, PerfilUsuario::Chave::nome})
+        for (const QString &chave : {records::key<PerfilUsuario>("razao_social"), records::key<PerfilUsuario>("nome")})
             if (const std::optional<QString> v = presente(dono->valor(chave)))
                 return *v;
     }
@@ -293,7 +293,7 @@ QString ClienteFeedTabState::logoDaEmpresa(const std::optional<PerfilUsuario> &d
 {
     if (!dono)
         return {};
-    for (const QString &chave : {PerfilUsuario::Chave::logoEmpresaUrl, PerfilUsuario::Chave::fotoUrl, PerfilUsuario::Chave::urlFoto})
+    for (const QString &chave : {records::key<PerfilUsuario>("logo_empresa_url"), records::key<PerfilUsuario>("foto_url"), records::key<PerfilUsuario>("url_foto")})
         if (const std::optional<QString> v = presente(dono->valor(chave)))
             return *v;
     return {};

@@ -96,7 +96,7 @@ void ClienteSidebarState::ouvirPerfil()
         user->uid, this,
         [this](const std::optional<PerfilUsuario> &perfil) {
             // The stored photo, else the account's; the stored name, else the account's.
-            const QVariant foto = perfil ? perfil->valor(PerfilUsuario::Chave::fotoUrl) : QVariant();
+            const QVariant foto = perfil ? perfil->valor(records::key<PerfilUsuario>("foto_url")) : QVariant();
             m_fotoPerfil = foto.metaType().id() == QMetaType::QString ? std::optional<QString>(foto.toString()) : std::nullopt;
             m_nomePerfil = perfil ? perfil->nome() : QString();
             Q_EMIT perfilChanged();

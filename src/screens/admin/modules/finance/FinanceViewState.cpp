@@ -110,7 +110,7 @@ QString FinanceViewState::compradorNome() const
     if (!m_comprador)
         return {};
     const QString nome = m_comprador->perfil.nome();
-    return m_comprador->perfil.valor(PerfilUsuario::Chave::nome).isNull() ? catalogue().adminUsersNoName() : nome;
+    return m_comprador->perfil.valor(records::key<PerfilUsuario>("nome")).isNull() ? catalogue().adminUsersNoName() : nome;
 }
 
 QString FinanceViewState::compradorEmail() const
@@ -156,8 +156,8 @@ DadosComprador FinanceViewState::dadosDe(const std::optional<PerfilUsuario> &per
 {
     if (!perfil)
         return {l.adminFinanceUserRemoved(), QStringLiteral("N/D")};
-    const bool semNome = perfil->valor(PerfilUsuario::Chave::nome).isNull();
-    const bool semEmail = perfil->valor(PerfilUsuario::Chave::email).isNull();
+    const bool semNome = perfil->valor(records::key<PerfilUsuario>("nome")).isNull();
+    const bool semEmail = perfil->valor(records::key<PerfilUsuario>("email")).isNull();
     return {semNome ? l.adminUsersNoName() : perfil->nome(), semEmail ? l.adminUsersNoEmail() : perfil->email()};
 }
 

@@ -127,11 +127,11 @@ QCoro::Task<> ToolsViewState::executarCarga()
         const TabelaCub tabela = co_await leitura;
         // Each load replaces the map; a value that is no number shows 0 and is logged.
         m_valores.clear();
-        for (const TabelaCub::Valor &v : tabela.valores) {
-            if (v.valor) {
-                m_valores.insert(v.chave, *v.valor);
-            } else if (TabelaCub::chavesPadrao().contains(v.chave)) {
-                qCDebug(lcTools).noquote() << "Erro ao carregar CUB: " + uf + u'/' + v.chave + QStringLiteral(" não é um número");
+        for (auto v = tabela.valores.cbegin(); v != tabela.valores.cend(); ++v) {
+            if (*v) {
+                m_valores.insert(v.key(), **v);
+            } else if (TabelaCub::chavesPadrao().contains(v.key())) {
+                qCDebug(lcTools).noquote() << "Erro ao carregar CUB: " + uf + u'/' + v.key() + QStringLiteral(" não é um número");
             }
         }
         atualizarLinhas();

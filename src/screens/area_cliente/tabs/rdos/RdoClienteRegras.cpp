@@ -65,7 +65,7 @@ QString RdoClienteRegras::rotuloClima(const QString &clima, const AppLocalizatio
 
 QDateTime RdoClienteRegras::dataDe(const Rdo &rdo, const QDateTime &agora)
 {
-    return Obra::data(DocumentReader(rdo.armazenado).value(Rdo::Chave::data)).value_or(agora).toLocalTime();
+    return Obra::data(DocumentReader(rdo.armazenado).value(records::key<Rdo>("data"))).value_or(agora).toLocalTime();
 }
 
 CartaoRdo RdoClienteRegras::valoresCartao(const Rdo &rdo, const QDateTime &agora, const QString &idioma)
@@ -117,7 +117,7 @@ QString RdoClienteRegras::conteudoAtividades(const Rdo &rdo, const AppLocalizati
 
 std::optional<QString> RdoClienteRegras::observacoes(const Rdo &rdo)
 {
-    const std::optional<QString> o = DocumentReader(rdo.armazenado).presentText(Rdo::Chave::observacoes);
+    const std::optional<QString> o = DocumentReader(rdo.armazenado).presentText(records::key<Rdo>("observacoes"));
     if (!o || o->isEmpty())
         return std::nullopt;
     return o;

@@ -98,7 +98,7 @@ VisaoRdoCliente VisualizarRdoClienteState::montarVisao(const Rdo &rdo, const QDa
     const RdoClienteRegras::ClimaVisual visual = RdoClienteRegras::climaVisual(clima);
     const std::optional<QString> obs = RdoClienteRegras::observacoes(rdo);
     const DocumentReader d(rdo.armazenado);
-    const std::optional<QString> assinatura = d.presentText(Rdo::Chave::assinaturaUrl);
+    const std::optional<QString> assinatura = d.presentText(records::key<Rdo>("assinatura_url"));
     VisaoRdoCliente v;
     v.dia = data.toString(QStringLiteral("dd"));
     v.mesAno = locale.toString(data.date(), QStringLiteral("MMMM yyyy")).toUpper();
@@ -116,7 +116,7 @@ VisaoRdoCliente VisualizarRdoClienteState::montarVisao(const Rdo &rdo, const QDa
         v.totalEfetivo += e.quantidade;
     v.temAssinatura = assinatura.has_value();
     v.assinaturaUrl = assinatura.value_or(QString());
-    v.assinaturaNome = d.text(Rdo::Chave::assinaturaNome);
+    v.assinaturaNome = d.text(records::key<Rdo>("assinatura_nome"));
     return v;
 }
 
