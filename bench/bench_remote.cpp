@@ -83,7 +83,7 @@
 //                            (group commit). server_writes_sqlite and server_writes_postgres say
 //                            each server's share of its plain program's rate (share=S) and its
 //                            time over the plain program's (ratio=R; bar 1.43 at most, a share of
-//                            70 %).
+//                            70 %). BENCH_REMOTE_CLIENTS takes other counts ("10,50").
 //
 //   Two server instances on one PostgreSQL database (phase "instances"), tokens of one verified
 //   by the other (one signing key in the database):
@@ -1717,7 +1717,15 @@ void onPostgres(const ServerProcess &sqliteServer, const Account &sqliteOwner, c
             PQfinish(c);
         }
         const QString plainFile = QDir(folder).filePath(QStringLiteral("plain.sqlite"));
-        for (const int clients : {1, 10, 50}) {
+        // BENCH_REMOTE_CLIENTS picks other counts of connections ("10,50").
+        std::vector<int> counts{1, 10, 50};
+        if (qEnvironmentVariableIsSet("BENCH_REMOTE_CLIENTS")) {
+            counts.clear();
+            for (const QString &n : qEnvironmentVariable("BENCH_REMOTE_CLIENTS").split(QLatin1Char(','), Qt::SkipEmptyParts))
+                if (n.toInt() > 0)
+                    counts.push_back(n.toInt());
+        }
+        for (const int clients : counts) {
             const int perClient = ClientsPhaseWrites / clients;
             const double total = double(clients * perClient);
             // The four take turns, round by round, so that a change of the machine's load weighs
