@@ -372,7 +372,7 @@ bool Engine::catalogMovedForRead()
 
 // ---- write transactions ------------------------------------------------------------------------
 
-bool Engine::beginWrite(bool wait)
+bool Engine::beginWrite(bool wait, const CommitsAhead *ahead)
 {
     if (std::exchange(m_writeBegun, false))
         return true;
@@ -384,12 +384,23 @@ bool Engine::beginWrite(bool wait)
         throw BackendError(QStringLiteral("internal"), QStringLiteral("Nested write"));
     m_lastWritten.clear();
     m_writeVersion.reset();
+    forgetReads();
+    // What the commits will read, as far as it is known before any document is: read with the
+    // version counter's lock.
+    ReadsAhead reads;
+    if (ahead && m_server && m_changeFeed)
+        lookAhead(*ahead, std::vector<bool>(ahead->size(), true), reads);
+    std::vector<ServerStatement *> alongside;
+    for (const std::unique_ptr<ServerStatement> &statement : reads.statements)
+        alongside.push_back(statement.get());
     m_storage->beginWrite(m_changeFeed);
     m_inWrite = true;
     m_lockedVersion.reset();
     try {
         bool busy = false;
-        const std::optional<Storage::HeldVersions> held = m_changeFeed ? m_storage->holdVersions(wait, busy) : std::nullopt;
+        std::vector<int> codes;
+        const std::optional<Storage::HeldVersions> held =
+            m_changeFeed ? m_storage->holdVersions(wait, busy, alongside, &codes) : std::nullopt;
         if (busy) {
             // Another writer holds them (the write is rolled back).
             m_inWrite = false;
@@ -400,8 +411,15 @@ bool Engine::beginWrite(bool wait)
             // Behind what this engine served: the database went back.
             if (*m_lockedVersion < m_version)
                 foundBehind(*m_lockedVersion, 0);
-            if (held->catalog != m_catalogVersion)
+            if (ahead && m_server) {
+                m_keepingReads = true;
+                m_readAgain = keepAhead(reads, codes);
+            }
+            if (held->catalog != m_catalogVersion) {
                 loadCatalog();
+                // (Tables another writer made since were not looked in.)
+                m_readAgain.assign(m_readAgain.size(), true);
+            }
         } else if (!catalogCurrent()) {
             loadCatalog();
         }
@@ -433,7 +451,8 @@ bool Engine::writerBusy()
     if (m_writerRetry->isActive())
         return true;
     try {
-        if (beginWrite(false)) {
+        const CommitsAhead ahead = aheadOf(m_queuedCommits);
+        if (beginWrite(false, &ahead)) {
             m_writeBegun = true;
             m_writerWaitSince.invalidate();
             return false;

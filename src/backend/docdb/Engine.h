@@ -508,9 +508,13 @@ private:
     Compiled compileWithColumns(const QueryShape &shape, TableInfo *&table, bool forCount);
     void ensureIndexes(const Compiled &compiled);
 
+    struct CommitAhead;
+    using CommitsAhead = std::vector<CommitAhead>;
     // Begins a write transaction; on a database server it holds the version counter's row. Without
-    // `wait`, false (and nothing begun) when another writer holds that row now.
-    bool beginWrite(bool wait = true);
+    // `wait`, false (and nothing begun) when another writer holds that row now. On a database
+    // server, what `ahead`'s commits will read (as far as looking ahead finds it) is read with the
+    // row's lock, in its round trip (see keepReads()).
+    bool beginWrite(bool wait = true, const CommitsAhead *ahead = nullptr);
     // On a database server: a write begun by writerBusy(), taken by the next beginWrite().
     bool m_writeBegun = false;
     // On a database server, for a group of queued commits: whether another writer (an instance
@@ -553,7 +557,7 @@ private:
     // Before any other operation: the commits queued so far take effect first.
     void settleCommits()
     {
-        if (!m_queuedCommits.empty() && !m_applyingGroup)
+        if (!m_queuedCommits.empty() && !m_applyingGroup && !m_lookingAhead)
             flushCommits();
     }
 
@@ -583,12 +587,48 @@ private:
     bool m_keepingReads = false;
     static std::string keptDocument(const TableInfo &table, const QByteArray &parent, const QByteArray &id);
     static std::string keptBatch(const QByteArray &uid, const QByteArray &client);
-    using CommitReads = std::vector<std::pair<const std::vector<WriteOp> *, const MutationKey *>>;
-    void keepReads(const CommitReads &commits);
+    // A commit of a write, as its reads are looked for ahead of it.
+    struct CommitAhead
+    {
+        const Identity *caller;
+        const std::vector<WriteOp> *ops;
+        const MutationKey *mutation;
+    };
+    // What a write's commits will read is found by looking ahead (lookAhead()): each commit's
+    // writes are judged as they will be, up to their rules' answer, with what is kept, and what
+    // they would read beyond it (the documents they write, their rules' lookups, their
+    // applied-batch keys) is noted instead of read. Those reads are then made together, in one
+    // round trip: with the version counter's lock (beginWrite()), as far as they are known
+    // without any document (taken as missing: a new document's), then, for the commits that
+    // found a document they had taken as missing, again while they find more (keepReads()). A
+    // rule whose lookup names what an earlier lookup found is then also read ahead. What is not
+    // foreseen is read when the commit asks for it.
+    struct ReadsAhead
+    {
+        // The statements, each with what it reads (keptDocument(), keptBatch()).
+        std::vector<std::string> keys;
+        std::vector<std::unique_ptr<ServerStatement>> statements;
+        std::unordered_set<std::string> asked;
+        // For each commit looked at, what it read that was not kept.
+        std::vector<std::vector<std::string>> missed;
+        std::vector<std::string> *missing = nullptr;
+        void ask(std::string key, const std::function<std::unique_ptr<ServerStatement>()> &statement);
+    };
+    ReadsAhead *m_lookingAhead = nullptr;
+    void lookAhead(const CommitsAhead &commits, const std::vector<bool> &which, ReadsAhead &reads);
+    // Keeps what the statements read (their step codes `codes`); for each commit, whether it
+    // found a document it had taken as missing. Throws when one failed.
+    std::vector<bool> keepAhead(ReadsAhead &reads, const std::vector<int> &codes);
+    // The commits of the write begun (beginWrite()) to look at again (what they took as missing
+    // was found); empty when no look was taken with the lock.
+    std::vector<bool> m_readAgain;
+    void keepReads(const CommitsAhead &commits);
+    static CommitsAhead aheadOf(const std::vector<std::shared_ptr<QueuedCommit>> &group);
     void forgetReads()
     {
         m_keptReads.clear();
         m_keepingReads = false;
+        m_readAgain.clear();
     }
 
     // What RuleRequest::lookup reads with.
@@ -630,15 +670,15 @@ private:
     BackendError refusalAsIfMissing(const WriteOp &op, const Identity &caller, const QDateTime &now);
     void applyWrite(const WriteOp &op, const Identity &caller, const QDateTime &now, std::vector<Change> &changes);
     // The parts of a write (applyWrite()): the array memberships it takes away and adds, the
-    // document's row (`rid` becomes its number where it is needed), and the array memberships'
-    // rows.
+    // document's row (`rid` becomes its number, 0 for a new row on a database server, which the
+    // array memberships' rows find by its path), and the array memberships' rows.
     using ArrayKeys = std::vector<std::pair<std::string, std::string>>; // field, elem
     static void arrayChanges(const TableInfo &table, const WriteOp &op, const std::optional<QByteArray> &existing,
                              const std::string &blob, ArrayKeys &removedKeys, ArrayKeys &addedKeys);
     void storeRow(const TableInfo *table, const WriteOp &op, const QString &parentKey, bool needExisting,
-                  const std::optional<QByteArray> &existing, const std::string &blob, const ArrayKeys &addedKeys,
-                  qint64 &rid);
-    void storeArrayKeys(const TableInfo &table, qint64 rid, const ArrayKeys &removedKeys, const ArrayKeys &addedKeys);
+                  const std::optional<QByteArray> &existing, const std::string &blob, qint64 &rid);
+    void storeArrayKeys(const TableInfo &table, qint64 rid, const QString &parentKey, const QString &id,
+                        const ArrayKeys &removedKeys, const ArrayKeys &addedKeys);
     qint64 recordChanges(const std::vector<WriteOp> &ops);
 
     void notifyLocal(const std::vector<Change> &changes);

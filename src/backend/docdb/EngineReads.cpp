@@ -42,7 +42,7 @@ std::optional<Fields> Engine::lookup(const QString &documentPath)
         return std::nullopt;
     const QString collectionPath = documentPath.section(QLatin1Char('/'), 0, -2);
     const QString id = segments.last();
-    TableInfo *t = table(path::lastSegment(collectionPath), !m_inWrite);
+    TableInfo *t = table(path::lastSegment(collectionPath), !m_inWrite && !m_lookingAhead);
     std::optional<QByteArray> blob = t ? readBlob(*t, path::key(collectionPath), id) : std::nullopt;
     if (!blob)
         return std::nullopt;
@@ -59,7 +59,8 @@ QList<std::pair<QString, Fields>> Engine::documentsWhere(const QString &collecti
 {
     settleCommits();
     QList<std::pair<QString, Fields>> found;
-    if (!isOpen() || collectionPath.isEmpty() || collectionPath.split(QLatin1Char('/')).size() % 2 != 1)
+    // (Looking ahead reads documents by their paths only.)
+    if (!isOpen() || m_lookingAhead || collectionPath.isEmpty() || collectionPath.split(QLatin1Char('/')).size() % 2 != 1)
         return found;
     QueryShape shape;
     shape.collectionPath = collectionPath;
@@ -233,6 +234,24 @@ std::optional<QByteArray> Engine::readBlob(const TableInfo &t, const QString &pa
     const QByteArray parent = parentKey.toUtf8();
     const QByteArray idUtf8 = id.toUtf8();
     KeptRead *kept = nullptr;
+    if (m_lookingAhead) {
+        // Read as kept, or noted to be read (and taken as missing meanwhile).
+        std::string key = keptDocument(t, parent, idUtf8);
+        if (const auto it = m_keptReads.find(key); it != m_keptReads.end()) {
+            if (!it->second.found)
+                return std::nullopt;
+            if (rid)
+                *rid = it->second.rid;
+            return it->second.blob;
+        }
+        m_lookingAhead->ask(std::move(key), [&] {
+            auto s = m_server->prepare("SELECT rid, data FROM " + t.data + " WHERE parent = ?1 AND id = ?2");
+            s->bindText(1, std::string_view(parent.constData(), size_t(parent.size())));
+            s->bindText(2, std::string_view(idUtf8.constData(), size_t(idUtf8.size())));
+            return s;
+        });
+        return std::nullopt;
+    }
     if (m_keepingReads) {
         const auto [it, added] = m_keptReads.try_emplace(keptDocument(t, parent, idUtf8));
         if (!added) {

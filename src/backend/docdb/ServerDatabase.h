@@ -91,6 +91,14 @@ public:
     // transaction then rolled back, as what came after it relied on it. A ROLLBACK run by
     // exec() drops what is held.
     virtual int execBeforeNext(const std::string &sql) { return exec(sql); }
+    // A savepoint within a transaction (a commit of a group), one at a time, then released or
+    // undone. Where the database can, it is sent only once a statement after it is: one whose
+    // statements all wait for the next round trip is never sent (released, they are the
+    // transaction's as after its RELEASE; undone, they are dropped unsent). Otherwise its
+    // statements go as execBeforeNext()'s.
+    virtual int openSavepoint(const std::string &name) { return execBeforeNext("SAVEPOINT " + name); }
+    virtual int releaseSavepoint(const std::string &name) { return execBeforeNext("RELEASE " + name); }
+    virtual int undoSavepoint(const std::string &name) { return exec("ROLLBACK TO " + name + "; RELEASE " + name); }
     // Takes the first step of each of `statements` (this database's, their values bound), after
     // what is held for the next statement, all in one round trip where the database can: their
     // step codes, in order, each statement's row then read as after its step. When one fails,

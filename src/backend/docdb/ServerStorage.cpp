@@ -228,7 +228,9 @@ void ServerStorage::beginWrite(bool versionsFollow)
         fail(codeFor(rc), QStringLiteral("Cannot start a write"));
 }
 
-std::optional<Storage::HeldVersions> ServerStorage::holdVersions(bool wait, bool &busy)
+std::optional<Storage::HeldVersions> ServerStorage::holdVersions(bool wait, bool &busy,
+                                                                 const std::vector<ServerStatement *> &alongside,
+                                                                 std::vector<int> *codes)
 {
     busy = false;
     // Several instances may write the database: each write holds the version counter's row from
@@ -244,7 +246,20 @@ std::optional<Storage::HeldVersions> ServerStorage::holdVersions(bool wait, bool
                                  "WHERE v.key = 'version' AND c.key = 'catalog' FOR UPDATE SKIP LOCKED",
                           false);
     StatementReset reset{lock};
-    const int locked = lock.step();
+    int locked;
+    if (alongside.empty()) {
+        locked = lock.step();
+    } else {
+        // The reads go after the lock in its round trip: each sees what the writers before this
+        // one left (a statement of a transaction at PostgreSQL's default isolation sees what was
+        // committed when it starts, after the lock's statement took the row).
+        std::vector<ServerStatement *> together{lock.r};
+        together.insert(together.end(), alongside.begin(), alongside.end());
+        std::vector<int> stepped = m_server->stepTogether(together);
+        locked = stepped.front();
+        if (codes)
+            codes->assign(stepped.begin() + 1, stepped.end());
+    }
     if (!wait && locked == SQLITE_DONE) {
         // Another writer holds them. Nothing was read or written: the ROLLBACK goes with the
         // connection's next statement.
@@ -257,18 +272,24 @@ std::optional<Storage::HeldVersions> ServerStorage::holdVersions(bool wait, bool
     return HeldVersions{lock.integer(0), lock.integer(1)};
 }
 
-void ServerStorage::savepoint(const char *sql)
+void ServerStorage::openSavepoint(const char *name)
 {
-    // A savepoint's statements go with the commit's next statement, in its round trip: the group
+    // A savepoint's statements go with the commit's next statement, in its round trip (the group
     // holds the version counter's row, which the other instances' writes wait for, for fewer
-    // round trips.
-    if (const int rc = m_server->execBeforeNext(sql); rc != SQLITE_OK)
-        fail(codeFor(rc), QString::fromLatin1(sql));
+    // round trips), or not at all when nothing of the commit is sent before its end.
+    if (const int rc = m_server->openSavepoint(name); rc != SQLITE_OK)
+        fail(codeFor(rc), QStringLiteral("SAVEPOINT ") + QLatin1String(name));
+}
+
+void ServerStorage::releaseSavepoint(const char *name)
+{
+    if (const int rc = m_server->releaseSavepoint(name); rc != SQLITE_OK)
+        fail(codeFor(rc), QStringLiteral("RELEASE ") + QLatin1String(name));
 }
 
 int ServerStorage::undoSavepoint(const char *name)
 {
-    return m_server->exec(std::string("ROLLBACK TO ") + name + "; RELEASE " + name);
+    return m_server->undoSavepoint(name);
 }
 
 void ServerStorage::storeVersion(qint64 version)

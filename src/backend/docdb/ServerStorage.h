@@ -32,7 +32,8 @@ public:
     QueryDialect queryDialect() const override { return {"true", "'\\x'::bytea", "parent = ", false}; }
 
     void beginWrite(bool versionsFollow) override;
-    std::optional<HeldVersions> holdVersions(bool wait, bool &busy) override;
+    std::optional<HeldVersions> holdVersions(bool wait, bool &busy, const std::vector<ServerStatement *> &alongside,
+                                             std::vector<int> *codes) override;
     bool sharedByWriters() const override { return true; }
     const char *versionReadForWrite() const override
     {
@@ -45,7 +46,8 @@ public:
     }
     bool returnsRowIds() const override { return true; }
     qint64 lastInsertedRow() const override { return 0; }
-    void savepoint(const char *sql) override;
+    void openSavepoint(const char *name) override;
+    void releaseSavepoint(const char *name) override;
     int undoSavepoint(const char *name) override;
     void storeVersion(qint64 version) override;
     int commit(bool &unknown) override;

@@ -250,12 +250,22 @@ qint64 SqliteStorage::lastInsertedRow() const
     return sqlite3_last_insert_rowid(m_db);
 }
 
-void SqliteStorage::savepoint(const char *sql)
+void SqliteStorage::openSavepoint(const char *name)
+{
+    runSavepoint(std::string("SAVEPOINT ") + name);
+}
+
+void SqliteStorage::releaseSavepoint(const char *name)
+{
+    runSavepoint(std::string("RELEASE ") + name);
+}
+
+void SqliteStorage::runSavepoint(const std::string &sql)
 {
     Stmt s = statement(sql, false);
     StatementReset reset{s};
     if (const int rc = s.step(); rc != SQLITE_DONE)
-        fail(codeFor(rc), QString::fromLatin1(sql));
+        fail(codeFor(rc), QString::fromStdString(sql));
 }
 
 int SqliteStorage::undoSavepoint(const char *name)

@@ -37,7 +37,10 @@ public:
     QueryDialect queryDialect() const override { return {"1", "x''", "+parent = ", true}; }
 
     void beginWrite(bool versionsFollow) override;
-    std::optional<HeldVersions> holdVersions(bool, bool &) override { return std::nullopt; }
+    std::optional<HeldVersions> holdVersions(bool, bool &, const std::vector<ServerStatement *> &, std::vector<int> *) override
+    {
+        return std::nullopt;
+    }
     bool sharedByWriters() const override { return false; }
     const char *versionReadForWrite() const override { return "SELECT value FROM docdb_meta WHERE key = 'version'"; }
     const char *changeRowUpsert() const override
@@ -46,7 +49,8 @@ public:
     }
     bool returnsRowIds() const override { return false; }
     qint64 lastInsertedRow() const override;
-    void savepoint(const char *sql) override;
+    void openSavepoint(const char *name) override;
+    void releaseSavepoint(const char *name) override;
     int undoSavepoint(const char *name) override;
     void storeVersion(qint64 version) override;
     int commit(bool &unknown) override;
@@ -68,6 +72,8 @@ protected:
     BackendError failure(const QString &code, const QString &what) override;
 
 private:
+    void runSavepoint(const std::string &sql);
+
     QString m_filePath;
     sqlite3 *m_db = nullptr;
     qint64 m_cacheKiB = 0;

@@ -21,6 +21,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 struct sqlite3;
 
@@ -28,6 +29,7 @@ namespace vindral::docdb {
 
 class EngineStatement;
 class ServerDatabase;
+class ServerStatement;
 struct Stmt;
 
 // How a query's statement is written where the dialects differ (see Engine::QueryCompiler).
@@ -116,19 +118,25 @@ public:
         qint64 version = 0;
         qint64 catalog = 0;
     };
-    virtual std::optional<HeldVersions> holdVersions(bool wait, bool &busy) = 0;
+    // `alongside`, reads of the database server (server()) sent with the lock in its round trip,
+    // give their step codes in `codes` (read as after their step) once the lock is held.
+    virtual std::optional<HeldVersions> holdVersions(bool wait, bool &busy,
+                                                     const std::vector<ServerStatement *> &alongside = {},
+                                                     std::vector<int> *codes = nullptr) = 0;
     // Whether a write may find the version counter held by another writer (holdVersions()).
     virtual bool sharedByWriters() const = 0;
     // The statement reading the version counter inside a write (held to its end where others
     // write), and the one recording a change row of a version (the last one of a path wins).
     virtual const char *versionReadForWrite() const = 0;
     virtual const char *changeRowUpsert() const = 0;
-    // A write's row numbers: whether an insert says it with RETURNING when asked (else the last
-    // one inserted is lastInsertedRow()).
+    // A write's row numbers: whether an insert says it only when asked (RETURNING), which costs
+    // it a round trip (a new row is then found by its path), else the last one inserted is
+    // lastInsertedRow().
     virtual bool returnsRowIds() const = 0;
     virtual qint64 lastInsertedRow() const = 0;
-    // A commit's savepoint within the write (SAVEPOINT, RELEASE), and its undoing.
-    virtual void savepoint(const char *sql) = 0;
+    // A commit's savepoint within the write, its release and its undoing.
+    virtual void openSavepoint(const char *name) = 0;
+    virtual void releaseSavepoint(const char *name) = 0;
     virtual int undoSavepoint(const char *name) = 0;
     // Stores the version the write reached, announcing it to the other writers' followers once
     // committed where there are any.

@@ -42,8 +42,7 @@ void Engine::arrayChanges(const TableInfo &table, const WriteOp &op, const std::
 }
 
 void Engine::storeRow(const TableInfo *t, const WriteOp &op, const QString &parentKey, bool needExisting,
-                      const std::optional<QByteArray> &existing, const std::string &blob, const ArrayKeys &addedKeys,
-                      qint64 &rid)
+                      const std::optional<QByteArray> &existing, const std::string &blob, qint64 &rid)
 {
     const QByteArray parentUtf8 = parentKey.toUtf8();
     const QByteArray idUtf8 = op.id.toUtf8();
@@ -107,29 +106,24 @@ void Engine::storeRow(const TableInfo *t, const WriteOp &op, const QString &pare
             std::string sql = "INSERT INTO " + t->data + "(" + columns + ") VALUES(" + values + ")";
             if (!needExisting)
                 sql += " ON CONFLICT(parent, id) DO UPDATE SET " + updates;
-            // A database server says the row's number only when asked; it is needed for the
-            // array index's rows alone, and without them the insert goes with the next statement.
-            const bool ridNeeded = m_storage->returnsRowIds() && !addedKeys.empty();
-            if (ridNeeded)
-                sql += " RETURNING rid";
             Stmt s = statement(sql);
             StatementReset reset{s};
             s.bindText(1, parentUtf8.constData(), int(parentUtf8.size()));
             s.bindText(2, idUtf8.constData(), int(idUtf8.size()));
             s.bindBlob(3, blob.data(), int(blob.size()));
             bindKeys(s, 4);
-            const int rc = ridNeeded ? s.step() : s.stepLater();
-            if (rc != (ridNeeded ? SQLITE_ROW : SQLITE_DONE))
+            if (const int rc = s.stepLater(); rc != SQLITE_DONE)
                 fail(codeFor(rc), QStringLiteral("Cannot write"));
-            if (ridNeeded)
-                rid = s.integer(0);
-            else if (!m_storage->returnsRowIds())
-                rid = m_storage->lastInsertedRow();
+            // A database server says the row's number only when asked, which would cost the
+            // insert a round trip of its own: the array index's rows of a new document find it by
+            // its path instead (storeArrayKeys()).
+            rid = m_storage->returnsRowIds() ? 0 : m_storage->lastInsertedRow();
         }
     }
 }
 
-void Engine::storeArrayKeys(const TableInfo &table, qint64 rid, const ArrayKeys &removedKeys, const ArrayKeys &addedKeys)
+void Engine::storeArrayKeys(const TableInfo &table, qint64 rid, const QString &parentKey, const QString &id,
+                            const ArrayKeys &removedKeys, const ArrayKeys &addedKeys)
 {
     const TableInfo *t = &table;
     if (!removedKeys.empty()) {
@@ -144,12 +138,23 @@ void Engine::storeArrayKeys(const TableInfo &table, qint64 rid, const ArrayKeys 
         }
     }
     if (!addedKeys.empty()) {
-        Stmt s = statement("INSERT OR IGNORE INTO " + t->arrays + "(field, elem, rid) VALUES(?1, ?2, ?3)");
+        // (0: a new row on a database server, which its path finds.)
+        const bool byPath = rid == 0 && m_storage->returnsRowIds();
+        Stmt s = statement(byPath ? "INSERT OR IGNORE INTO " + t->arrays + "(field, elem, rid) SELECT ?1, ?2, rid FROM "
+                                        + t->data + " WHERE parent = ?3 AND id = ?4"
+                                  : "INSERT OR IGNORE INTO " + t->arrays + "(field, elem, rid) VALUES(?1, ?2, ?3)");
+        const QByteArray parentUtf8 = byPath ? parentKey.toUtf8() : QByteArray();
+        const QByteArray idUtf8 = byPath ? id.toUtf8() : QByteArray();
         for (const auto &[field, elem] : addedKeys) {
             StatementReset reset{s};
             s.bindText(1, field.data(), int(field.size()));
             s.bindBlob(2, elem.data(), int(elem.size()));
-            s.bindInt(3, rid);
+            if (byPath) {
+                s.bindText(3, parentUtf8.constData(), int(parentUtf8.size()));
+                s.bindText(4, idUtf8.constData(), int(idUtf8.size()));
+            } else {
+                s.bindInt(3, rid);
+            }
             if (s.stepLater() != SQLITE_DONE)
                 fail(QStringLiteral("internal"), QStringLiteral("Cannot index array"));
         }
@@ -177,6 +182,8 @@ void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTi
             }
             return;
         }
+        if (m_lookingAhead)
+            return;
         t = &createTable(collectionId);
     }
     const bool arrays = !t->arrayFields.empty();
@@ -187,7 +194,7 @@ void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTi
     if (needExisting)
         existing = readBlob(*t, parentKey, op.id, &rid);
     // What is kept of it is no longer what a read gives once it is written below.
-    if (m_keepingReads)
+    if (m_keepingReads && !m_lookingAhead)
         m_keptReads.erase(keptDocument(*t, parentKey.toUtf8(), op.id.toUtf8()));
 
     // The new stored document.
@@ -257,15 +264,18 @@ void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTi
         }
         decoded = std::move(r.incoming);
     }
+    // (Looking ahead: what the write reads is known.)
+    if (m_lookingAhead)
+        return;
 
     // Array memberships before and after.
     ArrayKeys removedKeys, addedKeys;
     if (arrays)
         arrayChanges(*t, op, existing, blob, removedKeys, addedKeys);
 
-    storeRow(t, op, parentKey, needExisting, existing, blob, addedKeys, rid);
+    storeRow(t, op, parentKey, needExisting, existing, blob, rid);
 
-    storeArrayKeys(*t, rid, removedKeys, addedKeys);
+    storeArrayKeys(*t, rid, parentKey, op.id, removedKeys, addedKeys);
 
     if (m_recording) {
         Written written;
@@ -292,68 +302,67 @@ qint64 Engine::commit(const ClientState &client, const std::vector<WriteOp> &ops
     return commit(client, ops, reads, nullptr).version;
 }
 
-void Engine::keepReads(const CommitReads &commits)
+void Engine::ReadsAhead::ask(std::string key, const std::function<std::unique_ptr<ServerStatement>()> &statement)
 {
-    // (Kept only while the transaction holds the version counter, which every writer takes.)
-    if (!m_server || !m_lockedVersion)
-        return;
-    m_keepingReads = true;
-    // The documents the commits write and their applied-batch keys, each read once, all in one
-    // round trip (a group of commits on one connection would otherwise wait for each in turn).
-    // A commit's other reads (its rules' lookups) are kept as they come.
+    // (Within what one round trip carries; the rest is read when asked for.)
     constexpr size_t MostTogether = 1000;
-    std::vector<std::string> keys;
-    std::vector<std::unique_ptr<ServerStatement>> statements;
-    const auto wanted = [&](std::string key) {
-        if (statements.size() >= MostTogether || !m_keptReads.try_emplace(key).second)
-            return false;
+    missing->push_back(key);
+    if (statements.size() < MostTogether && asked.insert(key).second) {
+        statements.push_back(statement());
         keys.push_back(std::move(key));
-        return true;
-    };
-    for (const auto &[ops, mutation] : commits) {
-        if (ops->size() > size_t(WriteBatch::MaxWrites))
+    }
+}
+
+void Engine::lookAhead(const CommitsAhead &commits, const std::vector<bool> &which, ReadsAhead &reads)
+{
+    const QDateTime now = m_clock.now().toUTC();
+    std::vector<Change> none;
+    reads.missed.assign(commits.size(), {});
+    m_lookingAhead = &reads;
+    const auto looked = qScopeGuard([this] { m_lookingAhead = nullptr; });
+    for (size_t i = 0; i < commits.size(); ++i) {
+        const CommitAhead &commit = commits[i];
+        if (!which[i] || commit.ops->size() > size_t(WriteBatch::MaxWrites))
             continue;
-        if (mutation) {
+        reads.missing = &reads.missed[i];
+        if (const MutationKey *mutation = commit.mutation) {
             const QByteArray uid = mutation->uid.toUtf8();
             const QByteArray client = mutation->clientId.toUtf8();
-            if (wanted(keptBatch(uid, client))) {
-                statements.push_back(m_server->prepare("SELECT mutation, version FROM docdb_clients WHERE uid = ?1 AND client = ?2"));
-                statements.back()->bindText(1, std::string_view(uid.constData(), size_t(uid.size())));
-                statements.back()->bindText(2, std::string_view(client.constData(), size_t(client.size())));
+            std::string key = keptBatch(uid, client);
+            if (!m_keptReads.count(key)) {
+                reads.ask(std::move(key), [&] {
+                    auto s = m_server->prepare("SELECT mutation, version FROM docdb_clients WHERE uid = ?1 AND client = ?2");
+                    s->bindText(1, std::string_view(uid.constData(), size_t(uid.size())));
+                    s->bindText(2, std::string_view(client.constData(), size_t(client.size())));
+                    return s;
+                });
             }
         }
-        for (const WriteOp &op : *ops) {
-            const TableInfo *t = table(path::lastSegment(op.collectionPath), false);
-            if (!t)
-                continue;
-            const QByteArray parent = path::key(op.collectionPath).toUtf8();
-            const QByteArray id = op.id.toUtf8();
-            if (wanted(keptDocument(*t, parent, id))) {
-                statements.push_back(m_server->prepare("SELECT rid, data FROM " + t->data + " WHERE parent = ?1 AND id = ?2"));
-                statements.back()->bindText(1, std::string_view(parent.constData(), size_t(parent.size())));
-                statements.back()->bindText(2, std::string_view(id.constData(), size_t(id.size())));
+        for (const WriteOp &op : *commit.ops) {
+            try {
+                applyWrite(op, *commit.caller, now, none);
+            } catch (...) {
+                // Refused (or not to be made): the commit goes no further.
+                break;
             }
         }
     }
-    if (statements.empty())
-        return;
-    std::vector<ServerStatement *> together;
-    together.reserve(statements.size());
-    for (const auto &statement : statements)
-        together.push_back(statement.get());
-    const std::vector<int> codes = m_server->stepTogether(together);
-    for (size_t i = 0; i < statements.size(); ++i) {
-        if (codes[i] != SQLITE_ROW && codes[i] != SQLITE_DONE) {
-            for (const std::string &key : keys)
-                m_keptReads.erase(key);
-            fail(codeFor(codes[i]), QStringLiteral("Cannot read a document"));
-        }
-        KeptRead &kept = m_keptReads[keys[i]];
-        if (codes[i] != SQLITE_ROW)
+}
+
+std::vector<bool> Engine::keepAhead(ReadsAhead &reads, const std::vector<int> &codes)
+{
+    for (size_t i = 0; i < reads.statements.size(); ++i) {
+        // (A failed read fails the write, which forgets what it kept.)
+        const int rc = i < codes.size() ? codes[i] : SQLITE_ERROR;
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            fail(codeFor(rc), QStringLiteral("Cannot read a document"));
+        KeptRead &kept = m_keptReads[reads.keys[i]];
+        kept = KeptRead();
+        if (rc != SQLITE_ROW)
             continue;
-        const ServerStatement &row = *statements[i];
+        const ServerStatement &row = *reads.statements[i];
         kept.found = true;
-        if (keys[i].front() == '\1') {
+        if (reads.keys[i].front() == '\1') {
             kept.mutation = row.integer(0);
             kept.version = row.integer(1);
         } else {
@@ -361,6 +370,39 @@ void Engine::keepReads(const CommitReads &commits)
             const std::string_view data = row.bytes(1);
             kept.blob = QByteArray(data.data(), qsizetype(data.size()));
         }
+    }
+    std::vector<bool> again(reads.missed.size(), false);
+    for (size_t c = 0; c < reads.missed.size(); ++c) {
+        for (const std::string &key : reads.missed[c]) {
+            const auto kept = m_keptReads.find(key);
+            if (key.front() != '\1' && kept != m_keptReads.end() && kept->second.found)
+                again[c] = true;
+        }
+    }
+    return again;
+}
+
+void Engine::keepReads(const CommitsAhead &commits)
+{
+    // (Kept only while the transaction holds the version counter, which every writer takes.)
+    if (!m_server || !m_lockedVersion)
+        return;
+    m_keepingReads = true;
+    // Looked at with the lock, or not at all yet.
+    std::vector<bool> look = std::exchange(m_readAgain, {});
+    if (look.size() != commits.size())
+        look.assign(commits.size(), true);
+    // (A few times at most: each look finds what the lookups of the one before named.)
+    for (int round = 0; round < 3 && std::find(look.begin(), look.end(), true) != look.end(); ++round) {
+        ReadsAhead reads;
+        lookAhead(commits, look, reads);
+        if (reads.statements.empty())
+            return;
+        std::vector<ServerStatement *> together;
+        together.reserve(reads.statements.size());
+        for (const std::unique_ptr<ServerStatement> &statement : reads.statements)
+            together.push_back(statement.get());
+        look = keepAhead(reads, m_server->stepTogether(together));
     }
 }
 
@@ -465,11 +507,12 @@ CommitResult Engine::commitOnce(const Identity &caller, const std::vector<WriteO
     const QDateTime now = m_clock.now().toUTC();
     std::vector<Change> changes;
     WrittenDocs written;
-    beginWrite();
+    const CommitsAhead ahead{{&caller, &ops, mutation}};
+    beginWrite(true, &ahead);
     try {
         // The team server answers with the documents written: kept as they are written.
         m_recording = m_groupCommits ? &written : nullptr;
-        keepReads({{&ops, mutation}});
+        keepReads(ahead);
         const CommitResult result = applyCommit(caller, ops, reads, mutation, now, changes);
         m_recording = nullptr;
         if (result.duplicate) {
@@ -508,6 +551,15 @@ struct Engine::QueuedCommit
     bool done = false;
     std::coroutine_handle<> waiting;
 };
+
+Engine::CommitsAhead Engine::aheadOf(const std::vector<std::shared_ptr<QueuedCommit>> &group)
+{
+    CommitsAhead ahead;
+    ahead.reserve(group.size());
+    for (const std::shared_ptr<QueuedCommit> &queued : group)
+        ahead.push_back({&queued->caller, &queued->ops, queued->mutation ? &*queued->mutation : nullptr});
+    return ahead;
+}
 
 QCoro::Task<> Engine::write(std::shared_ptr<const ClientState> client, std::vector<WriteOp> ops)
 {
@@ -658,8 +710,9 @@ void Engine::applyGroup(const std::vector<std::shared_ptr<QueuedCommit>> &group)
     }
     trimStatements();
     const QDateTime now = m_clock.now().toUTC();
+    const CommitsAhead ahead = aheadOf(group);
     try {
-        beginWrite();
+        beginWrite(true, &ahead);
     } catch (...) {
         for (const std::shared_ptr<QueuedCommit> &queued : group)
             queued->error = std::current_exception();
@@ -670,10 +723,7 @@ void Engine::applyGroup(const std::vector<std::shared_ptr<QueuedCommit>> &group)
     int written = 0;
     bool lost = false;
     try {
-        CommitReads reads;
-        for (const std::shared_ptr<QueuedCommit> &queued : group)
-            reads.emplace_back(&queued->ops, queued->mutation ? &*queued->mutation : nullptr);
-        keepReads(reads);
+        keepReads(ahead);
     } catch (...) {
         lost = true;
     }
@@ -691,13 +741,13 @@ void Engine::applyGroup(const std::vector<std::shared_ptr<QueuedCommit>> &group)
         const quint64 schemaBefore = m_schemaChanges;
         const std::optional<qint64> versionBefore = m_writeVersion;
         try {
-            m_storage->savepoint("SAVEPOINT queued_commit");
+            m_storage->openSavepoint("queued_commit");
             ownDocs.clear();
             m_recording = &ownDocs;
             queued->result = applyCommit(queued->caller, queued->ops, nullptr,
                                          queued->mutation ? &*queued->mutation : nullptr, now, changes);
             m_recording = nullptr;
-            m_storage->savepoint("RELEASE queued_commit");
+            m_storage->releaseSavepoint("queued_commit");
             std::move(ownDocs.begin(), ownDocs.end(), std::back_inserter(writtenDocs));
             if (!queued->result.duplicate) {
                 // A commit without writes takes no number of its own: it stands at the latest.

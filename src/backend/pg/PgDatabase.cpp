@@ -65,7 +65,7 @@ public:
                 m_db.m_heldRc = rc;
             return rc;
         }
-        std::vector<Connection::Deferred> first = std::exchange(m_db.m_beforeNext, {});
+        std::vector<Connection::Deferred> first = m_db.takeBeforeNext();
         if (!m_db.m_connection || !m_db.m_connection->isOpen()) {
             const int rc = m_db.lost();
             if (before)
@@ -118,7 +118,7 @@ public:
     {
         if (const int rc = m_db.refusedAfterEnd())
             return rc;
-        std::vector<Connection::Deferred> first = std::exchange(m_db.m_beforeNext, {});
+        std::vector<Connection::Deferred> first = m_db.takeBeforeNext();
         first.push_back({m_db.m_heldFirst, {}});
         if (!m_db.m_connection || !m_db.m_connection->isOpen())
             return m_db.lost();
@@ -220,6 +220,7 @@ void PgDatabase::connect()
     m_connection.reset();
     // (What was held for a transaction of the lost connection went with it.)
     m_beforeNext.clear();
+    m_savepoint.reset();
     auto connection = std::make_unique<Connection>(m_address);
     // Every commit is answered once its log is on the disk, whatever the server's default; the
     // server's notices (a table that already exists) are no news.
@@ -326,6 +327,7 @@ int PgDatabase::exec(const std::string &sql)
         heldStep();
     if (sql == "ROLLBACK") {
         m_beforeNext.clear();
+        m_savepoint.reset();
         // (A transaction that ended under its caller is over on the connection already.)
         if (std::exchange(m_ended, std::nullopt))
             return SQLITE_OK;
@@ -335,8 +337,8 @@ int PgDatabase::exec(const std::string &sql)
     if (!m_connection || !m_connection->isOpen())
         return lost();
     try {
-        if (!m_beforeNext.empty())
-            m_connection->runAfter(std::exchange(m_beforeNext, {}), {});
+        if (holdsBeforeNext())
+            m_connection->runAfter(takeBeforeNext(), {});
         m_connection->exec(translate(sql).c_str());
     } catch (const Error &error) {
         return failed(error);
@@ -352,6 +354,46 @@ int PgDatabase::execBeforeNext(const std::string &sql)
         return lost();
     m_beforeNext.push_back({translate(sql), {}});
     return SQLITE_OK;
+}
+
+std::vector<Connection::Deferred> PgDatabase::takeBeforeNext()
+{
+    if (m_savepoint) {
+        m_beforeNext.insert(m_beforeNext.begin() + std::ptrdiff_t(m_savepoint->at), {"SAVEPOINT " + m_savepoint->name, {}});
+        m_savepoint.reset();
+    }
+    return std::exchange(m_beforeNext, {});
+}
+
+int PgDatabase::openSavepoint(const std::string &name)
+{
+    if (const int rc = refusedAfterEnd())
+        return rc;
+    if (!m_connection || !m_connection->isOpen())
+        return lost();
+    // (One at a time: a commit of a group at a time has one.)
+    m_savepoint = Savepoint{name, m_beforeNext.size()};
+    return SQLITE_OK;
+}
+
+int PgDatabase::releaseSavepoint(const std::string &name)
+{
+    if (m_savepoint && m_savepoint->name == name) {
+        m_savepoint.reset();
+        return SQLITE_OK;
+    }
+    return execBeforeNext("RELEASE " + name);
+}
+
+int PgDatabase::undoSavepoint(const std::string &name)
+{
+    if (m_savepoint && m_savepoint->name == name) {
+        // Nothing of it went: what it held back is dropped.
+        m_beforeNext.resize(m_savepoint->at);
+        m_savepoint.reset();
+        return SQLITE_OK;
+    }
+    return exec("ROLLBACK TO " + name + "; RELEASE " + name);
 }
 
 std::vector<int> PgDatabase::stepTogether(const std::vector<docdb::ServerStatement *> &statements)
@@ -373,7 +415,7 @@ std::vector<int> PgDatabase::stepTogether(const std::vector<docdb::ServerStateme
         list.push_back({&statement->sql(), &params.back()});
     }
     try {
-        std::vector<Result> results = m_connection->runAfter(std::exchange(m_beforeNext, {}), list);
+        std::vector<Result> results = m_connection->runAfter(takeBeforeNext(), list);
         std::vector<int> codes;
         codes.reserve(statements.size());
         for (size_t i = 0; i < statements.size(); ++i)

@@ -26,6 +26,9 @@ public:
     std::unique_ptr<docdb::ServerStatement> prepare(const std::string &sql) override;
     int exec(const std::string &sql) override;
     int execBeforeNext(const std::string &sql) override;
+    int openSavepoint(const std::string &name) override;
+    int releaseSavepoint(const std::string &name) override;
+    int undoSavepoint(const std::string &name) override;
     std::vector<int> stepTogether(const std::vector<docdb::ServerStatement *> &statements) override;
     void holdBeforeNext(const std::string &first, docdb::ServerStatement &before) override;
     int heldStep() override;
@@ -55,6 +58,10 @@ private:
     // failed() for a connection that is gone (or was never made).
     int lost();
     void connect();
+    // What is held back for the next round trip, taken to be sent: the savepoint opened and not
+    // sent yet goes in its place among it first (a statement of it is about to be sent).
+    std::vector<Connection::Deferred> takeBeforeNext();
+    bool holdsBeforeNext() const { return !m_beforeNext.empty() || m_savepoint; }
 
     Address m_address;
     std::unique_ptr<Connection> m_connection;
@@ -64,6 +71,16 @@ private:
     // What execBeforeNext() and stepLater() hold back, until the next statement's first step or
     // exec().
     std::vector<Connection::Deferred> m_beforeNext;
+    // The savepoint opened last, while nothing of it was sent: where it stands among what is held
+    // back (what came after it there is its own). Released then, it was never needed: its
+    // statements belong to the transaction as they would after its RELEASE; undone, they are
+    // dropped unsent.
+    struct Savepoint
+    {
+        std::string name;
+        size_t at = 0;
+    };
+    std::optional<Savepoint> m_savepoint;
     // The failure that ended the caller's transaction under it (Error::endedTransaction: a
     // statement held back for it failed, and the connection rolled the transaction back). Until
     // the caller ends the transaction itself (ROLLBACK), it stands for the caller and every
