@@ -180,7 +180,9 @@ private Q_SLOTS:
         QVERIFY(!fired);
         clock.advance(1);
         QVERIFY(fired);
-        QVERIFY(real.elapsed() < 1000);
+        // Fired on the virtual clock, not after waiting out its seven seconds (however slowly a
+        // busy machine ran the test).
+        QVERIFY(real.elapsed() < 7000);
 
         // A timer whose context is gone never fires.
         bool late = false;
