@@ -1,8 +1,8 @@
 // What the document engine asks of the database that keeps its tables, asked of both: a file of
 // SQLite and a PostgreSQL database (a cluster of the test's own). One body per promise, run over
 // the two (the rows "sqlite" and "postgres"): versions and the change rows of each commit, a
-// commit whole or not at all, a read connection that sees one state from its beginRead() to its
-// endRead(), a client's batch number kept with the commit that applied it, the same documents in
+// commit whole or not at all, a read connection that sees one state from its beginning to its end
+// while writes commit beside it (and the catalog its snapshot holds; a lost connection), a client's batch number kept with the commit that applied it, the same documents in
 // the same order for the same query, and the store's identity kept when it is opened again.
 
 #include "backend/BackendError.h"
@@ -17,6 +17,8 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sqlite3.h>
 
 #include <memory>
 
@@ -189,28 +191,169 @@ private Q_SLOTS:
         QCOMPARE(s->write({setOp(QStringLiteral("itens"), QStringLiteral("b"), {})}), 2);
     }
 
-    // A read connection sees one state from beginRead() to endRead(), with its version, and the
-    // commits made meanwhile in its next read.
-    void aReadSeesOneState()
+    // A read connection sees one state from the beginning of its read to its end, with that
+    // state's version, while writes commit beside it; the next read sees them. Begun for one
+    // answer, the snapshot may be taken by the read's first statement (on PostgreSQL it is):
+    // what it sees and the version it says still agree.
+    void aReadSeesOneStateWhileWritesCommit_data()
     {
+        QTest::addColumn<bool>("forAnswer");
+        QTest::newRow("read") << false;
+        QTest::newRow("answer") << true;
+    }
+    void aReadSeesOneStateWhileWritesCommit()
+    {
+        QFETCH(bool, forAnswer);
+        auto s = storage();
+        QVERIFY(s);
+        const QString itens = QStringLiteral("itens");
+        const auto set = [&s, &itens](const QString &id, int n) {
+            QCOMPARE(s->write({setOp(itens, id, {{QStringLiteral("n"), n}})}), qint64(n));
+        };
+        QueryShape every;
+        every.collectionPath = every.collectionId = itens;
+        const std::unique_ptr<Engine> reader = s->openReader();
+        const auto begin = [&reader, forAnswer] { forAnswer ? reader->beginAnswer() : reader->beginRead(); };
+        // The document's "n" is the version that wrote it.
+        const auto seen = [&s, &reader, &itens](const QString &id) {
+            const std::optional<QVariantMap> doc = s->read(*reader, itens, id);
+            return doc ? doc->value(QStringLiteral("n")).toLongLong() : qint64(-1);
+        };
+        const auto queried = [&s, &reader, &every] { return Access::version(reader->runQuery(s->admin, every, Source::Default)); };
+
+        set(QStringLiteral("a"), 1);
+        begin();
+        QCOMPARE(seen(QStringLiteral("a")), 1);
+        set(QStringLiteral("a"), 2);
+        set(QStringLiteral("b"), 3);
+        QCOMPARE(seen(QStringLiteral("a")), 1);
+        QCOMPARE(seen(QStringLiteral("b")), -1);
+        QCOMPARE(queried(), 1);
+        QCOMPARE(reader->count(s->admin, every), 1);
+        reader->endRead();
+
+        begin();
+        QCOMPARE(queried(), 3);
+        QCOMPARE(seen(QStringLiteral("a")), 2);
+        QCOMPARE(seen(QStringLiteral("b")), 3);
+        reader->endRead();
+
+        // A commit between the beginning and the first statement: seen or not, the version says
+        // which (never the later state under the earlier version, nor the other way round).
+        begin();
+        set(QStringLiteral("a"), 4);
+        const qint64 version = queried();
+        QVERIFY(version == 3 || version == 4);
+        QCOMPARE(seen(QStringLiteral("a")), version == 4 ? 4 : 2);
+        set(QStringLiteral("a"), 5);
+        QCOMPARE(queried(), version);
+        QCOMPARE(seen(QStringLiteral("a")), version == 4 ? 4 : 2);
+        reader->endRead();
+    }
+
+    // The writer makes a collection, a key column and an index after a read connection read its
+    // catalog: the next read finds them as its snapshot holds them. (A read whose catalog was
+    // older than its snapshot's throws WriterNeeded; catalogMovedForRead() then reads it again,
+    // and the read runs again in the same snapshot.)
+    void aReadFindsTheCatalogItsSnapshotHolds_data()
+    {
+        QTest::addColumn<bool>("forAnswer");
+        QTest::newRow("read") << false;
+        QTest::newRow("answer") << true;
+    }
+    void aReadFindsTheCatalogItsSnapshotHolds()
+    {
+        QFETCH(bool, forAnswer);
+        auto s = storage();
+        QVERIFY(s);
+        for (int i = 0; i < 4; ++i)
+            s->write({setOp(QStringLiteral("itens"), QStringLiteral("i%1").arg(i), {{QStringLiteral("n"), i}})});
+        const std::unique_ptr<Engine> reader = s->openReader();
+        const auto begin = [&reader, forAnswer] { forAnswer ? reader->beginAnswer() : reader->beginRead(); };
+        begin();
+        QVERIFY(s->read(*reader, QStringLiteral("itens"), QStringLiteral("i0")));
+        reader->endRead();
+        // (An end held for the connection's next read goes now, as from a read connection left
+        // idle: the read's snapshot would hold back the writer's change of the table.)
+        reader->sendReadCommit();
+
+        QueryShape byN;
+        byN.collectionPath = byN.collectionId = QStringLiteral("itens");
+        auto filter = std::make_shared<FilterNode>();
+        filter->field = QStringLiteral("n");
+        filter->op = Op::GreaterOrEqual;
+        filter->value = qint64(2);
+        byN.filters.push_back(filter);
+        byN.orders.push_back(OrderField{QStringLiteral("n"), true});
+        const QStringList expected = ids(s->writer->runQuery(s->admin, byN, Source::Default));
+        QCOMPARE(expected, (QStringList{QStringLiteral("i3"), QStringLiteral("i2")}));
+        s->write({setOp(QStringLiteral("novos"), QStringLiteral("x"), {})});
+
+        begin();
+        bool readAgain = false;
+        const auto run = [&] {
+            try {
+                return ids(reader->runQuery(s->admin, byN, Source::Default));
+            } catch (const Engine::WriterNeeded &) {
+                readAgain = reader->catalogMovedForRead();
+                if (!readAgain)
+                    throw;
+            }
+            return ids(reader->runQuery(s->admin, byN, Source::Default));
+        };
+        QCOMPARE(run(), expected);
+        if (!forAnswer)
+            QVERIFY(!readAgain);
+        QVERIFY(s->read(*reader, QStringLiteral("novos"), QStringLiteral("x")));
+        reader->endRead();
+        // Known from then on.
+        begin();
+        QCOMPARE(ids(reader->runQuery(s->admin, byN, Source::Default)), expected);
+        reader->endRead();
+    }
+
+    // A lost connection: a read whose connection the database ends fails "unavailable", and the
+    // next read makes it again. (A file has no connection to lose.)
+    void aReadOutlivesItsLostConnection()
+    {
+        QFETCH_GLOBAL(bool, onPostgres);
+        if (!onPostgres)
+            QSKIP("A file has no connection to lose");
         auto s = storage();
         QVERIFY(s);
         s->write({setOp(QStringLiteral("itens"), QStringLiteral("a"), {{QStringLiteral("n"), 1}})});
         const std::unique_ptr<Engine> reader = s->openReader();
-        reader->beginRead();
-        QCOMPARE(reader->version(), 1);
+        // (Each waited for, up to 10 s, so that its end has reached the engines' connections.)
+        const auto endEveryOtherConnection = [&s] {
+            pq::PgDatabase admin(pq::Address::parse(s->url, false));
+            const std::unique_ptr<ServerStatement> end = admin.prepare(
+                "SELECT count(pg_terminate_backend(pid, 10000)) FROM pg_stat_activity "
+                "WHERE datname = current_database() AND pid <> pg_backend_pid()");
+            QCOMPARE(end->step(), SQLITE_ROW);
+            QVERIFY(end->integer(0) > 0);
+        };
+
+        reader->beginAnswer();
+        QVERIFY(s->read(*reader, QStringLiteral("itens"), QStringLiteral("a")));
+        endEveryOtherConnection();
+        try {
+            s->read(*reader, QStringLiteral("itens"), QStringLiteral("a"));
+            QFAIL("a read on a lost connection answered");
+        } catch (const BackendError &error) {
+            QCOMPARE(error.code(), QStringLiteral("unavailable"));
+        }
+        reader->endRead();
+        reader->beginAnswer();
         QCOMPARE(s->read(*reader, QStringLiteral("itens"), QStringLiteral("a"))->value(QStringLiteral("n")).toInt(), 1);
-        s->write({setOp(QStringLiteral("itens"), QStringLiteral("a"), {{QStringLiteral("n"), 2}}),
-                  setOp(QStringLiteral("itens"), QStringLiteral("b"), {})});
-        QCOMPARE(s->read(*reader, QStringLiteral("itens"), QStringLiteral("a"))->value(QStringLiteral("n")).toInt(), 1);
-        QVERIFY(!s->read(*reader, QStringLiteral("itens"), QStringLiteral("b")));
-        QCOMPARE(reader->version(), 1);
         reader->endRead();
 
+        // Ended while idle, between two reads: the next one makes it again first.
+        reader->sendReadCommit();
+        endEveryOtherConnection();
+        s->write({setOp(QStringLiteral("itens"), QStringLiteral("a"), {{QStringLiteral("n"), 2}})});
         reader->beginRead();
         QCOMPARE(reader->version(), 2);
         QCOMPARE(s->read(*reader, QStringLiteral("itens"), QStringLiteral("a"))->value(QStringLiteral("n")).toInt(), 2);
-        QVERIFY(s->read(*reader, QStringLiteral("itens"), QStringLiteral("b")));
         reader->endRead();
     }
 

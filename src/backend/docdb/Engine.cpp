@@ -62,25 +62,26 @@ Engine::Engine(const QString &filePath, Clock &clock, Connectivity &connectivity
     connect(m_pollTimer, &ClockTimer::timeout, this, &Engine::poll);
 }
 
-Engine::Engine(ReadOnly, const QString &filePath, Clock &clock, Connectivity &connectivity)
-    : m_filePath(filePath)
-    , m_clock(clock)
-    , m_connectivity(connectivity)
-{
-    m_readOnly = true;
-    // The writer made the file and brought its layout up to date; this connection only reads it.
-    setStorage(std::make_unique<SqliteStorage>(SqliteStorage::ReadOnly{}, m_filePath));
-}
-
-Engine::Engine(ReadOnly, std::unique_ptr<ServerDatabase> server, Clock &clock, Connectivity &connectivity)
+Engine::Engine(ReadOnly, std::unique_ptr<Storage> storage, Clock &clock, Connectivity &connectivity)
     : m_clock(clock)
     , m_connectivity(connectivity)
 {
     m_readOnly = true;
-    setStorage(std::make_unique<ServerStorage>(std::move(server)));
+    // The writer made the tables and brought their layout up to date; this connection only
+    // reads them. The catalog is read by the first read, in its snapshot, and again whenever a
+    // read finds it changed.
+    setStorage(std::move(storage));
     m_filePath = m_storage->name();
-    // The writer made the tables; the catalog is read by the first read, in its snapshot, and
-    // again whenever a read finds it changed (beginRead()).
+}
+
+Engine::Engine(ReadOnly, const QString &filePath, Clock &clock, Connectivity &connectivity)
+    : Engine(ReadOnly{}, std::make_unique<SqliteStorage>(SqliteStorage::ReadOnly{}, filePath), clock, connectivity)
+{
+}
+
+Engine::Engine(ReadOnly, std::unique_ptr<ServerDatabase> server, Clock &clock, Connectivity &connectivity)
+    : Engine(ReadOnly{}, std::make_unique<ServerStorage>(std::move(server)), clock, connectivity)
+{
 }
 
 std::function<std::unique_ptr<ServerDatabase>()> Engine::serverConnector() const
@@ -227,8 +228,6 @@ void Engine::close()
     m_listeners.clear();
     if (m_pollTimer)
         m_pollTimer->stop();
-    // (Its statements go before its connection, this one among them.)
-    m_readVersions.reset();
     // An unfinished write is rolled back.
     setStorage(nullptr);
 }
@@ -245,13 +244,6 @@ void Engine::exec(const std::string &sql)
     if (!m_storage)
         throw BackendError(QStringLiteral("unavailable"), QStringLiteral("The database is closed"));
     m_storage->execOrFail(sql);
-}
-
-sqlite3_stmt *Engine::prepare(const std::string &sql)
-{
-    if (!m_db)
-        throw BackendError(QStringLiteral("unavailable"), QStringLiteral("The database is closed"));
-    return static_cast<SqliteStatement *>(statement(sql).st)->handle();
 }
 
 Stmt Engine::statement(const std::string &sql)
@@ -280,94 +272,6 @@ void Engine::trimStatements()
 bool Engine::connectionLost()
 {
     return m_storage && m_storage->takeConnectionLost();
-}
-
-// ---- read transactions -------------------------------------------------------------------------
-
-void Engine::beginServerRead(bool held, const std::string &snapshot)
-{
-    // A connection lost since the last read (the database restarted) is made again first.
-    if (!m_server->reconnect())
-        fail(QStringLiteral("unavailable"), QStringLiteral("Cannot reach the database"));
-    // One snapshot for the whole read, taken by its first statement: it holds every commit
-    // answered before this call (a commit is answered once the database has it). The catalog's
-    // version and the store's are read in it (one statement), sent with the BEGIN, and, when
-    // `held`, with the read's first statement too: one round trip.
-    if (!m_readVersions)
-        m_readVersions = m_server->prepare("SELECT c.value, v.value, (SELECT mark FROM docdb_marks WHERE version = v.value) "
-                                           "FROM docdb_meta c, docdb_meta v WHERE c.key = 'catalog' AND v.key = 'version'");
-    m_catalogMoved = false;
-    if (snapshot.empty()) {
-        m_server->holdBeforeNext("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY", *m_readVersions);
-        m_versionsHeld = true;
-        if (held)
-            return;
-    }
-    try {
-        if (snapshot.empty()) {
-            takeReadVersions();
-        } else {
-            // Another transaction's snapshot (the serving connection's delivery), taken before
-            // any statement of this one, with the versions' read in one round trip. (Its name is
-            // the database's own: hex digits and dashes.)
-            if (!std::all_of(snapshot.begin(), snapshot.end(), [](char c) { return std::isxdigit(uchar(c)) || c == '-'; }))
-                fail(QStringLiteral("internal"), QStringLiteral("Malformed snapshot name"));
-            if (m_server->execBeforeNext("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY") != SQLITE_OK
-                || m_server->execBeforeNext("SET TRANSACTION SNAPSHOT '" + snapshot + "'") != SQLITE_OK)
-                fail(QStringLiteral("unavailable"), QStringLiteral("Cannot reach the database"));
-            tookReadVersions(m_readVersions->step());
-        }
-        // The writer added tables, key columns, array fields or indexes since the catalog was
-        // read: read it again as this snapshot has it.
-        if (m_catalogMoved) {
-            m_storage->forgetStatements();
-            loadCatalog();
-        }
-    } catch (...) {
-        endRead();
-        throw;
-    }
-}
-
-void Engine::takeReadVersions()
-{
-    if (std::exchange(m_versionsHeld, false))
-        tookReadVersions(m_server->heldStep());
-}
-
-void Engine::tookReadVersions(int rc)
-{
-    ServerStatement &s = *m_readVersions;
-    const qint64 catalog = rc == SQLITE_ROW ? s.integer(0) : 0;
-    const qint64 version = rc == SQLITE_ROW ? s.integer(1) : 0;
-    const qint64 mark = rc == SQLITE_ROW ? s.integer(2) : 0;
-    s.reset();
-    if (rc != SQLITE_ROW)
-        fail(codeFor(rc), QStringLiteral("Cannot read the version"));
-    m_version = version;
-    m_mark = mark;
-    // (A catalog read again since, inside this snapshot, is this snapshot's.)
-    m_catalogMoved = catalog != m_catalogVersion;
-}
-
-void Engine::beginAnswer()
-{
-    if (m_server)
-        beginServerRead(true);
-    else
-        beginRead();
-}
-
-bool Engine::catalogMovedForRead()
-{
-    if (!m_server)
-        return false;
-    takeReadVersions();
-    if (!m_catalogMoved)
-        return false;
-    m_storage->forgetStatements();
-    loadCatalog();
-    return true;
 }
 
 // ---- write transactions ------------------------------------------------------------------------

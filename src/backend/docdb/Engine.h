@@ -40,7 +40,6 @@
 
 class QTimer;
 struct sqlite3;
-struct sqlite3_stmt;
 
 namespace vindral {
 class Clock;
@@ -200,16 +199,20 @@ public:
     // process writes (see serverConnector()): each read is one read-only transaction, one
     // snapshot of the database.
     Engine(ReadOnly, std::unique_ptr<ServerDatabase> server, Clock &clock, Connectivity &connectivity);
+    // The same over a connection to the tables another engine of this process writes, opened
+    // by that engine's readerOpener().
+    Engine(ReadOnly, std::unique_ptr<Storage> storage, Clock &clock, Connectivity &connectivity);
     // An engine whose tables live in a database server (the team server on PostgreSQL): the same
     // tables, statements and behaviour, run over that server's connection. Throws BackendError
     // "unavailable" when the database cannot be reached, "failed-precondition" when it holds
     // tables of another layout.
     Engine(std::unique_ptr<ServerDatabase> server, Clock &clock, Connectivity &connectivity);
     ~Engine() override;
-    // Whether the tables live in a database server.
-    bool onServer() const { return m_server != nullptr; }
     // Makes another connection to the database server, on any thread (empty on a file).
     std::function<std::unique_ptr<ServerDatabase>()> serverConnector() const;
+    // Opens a read connection to the same tables, on any thread, for a read-only engine (see
+    // ReadOnly); empty where there is none to give (a database in memory).
+    std::function<std::unique_ptr<Storage>()> readerOpener() const;
 
     void setSelf(const std::weak_ptr<Engine> &self) { m_self = self; }
 
@@ -398,23 +401,26 @@ public:
     void setHelpers(Helpers helpers) { m_helpers = std::move(helpers); }
     // Fewer query evaluations than this after a commit stay on this thread.
     static constexpr size_t MinGroupsBeside = 4;
-    // A read-only engine's reads between these two see one state of the file: the commits made
-    // before beginRead() and none after. The catalog and the version are read again when the
-    // writer changed them.
-    // On a database server, `snapshot` names one another transaction exported (see
-    // deliverShared()): the read sees exactly what that transaction sees.
+    // A read-only engine's reads between these two see one state of the store, taken by its
+    // storage (Storage::beginRead()): the commits answered before beginRead() and none after,
+    // with that state's version. The catalog is read again when the writer changed it.
+    // `snapshot` names one another transaction of the database exported (see deliverShared()):
+    // the read sees exactly what that transaction sees.
     void beginRead(const std::string &snapshot = {});
     void endRead();
-    // beginRead() for one answer: on a database server the read's transaction begins with its
+    // beginRead() for one answer: where the storage can, the read's snapshot begins with its
     // first statement, in the same round trip (the version is read there too). A read begun so
     // that threw WriterNeeded calls catalogMovedForRead(): when its catalog was older than its
     // snapshot's, that reads it again and the read may run again, in the same snapshot.
     void beginAnswer();
     bool catalogMovedForRead();
-    // On a database server a read's COMMIT is held for the connection's next read, whose round
-    // trip takes it; a connection left idle sends it alone (sendReadCommit()).
+    // Where the storage holds a read's end for the connection's next read, whose round trip
+    // takes it, a connection left idle sends it alone (sendReadCommit()).
     bool holdsReadCommit() const;
     void sendReadCommit();
+    // Whether reads waiting when a read's snapshot began may be answered from it too (see
+    // Storage::sharesReadSnapshots()); else each read ends its snapshot with its answer.
+    bool sharesReadSnapshots() const;
 
     // A value bound to a compiled query.
     struct Bind
@@ -475,7 +481,6 @@ private:
     void open(std::unique_ptr<Storage> storage);
     void setStorage(std::unique_ptr<Storage> storage);
     void exec(const std::string &sql);
-    sqlite3_stmt *prepare(const std::string &sql);
     // One of the engine's statements, kept prepared by the storage.
     Stmt statement(const std::string &sql);
     // Whether the open connection is inside a transaction.
@@ -485,14 +490,13 @@ private:
 
     void loadCatalog();
     bool catalogCurrent();
-    // beginRead() of a read-only engine on a database server; `held`: begun with the first
-    // statement (see beginAnswer()); `snapshot`: the exported snapshot it reads in.
-    void beginServerRead(bool held, const std::string &snapshot = {});
-    // Reads the catalog's and the store's versions of a read begun on a database server (run
-    // now when no statement ran yet).
+    // beginRead(); `withFirstStatement`: its versions may be read with its first statement.
+    void openRead(const std::string &snapshot, bool withFirstStatement);
+    // Reads the catalog's and the store's versions of the read under way, once (the storage runs
+    // its statement now when none ran yet).
     void takeReadVersions();
-    // The same from the versions' statement's step code.
-    void tookReadVersions(int rc);
+    // The catalog read again in the read's snapshot.
+    void readCatalogAgain();
     // The store's version for a read's answer.
     qint64 readVersion()
     {
@@ -773,7 +777,7 @@ private:
     std::weak_ptr<Engine> m_self;
     // The database that keeps the tables (Storage.h), and its connection for what only one kind
     // has: a file's (its log's checkpoints and syncs, SqliteLogSync.cpp) or a database
-    // server's (the read snapshots and the feed follower, FeedFollower.cpp).
+    // server's (the feed follower and its delivery's snapshot, FeedFollower.cpp).
     std::unique_ptr<Storage> m_storage;
     sqlite3 *m_db = nullptr;
     ServerDatabase *m_server = nullptr;
@@ -784,21 +788,21 @@ private:
     QHash<QString, TableInfo> m_tables;
     qint64 m_catalogVersion = -1;
     bool m_catalogDirty = false;
-    // A read-only engine on a database server: its statement of the catalog's and the store's
-    // versions, held for the read's first statement (m_versionsHeld) and read with it; a
-    // read's snapshot holds a later catalog than the engine's (m_catalogMoved), read again
-    // before the read ends.
-    std::unique_ptr<ServerStatement> m_readVersions;
-    bool m_versionsHeld = false;
+    // A read-only engine's read: its versions not read yet (the storage reads them with the
+    // read's first statement); the layout of the tables its snapshot holds; whether that
+    // snapshot holds a later catalog than the engine's (m_catalogMoved), read again before the
+    // read ends; and the layout the catalog was last read at.
+    bool m_versionsPending = false;
+    qint64 m_readLayout = 0;
     bool m_catalogMoved = false;
+    qint64 m_catalogLayout = -1;
     std::unordered_set<std::string> m_indexes;
     bool m_inWrite = false;
-    // A read-only engine (see ReadOnly); the schema it last read the catalog at.
+    // A read-only engine (see ReadOnly).
     bool m_readOnly = false;
     // What would change the database's schema is the writer's (WriterNeeded): on a read-only
     // engine, and on this one while a delivery's snapshot is open.
     bool readsOnly() const { return m_readOnly || m_inSnapshot; }
-    qint64 m_schemaVersion = -1;
     // Raised by every change of the file's schema (tables, key columns, array fields, indexes):
     // a savepoint rolled back over one makes the catalog be read again.
     quint64 m_schemaChanges = 0;

@@ -1,108 +1,118 @@
-// The read-only engine of a read connection of the team server (see Engine::ReadOnly).
+// The read-only engine of a read connection of the team server (see Engine::ReadOnly): its reads,
+// each in one snapshot its storage takes (Storage::beginRead()).
 
 #include "backend/docdb/Engine.h"
 #include "backend/docdb/EngineParts.h"
-#include "backend/docdb/ServerDatabase.h"
 #include "backend/docdb/Storage.h"
-
-#include <sqlite3.h>
 
 namespace vindral::docdb {
 
+std::function<std::unique_ptr<Storage>()> Engine::readerOpener() const
+{
+    return m_storage ? m_storage->readerOpener() : nullptr;
+}
+
 void Engine::beginRead(const std::string &snapshot)
 {
-    if (m_server) {
-        beginServerRead(false, snapshot);
-        return;
-    }
-    if (!m_db)
+    openRead(snapshot, false);
+}
+
+void Engine::beginAnswer()
+{
+    openRead({}, true);
+}
+
+void Engine::openRead(const std::string &snapshot, bool withFirstStatement)
+{
+    if (!m_storage)
         throw BackendError(QStringLiteral("unavailable"), QStringLiteral("The database is closed"));
-    // Deferred: the snapshot is taken by the first read below, so it holds every commit made
-    // before this call.
-    exec("BEGIN");
+    m_catalogMoved = false;
     try {
-        qint64 schema = 0;
-        {
-            sqlite3_stmt *s = prepare("PRAGMA schema_version");
-            const int rc = sqlite3_step(s);
-            if (rc == SQLITE_ROW)
-                schema = sqlite3_column_int64(s, 0);
-            sqlite3_reset(s);
-            if (rc != SQLITE_ROW)
-                fail(QStringLiteral("unavailable"), QStringLiteral("Cannot read the schema's version"));
-        }
+        m_versionsPending = true;
+        // Where the storage reads the versions with the read's first statement, a catalog older
+        // than the snapshot's shows as WriterNeeded (see catalogMovedForRead()).
+        if (m_storage->beginRead(snapshot, withFirstStatement))
+            return;
+        takeReadVersions();
         // The writer added tables, key columns, array fields or indexes since the catalog was
-        // read: read it again as this snapshot has it, and compile every statement again.
-        if (schema != m_schemaVersion || !catalogCurrent()) {
-            m_storage->forgetStatements();
-            loadCatalog();
-            m_schemaVersion = schema;
-        }
-        // The version of the last commit this snapshot holds (what the writer's version was
-        // when it was the newest).
-        sqlite3_stmt *s = prepare("SELECT value FROM docdb_meta WHERE key = 'version'");
-        const int rc = sqlite3_step(s);
-        m_version = rc == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
-        // (Read when an answer names it: see markOf().)
-        m_mark = 0;
-        sqlite3_reset(s);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-            fail(QStringLiteral("unavailable"), QStringLiteral("Cannot read the version"));
+        // read: read it again as this snapshot has it.
+        if (m_catalogMoved)
+            readCatalogAgain();
     } catch (...) {
         endRead();
         throw;
     }
 }
 
+void Engine::takeReadVersions()
+{
+    if (!std::exchange(m_versionsPending, false))
+        return;
+    const Storage::ReadVersions read = m_storage->readVersions();
+    m_version = read.version;
+    m_mark = read.mark;
+    m_readLayout = read.layout;
+    // (A catalog read again since, inside this snapshot, is this snapshot's.)
+    m_catalogMoved = read.catalog != m_catalogVersion || read.layout != m_catalogLayout;
+}
+
+void Engine::readCatalogAgain()
+{
+    // Every statement is compiled again against it.
+    m_storage->forgetStatements();
+    loadCatalog();
+    m_catalogLayout = m_readLayout;
+}
+
+bool Engine::catalogMovedForRead()
+{
+    takeReadVersions();
+    if (!m_catalogMoved)
+        return false;
+    readCatalogAgain();
+    return true;
+}
+
 void Engine::endRead()
 {
-    if (m_server) {
+    if (m_storage) {
         // The versions read with the read's first statement say whether the catalog moved; a
         // read that ran no statement began no transaction.
-        if (m_versionsHeld) {
-            if (m_server->inTransaction()) {
-                try {
-                    takeReadVersions();
-                } catch (const BackendError &) {
-                }
+        if (m_versionsPending && m_storage->inTransaction()) {
+            try {
+                takeReadVersions();
+            } catch (const BackendError &) {
             }
-            m_versionsHeld = false;
-            m_server->dropHeld();
         }
+        m_versionsPending = false;
         // Its snapshot holds a later catalog than the one it ran with (which still named only
         // tables, columns and indexes that are there): read in the snapshot for the next reads.
-        if (m_catalogMoved && m_server->inTransaction()) {
+        if (m_catalogMoved && m_storage->inTransaction()) {
             try {
-                m_storage->forgetStatements();
-                loadCatalog();
+                readCatalogAgain();
             } catch (const BackendError &) {
                 // (Left stale: the next read's versions say so again.)
             }
         }
-        // A read-only transaction has nothing to keep: its COMMIT (which also ends one that
-        // failed) goes with the connection's next statements (sendReadCommit() when it stays
-        // idle), without waiting for the answer, which the connection's next use takes.
-        if (m_server->inTransaction())
-            m_server->execUnawaited("COMMIT");
-        trimStatements();
-        return;
+        m_storage->endRead();
     }
-    if (m_db && !sqlite3_get_autocommit(m_db))
-        sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
-    if (m_db && !sqlite3_get_autocommit(m_db))
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     trimStatements();
 }
 
 bool Engine::holdsReadCommit() const
 {
-    return m_server && m_server->holdsUnawaited();
+    return m_storage && m_storage->holdsReadEnd();
 }
 
 void Engine::sendReadCommit()
 {
-    if (m_server)
-        m_server->sendUnawaited();
+    if (m_storage)
+        m_storage->sendReadEnd();
+}
+
+bool Engine::sharesReadSnapshots() const
+{
+    return m_storage && m_storage->sharesReadSnapshots();
 }
 
 } // namespace vindral::docdb

@@ -3,6 +3,7 @@
 
 #include "backend/docdb/EngineParts.h"
 #include "backend/docdb/Encoding.h"
+#include "backend/docdb/Storage.h"
 #include "core/ClockTimer.h"
 
 #include <QScopeGuard>
@@ -929,12 +930,8 @@ struct Engine::Delivery
                       && (here.m_inSnapshot || !here.inTransaction());
         if (beside && here.m_inSnapshot && here.m_snapshotName.empty()) {
             // The read connections evaluate in the delivery's snapshot: it is exported for them.
-            Stmt s = here.statement("SELECT pg_export_snapshot()");
-            StatementReset reset{s};
-            if (s.step() == SQLITE_ROW)
-                here.m_snapshotName = s.string(0);
-            else
-                beside = false;
+            here.m_snapshotName = here.m_storage->exportSnapshot();
+            beside = !here.m_snapshotName.empty();
         }
         if (beside) {
             here.m_helpers(

@@ -1,6 +1,8 @@
 #include "backend/docdb/LocalCache.h"
 
 #include "backend/docdb/Encoding.h"
+#include "backend/docdb/EngineParts.h"
+#include "backend/docdb/Storage.h"
 #include "backend/docdb/Writes.h"
 #include "backend/remote/Protocol.h"
 #include "core/Clock.h"
@@ -87,9 +89,14 @@ Fields noteFromBytes(const QByteArray &bytes)
 
 } // namespace
 
+sqlite3_stmt *LocalCache::prepare(const std::string &sql)
+{
+    return static_cast<SqliteStatement *>(m_engine->statement(sql).st)->handle();
+}
+
 void LocalCache::addColumn(const char *table, const char *column, const char *type)
 {
-    sqlite3_stmt *s = m_engine->prepare(std::string("SELECT 1 FROM pragma_table_info('") + table + "') WHERE name = ?1");
+    sqlite3_stmt *s = prepare(std::string("SELECT 1 FROM pragma_table_info('") + table + "') WHERE name = ?1");
     bool present = false;
     {
         Reset reset{s};
@@ -134,7 +141,7 @@ LocalCache::LocalCache(const QString &filePath, Clock &clock, Connectivity &conn
         addColumn("sync_refused", "note", "BLOB");
         addColumn("sync_refused", "created", "INTEGER");
         {
-            sqlite3_stmt *s = m_engine->prepare("INSERT OR IGNORE INTO sync_meta(key, value) VALUES('client', ?1), ('store', 0)");
+            sqlite3_stmt *s = prepare("INSERT OR IGNORE INTO sync_meta(key, value) VALUES('client', ?1), ('store', 0)");
             Reset reset{s};
             bindText(s, 1, randomId());
             if (sqlite3_step(s) != SQLITE_DONE)
@@ -166,13 +173,13 @@ void LocalCache::close()
 
 bool LocalCache::isOpen() const
 {
-    return m_engine->m_db != nullptr;
+    return m_engine->isOpen();
 }
 
 void LocalCache::load()
 {
     {
-        sqlite3_stmt *s = m_engine->prepare("SELECT key, value FROM sync_meta");
+        sqlite3_stmt *s = prepare("SELECT key, value FROM sync_meta");
         Reset reset{s};
         while (sqlite3_step(s) == SQLITE_ROW) {
             const QString key = columnText(s, 0);
@@ -188,14 +195,14 @@ void LocalCache::load()
     }
     if (m_position.version == 0) {
         // Kept before its position was: where its versions reached, of no mark.
-        sqlite3_stmt *s = m_engine->prepare("SELECT max((SELECT coalesce(max(version), 0) FROM sync_docs), "
+        sqlite3_stmt *s = prepare("SELECT max((SELECT coalesce(max(version), 0) FROM sync_docs), "
                                             "(SELECT coalesce(max(version), 0) FROM sync_targets))");
         Reset reset{s};
         if (sqlite3_step(s) == SQLITE_ROW)
             m_position.version = sqlite3_column_int64(s, 0);
     }
     {
-        sqlite3_stmt *s = m_engine->prepare("SELECT id, ops, created, note FROM sync_queue ORDER BY id");
+        sqlite3_stmt *s = prepare("SELECT id, ops, created, note FROM sync_queue ORDER BY id");
         Reset reset{s};
         while (sqlite3_step(s) == SQLITE_ROW) {
             Batch b;
@@ -214,7 +221,7 @@ void LocalCache::load()
         }
     }
     {
-        sqlite3_stmt *s = m_engine->prepare("SELECT id, time, code, message, ops, note, created FROM sync_refused ORDER BY id");
+        sqlite3_stmt *s = prepare("SELECT id, time, code, message, ops, note, created FROM sync_refused ORDER BY id");
         Reset reset{s};
         while (sqlite3_step(s) == SQLITE_ROW) {
             Refused r;
@@ -245,7 +252,7 @@ void LocalCache::setStoreId(qint64 id)
             qCInfo(lcCache).noquote() << "O servidor trocou de banco de dados: as versões da cópia local foram esquecidas.";
             forgetVersions();
         }
-        sqlite3_stmt *s = m_engine->prepare("UPDATE sync_meta SET value = ?1 WHERE key = 'store'");
+        sqlite3_stmt *s = prepare("UPDATE sync_meta SET value = ?1 WHERE key = 'store'");
         Reset reset{s};
         sqlite3_bind_int64(s, 1, id);
         if (sqlite3_step(s) != SQLITE_DONE)
@@ -270,7 +277,7 @@ void LocalCache::reached(qint64 version, qint64 mark)
 {
     if (version <= m_position.version)
         return;
-    sqlite3_stmt *s = m_engine->prepare("INSERT OR REPLACE INTO sync_meta(key, value) VALUES('at', ?1), ('mark', ?2)");
+    sqlite3_stmt *s = prepare("INSERT OR REPLACE INTO sync_meta(key, value) VALUES('at', ?1), ('mark', ?2)");
     Reset reset{s};
     sqlite3_bind_int64(s, 1, version);
     sqlite3_bind_int64(s, 2, mark);
@@ -328,7 +335,7 @@ void LocalCache::rollback()
 
 std::optional<LocalCache::DocRow> LocalCache::docRow(const QString &documentPath)
 {
-    sqlite3_stmt *s = m_engine->prepare("SELECT version, has_base, base FROM sync_docs WHERE path = ?1");
+    sqlite3_stmt *s = prepare("SELECT version, has_base, base FROM sync_docs WHERE path = ?1");
     Reset reset{s};
     bindText(s, 1, documentPath);
     if (sqlite3_step(s) != SQLITE_ROW)
@@ -343,7 +350,7 @@ std::optional<LocalCache::DocRow> LocalCache::docRow(const QString &documentPath
 
 void LocalCache::writeDocRow(const QString &documentPath, qint64 version, bool hasBase, const std::optional<QByteArray> &base)
 {
-    sqlite3_stmt *s = m_engine->prepare("INSERT INTO sync_docs(path, version, has_base, base) VALUES(?1, ?2, ?3, ?4) "
+    sqlite3_stmt *s = prepare("INSERT INTO sync_docs(path, version, has_base, base) VALUES(?1, ?2, ?3, ?4) "
                                         "ON CONFLICT(path) DO UPDATE SET version = excluded.version, "
                                         "has_base = excluded.has_base, base = excluded.base");
     Reset reset{s};
@@ -594,7 +601,7 @@ void LocalCache::forget(const QString &documentPath, qint64 version)
         return;
     }
     if (row) {
-        sqlite3_stmt *s = m_engine->prepare("DELETE FROM sync_docs WHERE path = ?1");
+        sqlite3_stmt *s = prepare("DELETE FROM sync_docs WHERE path = ?1");
         Reset reset{s};
         bindText(s, 1, documentPath);
         if (sqlite3_step(s) != SQLITE_DONE)
@@ -631,7 +638,7 @@ std::vector<QString> LocalCache::matches(const QueryShape &shape)
 
 std::optional<LocalCache::Target> LocalCache::target(const QByteArray &key)
 {
-    sqlite3_stmt *s = m_engine->prepare("SELECT version, members FROM sync_targets WHERE key = ?1");
+    sqlite3_stmt *s = prepare("SELECT version, members FROM sync_targets WHERE key = ?1");
     Reset reset{s};
     bindBlob(s, 1, key);
     if (sqlite3_step(s) != SQLITE_ROW)
@@ -648,7 +655,7 @@ void LocalCache::saveTarget(const QByteArray &key, const Target &target)
     QCborArray members;
     for (const QString &p : target.members)
         members.append(p);
-    sqlite3_stmt *s = m_engine->prepare("INSERT INTO sync_targets(key, version, members) VALUES(?1, ?2, ?3) "
+    sqlite3_stmt *s = prepare("INSERT INTO sync_targets(key, version, members) VALUES(?1, ?2, ?3) "
                                         "ON CONFLICT(key) DO UPDATE SET version = excluded.version, members = excluded.members");
     Reset reset{s};
     bindBlob(s, 1, key);
@@ -682,7 +689,7 @@ qint64 LocalCache::addBatch(std::vector<WriteOp> ops, const QDateTime &now, cons
                     throw;
             }
         }
-        sqlite3_stmt *s = m_engine->prepare("INSERT INTO sync_queue(ops, created, note) VALUES(?1, ?2, ?3)");
+        sqlite3_stmt *s = prepare("INSERT INTO sync_queue(ops, created, note) VALUES(?1, ?2, ?3)");
         {
             Reset reset{s};
             bindBlob(s, 1, opsToBytes(ops));
@@ -691,7 +698,7 @@ qint64 LocalCache::addBatch(std::vector<WriteOp> ops, const QDateTime &now, cons
             if (sqlite3_step(s) != SQLITE_DONE)
                 m_engine->fail(QStringLiteral("unavailable"), QStringLiteral("Cannot queue the write"));
         }
-        id = sqlite3_last_insert_rowid(m_engine->m_db);
+        id = m_engine->m_storage->lastInsertedRow();
         m_engine->commitWrite();
         m_inWrite = false;
     } catch (...) {
@@ -721,7 +728,7 @@ void LocalCache::acknowledge(qint64 batchId, const std::vector<wire::WireDocumen
     const Taken taken = takeWrites(batchId, paths);
     try {
         {
-            sqlite3_stmt *s = m_engine->prepare("DELETE FROM sync_queue WHERE id = ?1");
+            sqlite3_stmt *s = prepare("DELETE FROM sync_queue WHERE id = ?1");
             Reset reset{s};
             sqlite3_bind_int64(s, 1, batchId);
             if (sqlite3_step(s) != SQLITE_DONE)
@@ -808,14 +815,14 @@ LocalCache::Refused LocalCache::refuse(qint64 batchId, const BackendError &error
     const Taken taken = takeWrites(batchId, paths);
     try {
         {
-            sqlite3_stmt *s = m_engine->prepare("DELETE FROM sync_queue WHERE id = ?1");
+            sqlite3_stmt *s = prepare("DELETE FROM sync_queue WHERE id = ?1");
             Reset reset{s};
             sqlite3_bind_int64(s, 1, batchId);
             if (sqlite3_step(s) != SQLITE_DONE)
                 m_engine->fail(QStringLiteral("internal"), QStringLiteral("Cannot take a batch off the queue"));
         }
         {
-            sqlite3_stmt *s = m_engine->prepare("INSERT INTO sync_refused(time, code, message, ops, note, created) "
+            sqlite3_stmt *s = prepare("INSERT INTO sync_refused(time, code, message, ops, note, created) "
                                                 "VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
             Reset reset{s};
             sqlite3_bind_int64(s, 1, refused.when.toMSecsSinceEpoch());
@@ -826,7 +833,7 @@ LocalCache::Refused LocalCache::refuse(qint64 batchId, const BackendError &error
             sqlite3_bind_int64(s, 6, refused.created.toMSecsSinceEpoch());
             if (sqlite3_step(s) != SQLITE_DONE)
                 m_engine->fail(QStringLiteral("internal"), QStringLiteral("Cannot keep a refused batch"));
-            refused.id = sqlite3_last_insert_rowid(m_engine->m_db);
+            refused.id = m_engine->m_storage->lastInsertedRow();
         }
         // Taken back from what the user sees now (or on the fold thread, for a document with
         // many queued writes).
@@ -845,7 +852,7 @@ LocalCache::Refused LocalCache::refuse(qint64 batchId, const BackendError &error
 
 void LocalCache::dismissRefused(qint64 id)
 {
-    sqlite3_stmt *s = m_engine->prepare(id == 0 ? "DELETE FROM sync_refused" : "DELETE FROM sync_refused WHERE id = ?1");
+    sqlite3_stmt *s = prepare(id == 0 ? "DELETE FROM sync_refused" : "DELETE FROM sync_refused WHERE id = ?1");
     Reset reset{s};
     if (id != 0)
         sqlite3_bind_int64(s, 1, id);

@@ -41,6 +41,7 @@
 #include <vector>
 
 class QThreadPool;
+struct sqlite3_stmt;
 
 namespace vindral::docdb {
 
@@ -197,6 +198,9 @@ private:
     void fold(const QString &documentPath);
     void applyOp(const WriteOp &op, const QDateTime &when);
     void load();
+    // One of the file's statements, kept prepared by the engine's storage (a SQLite file's: the
+    // cache lives in one).
+    sqlite3_stmt *prepare(const std::string &sql);
     // Adds a column to a table of a file made before it existed.
     void addColumn(const char *table, const char *column, const char *type);
 

@@ -3,7 +3,7 @@
 #include "backend/docdb/Database.h"
 #include "backend/docdb/Engine.h"
 #include "backend/docdb/ServedDocuments.h"
-#include "backend/docdb/ServerDatabase.h"
+#include "backend/docdb/Storage.h"
 #include "device/Connectivity.h"
 
 #include <QLoggingCategory>
@@ -18,13 +18,12 @@ namespace vindral::docdb {
 ReadPool::ReadPool(DocumentStore &store, int threads, Clock &clock, QObject *parent)
     : QObject(parent)
     , m_writer(Access::engine(store))
-    , m_filePath(m_writer->filePath())
     , m_clock(clock)
     , m_online(std::make_unique<Connectivity>())
-    , m_connect(m_writer->serverConnector())
+    , m_openReader(m_writer->readerOpener())
 {
-    // A store in memory has no file to open again.
-    if (m_filePath == QLatin1String(":memory:") || (m_writer->onServer() && !m_connect))
+    // (A store in memory has no other connection to give.)
+    if (!m_openReader)
         return;
     for (int i = 0; i < threads; ++i)
         m_threads.emplace_back([this] { run(); });
@@ -163,12 +162,10 @@ void ReadPool::Reading::await_suspend(std::coroutine_handle<> h)
 std::shared_ptr<Engine> ReadPool::openConnection()
 {
     try {
-        if (m_connect)
-            return std::make_shared<Engine>(Engine::ReadOnly{}, m_connect(), m_clock, *m_online);
-        return std::make_shared<Engine>(Engine::ReadOnly{}, m_filePath, m_clock, *m_online);
+        return std::make_shared<Engine>(Engine::ReadOnly{}, m_openReader(), m_clock, *m_online);
     } catch (const BackendError &e) {
-        // Every read this thread takes then goes back to the serving thread (on a database
-        // server, until a connection can be made again).
+        // Every read this thread takes then goes back to the serving thread, until a connection
+        // can be made again.
         qCWarning(lcDocDb).noquote() << "Cannot open a read connection:" << e.message();
     }
     return nullptr;
@@ -200,9 +197,9 @@ void ReadPool::run()
             break;
         std::shared_ptr<Job> job = std::move(m_jobs.front());
         m_jobs.pop_front();
-        // A database server that could not be reached before may be now (tried for a read: the
-        // serving thread waits for a batch, not for a connection).
-        const bool connect = !engine && m_connect;
+        // A connection that could not be made before (a database server out of reach) may be
+        // now (tried for a read: the serving thread waits for a batch, not for a connection).
+        const bool connect = !engine;
         if (job->batch) {
             lock.unlock();
             shareOf(*job->batch, engine.get(), rulesInUse);
@@ -308,8 +305,8 @@ void ReadPool::answer(Job &job, Engine &engine, std::shared_ptr<const Rules> &ru
             engine.endRead();
             throw;
         }
-        // A read connection of a file ends each read's snapshot here.
-        if (!engine.onServer()) {
+        // Unless reads waiting now may share it, the read's snapshot ends with its answer.
+        if (!engine.sharesReadSnapshots()) {
             open = false;
             engine.endRead();
         }

@@ -54,7 +54,7 @@ namespace vindral::docdb {
 class DocumentStore;
 class Engine;
 class Rules;
-class ServerDatabase;
+class Storage;
 
 class ReadPool : public QObject
 {
@@ -163,12 +163,11 @@ private:
     void answer(Job &job, Engine &engine, std::shared_ptr<const Rules> &rulesInUse, bool &open);
 
     std::shared_ptr<Engine> m_writer;
-    QString m_filePath;
     Clock &m_clock;
     // The read connections' network: always there (the serving thread checks the real one).
     std::unique_ptr<Connectivity> m_online;
-    // Connects to the store's database server (empty for a file).
-    std::function<std::unique_ptr<ServerDatabase>()> m_connect;
+    // Opens a read connection to the store's tables.
+    std::function<std::unique_ptr<Storage>()> m_openReader;
     std::shared_ptr<const Rules> m_rules;
 
     std::mutex m_mutex;

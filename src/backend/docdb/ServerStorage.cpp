@@ -9,6 +9,9 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
+#include <cctype>
+
 namespace vindral::docdb {
 
 using namespace engine;
@@ -23,6 +26,7 @@ ServerStorage::~ServerStorage()
     // The server drops an unfinished transaction with its connection (its statements go before
     // it).
     m_statements.clear();
+    m_readVersions.reset();
 }
 
 QString ServerStorage::name() const
@@ -321,6 +325,87 @@ void ServerStorage::rollback()
 {
     if (m_server->inTransaction())
         m_server->exec("ROLLBACK");
+}
+
+bool ServerStorage::beginRead(const std::string &exported, bool withFirstStatement)
+{
+    // A connection lost since the last read (the database restarted) is made again first.
+    if (!m_server->reconnect())
+        fail(QStringLiteral("unavailable"), QStringLiteral("Cannot reach the database"));
+    // One snapshot for the whole read, taken by its first statement: it holds every commit
+    // answered before this call (a commit is answered once the database has it). The catalog's
+    // version and the store's are read in it (one statement), sent with the BEGIN, and, when the
+    // caller waits for it, with the read's first statement too: one round trip.
+    if (!m_readVersions)
+        m_readVersions = m_server->prepare("SELECT c.value, v.value, (SELECT mark FROM docdb_marks WHERE version = v.value) "
+                                           "FROM docdb_meta c, docdb_meta v WHERE c.key = 'catalog' AND v.key = 'version'");
+    if (exported.empty()) {
+        m_server->holdBeforeNext("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY", *m_readVersions);
+        m_versionsHeld = true;
+        return withFirstStatement;
+    }
+    // Another transaction's snapshot, taken before any statement of this one, with the versions'
+    // read in one round trip. (Its name is the database's own: hex digits and dashes.)
+    if (!std::all_of(exported.begin(), exported.end(), [](char c) { return std::isxdigit(uchar(c)) || c == '-'; }))
+        fail(QStringLiteral("internal"), QStringLiteral("Malformed snapshot name"));
+    if (m_server->execBeforeNext("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY") != SQLITE_OK
+        || m_server->execBeforeNext("SET TRANSACTION SNAPSHOT '" + exported + "'") != SQLITE_OK)
+        fail(QStringLiteral("unavailable"), QStringLiteral("Cannot reach the database"));
+    m_versionsHeld = false;
+    return false;
+}
+
+Storage::ReadVersions ServerStorage::readVersions()
+{
+    ServerStatement &s = *m_readVersions;
+    const int rc = std::exchange(m_versionsHeld, false) ? m_server->heldStep() : s.step();
+    ReadVersions read;
+    if (rc == SQLITE_ROW) {
+        read.catalog = s.integer(0);
+        read.version = s.integer(1);
+        read.mark = s.integer(2);
+    }
+    s.reset();
+    if (rc != SQLITE_ROW)
+        fail(codeFor(rc), QStringLiteral("Cannot read the version"));
+    return read;
+}
+
+void ServerStorage::endRead()
+{
+    // Versions held for a read that ran no statement are never sent: it began no transaction.
+    if (std::exchange(m_versionsHeld, false))
+        m_server->dropHeld();
+    // A read-only transaction has nothing to keep: its COMMIT (which also ends one that failed)
+    // goes with the connection's next statements (sendReadEnd() when it stays idle), without
+    // waiting for the answer, which the connection's next use takes.
+    if (m_server->inTransaction())
+        m_server->execUnawaited("COMMIT");
+}
+
+bool ServerStorage::holdsReadEnd() const
+{
+    return m_server->holdsUnawaited();
+}
+
+void ServerStorage::sendReadEnd()
+{
+    m_server->sendUnawaited();
+}
+
+std::string ServerStorage::exportSnapshot()
+{
+    Stmt s = statement("SELECT pg_export_snapshot()", false);
+    StatementReset reset{s};
+    return s.step() == SQLITE_ROW ? s.string(0) : std::string();
+}
+
+std::function<std::unique_ptr<Storage>()> ServerStorage::readerOpener() const
+{
+    auto connect = m_server->connector();
+    if (!connect)
+        return {};
+    return [connect = std::move(connect)]() -> std::unique_ptr<Storage> { return std::make_unique<ServerStorage>(connect()); };
 }
 
 void ServerStorage::keepCommits()

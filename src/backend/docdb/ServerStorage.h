@@ -53,6 +53,15 @@ public:
     int commit(bool &unknown) override;
     void rollback() override;
 
+    bool beginRead(const std::string &exported, bool withFirstStatement) override;
+    ReadVersions readVersions() override;
+    void endRead() override;
+    bool holdsReadEnd() const override;
+    void sendReadEnd() override;
+    bool sharesReadSnapshots() const override { return true; }
+    std::string exportSnapshot() override;
+    std::function<std::unique_ptr<Storage>()> readerOpener() const override;
+
     void keepCommits() override;
     QString durability() override { return QString(); }
     QStringList weakenedDurability() override;
@@ -68,6 +77,10 @@ protected:
 
 private:
     std::unique_ptr<ServerDatabase> m_server;
+    // A read's versions (the catalog's, the store's and its mark), held back for the read's
+    // first statement (m_versionsHeld) or read on their own.
+    std::unique_ptr<ServerStatement> m_readVersions;
+    bool m_versionsHeld = false;
 };
 
 } // namespace vindral::docdb

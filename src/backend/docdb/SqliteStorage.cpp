@@ -299,6 +299,63 @@ void SqliteStorage::rollback()
         exec("ROLLBACK");
 }
 
+bool SqliteStorage::beginRead(const std::string &, bool)
+{
+    // Deferred: the snapshot is taken by the first read, the versions' (read now, at no cost),
+    // so it holds every commit made before this call.
+    execOrFail("BEGIN");
+    return false;
+}
+
+Storage::ReadVersions SqliteStorage::readVersions()
+{
+    ReadVersions read;
+    {
+        // Moved by every table, column and index the writer makes (its indexes change no
+        // catalog).
+        Stmt s = statement("PRAGMA schema_version", false);
+        StatementReset reset{s};
+        if (s.step() != SQLITE_ROW)
+            fail(QStringLiteral("unavailable"), QStringLiteral("Cannot read the schema's version"));
+        read.layout = s.integer(0);
+    }
+    {
+        Stmt s = statement("SELECT value FROM docdb_meta WHERE key = 'catalog'", false);
+        StatementReset reset{s};
+        if (const int rc = s.step(); rc != SQLITE_ROW)
+            fail(codeFor(rc), QStringLiteral("Cannot read the catalog"));
+        read.catalog = s.integer(0);
+    }
+    // The version of the last commit this snapshot holds (what the writer's version was when it
+    // was the newest); none before the change feed. (Its mark is read when an answer names it.)
+    Stmt s = statement("SELECT value FROM docdb_meta WHERE key = 'version'", false);
+    StatementReset reset{s};
+    const int rc = s.step();
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        fail(QStringLiteral("unavailable"), QStringLiteral("Cannot read the version"));
+    read.version = rc == SQLITE_ROW ? s.integer(0) : 0;
+    return read;
+}
+
+void SqliteStorage::endRead()
+{
+    // (A read whose transaction failed is rolled back.)
+    if (inTransaction())
+        exec("COMMIT");
+    if (inTransaction())
+        exec("ROLLBACK");
+}
+
+std::function<std::unique_ptr<Storage>()> SqliteStorage::readerOpener() const
+{
+    // A database in memory is this connection's alone.
+    if (m_filePath == QLatin1String(":memory:"))
+        return {};
+    return [filePath = m_filePath]() -> std::unique_ptr<Storage> {
+        return std::make_unique<SqliteStorage>(ReadOnly{}, filePath);
+    };
+}
+
 QString SqliteStorage::logFile() const
 {
     return m_filePath == QLatin1String(":memory:") ? QString() : m_filePath + QStringLiteral("-wal");

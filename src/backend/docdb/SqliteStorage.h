@@ -56,6 +56,11 @@ public:
     int commit(bool &unknown) override;
     void rollback() override;
 
+    bool beginRead(const std::string &exported, bool withFirstStatement) override;
+    ReadVersions readVersions() override;
+    void endRead() override;
+    std::function<std::unique_ptr<Storage>()> readerOpener() const override;
+
     QString logFile() const override;
     void keepCommits() override;
     QString durability() override;

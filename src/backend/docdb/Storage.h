@@ -146,6 +146,54 @@ public:
     virtual int commit(bool &unknown) = 0;
     virtual void rollback() = 0;
 
+    // ---- reads ------------------------------------------------------------------------------
+    // A read: every statement from beginRead() to endRead() sees one state of the store, with
+    // every commit answered before beginRead() was called and none made after its snapshot was
+    // taken, and reads the store's version and the catalog's as that state has them
+    // (readVersions()). On a file a deferred BEGIN, its snapshot of the write-ahead log fixed by
+    // the versions' read; on a database server one REPEATABLE READ, READ ONLY transaction.
+    // `exported`: the snapshot another transaction of the same database exported (see
+    // exportSnapshot()), to read exactly what it reads (never on a file, which has none).
+    // `withFirstStatement`: the caller may wait to read the versions until its first statement
+    // has run; true when they wait for it (a server sends the transaction's BEGIN and the
+    // versions' read with it, in its round trip), false when they are to be read now (a file's
+    // snapshot is fixed now, at no cost). Throws "unavailable" when the database cannot be
+    // reached; the caller ends the read then too.
+    virtual bool beginRead(const std::string &exported, bool withFirstStatement) = 0;
+    // What the read's snapshot holds: the store's version (with the mark of the commit that took
+    // it, 0 where it is not read with it), the catalog's version, and a stamp of the tables'
+    // layout (a file's schema, which its writer's indexes move too; 0 where the catalog's version
+    // says all). Read once per read: runs the statement held for the read's first one now when
+    // none ran yet. Throws as fail() does.
+    struct ReadVersions
+    {
+        qint64 version = 0;
+        qint64 mark = 0;
+        qint64 catalog = 0;
+        qint64 layout = 0;
+    };
+    virtual ReadVersions readVersions() = 0;
+    // Ends the read (one that failed too), without waiting for what its end costs where the
+    // database can: the read took nothing that needs keeping. Never throws.
+    virtual void endRead() = 0;
+    // Whether the end of the last read is held back for the connection's next statement (a
+    // server's COMMIT, sent in the next read's round trip), and its sending now, unawaited, for a
+    // connection left idle (the database keeps the snapshot until it comes).
+    virtual bool holdsReadEnd() const { return false; }
+    virtual void sendReadEnd() {}
+    // Whether reads that were waiting when a read's snapshot was taken are answered from it too
+    // (see ReadPool): where a read's beginning and end cost the database statements of their own
+    // (a server's BEGIN, versions' read and COMMIT). A file's snapshot costs nothing, and one
+    // kept open holds back the checkpoints of its log.
+    virtual bool sharesReadSnapshots() const { return false; }
+    // The name of the snapshot of the read under way, for other connections of the same
+    // database to read in (beginRead()'s `exported`); empty where the database cannot give one.
+    virtual std::string exportSnapshot() { return {}; }
+    // Opens another connection to the same tables for reading only, on any thread (the read
+    // connections beside the writer); throws "unavailable" when it cannot be opened now. Empty
+    // where there is no other connection to give (a database in memory).
+    virtual std::function<std::unique_ptr<Storage>()> readerOpener() const = 0;
+
     // ---- durability --------------------------------------------------------------------------
     // The write-ahead log the engine syncs itself before a commit's answer goes out (see
     // Engine::commitDurably()); none where the database keeps its own log, or has none.
@@ -167,8 +215,9 @@ public:
 
     // A file's SQLite connection, for what only a file has (its log's checkpoints and syncs).
     virtual sqlite3 *file() const { return nullptr; }
-    // A database server's connection, for what only a server has (the feed follower, the read
-    // connections' snapshots), and what makes others like it on any thread (empty on a file).
+    // A database server's connection, for what only a server has (the feed follower and its
+    // delivery's snapshot, a group's reads sent together), and what makes others like it on any
+    // thread (empty on a file).
     virtual ServerDatabase *server() const { return nullptr; }
     virtual std::function<std::unique_ptr<ServerDatabase>()> connector() const { return {}; }
 
