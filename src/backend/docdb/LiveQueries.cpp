@@ -116,9 +116,25 @@ public:
                            [&](const std::string &key) { return std::binary_search(elements.begin(), elements.end(), key); });
     }
 
+    // Whether `held` (the document as a listener last had it) is stored just so: compared once
+    // for all the listeners that hold the same bytes (those of one earlier write share them),
+    // each of which would otherwise compare the whole document.
+    bool storedAs(const QByteArray &held) const
+    {
+        if (held.constData() == m_blob.constData())
+            return true;
+        const std::lock_guard lock(m_mutex);
+        auto known = m_compared.find(held.constData());
+        if (known == m_compared.end())
+            known = m_compared.emplace(held.constData(), held == m_blob).first;
+        return known->second;
+    }
+
 private:
     QByteArray m_blob;
     mutable std::mutex m_mutex;
+    // (By the address of the bytes compared: the listeners hold them for the whole delivery.)
+    mutable std::unordered_map<const char *, bool> m_compared;
     mutable std::unordered_map<std::string, std::optional<std::string>> m_fields;
     mutable std::unordered_map<std::string, std::vector<std::string>> m_arrays;
 };
@@ -326,7 +342,7 @@ bool moveResults(const StoredQuery &query, qint64 limit, const QString &collecti
                                       [&](const DeliveredResults::Doc &d) { return d.id == id && d.parentKey == parentKey; });
         if (was == docs.end())
             return false;
-        if (selected && was->blob == stored->blob())
+        if (selected && stored->storedAs(was->blob))
             return true;
         if (!selected) {
             if (full)
