@@ -522,6 +522,17 @@ private Q_SLOTS:
         QCOMPARE(having("dan@x.com"), QStringList());
         QCOMPARE(having("cid@x.com"), QStringList{"o3"});
 
+        // Writes that leave the array as it was (another field updated or merged, the same list
+        // set again) keep its elements found; one that changes it after them still counts.
+        test::await(obras.doc(QStringLiteral("o3")).update({{QStringLiteral("nome"), QStringLiteral("Obra 3")}}));
+        test::await(obras.doc(QStringLiteral("o3")).set({{QStringLiteral("progresso"), 10}}, Merge));
+        test::await(obras.doc(QStringLiteral("o3")).set(
+            {{QStringLiteral("membros_emails"), QStringList{"cid@x.com"}}, {QStringLiteral("nome"), QStringLiteral("Obra 3")}}));
+        QCOMPARE(having("cid@x.com"), QStringList{"o3"});
+        test::await(obras.doc(QStringLiteral("o3")).update({{QStringLiteral("membros_emails"), QStringList{"eva@x.com"}}}));
+        QCOMPARE(having("cid@x.com"), QStringList());
+        QCOMPARE(having("eva@x.com"), QStringList{"o3"});
+
         // Arrays written before the first array-contains query are found too.
         auto itens = f.admin.collection(QStringLiteral("itens"));
         fill(f.admin);

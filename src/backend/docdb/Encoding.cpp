@@ -733,6 +733,18 @@ bool storedFieldKey(const char *data, qsizetype size, std::string_view path, std
     return keyFromStored(r, out, false);
 }
 
+std::optional<std::string_view> storedFieldBytes(const char *data, qsizetype size, std::string_view path)
+{
+    Reader r{reinterpret_cast<const unsigned char *>(data), reinterpret_cast<const unsigned char *>(data) + size};
+    if (!openDocument(r) || !seekPath(r, path))
+        return std::nullopt;
+    const unsigned char *from = r.p;
+    r.skipValue();
+    if (!r.ok())
+        return std::nullopt;
+    return std::string_view(reinterpret_cast<const char *>(from), size_t(r.p - from));
+}
+
 bool storedArrayKeys(const char *data, qsizetype size, std::string_view path, std::vector<std::string> &out)
 {
     Reader r{reinterpret_cast<const unsigned char *>(data), reinterpret_cast<const unsigned char *>(data) + size};

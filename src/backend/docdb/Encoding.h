@@ -17,6 +17,7 @@
 
 class QCborStreamWriter;
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,6 +96,10 @@ void appendCborHead(QByteArray &out, unsigned major, quint64 n);
 // The sort key of the value at a dotted field path of a stored document; false when the path
 // does not lead to a value.
 bool storedFieldKey(const char *data, qsizetype size, std::string_view path, std::string &out);
+
+// The bytes of the value at a dotted field path of a stored document, as stored (equal bytes:
+// equal values); none when the path does not lead to a value.
+std::optional<std::string_view> storedFieldBytes(const char *data, qsizetype size, std::string_view path);
 
 // The sort keys of the elements of the array at a field path, in byte order, without repetition
 // (`out` as a whole); false when the field is missing or not an array.

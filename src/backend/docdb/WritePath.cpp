@@ -23,6 +23,12 @@ void Engine::arrayChanges(const TableInfo &table, const WriteOp &op, const std::
     const TableInfo *t = &table;
     for (const QString &field : t->arrayFields) {
         const std::string path = utf8(field);
+        // An array stored in the same bytes before and after has the same elements (or both are
+        // missing): a write to other fields of a document with a long list compares it only.
+        if (existing && op.kind != WriteOp::Kind::Delete
+            && detail::storedFieldBytes(existing->constData(), existing->size(), path)
+                   == detail::storedFieldBytes(blob.data(), qsizetype(blob.size()), path))
+            continue;
         std::vector<std::string> before, after;
         if (existing)
             detail::storedArrayKeys(existing->constData(), existing->size(), path, before);
@@ -203,6 +209,8 @@ void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTi
     std::optional<Fields> incoming;
     // The written document as the rules had it (decoded from what is stored).
     std::optional<Fields> decoded;
+    // The existing document decoded, once, for a merge or an update and for the rules.
+    std::optional<Fields> before;
     switch (op.kind) {
     case WriteOp::Kind::Set:
         if (detail::containsSentinel(op.data)) {
@@ -213,7 +221,10 @@ void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTi
         }
         break;
     case WriteOp::Kind::Merge: {
-        Fields doc = existing ? detail::decodeDocument(*existing) : Fields();
+        if (existing)
+            before = detail::decodeDocument(*existing);
+        // (A copy shares the decoded values until the merge changes them.)
+        Fields doc = before ? *before : Fields();
         detail::applyMerge(doc, op.data, now);
         detail::encodeDocument(blob, doc);
         break;
@@ -221,7 +232,8 @@ void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTi
     case WriteOp::Kind::Update: {
         if (!existing)
             throw refusalAsIfMissing(op, caller, now);
-        Fields doc = detail::decodeDocument(*existing);
+        before = detail::decodeDocument(*existing);
+        Fields doc = *before;
         detail::applyUpdate(doc, op.data, now);
         detail::encodeDocument(blob, doc);
         break;
@@ -253,7 +265,7 @@ void Engine::applyWrite(const WriteOp &op, const Identity &caller, const QDateTi
         r.caller = caller;
         equipRequest(r);
         if (existing)
-            r.existing = detail::decodeDocument(*existing);
+            r.existing = before ? std::move(*before) : detail::decodeDocument(*existing);
         if (op.kind != WriteOp::Kind::Delete)
             r.incoming = detail::decodeDocument(blob.data(), qsizetype(blob.size()));
         if (!m_rules.allows(r)) {
