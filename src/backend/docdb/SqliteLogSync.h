@@ -47,8 +47,8 @@ public:
         m_instance = instance;
     }
     // After a commit of the serving thread: every commit up to `version` is on the disk. The
-    // thread notes it when the last note is a second old (the commit pays no system call, and
-    // none at all while the thread looks by itself).
+    // thread notes it when the last note is a second old (the commit pays no system call
+    // otherwise).
     void reached(qint64 version)
     {
         m_reachedVersion.store(version, std::memory_order_relaxed);
@@ -59,10 +59,7 @@ public:
             return;
         m_notedAt.store(now, std::memory_order_relaxed);
         m_noteWanted.store(true);
-        if (m_sleeping.load()) {
-            { const std::lock_guard lock(m_mutex); }
-            m_wake.notify_one();
-        }
+        wake();
     }
 
     // Called by SQLite after each commit of the serving connection with the log's length in pages.
@@ -83,14 +80,10 @@ public:
             return SQLITE_OK;
         }
         // Until the copy asked for is over, the commits after the one that asked have nothing to
-        // add. The thread is woken only when it sleeps: while commits keep coming it looks for a
-        // request every moment by itself, and the commit pays no system call.
+        // add: one commit in a thousand pages of the log wakes the thread, which sleeps otherwise.
         if (pages >= LogPages && !c->m_asked.exchange(true)) {
             c->m_wanted.store(true);
-            if (c->m_sleeping.load()) {
-                { const std::lock_guard lock(c->m_mutex); }
-                c->m_wake.notify_one();
-            }
+            c->wake();
         }
         return SQLITE_OK;
     }
@@ -100,12 +93,16 @@ private:
     static constexpr int LogPages = 1000;
     // The log's length past which the serving connection copies the rest itself.
     static constexpr int RestartPages = 8 * LogPages;
-    // How often the thread looks for a request by itself after a copy, and for how many rounds
-    // before it sleeps until woken.
-    static constexpr std::chrono::milliseconds Nap{2};
-    static constexpr int NapRounds = 500;
     // How often the version reached is noted, at most.
     static constexpr qint64 NoteEveryMs = 1000;
+
+    // A request was set: the thread looks at it (taking the mutex first, so that a thread about to
+    // sleep sees the request or gets the notification).
+    void wake()
+    {
+        { const std::lock_guard lock(m_mutex); }
+        m_wake.notify_one();
+    }
 
     void run(const QByteArray &file)
     {
@@ -123,18 +120,8 @@ private:
         bool logOpen = false;
         const QByteArray logFile = file + "-wal";
         std::unique_lock lock(m_mutex);
-        // Rounds without a request since the last copy.
-        int idle = 0;
         while (!m_stop) {
-            const auto asked = [this] { return m_stop || m_wanted.load() || m_noteWanted.load(); };
-            if (idle < NapRounds) {
-                // Commits came a moment ago: the next request is likely soon.
-                m_wake.wait_for(lock, Nap, asked);
-            } else {
-                m_sleeping.store(true);
-                m_wake.wait(lock, asked);
-                m_sleeping.store(false);
-            }
+            m_wake.wait(lock, [this] { return m_stop || m_wanted.load() || m_noteWanted.load(); });
             if (m_stop)
                 break;
             const bool note = m_noteWanted.exchange(false);
@@ -146,11 +133,8 @@ private:
                 m_noteAsked.store(false);
                 lock.lock();
             }
-            if (!m_wanted.exchange(false)) {
-                ++idle;
+            if (!m_wanted.exchange(false))
                 continue;
-            }
-            idle = 0;
             lock.unlock();
             if (db && !logOpen)
                 logOpen = sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -225,8 +209,6 @@ private:
     std::atomic<bool> m_wanted{false};
     // A copy was asked for and is not over.
     std::atomic<bool> m_asked{false};
-    // The thread waits to be woken (it looks by itself otherwise).
-    std::atomic<bool> m_sleeping{false};
     bool m_stop = false;
     std::thread m_thread;
 };
