@@ -446,15 +446,14 @@ docdb::Fields encodeRecord(const Plan &plan, const void *record);
 
 // The stored value of a field; an invalid QVariant: not written. A key a partial write names is
 // written even where it is empty and declared omit-empty (as null where it holds none).
-QVariant storedValue(const Field &field, const void *record, bool named = false)
+QVariant storedValue(const Field &f, const void *record, bool named = false)
 {
-    Field f = field;
-    f.omitEmpty = f.omitEmpty && !named;
+    const bool omitEmpty = f.omitEmpty && !named;
     const QVariant v = f.property.readOnGadget(record);
     switch (f.kind) {
     case Kind::Text: {
         std::optional<QString> t = f.optional ? v.value<std::optional<QString>>() : std::optional<QString>(v.toString());
-        if (f.omitEmpty && (!t || t->isEmpty()))
+        if (omitEmpty && (!t || t->isEmpty()))
             return {};
         if (!t)
             return f.noneAsEmpty ? QVariant(QString()) : null();
@@ -466,19 +465,19 @@ QVariant storedValue(const Field &field, const void *record, bool named = false)
         const std::optional<double> n = f.optional ? v.value<std::optional<double>>() : std::optional<double>(v.toDouble());
         if (!n && f.noneAsEmpty)
             return 0.0;
-        return n ? QVariant(*n) : (f.omitEmpty ? QVariant() : null());
+        return n ? QVariant(*n) : (omitEmpty ? QVariant() : null());
     }
     case Kind::Integer: {
         const std::optional<qint64> n = f.optional ? v.value<std::optional<qint64>>() : std::optional<qint64>(v.toLongLong());
         if (!n && f.noneAsEmpty)
             return qint64(0);
-        return n ? QVariant(*n) : (f.omitEmpty ? QVariant() : null());
+        return n ? QVariant(*n) : (omitEmpty ? QVariant() : null());
     }
     case Kind::Int:
         return qint64(v.toInt());
     case Kind::Flag: {
         const std::optional<bool> b = f.optional ? v.value<std::optional<bool>>() : std::optional<bool>(v.toBool());
-        return b ? QVariant(*b) : (f.omitEmpty ? QVariant() : null());
+        return b ? QVariant(*b) : (omitEmpty ? QVariant() : null());
     }
     case Kind::Timestamp: {
         std::optional<QDateTime> t = f.optional ? v.value<std::optional<QDateTime>>() : std::optional<QDateTime>(v.toDateTime());
@@ -488,17 +487,17 @@ QVariant storedValue(const Field &field, const void *record, bool named = false)
             return t->toUTC();
         if (f.serverTime)
             return docdb::FieldValue::serverTimestamp();
-        return f.omitEmpty ? QVariant() : null();
+        return omitEmpty ? QVariant() : null();
     }
     case Kind::Texts: {
         const std::optional<QStringList> l = f.optional ? v.value<std::optional<QStringList>>() : std::optional<QStringList>(v.toStringList());
-        if (f.omitEmpty && (!l || l->isEmpty()))
+        if (omitEmpty && (!l || l->isEmpty()))
             return {};
         return l ? QVariant(storedTexts(*l)) : null();
     }
     case Kind::Integers: {
         const QList<int> l = v.value<QList<int>>();
-        if (f.omitEmpty && l.isEmpty())
+        if (omitEmpty && l.isEmpty())
             return {};
         QVariantList out;
         out.reserve(l.size());
@@ -508,7 +507,7 @@ QVariant storedValue(const Field &field, const void *record, bool named = false)
     }
     case Kind::IntegerMap: {
         const QMap<QString, qint64> m = v.value<QMap<QString, qint64>>();
-        if (f.omitEmpty && m.isEmpty())
+        if (omitEmpty && m.isEmpty())
             return {};
         docdb::Fields out;
         for (auto it = m.cbegin(); it != m.cend(); ++it)
@@ -517,7 +516,7 @@ QVariant storedValue(const Field &field, const void *record, bool named = false)
     }
     case Kind::NumberMap: {
         const QMap<QString, std::optional<double>> m = v.value<QMap<QString, std::optional<double>>>();
-        if (f.omitEmpty && m.isEmpty())
+        if (omitEmpty && m.isEmpty())
             return {};
         docdb::Fields out;
         for (auto it = m.cbegin(); it != m.cend(); ++it)
@@ -530,7 +529,7 @@ QVariant storedValue(const Field &field, const void *record, bool named = false)
         return encodeRecord(*f.nested, v.constData()).toValue();
     case Kind::RecordList: {
         const qsizetype n = f.sequence.size(v.constData());
-        if (f.omitEmpty && n == 0)
+        if (omitEmpty && n == 0)
             return {};
         QVariantList out;
         out.reserve(n);

@@ -28,7 +28,6 @@ using namespace vindral::test;
 
 namespace {
 
-using M = Obra::ChaveMembro;
 
 // The project's member entries, each as stored.
 QList<QVariantMap> membrosDe(const QVariantMap &obra)
@@ -49,7 +48,7 @@ constexpr qint64 kDia = 86400;
 
 QVariantMap membro(const QString &email, const QString &funcao, const QVariantMap &extra = {})
 {
-    QVariantMap m{{M::email, email}, {M::funcao, funcao}, {M::status, "Ativo"}};
+    QVariantMap m{{records::key<MembroObra>("email"), email}, {records::key<MembroObra>("funcao"), funcao}, {records::key<MembroObra>("status"), "Ativo"}};
     m.insert(extra);
     return m;
 }
@@ -65,7 +64,7 @@ struct Secao
         donoUid = entrarVerificado(*b, kDono).uid;
         QVariantList emails;
         for (const QVariant &m : membros)
-            emails << m.toMap().value(M::email);
+            emails << m.toMap().value(records::key<MembroObra>("email"));
         dados = {{Obra::Chave::usuarioId, donoUid}, {Obra::Chave::uid, donoUid}, {Obra::Chave::nome, "Casa"},
                  {Obra::Chave::progresso, progresso}, {Obra::Chave::membros, membros}, {Obra::Chave::membrosEmails, emails}};
         await(b->adminDb().doc(Obra::caminho(obraId)).set(dados));
@@ -141,8 +140,8 @@ private Q_SLOTS:
         QTest::newRow("owner word at 0.9: grace") << membro(kBia, "Dono") << 0.9 << int(R::Carencia);
         QTest::newRow("team at 1.0: at once") << membro(kBia, "Equipe (RDO)") << 1.0 << int(R::Imediata);
         QTest::newRow("engineer at 1.0: at once") << membro(kBia, "Engenheiro (Admin)") << 1.0 << int(R::Imediata);
-        QTest::newRow("in grace: forced") << membro(kBia, "Cliente (Visualizador)", {{M::status, "grace_period"}}) << 1.0 << int(R::Forcada);
-        QTest::newRow("no status reads as active") << QVariantMap{{M::email, kBia}, {M::funcao, "Cliente"}} << 0.8 << int(R::Carencia);
+        QTest::newRow("in grace: forced") << membro(kBia, "Cliente (Visualizador)", {{records::key<MembroObra>("status"), "grace_period"}}) << 1.0 << int(R::Forcada);
+        QTest::newRow("no status reads as active") << QVariantMap{{records::key<MembroObra>("email"), kBia}, {records::key<MembroObra>("funcao"), "Cliente"}} << 0.8 << int(R::Carencia);
     }
 
     void decisao()
@@ -173,9 +172,9 @@ private Q_SLOTS:
         QFETCH(QString, selo);
         QFETCH(bool, expirada);
         const QDateTime agora(QDate(2026, 5, 20), QTime(10, 0), Qt::UTC);
-        QVariantMap e = membro(kBia, "Cliente", {{M::status, "grace_period"}});
+        QVariantMap e = membro(kBia, "Cliente", {{records::key<MembroObra>("status"), "grace_period"}});
         if (decorridos >= 0)
-            e.insert(M::dataInicioCarencia, agora.addSecs(-decorridos));
+            e.insert(records::key<MembroObra>("data_inicio_carencia"), agora.addSecs(-decorridos));
         const AppLocalizations &l = AppLocalizations::lookup(u"pt", u"BR");
         QCOMPARE(MembrosViewState::textoDias(carencia::diasRestantes(e, agora), l), selo);
         QCOMPARE(carencia::expirada(e, agora), expirada);
@@ -186,8 +185,8 @@ private Q_SLOTS:
     {
         const QDateTime agora(QDate(2026, 5, 20), QTime(10, 0), Qt::UTC);
         const QVariantMap obra{{Obra::Chave::usuarioId, "dono"},
-                               {Obra::Chave::membros, QVariantList{membro(kBia, "Cliente", {{M::status, "grace_period"},
-                                                                                            {M::dataInicioCarencia, agora.addSecs(-16 * kDia)}})}}};
+                               {Obra::Chave::membros, QVariantList{membro(kBia, "Cliente", {{records::key<MembroObra>("status"), "grace_period"},
+                                                                                            {records::key<MembroObra>("data_inicio_carencia"), agora.addSecs(-16 * kDia)}})}}};
         const DocumentLookup lookup = [&](const QString &p) { return p == QLatin1String("obras/o1") ? std::optional(obra) : std::nullopt; };
         const Identity bia = Identity::user(QStringLiteral("biaUid"), kBia);
         AccessPolicy policy;
@@ -233,9 +232,9 @@ private Q_SLOTS:
         QVariantMap obra = s.obra();
         QCOMPARE(emailsDe(obra), QStringList{kBia});
         QVariantMap e = membrosDe(obra).first();
-        QCOMPARE(e.value(M::email).toString(), kBia);
-        QCOMPARE(e.value(M::status).toString(), QStringLiteral("Ativo"));
-        QCOMPARE(e.value(M::funcao).toString(), QStringLiteral("Cliente (Visualizador)"));
+        QCOMPARE(e.value(records::key<MembroObra>("email")).toString(), kBia);
+        QCOMPARE(e.value(records::key<MembroObra>("status")).toString(), QStringLiteral("Ativo"));
+        QCOMPARE(e.value(records::key<MembroObra>("funcao")).toString(), QStringLiteral("Cliente (Visualizador)"));
         QCOMPARE(e.size(), 4);
         QCOMPARE(s.acessos(kBia), qsizetype(1));
         QCOMPARE(s.emails(), qsizetype(1));
@@ -247,7 +246,7 @@ private Q_SLOTS:
         QVERIFY(emTempoVirtual(s.f.clock, m->adicionarMembro()));
         s.f.app->dialogs()->closeAll();
         e = membrosDe(s.obra()).last();
-        QCOMPARE(e.value(M::status).toString(), QStringLiteral("Pendente"));
+        QCOMPARE(e.value(records::key<MembroObra>("status")).toString(), QStringLiteral("Pendente"));
 
         m->setEmail(QStringLiteral("bia@obra.com"));
         QTRY_COMPARE(m->membros()->count(), 2);
@@ -268,8 +267,8 @@ private Q_SLOTS:
         const QVariantMap obra = s.obra();
         QCOMPARE(membrosDe(obra).size(), qsizetype(1));
         const QVariantMap e = membrosDe(obra).first();
-        QCOMPARE(e.value(M::status).toString(), QStringLiteral("grace_period"));
-        QCOMPARE(e.value(M::dataInicioCarencia).toDateTime(), s.f.clock.now());
+        QCOMPARE(e.value(records::key<MembroObra>("status")).toString(), QStringLiteral("grace_period"));
+        QCOMPARE(e.value(records::key<MembroObra>("data_inicio_carencia")).toDateTime(), s.f.clock.now());
         QCOMPARE(emailsDe(obra), QStringList{kBia});
         QCOMPARE(s.acessos(kBia), qsizetype(1));
         QCOMPARE(s.emails(), qsizetype(1));
@@ -299,7 +298,7 @@ private Q_SLOTS:
         QVERIFY(primeira.done());
         QVERIFY(!m->removendo());
         QCOMPARE(membrosDe(s.obra()).size(), qsizetype(1));
-        QCOMPARE(membrosDe(s.obra()).first().value(M::status).toString(), QStringLiteral("grace_period"));
+        QCOMPARE(membrosDe(s.obra()).first().value(records::key<MembroObra>("status")).toString(), QStringLiteral("grace_period"));
         QCOMPARE(s.emails(), qsizetype(1));
     }
 
@@ -307,7 +306,7 @@ private Q_SLOTS:
     // once, and queues the revocation notice.
     void remocaoForcada()
     {
-        const QVariantMap bia = membro(kBia, "Cliente", {{M::status, "grace_period"}, {M::dataInicioCarencia, QDateTime(QDate(2026, 1, 10), QTime(8, 0), Qt::UTC)}});
+        const QVariantMap bia = membro(kBia, "Cliente", {{records::key<MembroObra>("status"), "grace_period"}, {records::key<MembroObra>("data_inicio_carencia"), QDateTime(QDate(2026, 1, 10), QTime(8, 0), Qt::UTC)}});
         Secao s({bia, membro("eng@obra.com", "Engenheiro (Admin)")}, 0.9);
         await(s.b->adminDb().doc(Obra::caminhoSub(s.obraId, "membros") + "/" + s.biaUid).set({{"email", kBia}}));
         auto m = s.estado();
@@ -332,10 +331,10 @@ private Q_SLOTS:
     {
         const QDateTime agora = QDateTime(QDate(2026, 1, 15), QTime(12, 0), Qt::UTC);
         const QVariantList membros{
-            membro(kBia, "Cliente", {{M::status, "grace_period"}, {M::dataInicioCarencia, agora.addSecs(-16 * kDia)}}),
-            membro("quase@obra.com", "Cliente", {{M::status, "grace_period"}, {M::dataInicioCarencia, agora.addSecs(-(15 * kDia + 23 * 3600))}}),
-            membro("semdata@obra.com", "Cliente", {{M::status, "grace_period"}}),
-            membro("", "Cliente", {{M::status, "grace_period"}, {M::dataInicioCarencia, agora.addSecs(-30 * kDia)}}),
+            membro(kBia, "Cliente", {{records::key<MembroObra>("status"), "grace_period"}, {records::key<MembroObra>("data_inicio_carencia"), agora.addSecs(-16 * kDia)}}),
+            membro("quase@obra.com", "Cliente", {{records::key<MembroObra>("status"), "grace_period"}, {records::key<MembroObra>("data_inicio_carencia"), agora.addSecs(-(15 * kDia + 23 * 3600))}}),
+            membro("semdata@obra.com", "Cliente", {{records::key<MembroObra>("status"), "grace_period"}}),
+            membro("", "Cliente", {{records::key<MembroObra>("status"), "grace_period"}, {records::key<MembroObra>("data_inicio_carencia"), agora.addSecs(-30 * kDia)}}),
         };
         Secao s(membros, 0.9);
         s.f.clock.setNow(agora);
@@ -401,7 +400,7 @@ private Q_SLOTS:
         QTRY_VERIFY(s.f.app->dialogs()->entries().back().source == MembrosViewState::whatsAppUrl());
         VERIFY_SCENE_QUIET(*convite);
         QVERIFY(cena->waitFor(QStringLiteral("member_0")));
-        QCOMPARE(membrosDe(s.obra()).first().value(M::funcao).toString(), QStringLiteral("Cliente (Visualizador)"));
+        QCOMPARE(membrosDe(s.obra()).first().value(records::key<MembroObra>("funcao")).toString(), QStringLiteral("Cliente (Visualizador)"));
         s.f.app->dialogs()->closeAll();
         cena->settle();
         QVERIFY(cena->click(QStringLiteral("memberRemove_0")));

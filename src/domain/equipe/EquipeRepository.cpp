@@ -198,11 +198,11 @@ QCoro::Task<QList<EquipeRepository::Convidado>> EquipeRepository::convidados(QSt
             obrasVistas.insert(obra.id);
             for (const MembroObra &m : registro.membros()) {
                 const docdb::Fields membro = m.toDocument();
-                const QString email = membro.text(Obra::ChaveMembro::email).toLower().trimmed();
+                const QString email = membro.text(records::key<MembroObra>("email")).toLower().trimmed();
                 if (email.isEmpty() || email == eu || vistos.contains(email))
                     continue;
                 vistos.insert(email);
-                lista.append({email, membro.text(Obra::ChaveMembro::funcao, QStringLiteral("Convidado"))});
+                lista.append({email, membro.text(records::key<MembroObra>("funcao"), QStringLiteral("Convidado"))});
             }
         }
     }

@@ -343,59 +343,37 @@ ObraPatch &ObraPatch::tipoOrcamento(const QString &tipo)
     return *this;
 }
 
+MembroObra MembroObra::fromDocument(docdb::Fields dados)
+{
+    MembroObra m = records::decode<MembroObra>(dados);
+    m.m_dados = std::move(dados);
+    return m;
+}
+
 MembroObra MembroObra::convidado(const QString &email, const QString &funcao, const QDateTime &dataConvite,
                                  const QString &status)
 {
-    using M = Obra::ChaveMembro;
-    return MembroObra({{M::email, email}, {M::funcao, funcao}, {M::dataConvite, dataConvite}, {M::status, status}});
+    MembroObra m;
+    m.m_email = email;
+    m.m_funcao = funcao;
+    m.m_dataConvite = dataConvite;
+    m.m_status = status;
+    return fromDocument(records::encodeOnly(m, {"email", "funcao", "data_convite", "status"}));
 }
 
 MembroObra MembroObra::emCarencia(const QDateTime &inicio) const
 {
+    MembroObra m = *this;
+    m.m_status = Obra::MembroCarencia;
+    m.m_dataInicioCarencia = inicio;
     docdb::Fields copia = m_dados;
-    copia.insert(Obra::ChaveMembro::status, Obra::MembroCarencia);
-    copia.insert(Obra::ChaveMembro::dataInicioCarencia, inicio);
-    return MembroObra(copia);
-}
-
-QString MembroObra::email() const
-{
-    return m_dados.text(Obra::ChaveMembro::email);
-}
-
-QString MembroObra::funcao() const
-{
-    return m_dados.text(Obra::ChaveMembro::funcao);
-}
-
-QString MembroObra::status() const
-{
-    return m_dados.text(Obra::ChaveMembro::status);
-}
-
-QString MembroObra::uid() const
-{
-    return m_dados.text(Obra::ChaveMembro::uid);
-}
-
-QString MembroObra::nome() const
-{
-    return m_dados.text(Obra::ChaveMembro::nome);
-}
-
-QString MembroObra::papel() const
-{
-    return m_dados.text(Obra::ChaveMembro::papel);
-}
-
-QString MembroObra::funcaoExibicao() const
-{
-    return m_dados.text(Obra::ChaveMembro::funcaoExibicao);
+    copia.insert(records::encodeOnly(m, {"status", "data_inicio_carencia"}));
+    return fromDocument(copia);
 }
 
 bool MembroObra::temFuncao() const
 {
-    return m_dados.contains(Obra::ChaveMembro::funcao);
+    return m_dados.contains(records::key<MembroObra>("funcao"));
 }
 
 docdb::Fields RegistroRegresso::toDocument() const

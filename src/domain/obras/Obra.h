@@ -12,7 +12,7 @@
 //   - the client access settings, the members section and the file manager write their keys.
 // A reader takes a missing key as the default given beside each reader below.
 
-#include "backend/docdb/Fields.h"
+#include "domain/RecordCodec.h"
 #include "domain/obras/Etapa.h"
 
 #include <QDate>
@@ -112,20 +112,6 @@ public:
         static inline const QString m2 = QStringLiteral("m2");
     };
 
-    // The keys of a `Membro`, an element of `membros`.
-    struct ChaveMembro
-    {
-        static inline const QString email = QStringLiteral("email");
-        static inline const QString funcao = QStringLiteral("funcao");
-        static inline const QString dataConvite = QStringLiteral("data_convite");
-        static inline const QString status = QStringLiteral("status");
-        static inline const QString dataInicioCarencia = QStringLiteral("data_inicio_carencia");
-        // Written by other parts (the team, older versions) and read by the incident screens.
-        static inline const QString uid = QStringLiteral("uid");
-        static inline const QString nome = QStringLiteral("nome");
-        static inline const QString papel = QStringLiteral("papel");
-        static inline const QString funcaoExibicao = QStringLiteral("funcao_exibicao");
-    };
     static inline const QString MembroAtivo = QStringLiteral("Ativo");
     static inline const QString MembroPendente = QStringLiteral("Pendente");
     static inline const QString MembroCarencia = QStringLiteral("grace_period");
@@ -327,11 +313,24 @@ private:
 
 // An entry of the project's `membros` list: the member's address, role, invitation time and
 // status. The entry is kept as stored, so that removing it matches the stored element exactly.
+// Texts read absent or null as empty.
 class MembroObra
 {
+    Q_GADGET
+    Q_PROPERTY(QString email MEMBER m_email)
+    Q_PROPERTY(QString funcao MEMBER m_funcao)
+    Q_PROPERTY(std::optional<QDateTime> data_convite MEMBER m_dataConvite)
+    Q_PROPERTY(QString status MEMBER m_status)
+    Q_PROPERTY(std::optional<QDateTime> data_inicio_carencia MEMBER m_dataInicioCarencia)
+    // Written by other parts (the team, older versions) and read by the incident screens.
+    Q_PROPERTY(QString uid MEMBER m_uid)
+    Q_PROPERTY(QString nome MEMBER m_nome)
+    Q_PROPERTY(QString papel MEMBER m_papel)
+    Q_PROPERTY(QString funcao_exibicao MEMBER m_funcaoExibicao)
+
 public:
     MembroObra() = default;
-    static MembroObra fromDocument(docdb::Fields dados) { return MembroObra(std::move(dados)); }
+    static MembroObra fromDocument(docdb::Fields dados);
     docdb::Fields toDocument() const { return m_dados; }
 
     // A new entry: invited now, "Ativo" when the address has an account, else "Pendente".
@@ -340,21 +339,27 @@ public:
     // The same entry in its grace period from `inicio`.
     MembroObra emCarencia(const QDateTime &inicio) const;
 
-    QString email() const;
-    QString funcao() const;
-    QString status() const;
-    QString uid() const;
-    QString nome() const;
-    QString papel() const;
-    QString funcaoExibicao() const;
+    QString email() const { return m_email; }
+    QString funcao() const { return m_funcao; }
+    QString status() const { return m_status; }
+    QString uid() const { return m_uid; }
+    QString nome() const { return m_nome; }
+    QString papel() const { return m_papel; }
+    QString funcaoExibicao() const { return m_funcaoExibicao; }
     // `funcao` is present (even as null): it, not `papel`, labels the member.
     bool temFuncao() const;
 
 private:
-    explicit MembroObra(docdb::Fields dados)
-        : m_dados(std::move(dados))
-    {
-    }
+    QString m_email;
+    QString m_funcao;
+    std::optional<QDateTime> m_dataConvite;
+    QString m_status;
+    std::optional<QDateTime> m_dataInicioCarencia;
+    QString m_uid;
+    QString m_nome;
+    QString m_papel;
+    QString m_funcaoExibicao;
+    // The entry as stored.
     docdb::Fields m_dados;
 };
 

@@ -3,6 +3,7 @@
 #include "backend/AccessRules.h"
 #include "backend/docdb/Database.h"
 #include "domain/DataContext.h"
+#include "domain/obras/AcessoMembro.h"
 #include "domain/obras/Obra.h"
 
 namespace vindral {
@@ -236,7 +237,7 @@ QCoro::Task<> ObrasRepository::removeMember(QString obraId, MembroObra entrada, 
     co_await escrita;
     const QString acessos = caminhoSub(obraId, Obra::Sub::membros);
     auto leitura =
-        repositorio.readAll(repositorio.context().database().collection(acessos).where(Obra::ChaveMembro::email, docdb::Op::Equal, email));
+        repositorio.readAll(repositorio.context().database().collection(acessos).where(records::key<AcessoMembro>("email"), docdb::Op::Equal, email));
     const QList<StoredDocument> docs = co_await leitura;
     for (const StoredDocument &d : docs) {
         auto exclusao = repositorio.remove(acessos + QLatin1Char('/') + d.id);
