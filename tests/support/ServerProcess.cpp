@@ -97,15 +97,20 @@ void WireClient::onMessage(const QByteArray &bytes)
 qint64 WireClient::send(const QString &op, const QCborMap &args)
 {
     const qint64 id = ++m_lastId;
-    m_socket->sendBinaryMessage(
+    const QByteArray frame =
         QCborMap{{kT, QStringLiteral("req")}, {QStringLiteral("id"), id}, {QStringLiteral("op"), op}, {QStringLiteral("a"), args}}
             .toCborValue()
-            .toCbor());
+            .toCbor();
+    m_sentBytes.insert(id, frame.size());
+    m_socket->sendBinaryMessage(frame);
     return id;
 }
 
 QCborMap WireClient::answerTo(qint64 id, int timeoutMs)
 {
+    const qsizetype sent = m_sentBytes.take(id);
+    if (timeoutMs == ByItsSize)
+        timeoutMs = int(15000 + 15000 * (sent >> 20));
     (void)QTest::qWaitFor([&] { return m_answers.contains(id) || !isOpen(); }, timeoutMs);
     return m_answers.take(id);
 }

@@ -51,11 +51,14 @@ public:
     int closeCode() const { return m_closeCode; }
 
     // Sends a request and waits for its answer: the whole "res" message ({"t", "id", "r"} or
-    // {"t", "id", "e"}); an empty map when none came in time.
-    QCborMap request(const QString &op, const QCborMap &args = {}, int timeoutMs = 15000);
+    // {"t", "id", "e"}); an empty map when none came in time. Unless told otherwise, the answer
+    // is waited for 15 s and 15 s more for each MiB the request carries: the server's work on it,
+    // and how long a crowded machine takes to do it, grow with its size.
+    static constexpr int ByItsSize = -1;
+    QCborMap request(const QString &op, const QCborMap &args = {}, int timeoutMs = ByItsSize);
     // Sends a request without waiting; its answer is then waited for with answerTo().
     qint64 send(const QString &op, const QCborMap &args = {});
-    QCborMap answerTo(qint64 id, int timeoutMs = 15000);
+    QCborMap answerTo(qint64 id, int timeoutMs = ByItsSize);
     bool hasAnswer(qint64 id) const { return m_answers.contains(id); }
     // The `store` of the server's welcome.
     qint64 storeId() const { return m_storeId; }
@@ -94,6 +97,7 @@ private:
     int m_closeCode = 0;
     qint64 m_lastId = 0;
     QHash<qint64, QCborMap> m_answers;
+    QHash<qint64, qsizetype> m_sentBytes; // of the requests whose answer is not yet taken
     QHash<qint64, QList<QCborMap>> m_pushes;
 };
 
